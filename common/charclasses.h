@@ -1,0 +1,39 @@
+// The table of character classes that says what a word is, and its loader.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// Class of every character code: 0 separator, 2 word start, any other value word-internal.
+// Indexed directly by code; code 0 is always a separator.
+struct TCharClasses {
+  std::uint8_t cls[256] = {};
+  std::uint8_t operator[](unsigned char c) const { return cls[c]; }
+  std::uint8_t operator[](char c) const { return cls[static_cast<unsigned char>(c)]; }
+};
+
+enum class TDefaultClasses {
+  kProfiler,  // letters of Windows-1252 upper case and accented letters start words
+  kCounter,   // as kProfiler, and also a to z
+};
+
+// The table used when no class file exists.
+TCharClasses defaultcharclasses(TDefaultClasses which);
+
+// Applies one line of a class file to table; returns false when the line is a comment or is
+// passed over because it does not follow the format.
+bool applyclassline(std::string_view line, TCharClasses& table);
+
+// Parses the class value of a class-file line: optional leading blanks, then either an optional
+// sign and decimal digits or a hexadecimal number introduced by "$", "x", "X", "0x" or "0X";
+// nothing may follow, and the value must fit a signed 32-bit integer.
+bool parseclassvalue(std::string_view text, std::int32_t& value);
+
+// Fills table from the class file at path, or with the default table when it does not exist.
+// Returns true when the file was read.
+bool loadcharclasses(TCharClasses& table, const std::string& path, TDefaultClasses which);
+
+}  // namespace common

@@ -1,0 +1,91 @@
+// File name helpers over POSIX calls.
+#include "common/filenames.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+namespace common {
+
+bool fileexists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool direxists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string folderpart(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string namepart(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string changeextension(const std::string& path, const std::string& ext) {
+  std::string folder = folderpart(path);
+  std::string name = namepart(path);
+  auto dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return folder + name + ext;
+}
+
+std::string infixdots(const std::string& path, const std::string& infix) {
+  std::string result = folderpart(path);
+  for (char c : namepart(path)) {
+    if (c == '.')
+      result += infix;
+    else
+      result += c;
+  }
+  return result;
+}
+
+std::vector<std::string> listprefixnocase(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (name.size() >= prefix.size() &&
+        ::strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) == 0)
+      names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::optional<std::string> findnocase(const std::string& folder, const std::string& name) {
+  if (fileexists(folder + name)) return name;
+  for (const std::string& candidate : listprefixnocase(folder, name))
+    if (candidate.size() == name.size() && fileexists(folder + candidate)) return candidate;
+  return std::nullopt;
+}
+
+std::string resolvenocase(const std::string& folder, const std::string& name) {
+  auto found = findnocase(folder, name);
+  return folder + (found ? *found : name);
+}
+
+std::string currentdir() {
+  char buf[PATH_MAX];
+  std::string dir = ::getcwd(buf, sizeof buf) ? buf : ".";
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+void removeifexists(const std::string& path) { std::remove(path.c_str()); }
+
+}  // namespace common

@@ -1,0 +1,45 @@
+// File names: existence, lookup without regard to letter case, extensions and name infixes.
+// The path separator is "/".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace common {
+
+// True when path names an existing entry that is not a directory.
+bool fileexists(const std::string& path);
+bool direxists(const std::string& path);
+
+// Splits at the last "/": the folder part keeps its trailing "/" ("" when there is none).
+std::string folderpart(const std::string& path);
+std::string namepart(const std::string& path);
+
+// Replaces the extension of the file-name part (from its last "." on) by ext, or appends ext
+// when the file name has no ".". ext includes its leading ".".
+std::string changeextension(const std::string& path, const std::string& ext);
+
+// Replaces every "." of the file-name part (not of the folder part) by infix.
+std::string infixdots(const std::string& path, const std::string& infix);
+
+// Finds the entry of folder whose name equals name without regard to ASCII letter case.
+// An exact match is preferred; otherwise the first match in name order. Returns the name as it
+// is on disk (without the folder), or nothing.
+std::optional<std::string> findnocase(const std::string& folder, const std::string& name);
+
+// The full path of an existing file folder + name, matched without regard to letter case, or
+// folder + name itself when no such file exists.
+std::string resolvenocase(const std::string& folder, const std::string& name);
+
+// Names of the entries of folder (files and folders alike) that begin with prefix, without
+// regard to ASCII letter case, in name order. Nothing when the folder cannot be read.
+std::vector<std::string> listprefixnocase(const std::string& folder, const std::string& prefix);
+
+// The current directory of the process, ending in "/".
+std::string currentdir();
+
+// Deletes a file if it exists; reports nothing.
+void removeifexists(const std::string& path);
+
+}  // namespace common

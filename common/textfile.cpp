@@ -1,0 +1,180 @@
+// Buffered line reader and CR LF writer over POSIX file descriptors.
+#include "common/textfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace common {
+
+namespace {
+constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::size_t kWriteChunk = 1 << 16;
+}  // namespace
+
+IoError::IoError(const std::string& file, const std::string& reason)
+    : std::runtime_error(file + ": " + reason), file_(file), reason_(reason) {}
+
+IoError::IoError(const std::string& file, int errnum) : IoError(file, std::strerror(errnum)) {}
+
+LineReader::LineReader(const std::string& path, LineRule rule) : path_(path), rule_(rule) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw IoError(path, errno);
+  struct stat st;
+  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw IoError(path, EISDIR);
+  }
+  buf_.resize(kReadChunk);
+}
+
+LineReader::~LineReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void LineReader::rewind() {
+  if (::lseek(fd_, 0, SEEK_SET) < 0) throw IoError(path_, errno);
+  begin_ = end_ = 0;
+  eof_ = false;
+}
+
+bool LineReader::fill() {
+  if (eof_) return false;
+  if (begin_ > 0) {
+    std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
+  for (;;) {
+    ssize_t got = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw IoError(path_, errno);
+    }
+    if (got == 0) {
+      eof_ = true;
+      return false;
+    }
+    end_ += static_cast<std::size_t>(got);
+    return true;
+  }
+}
+
+bool LineReader::next(std::string_view& line) {
+  std::size_t scanned = 0;  // bytes of the unread part already known to hold no LF
+  for (;;) {
+    const char* start = buf_.data() + begin_;
+    std::size_t avail = end_ - begin_;
+    if (rule_ == LineRule::kCountingProgram && avail > 0 && start[0] == 26) {
+      begin_ = end_;
+      eof_ = true;
+      return false;
+    }
+    const void* lf = std::memchr(start + scanned, '\n', avail - scanned);
+    std::size_t len;
+    std::size_t consumed;
+    if (lf != nullptr) {
+      len = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+      consumed = len + 1;
+      if (len > 0 && start[len - 1] == '\r') --len;
+    } else {
+      scanned = avail;
+      if (fill()) continue;
+      avail = end_ - begin_;
+      if (avail == 0) return false;
+      start = buf_.data() + begin_;
+      len = consumed = avail;
+    }
+    begin_ += consumed;
+    line = std::string_view(start, len);
+    if (rule_ == LineRule::kCountingProgram && line.find('\r') != std::string_view::npos) {
+      scratch_.clear();
+      for (char c : line)
+        if (c != '\r') scratch_.push_back(c);
+      line = scratch_;
+    }
+    return true;
+  }
+}
+
+std::vector<std::string> readlines(const std::string& path) {
+  LineReader reader(path);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.next(line)) lines.emplace_back(line);
+  return lines;
+}
+
+TextWriter::TextWriter(const std::string& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) throw IoError(path, errno);
+  buf_.reserve(kWriteChunk);
+}
+
+TextWriter::~TextWriter() {
+  if (fd_ >= 0) {
+    try {
+      flush();
+    } catch (const IoError&) {
+    }
+    ::close(fd_);
+  }
+}
+
+void TextWriter::write(std::string_view text) {
+  if (buf_.size() + text.size() > kWriteChunk) {
+    flush();
+    if (text.size() > kWriteChunk) {
+      buf_.assign(text);
+      flush();
+      return;
+    }
+  }
+  buf_.append(text);
+}
+
+void TextWriter::write(char c) {
+  if (buf_.size() >= kWriteChunk) flush();
+  buf_.push_back(c);
+}
+
+void TextWriter::flush() {
+  if (fd_ < 0) throw IoError(path_, EBADF);
+  std::size_t done = 0;
+  while (done < buf_.size()) {
+    ssize_t put = ::write(fd_, buf_.data() + done, buf_.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      buf_.clear();
+      throw IoError(path_, errno);
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  buf_.clear();
+}
+
+void TextWriter::sync() {
+  flush();
+  if (::fsync(fd_) != 0) throw IoError(path_, errno);
+}
+
+void TextWriter::close() {
+  if (fd_ < 0) return;
+  try {
+    flush();
+  } catch (...) {
+    ::close(fd_);
+    fd_ = -1;
+    throw;
+  }
+  int rc = ::close(fd_);
+  fd_ = -1;
+  if (rc != 0) throw IoError(path_, errno);
+}
+
+}  // namespace common

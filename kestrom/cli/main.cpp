@@ -1,0 +1,153 @@
+// kestrom on the command line: one "Process Files" run over the files given, with the window's
+// options as flags.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "common/filenames.h"
+#include "common/textfile.h"
+#include "kestrom/core/headless_screen.h"
+#include "kestrom/core/node_store.h"
+#include "kestrom/core/results_name.h"
+#include "kestrom/core/run_context.h"
+#include "kestrom/core/run_driver.h"
+
+namespace {
+
+using kestrom::TOption;
+
+constexpr const char* kVersion = "1.29";
+
+// Message boxes go to stderr; a question without a scripted answer is asked on the terminal,
+// and answered Cancel when stdin is not one.
+class CliScreen : public kestrom::HeadlessScreen {
+ public:
+  void inform(const std::string& text) override {
+    HeadlessScreen::inform(text);
+    std::cerr << shown(text) << '\n';
+  }
+
+ protected:
+  bool ask(const std::string& text, bool with_cancel) override {
+    finishecho();
+    std::cerr << shown(text) << '\n';
+    if (!::isatty(STDIN_FILENO)) return false;
+    std::cerr << (with_cancel ? "OK or Cancel? [o/c] " : "OK? [o] ") << std::flush;
+    std::string reply;
+    if (!std::getline(std::cin, reply)) return false;
+    return !reply.empty() && (reply[0] == 'o' || reply[0] == 'O' || reply[0] == 'y' ||
+                              reply[0] == 'Y');
+  }
+
+ private:
+  static std::string shown(std::string text) {
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "kestrom: profiles text files against numbered base word lists (BASEWRD1.txt, ...).\n"
+      "Without arguments it opens the main window; with files it runs \"Process Files\".",
+      "kestrom"};
+  app.set_version_flag("--version", std::string("kestrom ") + kVersion);
+
+  std::vector<std::string> files;
+  std::string output;
+  std::string dir;
+  int lists = 3;
+  std::vector<int> off;
+  bool noforms = false, nonumbers = false, noothers = false, batch = false;
+  std::string sort = "alpha";
+  bool update = false, zero = false, mark = false, overwrite = false;
+  bool yes = false, no = false, quiet = false;
+
+  app.add_option("FILE", files, "input files, the list \"Files to process\", in that order");
+  app.add_option("-o,--output", output,
+                 "\"File to save results in\", named as File > Save names it "
+                 "(\".txt\", \"_kestrom.\" infix); an existing file is replaced only after a yes");
+  app.add_option("-d,--dir", dir,
+                 "the start-up directory (base word files, kestrom.txt); default: current");
+  app.add_option("-n,--lists", lists, "\"Number of Baseword Files\", 1 to 32")
+      ->capture_default_str();
+  app.add_option("--off", off, "untick \"Basewrd1 On\" .. \"Basewrd3 On\" (K in 1..3)")
+      ->delimiter(',')
+      ->check(CLI::Range(1, 3))
+      ->type_name("K[,K...]");
+  app.add_flag("--no-forms", noforms, "untick \"Forms\"");
+  app.add_flag("--no-numbers", nonumbers, "untick \"Write Numbers\"");
+  app.add_flag("--no-others", noothers, "untick \"List Others\"");
+  app.add_option("--sort", sort,
+                 "\"Sort By Alpha\", \"Sort by Freq\", \"Sort by Range\", or none of them")
+      ->check(CLI::IsMember({"alpha", "freq", "range", "none"}))
+      ->capture_default_str();
+  app.add_flag("--batch", batch, "tick \"BatchFiles\": one results file per input file");
+  auto* update_flag = app.add_flag("--update", update, "tick \"Update BaseWords\"");
+  app.add_flag("--zero", zero, "tick \"Zero BaseWords\"")->needs(update_flag);
+  app.add_flag("--mark", mark, "tick \"Mark Texts\"");
+  app.add_flag("--overwrite", overwrite, "tick \"Overwrite Marked Texts\"");
+  auto* yes_flag = app.add_flag("--yes", yes, "answer OK to every question of the run");
+  auto* no_flag = app.add_flag("--no", no, "answer Cancel to every question of the run");
+  yes_flag->excludes(no_flag);
+  app.add_flag("-q,--quiet", quiet, "no progress log");
+
+  if (argc <= 1) {
+    std::cerr << app.help();
+    return 2;
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+
+  CliScreen screen;
+  if (!quiet) screen.echo = &std::cout;
+  if (yes || no) {
+    screen.defaultanswer = yes;
+  }
+  kestrom::TRunContext rc(screen);
+  rc.progdir = dir.empty() ? common::currentdir() : dir;
+  if (rc.progdir.back() != '/') rc.progdir += '/';
+  rc.basefilecount = lists;
+
+  for (int k : off)
+    screen.setoption(static_cast<TOption>(static_cast<int>(TOption::kBasewrd1On) + k - 1), false);
+  screen.setoption(TOption::kForms, !noforms);
+  screen.setoption(TOption::kWriteNumbers, !nonumbers);
+  screen.setoption(TOption::kListOthers, !noothers);
+  screen.setoption(TOption::kSortByAlpha, sort == "alpha");
+  screen.setoption(TOption::kSortByFreq, sort == "freq");
+  screen.setoption(TOption::kSortByRange, sort == "range");
+  screen.setoption(TOption::kBatchFiles, batch);
+  screen.setoption(TOption::kUpdateBaseWords, update);
+  screen.setoption(TOption::kZeroBaseWords, zero);
+  screen.setoption(TOption::kMarkTexts, mark);
+  screen.setoption(TOption::kOverwriteMarkedTexts, overwrite);
+  screen.inputs = files;
+
+  int status = 0;
+  try {
+    if (!output.empty()) kestrom::chooseresultsname(rc, output);
+    kestrom::Process_filesClick(rc);
+    status = rc.stoprun ? 1 : 0;
+  } catch (const common::IoError& e) {
+    screen.finishecho();
+    std::cerr << "kestrom: " << e.what() << '\n';
+    status = 1;
+  } catch (const kestrom::TFatalStoreError& e) {
+    screen.finishecho();
+    std::cerr << "kestrom: " << e.what() << '\n';
+    status = 1;
+  }
+  screen.finishecho();
+  return status;
+}

@@ -1,0 +1,99 @@
+// TRunContext: the one program-wide state of the profiler: settings, the options snapshot of a
+// run, run control, the word store's bookkeeping, the counters of a run and the open files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/charclasses.h"
+#include "common/textfile.h"
+#include "kestrom/core/node_store.h"
+#include "kestrom/core/screen.h"
+
+namespace kestrom {
+
+constexpr int kMaxBaseLists = 32;
+constexpr int kStopList = 33;
+constexpr int kNoList = 34;
+constexpr int kMaxCombinedFiles = 32;
+constexpr int kFirstRootCode = 65;  // tree roots exist for first characters 65 to 255
+
+// Node numbers of the tree roots, indexed by the code of the first character (65 to 255).
+struct TRoots {
+  std::int32_t root[256];
+  std::int32_t& operator[](unsigned char c) { return root[c]; }
+  void clear() {
+    for (auto& r : root) r = -1;
+  }
+};
+
+struct TRunContext {
+  explicit TRunContext(Screen& s) : screen(s) {}
+
+  Screen& screen;
+
+  // Settings that live as long as the program.
+  std::string progdir;  // ends in "/"
+  int basefilecount = 3;
+  std::string resultsname;
+  std::string stopname;
+  std::unique_ptr<std::vector<std::string>> stopwords;  // sorted; none when not in use
+  common::TCharClasses charclasses;
+
+  // Options snapshot of the run.
+  bool optbase1 = false, optbase2 = false, optbase3 = false, optanybase = false;
+  bool optothers = false, optwritenumbers = false, optmarktexts = false, optoverwrite = false;
+  bool optupdate = false, optzerobase = false;
+
+  // Run control.
+  bool stoprun = false;
+  int fileindex = 0;
+  int starttime = 0;
+  int depth = 0;
+
+  // Word store.
+  std::int32_t nodecount = 0;
+  TRoots typeroots;
+  TRoots famroots;
+  bool typegrew = false, famgrew = false;
+  std::int32_t memlimit = kMemLimit;
+  int highblock = 0;
+  std::array<std::unique_ptr<TWordNode[]>, kMaxBlocks> nodeblocks;
+  TWordNode blanknode{};
+  // Logical node accesses; 64 bits, since a large corpus makes billions of them.
+  std::int64_t cachereads = 0, cachewrites = 0, diskreads = 0, diskwrites = 0;
+
+  // Counters of the run.
+  std::int32_t totaltokens = 0, newtypes = 0, othertypes = 0, basetypes = 0;
+  std::int32_t othertokens = 0, totalfams = 0;
+  // Indexed by list number 1 to 34 (index 0 unused).
+  std::array<std::int32_t, kNoList + 1> listtypes{}, listfams{}, listtokens{}, listmembers{},
+      listheads{};
+  // Indexed by range 1 to 32 (index 0 unused).
+  std::array<std::int32_t, kMaxCombinedFiles + 1> typesbyrange{}, famsbyrange{};
+
+  // Files.
+  std::unique_ptr<common::TextWriter> resultsfile;
+  bool resultsopen = false;
+  std::unique_ptr<common::TextWriter> tempfile;
+  bool tempopen = false;
+  std::unique_ptr<TreeFile> treefile;
+  bool treeopen = false;
+
+  // Scanner state.
+  std::string textline;
+  int scanpos = 1;
+  TShortText curword;
+  int curslot = 1;  // filefreq slot of the file being scanned
+
+  int lastprogressline = 0;
+};
+
+// The names of the temporary files, in the current directory of the process.
+inline constexpr const char* kTempFileName = "temp$$$.dvp";
+inline constexpr const char* kTreeFileName = "tree.dvp";
+
+}  // namespace kestrom

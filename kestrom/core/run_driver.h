@@ -1,0 +1,32 @@
+// The run driver behind "Process Files": checks, the word store of a run, the loop over the
+// input files and the temporary files.
+#pragma once
+
+#include <string>
+
+#include "kestrom/core/run_context.h"
+
+namespace kestrom {
+
+// One press of "Process Files". An I/O failure closes the run's files, deletes the temporary
+// files and propagates as common::IoError; an inconsistency of the word store propagates as
+// TFatalStoreError with the temporary files left on disk.
+void Process_filesClick(TRunContext& rc);
+
+// Prepares a run: options snapshot, base word file check, temporary files, counters, roots,
+// node block 0 and the character classes. Sets stoprun when the run cannot start.
+void startrun(TRunContext& rc);
+// Closes and deletes "tree.dvp" and "temp$$$.dvp".
+void closetempfiles(TRunContext& rc);
+// Logs and removes input lines that name no file or the results file; sets stoprun when none is
+// left.
+void checkinputfiles(TRunContext& rc);
+// name receives input line index (0-based) and index advances; false when none is left.
+bool nextinputfile(TRunContext& rc, std::string& name, int& index);
+// Settles the results name (batch naming) and creates the results file if it is not open.
+bool openresults(TRunContext& rc);
+
+// The snapshot of the option check boxes that a run keeps.
+void takeoptions(TRunContext& rc);
+
+}  // namespace kestrom

@@ -1,0 +1,83 @@
+// Word scanner and the scan of an input file.
+#include "kestrom/core/scanner.h"
+
+#include "common/codepage.h"
+#include "common/filenames.h"
+#include "common/textfile.h"
+#include "kestrom/core/progress.h"
+#include "kestrom/core/word_tree.h"
+
+namespace kestrom {
+
+void loadcharclasses(TRunContext& rc) {
+  common::loadcharclasses(rc.charclasses, common::resolvenocase(rc.progdir, kClassFileName),
+                          common::TDefaultClasses::kProfiler);
+  for (int c = 1; c < kFirstRootCode; ++c)
+    if (rc.charclasses.cls[c] >= 2) rc.charclasses.cls[c] = 1;
+}
+
+bool nextword(const common::TCharClasses& classes, std::string_view line, int& pos,
+              TShortText& word) {
+  word.clear();
+  const int length = static_cast<int>(line.size());
+  if (pos > length) return false;
+  while (classes[line[pos - 1]] != 2) {
+    if (++pos > length) return false;
+  }
+  while (pos <= length && word.len < TShortText::kMax && classes[line[pos - 1]] != 0) {
+    word.chars[word.len++] = line[pos - 1];
+    ++pos;
+  }
+  return true;
+}
+
+namespace {
+
+bool iswordperfect(std::string_view first) {
+  return first.size() >= 2 && static_cast<unsigned char>(first[0]) == 255 &&
+         common::upcase1252(first[1]) == 'W';
+}
+
+std::string_view trimcontrols(std::string_view line) {
+  while (!line.empty() && static_cast<unsigned char>(line.front()) <= 32) line.remove_prefix(1);
+  while (!line.empty() && static_cast<unsigned char>(line.back()) <= 32) line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+void scanfile(TRunContext& rc, const std::string& name) {
+  common::LineReader reader(name);
+  std::string_view line;
+  if (reader.next(line) && iswordperfect(line)) {
+    writeprogress(rc, "File " + name + " is a Word Perfect File, skipping!", "ERROR ", 0);
+    writeprogress(rc, " ", " ", 0);
+    return;
+  }
+  reader.rewind();
+  writeprogress(rc, "Processing file: " + name, "", 1);
+  rc.curslot = rc.screen.option(TOption::kBatchFiles) ? 1 : rc.fileindex;
+  std::int32_t linecount = 0;
+  std::int32_t wordcount = 0;
+  while (reader.next(line)) {
+    rc.textline.assign(trimcontrols(line));
+    common::uppercase1252(rc.textline);
+    ++linecount;
+    if (linecount % 1000 == 0) writeprogress(rc, zeropad(std::to_string(linecount), 7) + ", ", "", -1);
+    if (linecount % 5000 == 0) writeprogress(rc, "", "", 0);
+    if (rc.textline.empty() || rc.textline[0] == '#') continue;
+    rc.scanpos = 1;
+    while (nextword(rc.charclasses, rc.textline, rc.scanpos, rc.curword)) {
+      ++rc.totaltokens;
+      ++wordcount;
+      rc.depth = 0;
+      addtowrdlist(rc, rc.typeroots[static_cast<unsigned char>(rc.curword.chars[0])],
+                   rc.curword, rc.typegrew);
+    }
+  }
+  if (rc.resultsopen) rc.resultsfile->endline();
+  writeprogress(rc, " Number of lines: " + std::to_string(linecount), "", 0);
+  writeprogress(rc, " Number of words: " + std::to_string(wordcount), "", 1);
+}
+
+}  // namespace kestrom

@@ -1,0 +1,57 @@
+// The screen port: what the core needs from the main window. The Qt window implements it over
+// its widgets; the command line and the tests implement it over plain fields.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kestrom {
+
+// The check boxes of the main window.
+enum class TOption {
+  kBasewrd1On,
+  kBasewrd2On,
+  kBasewrd3On,
+  kForms,
+  kWriteNumbers,
+  kListOthers,
+  kSortByAlpha,
+  kSortByFreq,
+  kSortByRange,
+  kBatchFiles,
+  kUseStopList,
+  kUpdateBaseWords,
+  kZeroBaseWords,
+  kMarkTexts,
+  kOverwriteMarkedTexts,
+};
+constexpr int kOptionCount = 15;
+
+class Screen {
+ public:
+  virtual ~Screen() = default;
+
+  // The state of a check box at this moment.
+  virtual bool option(TOption which) const = 0;
+  virtual void setoption(TOption which, bool ticked) = 0;
+
+  // The input list ListFiles, one file name a line.
+  virtual std::vector<std::string> inputlines() const = 0;
+  virtual void setinputlines(const std::vector<std::string>& lines) = 0;
+
+  // Label4: the results file name.
+  virtual void showresultsname(const std::string& name) = 0;
+
+  // The Progress memo: adds a line and returns its index; replaces the line at index.
+  virtual int addprogressline(const std::string& text) = 0;
+  virtual void replaceprogressline(int index, const std::string& text) = 0;
+  virtual std::string progressline(int index) const = 0;
+
+  // A message box with one OK button whose answer does not matter.
+  virtual void inform(const std::string& text) = 0;
+  // A confirmation box; true for OK, false for Cancel or a closed box. with_cancel tells whether
+  // the box has a Cancel button besides OK.
+  virtual bool confirm(const std::string& text, bool with_cancel) = 0;
+};
+
+}  // namespace kestrom
