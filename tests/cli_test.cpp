@@ -1,1 +1,101 @@
+// The kestrom command line: exit status, progress on stdout, messages on stderr.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+using testing_support::exists;
+using testing_support::readfile;
+using testing_support::writefile;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs kestrom in the current directory with stdin not a terminal.
+Outcome kestrom(const std::string& args) {
+  std::string command =
+      std::string("'") + KESTROM_BIN + "' " + args + " </dev/null >cli.out 2>cli.err";
+  int raw = std::system(command.c_str());
+  Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readfile("cli.out"), readfile("cli.err")};
+  std::remove("cli.out");
+  std::remove("cli.err");
+  return o;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  testing_support::ScratchDir dir;
+  void SetUp() override {
+    for (int k = 1; k <= 3; ++k) writefile("BASEWRD" + std::to_string(k) + ".txt", "the\r\n");
+    writefile("a.txt", "The cat sat.\r\n");
+  }
+};
+
+TEST_F(CliTest, RunPrintsProgressAndWritesResults) {
+  Outcome o = kestrom("-o out a.txt");
+  EXPECT_EQ(o.status, 0) << o.err << o.out;
+  EXPECT_EQ(o.out, " Processing file: a.txt\n \n  Number of lines: 1\n  Number of words: 3\n \n");
+  EXPECT_EQ(o.err, "");
+  EXPECT_TRUE(exists("out_kestrom.txt"));
+  EXPECT_FALSE(exists("tree.dvp"));
+
+  o = kestrom("-q --yes -o out a.txt");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "");
+}
+
+TEST_F(CliTest, ExistingResultsFileIsKeptWithoutAYes) {
+  writefile("out_kestrom.txt", "keep");
+  Outcome o = kestrom("-o out a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err,
+            "File out_kestrom.txt exists. Overwrite?\nNo save file selected, cannot run\n");
+  EXPECT_NE(o.out.find("ERROR Save File not set, cannot run"), std::string::npos);
+  EXPECT_EQ(readfile("out_kestrom.txt"), "keep");
+
+  EXPECT_EQ(kestrom("--no -o out a.txt").status, 1);
+  EXPECT_EQ(kestrom("--yes -o out a.txt").status, 0);
+  EXPECT_NE(readfile("out_kestrom.txt"), "keep");
+}
+
+TEST_F(CliTest, FailedChecksAndIoErrorsExitWithOne) {
+  Outcome o = kestrom("-o out missing.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.out.find("ERROR missing.txt not found"), std::string::npos);
+
+  o = kestrom("-d nowhere -o out a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.out.find("ERROR nowhere/BASEWRD1.txt not found, cannot run"), std::string::npos);
+
+  o = kestrom("-o no/such/dir/out a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "kestrom: no/such/dir/out_kestrom.txt: No such file or directory\n");
+  EXPECT_FALSE(exists("tree.dvp"));
+  EXPECT_FALSE(exists("temp$$$.dvp"));
+}
+
+TEST_F(CliTest, BadUsageExitsWithTwo) {
+  for (const char* args : {"", "--sort sideways a.txt", "--zero a.txt", "--off 4 a.txt",
+                           "--yes --no a.txt", "--lists x a.txt", "--frobnicate a.txt"}) {
+    SCOPED_TRACE(args);
+    Outcome o = kestrom(args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err, "");
+  }
+  Outcome help = kestrom("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* caption : {"\"Number of Baseword Files\"", "\"BatchFiles\"", "\"List Others\"",
+                              "\"Update BaseWords\"", "\"Mark Texts\""})
+    EXPECT_NE(help.out.find(caption), std::string::npos) << caption;
+  EXPECT_EQ(kestrom("--version").out, "kestrom 1.29\n");
+}
+
+}  // namespace

@@ -1,1 +1,293 @@
+// The run driver: checks with their messages, combined and batch runs, temporary files and
+// recovery from an I/O failure.
+#include "kestrom/core/run_driver.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "common/textfile.h"
+#include "kestrom/core/results_name.h"
+#include "test_support.h"
+
+namespace {
+
+using kestrom::TOption;
+using testing_support::exists;
+using testing_support::readfile;
+using testing_support::writefile;
+
+class RunDriverTest : public ::testing::Test {
+ protected:
+  testing_support::Harness h;
+  kestrom::HeadlessScreen& screen = h.screen;
+  kestrom::TRunContext& rc = h.rc;
+
+  void SetUp() override {
+    for (int k = 1; k <= 3; ++k) writefile(h.dir.path() + "BASEWRD" + std::to_string(k) + ".txt", "the\r\n");
+  }
+  bool memohas(const std::string& line) const {
+    return std::find(screen.memo.begin(), screen.memo.end(), line) != screen.memo.end();
+  }
+  int memocount(const std::string& part) const {
+    return static_cast<int>(std::count_if(screen.memo.begin(), screen.memo.end(),
+                                          [&](const std::string& l) {
+                                            return l.find(part) != std::string::npos;
+                                          }));
+  }
+  void expecttempfilesgone() const {
+    EXPECT_FALSE(exists("tree.dvp"));
+    EXPECT_FALSE(exists("temp$$$.dvp"));
+  }
+};
+
+TEST_F(RunDriverTest, CombinedRunWritesOneResultsFileForAllInputs) {
+  writefile("a.txt", "One two\r\ntwo\r\n");
+  writefile("b.txt", "three\r\n");
+  writefile("c.txt", "");
+  screen.inputs = {"a.txt", "b.txt", "c.txt"};
+  rc.resultsname = "out_kestrom.txt";
+  kestrom::Process_filesClick(rc);
+
+  EXPECT_FALSE(rc.stoprun);
+  EXPECT_EQ(rc.fileindex, 3);
+  EXPECT_EQ(rc.totaltokens, 4);
+  EXPECT_EQ(rc.newtypes, 3);
+  EXPECT_EQ(readfile("out_kestrom.txt"),
+            " Processing file: a.txt\r\n\r\n\r\n  Number of lines: 2\r\n  Number of words: 3\r\n\r\n"
+            " Processing file: b.txt\r\n\r\n\r\n  Number of lines: 1\r\n  Number of words: 1\r\n\r\n"
+            " Processing file: c.txt\r\n\r\n\r\n  Number of lines: 0\r\n  Number of words: 0\r\n\r\n");
+  expecttempfilesgone();
+}
+
+TEST_F(RunDriverTest, BatchRunWritesOneResultsFilePerInputBesideIt) {
+  ASSERT_EQ(::mkdir("texts", 0777), 0);
+  writefile("texts/a.txt", "alpha\r\n");
+  writefile("texts/b.txt", "beta beta\r\n");
+  writefile("texts/c.old.txt", "gamma\r\n");
+  screen.inputs = {"texts/a.txt", "texts/b.txt", "texts/c.old.txt"};
+  screen.setoption(TOption::kBatchFiles, true);
+  kestrom::Process_filesClick(rc);
+
+  EXPECT_FALSE(rc.stoprun);
+  EXPECT_EQ(readfile("texts/b_kestrom.txt"),
+            " Processing file: texts/b.txt\r\n\r\n\r\n  Number of lines: 1\r\n"
+            "  Number of words: 2\r\n\r\n");
+  EXPECT_TRUE(exists("texts/a_kestrom.txt"));
+  EXPECT_TRUE(exists("texts/c_kestrom.old_kestrom.txt"));
+  EXPECT_EQ(screen.resultslabel, "texts/c_kestrom.old_kestrom.txt");
+  expecttempfilesgone();
+}
+
+TEST_F(RunDriverTest, MissingInputIsDroppedAndTheRestStillChecked) {
+  writefile("there.txt", "x\r\n");
+  screen.inputs = {"gone.txt", "there.txt"};
+  rc.resultsname = "there.txt";
+  kestrom::Process_filesClick(rc);
+
+  EXPECT_TRUE(memohas("ERROR gone.txt not found"));
+  EXPECT_TRUE(memohas("ERROR there.txt same as results file"));
+  EXPECT_TRUE(memohas("ERROR No Files selected for processing cannot run"));
+  EXPECT_EQ(screen.boxes, std::vector<std::string>{"No files selected for processing, cannot run"});
+  EXPECT_TRUE(screen.inputs.empty());
+  EXPECT_TRUE(rc.stoprun);
+}
+
+TEST_F(RunDriverTest, ResultsNameCheckRespectsLetterCaseAndDirectoriesAreNotFiles) {
+  writefile("Report.txt", "x\r\n");
+  ASSERT_EQ(::mkdir("folder", 0777), 0);
+  screen.inputs = {"folder", "Report.txt"};
+  rc.resultsname = "report.txt";
+  kestrom::Process_filesClick(rc);
+
+  EXPECT_TRUE(memohas("ERROR folder not found"));
+  EXPECT_EQ(screen.inputs, std::vector<std::string>{"Report.txt"});
+  EXPECT_FALSE(rc.stoprun);
+  EXPECT_TRUE(exists("report.txt"));
+}
+
+TEST_F(RunDriverTest, EmptyInputListStopsWithBoxAndLine) {
+  rc.resultsname = "out_kestrom.txt";
+  kestrom::Process_filesClick(rc);
+  EXPECT_TRUE(rc.stoprun);
+  EXPECT_EQ(screen.boxes, std::vector<std::string>{"No files selected for processing, cannot run"});
+  EXPECT_TRUE(memohas("ERROR No Files selected for processing cannot run"));
+  EXPECT_FALSE(exists("out_kestrom.txt"));
+}
+
+TEST_F(RunDriverTest, NoResultsNameStopsAndDeletesTemporaryFiles) {
+  writefile("a.txt", "x\r\n");
+  screen.inputs = {"a.txt"};
+  kestrom::Process_filesClick(rc);
+  EXPECT_TRUE(rc.stoprun);
+  EXPECT_EQ(screen.boxes, std::vector<std::string>{"No save file selected, cannot run"});
+  EXPECT_TRUE(memohas("ERROR Save File not set, cannot run"));
+  expecttempfilesgone();
+}
+
+TEST_F(RunDriverTest, MissingBaseFileStopsEvenWhenItsListIsOff) {
+  std::remove((h.dir.path() + "BASEWRD2.txt").c_str());
+  std::remove((h.dir.path() + "BASEWRD3.txt").c_str());
+  writefile("a.txt", "x\r\n");
+  screen.inputs = {"a.txt", "gone.txt"};
+  rc.resultsname = "out_kestrom.txt";
+  screen.setoption(TOption::kBasewrd2On, false);
+  kestrom::Process_filesClick(rc);
+
+  EXPECT_TRUE(rc.stoprun);
+  EXPECT_TRUE(memohas("ERROR " + h.dir.path() + "BASEWRD2.txt not found, cannot run"));
+  EXPECT_TRUE(memohas("ERROR " + h.dir.path() + "BASEWRD3.txt not found, cannot run"));
+  EXPECT_TRUE(memohas("ERROR gone.txt not found"));  // the input list is still examined
+  EXPECT_TRUE(screen.boxes.empty());                 // no repair offered: nothing to rename
+  EXPECT_FALSE(exists("out_kestrom.txt"));
+  EXPECT_FALSE(exists("tree.dvp"));
+}
+
+TEST_F(RunDriverTest, BaseFilesAreNotCheckedWithAllListsOff) {
+  std::remove((h.dir.path() + "BASEWRD1.txt").c_str());
+  rc.basefilecount = 5;
+  writefile("a.txt", "x\r\n");
+  screen.inputs = {"a.txt"};
+  rc.resultsname = "out_kestrom.txt";
+  for (TOption o : {TOption::kBasewrd1On, TOption::kBasewrd2On, TOption::kBasewrd3On})
+    screen.setoption(o, false);
+  kestrom::Process_filesClick(rc);
+  EXPECT_FALSE(rc.stoprun);
+  EXPECT_TRUE(exists("out_kestrom.txt"));
+}
+
+TEST_F(RunDriverTest, BaseFileNamesMatchWithoutRegardToLetterCase) {
+  std::rename((h.dir.path() + "BASEWRD1.txt").c_str(), (h.dir.path() + "basewrd1.TXT").c_str());
+  writefile("a.txt", "x\r\n");
+  screen.inputs = {"a.txt"};
+  rc.resultsname = "out_kestrom.txt";
+  kestrom::Process_filesClick(rc);
+  EXPECT_FALSE(rc.stoprun);
+  EXPECT_TRUE(screen.boxes.empty());
+}
+
+TEST_F(RunDriverTest, MissingBaseFileCanBeRepairedFromAnotherExtension) {
+  struct Case {
+    bool answer;
+    bool renamed;
+  };
+  for (Case c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.answer);
+    std::remove((h.dir.path() + "BASEWRD2.txt").c_str());
+    writefile(h.dir.path() + "BASEWRD2.TXT.bak", "the\r\n");
+    writefile("a.txt", "x\r\n");
+    screen.inputs = {"a.txt"};
+    screen.memo.clear();
+    screen.boxes.clear();
+    screen.answers = {c.answer};
+    rc.resultsname = "out_kestrom.txt";
+    kestrom::Process_filesClick(rc);
+
+    EXPECT_EQ(screen.boxes.at(0),
+              "The file BASEWRD2.txt\rseems to be called: BASEWRD2.TXT.bak\r"
+              "Would you like me to fix this?");
+    EXPECT_EQ(exists(h.dir.path() + "BASEWRD2.txt"), c.renamed);
+    EXPECT_EQ(rc.stoprun, !c.renamed);
+    EXPECT_EQ(memohas("ERROR " + h.dir.path() + "BASEWRD2.txt not found, cannot run"), !c.renamed);
+    std::remove((h.dir.path() + "BASEWRD2.TXT.bak").c_str());
+  }
+}
+
+TEST_F(RunDriverTest, OutOfRangeSettingsAreRefusedBeforeScanning) {
+  writefile("a.txt", "x\r\n");
+  rc.resultsname = "out_kestrom.txt";
+  for (int count : {0, 33, 99}) {
+    SCOPED_TRACE(count);
+    rc.basefilecount = count;
+    screen.inputs = {"a.txt"};
+    kestrom::Process_filesClick(rc);
+    EXPECT_TRUE(rc.stoprun);
+    EXPECT_EQ(memocount("Number of Baseword Files must be 1 to 32, not " + std::to_string(count)),
+              1);
+    EXPECT_FALSE(exists("out_kestrom.txt"));
+    screen.memo.clear();
+  }
+
+  rc.basefilecount = 3;
+  screen.inputs.assign(33, "a.txt");
+  kestrom::Process_filesClick(rc);
+  EXPECT_TRUE(rc.stoprun);
+  EXPECT_EQ(memocount("A combined run takes at most 32 input files"), 1);
+  EXPECT_EQ(memocount("Processing file"), 0);
+
+  screen.setoption(TOption::kBatchFiles, true);
+  kestrom::Process_filesClick(rc);
+  EXPECT_FALSE(rc.stoprun);
+  EXPECT_EQ(memocount("Processing file"), 33);
+}
+
+TEST_F(RunDriverTest, IoFailureEndsTheCommandAndTheNextStartsClean) {
+  writefile("a.txt", "x y\r\n");
+  screen.inputs = {"a.txt"};
+  rc.resultsname = "no/such/folder/out_kestrom.txt";
+  EXPECT_THROW(
+      {
+        try {
+          kestrom::Process_filesClick(rc);
+        } catch (const common::IoError& e) {
+          EXPECT_EQ(e.file(), "no/such/folder/out_kestrom.txt");
+          EXPECT_EQ(e.reason(), "No such file or directory");
+          throw;
+        }
+      },
+      common::IoError);
+  EXPECT_FALSE(rc.resultsopen);
+  expecttempfilesgone();
+
+  rc.resultsname = "out_kestrom.txt";
+  kestrom::Process_filesClick(rc);
+  EXPECT_FALSE(rc.stoprun);
+  EXPECT_EQ(rc.totaltokens, 2);
+  EXPECT_TRUE(exists("out_kestrom.txt"));
+}
+
+TEST_F(RunDriverTest, SecondPressGivesTheSameResultsAndCounters) {
+  writefile("a.txt", "The cat sat on the mat\r\n");
+  screen.inputs = {"a.txt"};
+  rc.resultsname = "out_kestrom.txt";
+  kestrom::Process_filesClick(rc);
+  const std::string first = readfile("out_kestrom.txt");
+  const auto tokens = rc.totaltokens;
+  const auto reads = rc.cachereads;
+  kestrom::Process_filesClick(rc);
+  EXPECT_EQ(readfile("out_kestrom.txt"), first);
+  EXPECT_EQ(rc.totaltokens, tokens);
+  EXPECT_EQ(rc.cachereads, reads);
+  EXPECT_EQ(rc.nodecount, 5);
+}
+
+TEST(ResultsNameTest, SaveAndBatchNaming) {
+  struct Case {
+    const char* chosen;
+    const char* saved;
+  };
+  for (Case c : {Case{"D/out/report.txt", "D/out/report_kestrom.txt"},
+                 Case{"D/out/report_kestrom.txt", "D/out/report_kestrom.txt"},
+                 Case{"D/out/report.doc", "D/out/report_kestrom.txt"},
+                 Case{"D/out/report", "D/out/report_kestrom.txt"},
+                 Case{"D/my.dir/my.report.txt", "D/my.dir/my_kestrom.report_kestrom.txt"}})
+    EXPECT_EQ(kestrom::savename(c.chosen), c.saved) << c.chosen;
+  EXPECT_EQ(kestrom::batchname("D/texts/story.txt"), "D/texts/story_kestrom.txt");
+  EXPECT_EQ(kestrom::batchname("notes.old.doc"), "notes_kestrom.old_kestrom.txt");
+}
+
+TEST_F(RunDriverTest, SavingOverAnExistingFileAsksFirst) {
+  writefile("report_kestrom.txt", "old");
+  rc.resultsname = "before_kestrom.txt";
+  screen.answers = {false};
+  EXPECT_FALSE(kestrom::chooseresultsname(rc, "report.txt"));
+  EXPECT_EQ(rc.resultsname, "before_kestrom.txt");
+  EXPECT_EQ(screen.boxes.back(), "File report_kestrom.txt exists. Overwrite?");
+  screen.answers = {true};
+  EXPECT_TRUE(kestrom::chooseresultsname(rc, "report.txt"));
+  EXPECT_EQ(rc.resultsname, "report_kestrom.txt");
+  EXPECT_EQ(screen.resultslabel, "report_kestrom.txt");
+}
+
+}  // namespace

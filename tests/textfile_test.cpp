@@ -1,1 +1,151 @@
+// The line reader's line-end rules and the CR LF writer.
+#include "common/textfile.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using common::IoError;
+using common::LineReader;
+using common::LineRule;
+using common::TextWriter;
+using testing_support::readfile;
+using testing_support::ScratchDir;
+using testing_support::writefile;
+
+std::vector<std::string> readall(const std::string& path, LineRule rule) {
+  LineReader reader(path, rule);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.next(line)) lines.emplace_back(line);
+  return lines;
+}
+
+struct LineCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> profiler;  // lines with the rule kLfOrCrLf
+  std::vector<std::string> counter;   // lines with the rule kCountingProgram
+};
+
+const LineCase kLineCases[] = {
+    {"Empty", "", {}, {}},
+    {"OneLineNoEnd", "abc", {"abc"}, {"abc"}},
+    {"LfEnds", "a\nb\n", {"a", "b"}, {"a", "b"}},
+    {"CrLfEnds", "a\r\nb\r\n", {"a", "b"}, {"a", "b"}},
+    {"EmptyLinesKept", "\n\r\n\nx", {"", "", "", "x"}, {"", "", "", "x"}},
+    {"LoneCr", "a\rb\r\nc\r", {"a\rb", "c\r"}, {"ab", "c"}},
+    {"CrCrLf", "a\r\r\n", {"a\r"}, {"a"}},
+    {"NulInsideLine", std::string("a\0b\n", 4), {std::string("a\0b", 3)},
+     {std::string("a\0b", 3)}},
+    {"CtrlZAtLineStart", "a\n\x1a" "b\nc\n", {"a", "\x1a" "b", "c"}, {"a"}},
+    {"CtrlZInsideLine", "a\x1a" "b\nc", {"a\x1a" "b", "c"}, {"a\x1a" "b", "c"}},
+    {"CtrlZAsFirstByte", "\x1a\nx", {"\x1a", "x"}, {}},
+};
+
+class LineReaderTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineReaderTest, SplitsLines) {
+  ScratchDir dir;
+  const LineCase& c = GetParam();
+  writefile("in.txt", c.bytes);
+  EXPECT_EQ(readall("in.txt", LineRule::kLfOrCrLf), c.profiler);
+  EXPECT_EQ(readall("in.txt", LineRule::kCountingProgram), c.counter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, LineReaderTest, ::testing::ValuesIn(kLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineReader, LinesLongerThanTheBufferAndAcrossItsEdge) {
+  ScratchDir dir;
+  // One line of 3 MB, then many short lines so that line ends fall at every buffer position.
+  std::string longline(3 << 20, 'x');
+  longline[12345] = 'y';
+  std::string bytes = longline + "\r\n";
+  std::vector<std::string> expected = {longline};
+  for (int i = 0; i < 200000; ++i) {
+    expected.push_back(std::to_string(i));
+    bytes += expected.back() + (i % 2 ? "\n" : "\r\n");
+  }
+  writefile("in.txt", bytes);
+  EXPECT_EQ(common::readlines("in.txt"), expected);
+}
+
+TEST(LineReader, RewindStartsAgain) {
+  ScratchDir dir;
+  writefile("in.txt", "one\ntwo\n");
+  LineReader reader("in.txt");
+  std::string_view line;
+  ASSERT_TRUE(reader.next(line));
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_FALSE(reader.next(line));
+  reader.rewind();
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ(line, "one");
+}
+
+TEST(LineReader, MissingFileOrFolderRaisesIoErrorNamingIt) {
+  ScratchDir dir;
+  for (std::string path : {dir.path() + "missing.txt", dir.path()}) {
+    try {
+      LineReader reader(path);
+      ADD_FAILURE() << "no error for " << path;
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.file(), path);
+      EXPECT_FALSE(e.reason().empty());
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+    }
+  }
+}
+
+TEST(TextWriter, EndsLinesWithCrLfAndReplacesTheFile) {
+  ScratchDir dir;
+  writefile("out.txt", "old contents that must go");
+  {
+    TextWriter out("out.txt");
+    out.writeline("first");
+    out.write("sec");
+    out.write('o');
+    out.write("nd");
+    out.endline();
+    out.endline();
+    out.write("no end");
+    out.close();
+    EXPECT_FALSE(out.isopen());
+  }
+  EXPECT_EQ(readfile("out.txt"), "first\r\nsecond\r\n\r\nno end");
+}
+
+TEST(TextWriter, LargeWritesKeepTheirOrder) {
+  ScratchDir dir;
+  std::string expected;
+  {
+    TextWriter out("out.txt");
+    for (int i = 0; i < 50; ++i) {
+      std::string chunk(i * 7919 % 150000, static_cast<char>('a' + i % 26));
+      out.writeline(chunk);
+      expected += chunk + "\r\n";
+    }
+    out.flush();
+    EXPECT_EQ(readfile("out.txt"), expected);
+  }  // the destructor closes without losing anything
+  EXPECT_EQ(readfile("out.txt"), expected);
+}
+
+TEST(TextWriter, FileInMissingFolderRaisesIoError) {
+  ScratchDir dir;
+  const std::string path = dir.path() + "nofolder/out.txt";
+  try {
+    TextWriter out(path);
+    ADD_FAILURE() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.file(), path);
+  }
+}
+
+}  // namespace

@@ -111,9 +111,7 @@ int main(int argc, char** argv) {
 
   CliScreen screen;
   if (!quiet) screen.echo = &std::cout;
-  if (yes || no) {
-    screen.defaultanswer = yes;
-  }
+  if (yes || no) screen.everyanswer = yes;
   kestrom::TRunContext rc(screen);
   rc.progdir = dir.empty() ? common::currentdir() : dir;
   if (rc.progdir.back() != '/') rc.progdir += '/';

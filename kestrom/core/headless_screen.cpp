@@ -53,9 +53,10 @@ bool HeadlessScreen::confirm(const std::string& text, bool with_cancel) {
     answers.pop_front();
     return answer;
   }
+  if (everyanswer) return *everyanswer;
   return ask(text, with_cancel);
 }
 
-bool HeadlessScreen::ask(const std::string&, bool) { return defaultanswer; }
+bool HeadlessScreen::ask(const std::string&, bool) { return false; }
 
 }  // namespace kestrom

@@ -39,11 +39,11 @@ class HeadlessScreen : public Screen {
   std::vector<std::string> memo;
   std::vector<std::string> boxes;  // texts of every message box shown
   std::deque<bool> answers;        // answers to the next questions, in order
-  bool defaultanswer = false;      // when no scripted answer is left
+  std::optional<bool> everyanswer;  // when no scripted answer is left; else ask()
   std::ostream* echo = nullptr;    // memo lines are written here as they come
 
  protected:
-  // The answer to a question when no scripted answer is left.
+  // The answer to a question when neither a scripted answer nor everyanswer is there; Cancel.
   virtual bool ask(const std::string& text, bool with_cancel);
 
  private:

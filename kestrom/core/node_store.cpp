@@ -13,7 +13,7 @@ namespace kestrom {
 
 TreeFile::TreeFile(const std::string& path)
     : path_(path),
-      pages_(new TWordNode[static_cast<std::size_t>(kFrames) * kPageRecords]),
+      pages_(kFrames),
       framepage_(kFrames, -1),
       dirty_(kFrames, false),
       referenced_(kFrames, false) {
@@ -26,7 +26,7 @@ TreeFile::~TreeFile() {
 }
 
 void TreeFile::writeback(int f) {
-  const char* data = reinterpret_cast<const char*>(&pages_[static_cast<std::size_t>(f) * kPageRecords]);
+  const char* data = reinterpret_cast<const char*>(pages_[f].get());
   off_t offset = static_cast<off_t>(framepage_[f]) * static_cast<off_t>(kPageBytes);
   std::size_t done = 0;
   while (done < kPageBytes) {
@@ -59,7 +59,8 @@ TWordNode* TreeFile::frame(std::int64_t page, bool will_write) {
       if (dirty_[f]) writeback(f);
       pageframe_[framepage_[f]] = -1;
     }
-    char* data = reinterpret_cast<char*>(&pages_[static_cast<std::size_t>(f) * kPageRecords]);
+    if (!pages_[f]) pages_[f].reset(new TWordNode[kPageRecords]);
+    char* data = reinterpret_cast<char*>(pages_[f].get());
     off_t offset = static_cast<off_t>(page) * static_cast<off_t>(kPageBytes);
     std::size_t done = 0;
     while (done < kPageBytes) {
@@ -77,7 +78,7 @@ TWordNode* TreeFile::frame(std::int64_t page, bool will_write) {
   }
   referenced_[f] = true;
   if (will_write) dirty_[f] = true;
-  return &pages_[static_cast<std::size_t>(f) * kPageRecords];
+  return pages_[f].get();
 }
 
 void TreeFile::read(std::int64_t record, TWordNode& node) {

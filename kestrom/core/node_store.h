@@ -117,7 +117,7 @@ class TreeFile {
 
   std::string path_;
   int fd_ = -1;
-  std::unique_ptr<TWordNode[]> pages_;  // kFrames pages of kPageRecords records
+  std::vector<std::unique_ptr<TWordNode[]>> pages_;  // one page per frame, made on first use
   std::vector<std::int64_t> framepage_;  // page held by each frame, -1 for none
   std::vector<bool> dirty_;
   std::vector<bool> referenced_;
