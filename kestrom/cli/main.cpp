@@ -15,6 +15,7 @@
 #include "kestrom/core/results_name.h"
 #include "kestrom/core/run_context.h"
 #include "kestrom/core/run_driver.h"
+#include "kestrom/core/stop_list.h"
 
 namespace {
 
@@ -28,19 +29,23 @@ class CliScreen : public kestrom::HeadlessScreen {
  public:
   void inform(const std::string& text) override {
     HeadlessScreen::inform(text);
+    finishecho();
     std::cerr << shown(text) << '\n';
+  }
+  bool confirm(const std::string& text, bool with_cancel) override {
+    finishecho();
+    std::cerr << shown(text) << '\n';
+    return HeadlessScreen::confirm(text, with_cancel);
   }
 
  protected:
-  bool ask(const std::string& text, bool with_cancel) override {
-    finishecho();
-    std::cerr << shown(text) << '\n';
+  bool ask(const std::string&, bool with_cancel) override {
     if (!::isatty(STDIN_FILENO)) return false;
     std::cerr << (with_cancel ? "OK or Cancel? [o/c] " : "OK? [o] ") << std::flush;
     std::string reply;
     if (!std::getline(std::cin, reply)) return false;
-    return !reply.empty() && (reply[0] == 'o' || reply[0] == 'O' || reply[0] == 'y' ||
-                              reply[0] == 'Y');
+    return !reply.empty() &&
+           (reply[0] == 'o' || reply[0] == 'O' || reply[0] == 'y' || reply[0] == 'Y');
   }
 
  private:
@@ -66,6 +71,7 @@ int main(int argc, char** argv) {
   std::vector<int> off;
   bool noforms = false, nonumbers = false, noothers = false, batch = false;
   std::string sort = "alpha";
+  std::string stopfile;
   bool update = false, zero = false, mark = false, overwrite = false;
   bool yes = false, no = false, quiet = false;
 
@@ -89,6 +95,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"alpha", "freq", "range", "none"}))
       ->capture_default_str();
   app.add_flag("--batch", batch, "tick \"BatchFiles\": one results file per input file");
+  app.add_option("--stop", stopfile, "tick \"Use Stop List\" with the stop file FILE")
+      ->type_name("FILE");
   auto* update_flag = app.add_flag("--update", update, "tick \"Update BaseWords\"");
   app.add_flag("--zero", zero, "tick \"Zero BaseWords\"")->needs(update_flag);
   app.add_flag("--mark", mark, "tick \"Mark Texts\"");
@@ -134,6 +142,10 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
+    if (!stopfile.empty()) {
+      screen.setoption(TOption::kUseStopList, true);
+      kestrom::UseStopListClick(rc, stopfile);
+    }
     if (!output.empty()) kestrom::chooseresultsname(rc, output);
     kestrom::Process_filesClick(rc);
     status = rc.stoprun ? 1 : 0;

@@ -49,7 +49,7 @@ bool cutentry(TRunContext& rc, std::string_view line, const std::uint8_t* upper,
   std::size_t pos = 0;
   while (pos < length && classes[at(pos)] < 2) ++pos;
   if (pos == length) return false;
-  while (pos < length && at(pos) != 0 && classes[at(pos)] != 0) {
+  while (pos < length && classes[at(pos)] != 0) {
     if (entry.word.len < TShortText::kMax) entry.word.chars[entry.word.len++] = at(pos);
     ++pos;
   }

@@ -1,10 +1,14 @@
-// Base word file names and their repair.
+// Base list loading and base word file names.
 #include "kestrom/core/base_lists.h"
 
 #include <cstdio>
 
 #include "common/filenames.h"
+#include "common/textfile.h"
+#include "kestrom/core/base_file.h"
+#include "kestrom/core/family_tree.h"
 #include "kestrom/core/progress.h"
+#include "kestrom/core/stop_list.h"
 
 namespace kestrom {
 
@@ -14,6 +18,106 @@ std::optional<std::string> findbasefile(const TRunContext& rc, int n) {
   auto found = common::findnocase(rc.progdir, basewrdname(n) + ".txt");
   if (!found) return std::nullopt;
   return rc.progdir + *found;
+}
+
+bool listswitchedon(const TRunContext& rc, int n) {
+  switch (n) {
+    case 1:
+      return rc.optbase1;
+    case 2:
+      return rc.optbase2;
+    case 3:
+      return rc.optbase3;
+    default:
+      return true;
+  }
+}
+
+std::string basefilepath(const TRunContext& rc, int n) {
+  auto found = findbasefile(rc, n);
+  return found ? *found : rc.progdir + basewrdname(n) + ".txt";
+}
+
+void readbaselists(TRunContext& rc) {
+  for (int n = 1; n <= rc.basefilecount; ++n) {
+    if (!listswitchedon(rc, n)) continue;
+    writeprogress(rc, " Reading: " + rc.progdir + basewrdname(n) + ".txt", "", 0);
+    readbasefile(rc, n, common::readlines(basefilepath(rc, n)));
+  }
+}
+
+namespace {
+
+std::int32_t& typeroot(TRunContext& rc, const TShortText& word) {
+  return rc.typeroots[static_cast<unsigned char>(word.chars[0])];
+}
+
+}  // namespace
+
+void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines) {
+  rc.depth = 0;
+  std::size_t index = 0;
+  TBaseEntry head;
+  TBaseEntry member;
+  TWordNode type;
+  bool used;
+  while (nextheadword(rc, lines, index, head)) {
+    const int list =
+        rc.screen.option(TOption::kUseStopList) && isstopword(rc, head.word.view()) ? kStopList : n;
+    type.nodenum = -1;
+    checklist(rc, typeroot(rc, head.word), head.word.view(), used, type);
+    if (used) {
+      writeprogress(rc,
+                    "The headword " + head.word.str() + " at " + std::to_string(index) +
+                        " has already been used in a basewrd list! ",
+                    "ERROR", 1);
+      skiptoheadword(lines, index);
+      continue;
+    }
+    ++rc.listheads[list];
+    TWordNode family{};
+    if (type.nodenum != -1) {
+      type.listnum = list;
+      writenode(rc, type.nodenum, type);
+      --rc.othertypes;
+      ++rc.listtypes[list];
+      ++rc.basetypes;
+      family = type;
+      family.famfreq = type.typefreq;
+      rc.listtokens[list] += type.typefreq;
+    } else {
+      family.word = head.word;
+    }
+    family.famrange = 0;
+    family.listnum = list * 100;
+    while (nextmember(rc, lines, index, member)) {
+      ++rc.listmembers[list];
+      type.nodenum = -1;
+      checklist(rc, typeroot(rc, member.word), member.word.view(), used, type);
+      if (type.nodenum == -1) continue;
+      if (used) {
+        writeprogress(rc,
+                      "The word " + member.word.str() + " at " + std::to_string(index) +
+                          " has already been used in a basewrd list! ",
+                      "ERROR", 1);
+        --rc.listmembers[list];
+        continue;
+      }
+      type.listnum = list;
+      writenode(rc, type.nodenum, type);
+      ++rc.listtypes[list];
+      ++rc.basetypes;
+      --rc.othertypes;
+      family.famfreq += type.typefreq;
+      rc.listtokens[list] += type.typefreq;
+      for (int k = 1; k <= TFileFreqs::kSlots; ++k) family.filefreq[k] += type.filefreq[k];
+    }
+    if (family.famfreq > 0) {
+      addtofamlist(rc, rc.famroots[static_cast<unsigned char>(head.word.chars[0])], family,
+                   rc.famgrew);
+      ++rc.listfams[list];
+    }
+  }
 }
 
 bool fixbasename(TRunContext& rc, const std::string& directory, const std::string& name) {

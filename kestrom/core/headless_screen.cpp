@@ -4,9 +4,9 @@
 namespace kestrom {
 
 HeadlessScreen::HeadlessScreen() {
-  for (TOption o : {TOption::kBasewrd1On, TOption::kBasewrd2On, TOption::kBasewrd3On,
-                    TOption::kForms, TOption::kWriteNumbers, TOption::kListOthers,
-                    TOption::kSortByAlpha})
+  for (TOption o :
+       {TOption::kBasewrd1On, TOption::kBasewrd2On, TOption::kBasewrd3On, TOption::kForms,
+        TOption::kWriteNumbers, TOption::kListOthers, TOption::kSortByAlpha})
     setoption(o, true);
 }
 

@@ -37,10 +37,10 @@ class HeadlessScreen : public Screen {
   std::vector<std::string> inputs;
   std::string resultslabel;
   std::vector<std::string> memo;
-  std::vector<std::string> boxes;  // texts of every message box shown
-  std::deque<bool> answers;        // answers to the next questions, in order
+  std::vector<std::string> boxes;   // texts of every message box shown
+  std::deque<bool> answers;         // answers to the next questions, in order
   std::optional<bool> everyanswer;  // when no scripted answer is left; else ask()
-  std::ostream* echo = nullptr;    // memo lines are written here as they come
+  std::ostream* echo = nullptr;     // memo lines are written here as they come
 
  protected:
   // The answer to a question when neither a scripted answer nor everyanswer is there; Cancel.

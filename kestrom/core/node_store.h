@@ -118,11 +118,11 @@ class TreeFile {
   std::string path_;
   int fd_ = -1;
   std::vector<std::unique_ptr<TWordNode[]>> pages_;  // one page per frame, made on first use
-  std::vector<std::int64_t> framepage_;  // page held by each frame, -1 for none
+  std::vector<std::int64_t> framepage_;              // page held by each frame, -1 for none
   std::vector<bool> dirty_;
   std::vector<bool> referenced_;
   std::vector<std::int32_t> pageframe_;  // frame holding each page, -1 for none
-  int hand_ = 0;                          // clock hand for eviction
+  int hand_ = 0;                         // clock hand for eviction
 };
 
 // Stores a copy of node as node n (n >= 1), with nodenum set to n in the stored copy.

@@ -5,8 +5,7 @@
 
 namespace kestrom {
 
-void writeprogress(TRunContext& rc, const std::string& message, const std::string& tag,
-                   int count) {
+void writeprogress(TRunContext& rc, const std::string& message, const std::string& tag, int count) {
   const std::string text = tag.substr(0, 30) + " " + message;
   if (count == -1) {
     rc.screen.replaceprogressline(rc.lastprogressline,

@@ -112,8 +112,8 @@ void startrun(TRunContext& rc) {
   rc.treefile = std::make_unique<TreeFile>(kTreeFileName);
   rc.treeopen = true;
   rc.typegrew = rc.famgrew = false;
-  for (auto* counters : {&rc.listtypes, &rc.listfams, &rc.listmembers, &rc.listheads,
-                         &rc.listtokens})
+  for (auto* counters :
+       {&rc.listtypes, &rc.listfams, &rc.listmembers, &rc.listheads, &rc.listtokens})
     counters->fill(0);
   rc.othertokens = rc.othertypes = rc.basetypes = rc.totaltokens = rc.totalfams = 0;
   rc.newtypes = rc.depth = rc.nodecount = 0;

@@ -63,7 +63,8 @@ void scanfile(TRunContext& rc, const std::string& name) {
     rc.textline.assign(trimcontrols(line));
     common::uppercase1252(rc.textline);
     ++linecount;
-    if (linecount % 1000 == 0) writeprogress(rc, zeropad(std::to_string(linecount), 7) + ", ", "", -1);
+    if (linecount % 1000 == 0)
+      writeprogress(rc, zeropad(std::to_string(linecount), 7) + ", ", "", -1);
     if (linecount % 5000 == 0) writeprogress(rc, "", "", 0);
     if (rc.textline.empty() || rc.textline[0] == '#') continue;
     rc.scanpos = 1;
@@ -71,8 +72,8 @@ void scanfile(TRunContext& rc, const std::string& name) {
       ++rc.totaltokens;
       ++wordcount;
       rc.depth = 0;
-      addtowrdlist(rc, rc.typeroots[static_cast<unsigned char>(rc.curword.chars[0])],
-                   rc.curword, rc.typegrew);
+      addtowrdlist(rc, rc.typeroots[static_cast<unsigned char>(rc.curword.chars[0])], rc.curword,
+                   rc.typegrew);
     }
   }
   if (rc.resultsopen) rc.resultsfile->endline();

@@ -1,0 +1,85 @@
+// Base list update.
+#include "kestrom/core/base_update.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+
+#include "common/codepage.h"
+#include "common/filenames.h"
+#include "kestrom/core/base_file.h"
+#include "kestrom/core/base_lists.h"
+#include "kestrom/core/family_tree.h"
+#include "kestrom/core/progress.h"
+
+namespace kestrom {
+
+namespace {
+
+bool blankline(const std::string& line) {
+  for (char c : line) {
+    auto u = static_cast<unsigned char>(c);
+    if (u > 32 && u != 127) return false;
+  }
+  return true;
+}
+
+void replacefile(TRunContext& rc, const std::vector<std::string>& lines, const std::string& path) {
+  const std::string tmp = common::changeextension(path, ".tmp");
+  try {
+    {
+      common::TextWriter out(tmp);
+      updatebasefile(rc, lines, out);
+      out.sync();
+      out.close();
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) throw common::IoError(path, errno);
+  } catch (const common::IoError& e) {
+    common::removeifexists(tmp);
+    writeprogress(rc, "Could not update " + path + ", it is left as it was: " + e.what(), "ERROR",
+                  0);
+  }
+}
+
+}  // namespace
+
+void updatebaselists(TRunContext& rc) {
+  for (int n = 1; n <= rc.basefilecount; ++n) {
+    if (!listswitchedon(rc, n)) continue;
+    writeprogress(rc, " Updating: " + rc.progdir + "basewrd" + std::to_string(n) + ".txt", "", 0);
+    const std::string path = basefilepath(rc, n);
+    std::vector<std::string> lines;
+    try {
+      lines = common::readlines(path);
+    } catch (const common::IoError& e) {
+      writeprogress(rc, "Could not update " + path + ": " + e.what(), "ERROR", 0);
+      continue;
+    }
+    replacefile(rc, lines, path);
+  }
+}
+
+void updatebasefile(TRunContext& rc, const std::vector<std::string>& lines,
+                    common::TextWriter& out) {
+  rc.depth = 0;
+  std::string upper;
+  TBaseEntry entry;
+  for (const std::string& line : lines) {
+    if (blankline(line) || linekind(line) == TLineKind::kComment) {
+      out.writeline(line);
+      continue;
+    }
+    upper = line;
+    common::uppercase1252(upper);
+    entry.count = 0;
+    if (!parseentry(rc, upper, entry)) continue;
+    const std::int64_t observed = checkfreq(
+        rc, rc.typeroots[static_cast<unsigned char>(entry.word.chars[0])], entry.word.view());
+    const std::int64_t count = rc.optzerobase ? observed : entry.count + observed;
+    entry.count = static_cast<std::int32_t>(
+        std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
+    out.writeline(entryline(entry));
+  }
+}
+
+}  // namespace kestrom

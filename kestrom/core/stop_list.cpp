@@ -1,0 +1,64 @@
+// Stop list: loading, lookup and the stop-word pass over the node store.
+#include "kestrom/core/stop_list.h"
+
+#include <algorithm>
+
+#include "common/codepage.h"
+#include "common/filenames.h"
+#include "common/textfile.h"
+
+namespace kestrom {
+
+void UseStopListClick(TRunContext& rc, const std::optional<std::string>& chosen) {
+  if (!rc.screen.option(TOption::kUseStopList)) {
+    rc.stopwords.reset();
+    return;
+  }
+  if (!chosen) {
+    rc.screen.setoption(TOption::kUseStopList, false);
+    return;
+  }
+  const bool exists = common::fileexists(*chosen);
+  if (!exists && !rc.screen.confirm("File " + *chosen + " does not exist", false)) {
+    rc.screen.setoption(TOption::kUseStopList, false);
+    return;
+  }
+  rc.stopwords = std::make_unique<std::vector<std::string>>();
+  rc.stopname = *chosen;
+  if (exists) readstoplist(rc, *chosen);
+}
+
+void readstoplist(TRunContext& rc, const std::string& name) {
+  if (!rc.stopwords) rc.stopwords = std::make_unique<std::vector<std::string>>();
+  std::vector<std::string>& words = *rc.stopwords;
+  common::LineReader reader(name);
+  std::string_view line;
+  while (reader.next(line)) {
+    std::string entry = common::uppercased1252(std::string(line.substr(0, TShortText::kMax)));
+    auto at = std::lower_bound(words.begin(), words.end(), entry);
+    if (at == words.end() || *at != entry) words.insert(at, std::move(entry));
+  }
+}
+
+bool isstopword(const TRunContext& rc, std::string_view word) {
+  if (!rc.stopwords) return false;
+  std::string key = common::uppercased1252(std::string(word));
+  return std::binary_search(rc.stopwords->begin(), rc.stopwords->end(), key);
+}
+
+void processstopwords(TRunContext& rc) {
+  if (rc.nodecount == 0) return;
+  TWordNode node;
+  for (std::int32_t n = 1; n <= rc.nodecount; ++n) {
+    readnode(rc, n, node, "process stop words");
+    if (node.listnum != kNoList || !isstopword(rc, node.word.view())) continue;
+    node.listnum = kStopList;
+    writenode(rc, n, node);
+    --rc.othertypes;
+    std::int32_t tokens = 0;
+    for (int k = 1; k <= TFileFreqs::kSlots; ++k) tokens += node.filefreq[k];
+    rc.totaltokens -= tokens;
+  }
+}
+
+}  // namespace kestrom
