@@ -10,8 +10,9 @@
 namespace kestrom {
 
 // Inserts key under root (a root entry, or a child field of the parent's working copy).
-// makenode(P) fills P as the new node; onequal(P) handles a key already present and writes
-// what it changes. grew tells the caller whether the subtree under root grew in height.
+// makenode(P) fills P as the new node; onequal(P, n) handles a key already present in node n
+// (P a copy of it) and writes what it changes. grew tells the caller whether the subtree under root
+// grew in height.
 template <class MakeNode, class OnEqual>
 void avlinsert(TRunContext& rc, std::int32_t& root, const TShortText& key, bool& grew,
                const char* whereami, MakeNode&& makenode, OnEqual&& onequal) {
@@ -32,7 +33,7 @@ void avlinsert(TRunContext& rc, std::int32_t& root, const TShortText& key, bool&
   readnode(rc, root, p, whereami);
   int order = compareword(p.word, key);
   if (order == 0) {
-    onequal(p);
+    onequal(p, root);
     grew = false;
     return;
   }

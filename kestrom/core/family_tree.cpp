@@ -9,7 +9,9 @@ namespace kestrom {
 void addtofamlist(TRunContext& rc, std::int32_t& root, const TWordNode& node, bool& grew) {
   avlinsert(
       rc, root, node.word, grew, "addtofamlist", [&](TWordNode& p) { p = node; },
-      [&](TWordNode&) { writeprogress(rc, "Serious Error in Add to Fam List!", "ERROR", 1); });
+      [&](TWordNode&, std::int32_t) {
+        writeprogress(rc, "Serious Error in Add to Fam List!", "ERROR", 1);
+      });
 }
 
 namespace {

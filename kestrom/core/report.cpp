@@ -1,21 +1,249 @@
-// The results report. For now a run ends with its scanning log and the loading, update and
-// stop-word passes: then the file is closed and the word store released.
+// The results report.
 #include "kestrom/core/report.h"
 
+#include <malloc.h>
+
+#include <cstdio>
+
+#include "common/textfile.h"
 #include "kestrom/core/base_lists.h"
 #include "kestrom/core/base_update.h"
+#include "kestrom/core/list_writers.h"
+#include "kestrom/core/progress.h"
+#include "kestrom/core/sorting.h"
 #include "kestrom/core/stop_list.h"
+#include "kestrom/core/text_marking.h"
 
 namespace kestrom {
 
+namespace {
+
+constexpr const char* kNumberWords[] = {"one", "two",   "three", "four", "five",
+                                        "six", "seven", "eight", "nine", "ten"};
+
+std::string numberword(int k) { return k <= 10 ? kNumberWords[k - 1] : std::to_string(k); }
+
+std::string capitalized(int k) {
+  std::string word = numberword(k);
+  if (k <= 10) word[0] = static_cast<char>(word[0] - 'a' + 'A');
+  return word;
+}
+
+std::string uppercaseword(int k) {
+  std::string word = numberword(k);
+  for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return word;
+}
+
+std::string rightaligned(std::int64_t value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  return digits.size() < width ? std::string(width - digits.size(), ' ') + digits : digits;
+}
+
+std::string fixed2(double value, int width) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%*.2f", width, value);
+  return buf;
+}
+
+// The marking of a batch run covers the file of this run only: the store holds its words alone.
+std::vector<std::string> filestomark(const TRunContext& rc) {
+  std::vector<std::string> lines = rc.screen.inputlines();
+  if (rc.screen.option(TOption::kBatchFiles)) {
+    const auto at = static_cast<std::size_t>(rc.fileindex - 1);
+    return at < lines.size() ? std::vector<std::string>{lines[at]} : std::vector<std::string>{};
+  }
+  return lines;
+}
+
+bool listwritten(const TRunContext& rc, int k) { return listswitchedon(rc, k); }
+
+void writesummary(TRunContext& rc, common::TextWriter& out) {
+  const int n = rc.basefilecount;
+  std::int64_t listedtokens = 0;
+  std::int64_t listedtypes = 0;
+  std::int64_t families = 0;
+  for (int k = 1; k <= n; ++k) {
+    listedtokens += rc.listtokens[k];
+    listedtypes += rc.listtypes[k];
+    families += rc.listfams[k];
+  }
+  rc.othertokens =
+      rc.totaltokens - static_cast<std::int32_t>(listedtokens) - rc.listtokens[kStopList];
+  rc.totaltokens -= rc.listtokens[kStopList];
+  const std::int64_t totaltypes = listedtypes + rc.othertypes;
+  rc.totalfams = static_cast<std::int32_t>(families);
+
+  for (int k = 1; k <= n; ++k) {
+    out.writeline(padright(numberword(k), 23) + rightaligned(rc.listtokens[k], 8) + "/" +
+                  writepercent(rc.listtokens[k], rc.totaltokens) + std::string(8, ' ') +
+                  rightaligned(rc.listtypes[k], 8) + "/" +
+                  writepercent(rc.listtypes[k], totaltypes) + std::string(8, ' ') +
+                  rightaligned(rc.listfams[k], 8));
+  }
+  out.writeline(padright("not in the lists", 23) + rightaligned(rc.othertokens, 8) + "/" +
+                writepercent(rc.othertokens, rc.totaltokens) + std::string(8, ' ') +
+                rightaligned(rc.othertypes, 8) + "/" + writepercent(rc.othertypes, totaltypes) +
+                std::string(10, ' ') + "?????");
+  out.endline();
+  out.writeline(padright("Total", 23) + rightaligned(rc.totaltokens, 8) + std::string(13, ' ') +
+                rightaligned(totaltypes, 8) + std::string(13, ' ') + rightaligned(rc.totalfams, 8));
+  out.endline();
+  out.endline();
+  out.endline();
+}
+
+void writelistsizes(TRunContext& rc) {
+  writeprogress(rc, "", "", 0);
+  for (int k = 1; k <= rc.basefilecount; ++k) {
+    const std::string file = "Number of BASEWRD" + std::to_string(k) + ".txt";
+    writeprogress(rc,
+                  file + " types: " + std::to_string(rc.listmembers[k] + rc.listheads[k]) + "  " +
+                      file + " families: " + std::to_string(rc.listheads[k]),
+                  "", 0);
+  }
+  rc.resultsfile->endline();
+}
+
+void writelists(TRunContext& rc) {
+  common::TextWriter& temp = *rc.tempfile;
+  const bool forms = rc.screen.option(TOption::kForms);
+  if (rc.optanybase && forms) {
+    for (int k = 1; k <= rc.basefilecount; ++k) {
+      if (!listwritten(rc, k)) continue;
+      temp.writeline("Types Found In Base List " + capitalized(k));
+      writetypesection(rc, k);
+    }
+  }
+  if (rc.optanybase) {
+    temp.endline();
+    temp.writeline("LIST OF FAMILY GROUPS");
+    temp.endline();
+    for (int k = 1; k <= rc.basefilecount; ++k) {
+      if (!listwritten(rc, k)) continue;
+      temp.write(padright("BASE " + uppercaseword(k) + " FAMILIES", 30));
+      writefamsection(rc, 100 * k);
+    }
+  }
+  if (rc.optothers) {
+    temp.endline();
+    temp.writeline("Types Not Found In Any List");
+    writetypesection(rc, kNoList);
+    temp.endline();
+  }
+}
+
+void writeranges(TRunContext& rc, const char* title,
+                 const std::array<std::int32_t, kMaxCombinedFiles + 1>& byrange) {
+  common::TextWriter& out = *rc.resultsfile;
+  out.writeline(title);
+  out.endline();
+  for (int r = 1, last = std::min(rc.fileindex, kMaxCombinedFiles); r <= last; ++r) {
+    if (byrange[static_cast<std::size_t>(r)] == 0) continue;
+    out.writeline(rightaligned(byrange[static_cast<std::size_t>(r)], 6) + "\tWords appear in " +
+                  rightaligned(r, 2) + " input files");
+  }
+  out.endline();
+}
+
+void copystaging(TRunContext& rc) {
+  rc.tempfile->close();
+  common::LineReader staged(kTempFileName);
+  std::string_view line;
+  while (staged.next(line)) rc.resultsfile->writeline(line);
+}
+
+void writestatistics(TRunContext& rc, std::int64_t elapsed) {
+  common::TextWriter& out = *rc.resultsfile;
+  auto row = [&out](const char* label, const std::string& value, const char* unit = "") {
+    out.writeline(padright(label, 38) + value + unit);
+  };
+  auto count = [](std::int64_t value) { return rightaligned(value, 12); };
+  row("Number of cache nodes read: ", count(rc.cachereads));
+  row("Number of cache nodes written: ", count(rc.cachewrites));
+  row("Number of disk nodes read: ", count(rc.diskreads));
+  row("Number of disk nodes written: ", count(rc.diskwrites));
+  row("Number of nodes per second, ", count((rc.diskreads + rc.diskwrites) / elapsed));
+  row("Total Number of words, ", count(rc.totaltokens));
+  row("Number of words per second, ", count(rc.totaltokens / elapsed));
+  row("Number of unique words in tree, ", count(rc.newtypes));
+  row("Number of unique words per second, ", count(rc.newtypes / elapsed));
+  row("Memory used, ", fixed2(static_cast<double>(mallinfo2().uordblks) / 1048576.0, 12), " MB");
+  row("Size of node, ", count(sizeof(TWordNode)), " bytes");
+  row("Memory used by nodes, ",
+      fixed2(static_cast<double>(rc.newtypes) * sizeof(TWordNode) / 1048576.0, 12), " MB");
+}
+
+}  // namespace
+
+std::string writepercent(std::int64_t a, std::int64_t b) {
+  const double share = b == 0 ? 0.0 : static_cast<double>(a) / static_cast<double>(b) * 100.0;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%4.1f", share);
+  return buf;
+}
+
+void formatseconds(std::int64_t s, std::string& text) {
+  text += std::to_string(s) + " Seconds";
+  if (s <= 60) return;
+  text += " or ";
+  if (s > 86400) {
+    const std::int64_t d = s / 86400;
+    text += std::to_string(d) + " Days ";
+    s -= d * 86400;
+  }
+  if (s > 3600) {
+    const std::int64_t h = s / 3600;
+    text += std::to_string(h) + (h > 1 ? " Hours " : " Hour ");
+    s -= h * 3600;
+  }
+  if (s > 60) {
+    const std::int64_t m = s / 60;
+    text += std::to_string(m) + (m > 1 ? " Minutes " : " Minute ");
+    s -= m * 60;
+  }
+  text += std::to_string(s) + " Seconds ";
+}
+
 void writeresults(TRunContext& rc) {
+  common::TextWriter& out = *rc.resultsfile;
   if (rc.optanybase) readbaselists(rc);
   if (rc.optupdate) updatebaselists(rc);
+  if (rc.optmarktexts) marktexts(rc, filestomark(rc));
+  if (rc.screen.option(TOption::kSortByRange))
+    sortstore(rc, comparerange);
+  else if (rc.screen.option(TOption::kSortByFreq))
+    sortstore(rc, comparefreq);
+
+  out.endline();
+  out.endline();
+  out.writeline("WORD LIST" + std::string(16, ' ') + "TOKENS/%" + std::string(13, ' ') + "TYPES/%" +
+                std::string(13, ' ') + "FAMILIES");
+  out.endline();
   if (rc.screen.option(TOption::kUseStopList)) processstopwords(rc);
-  if (rc.resultsopen) {
-    rc.resultsopen = false;
-    rc.resultsfile->close();
-  }
+  writesummary(rc, out);
+  writelistsizes(rc);
+
+  writelists(rc);
+  if (rc.optothers || rc.screen.option(TOption::kForms))
+    writeranges(rc, "Table of Ranges: Types", rc.typesbyrange);
+  writeranges(rc, "Table of Ranges: Families", rc.famsbyrange);
+  out.endline();
+  copystaging(rc);
+
+  std::int64_t elapsed = clockseconds() - rc.starttime;
+  if (elapsed < 1) elapsed = 1;
+  out.endline();
+  std::string time = "time taken was : ";
+  formatseconds(elapsed, time);
+  writeprogress(rc, time, "", 0);
+  out.endline();
+  writestatistics(rc, elapsed);
+
+  writeprogress(rc, "", "", 1);
+  writeprogress(rc, "...Finished", "", 0);
+  rc.resultsopen = false;
+  rc.resultsfile->close();
   releaseblocks(rc);
 }
 

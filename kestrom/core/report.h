@@ -1,5 +1,8 @@
-// The results report that ends a run.
+// The results report that ends a run: classification by the base lists, update, marking, sort,
+// summary table, sizes of the lists, tables of ranges, the lists, time and statistics.
 #pragma once
+
+#include <string>
 
 #include "kestrom/core/run_context.h"
 
@@ -7,5 +10,11 @@ namespace kestrom {
 
 // Writes the report of the run into the results file, closes it and releases the node blocks.
 void writeresults(TRunContext& rc);
+
+// a of b as a percentage with one decimal, right-aligned in 4 ("  0.0" style; 100.0 takes 5);
+// 0.0 when b is 0.
+std::string writepercent(std::int64_t a, std::int64_t b);
+// Appends the description of s seconds: "61 Seconds or 1 Minute 1 Seconds ".
+void formatseconds(std::int64_t s, std::string& text);
 
 }  // namespace kestrom

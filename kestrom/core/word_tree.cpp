@@ -17,10 +17,10 @@ void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, b
         ++rc.othertypes;
         ++rc.newtypes;
       },
-      [&](TWordNode& p) {
+      [&](TWordNode& p, std::int32_t n) {
         ++p.typefreq;
         ++p.filefreq[rc.curslot];
-        writenode(rc, root, p);
+        writenode(rc, n, p);
       });
 }
 

@@ -1,0 +1,117 @@
+// Type and family list writers.
+#include "kestrom/core/list_writers.h"
+
+#include <algorithm>
+
+#include "kestrom/core/sorting.h"
+
+namespace kestrom {
+
+namespace {
+
+constexpr int kFamilyLists = 100;
+
+void rightaligned(std::string& out, std::int64_t value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) out.append(width - digits.size(), ' ');
+  out += digits;
+}
+
+bool inlist(const TWordNode& node, int list) { return !node.word.empty() && node.listnum == list; }
+
+bool batch(const TRunContext& rc) { return rc.screen.option(TOption::kBatchFiles); }
+
+int filecolumns(const TRunContext& rc) {
+  return batch(rc) ? 1 : std::min(rc.fileindex, TFileFreqs::kSlots);
+}
+
+void writerow(TRunContext& rc, const TWordNode& node, bool family) {
+  const int range = noderange(rc, node);
+  ++(family ? rc.famsbyrange : rc.typesbyrange)[static_cast<std::size_t>(range)];
+  std::string row = node.word.str();
+  if (rc.optwritenumbers) {
+    row.append(std::max<std::size_t>(1, TShortText::kMax - node.word.len), ' ');
+    row += '\t';
+    rightaligned(row, range, 6);
+    row += '\t';
+    rightaligned(row, node.typefreq, 6);
+    if (family) {
+      row += '\t';
+      rightaligned(row, node.famfreq, 6);
+    }
+    for (int k = 1, files = filecolumns(rc); k <= files; ++k) {
+      row += '\t';
+      rightaligned(row, node.filefreq[k], 6);
+    }
+  }
+  rc.tempfile->writeline(row);
+}
+
+bool qualifies(const TWordNode& node, int list) {
+  if (!inlist(node, list)) return false;
+  return list < kFamilyLists ? node.typefreq > 0 : node.famfreq > 0;
+}
+
+void walk(TRunContext& rc, std::int32_t root, int list, const char* whereami) {
+  if (root == -1) return;
+  TWordNode node;
+  readnode(rc, root, node, whereami);
+  walk(rc, node.left, list, whereami);
+  if (qualifies(node, list)) writerow(rc, node, list >= kFamilyLists);
+  walk(rc, node.right, list, whereami);
+}
+
+void writerows(TRunContext& rc, TRoots& roots, int list) {
+  if (!rc.screen.option(TOption::kSortByAlpha)) {
+    dumpsort(rc, list);
+    return;
+  }
+  for (int c = kFirstRootCode; c <= 255; ++c) {
+    if (list < kFamilyLists)
+      writetypelist(rc, roots[static_cast<unsigned char>(c)], list);
+    else
+      writefamlist(rc, roots[static_cast<unsigned char>(c)], list);
+  }
+}
+
+}  // namespace
+
+std::string filecolumnheaders(const TRunContext& rc) {
+  std::string headers;
+  for (int k = 1, files = filecolumns(rc); k <= files; ++k)
+    headers += "\t    F" + std::to_string(k);
+  return headers;
+}
+
+void writetypesection(TRunContext& rc, int list) {
+  common::TextWriter& out = *rc.tempfile;
+  out.endline();
+  out.writeline("TYPE" + std::string(26, ' ') + "\t RANGE\t  FREQ" + filecolumnheaders(rc));
+  writerows(rc, rc.typeroots, list);
+  out.endline();
+}
+
+void writefamsection(TRunContext& rc, int list) {
+  common::TextWriter& out = *rc.tempfile;
+  out.writeline("\t RANGE\tTYFREQ\tFAFREQ" + filecolumnheaders(rc));
+  writerows(rc, rc.famroots, list);
+  out.endline();
+}
+
+void writetypelist(TRunContext& rc, std::int32_t root, int list) {
+  walk(rc, root, list, "writetypelist");
+}
+
+void writefamlist(TRunContext& rc, std::int32_t root, int list) {
+  walk(rc, root, list, "writefamlist");
+}
+
+void dumpsort(TRunContext& rc, int list) {
+  TWordNode node;
+  for (std::int32_t k = 1; k <= rc.nodecount; ++k) {
+    readnode(rc, k, node, "dump sort");
+    if (node.listnum == list && qualifies(node, list)) writerow(rc, node, list >= kFamilyLists);
+  }
+}
+
+}  // namespace kestrom
