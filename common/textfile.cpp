@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include "common/filenames.h"
 
 namespace common {
 
@@ -110,8 +113,8 @@ std::vector<std::string> readlines(const std::string& path) {
   return lines;
 }
 
-TextWriter::TextWriter(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+TextWriter::TextWriter(const std::string& path, bool append) : path_(path) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
   if (fd_ < 0) throw IoError(path, errno);
   buf_.reserve(kWriteChunk);
 }
@@ -175,6 +178,20 @@ void TextWriter::close() {
   int rc = ::close(fd_);
   fd_ = -1;
   if (rc != 0) throw IoError(path_, errno);
+}
+
+void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write) {
+  const std::string tmp = changeextension(path, ".tmp");
+  try {
+    TextWriter out(tmp);
+    write(out);
+    out.sync();
+    out.close();
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) throw IoError(path, errno);
+  } catch (...) {
+    removeifexists(tmp);
+    throw;
+  }
 }
 
 }  // namespace common

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -66,11 +67,11 @@ class LineReader {
 // Reads a whole file into lines (line rule kLfOrCrLf).
 std::vector<std::string> readlines(const std::string& path);
 
-// Writes a text file through a buffer; endline() writes CR LF. The file is created (replaced if
-// it exists) by the constructor.
+// Writes a text file through a buffer; endline() writes CR LF. The constructor creates the file
+// (replacing it if it exists) or, with append, adds to its end.
 class TextWriter {
  public:
-  explicit TextWriter(const std::string& path);
+  explicit TextWriter(const std::string& path, bool append = false);
   ~TextWriter();  // closes quietly; call close() to see errors
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -95,5 +96,10 @@ class TextWriter {
   int fd_ = -1;
   std::string buf_;
 };
+
+// Writes path anew: write(out) fills a ".tmp" file beside it (path with its extension replaced),
+// which is flushed to the disk and renamed over path in one step. On failure path is left as it
+// was, the ".tmp" file is removed and IoError propagates.
+void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write);
 
 }  // namespace common

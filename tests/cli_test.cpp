@@ -42,7 +42,12 @@ class CliTest : public ::testing::Test {
 TEST_F(CliTest, RunPrintsProgressAndWritesResults) {
   Outcome o = kestrom("-o out a.txt");
   EXPECT_EQ(o.status, 0) << o.err << o.out;
-  EXPECT_EQ(o.out, " Processing file: a.txt\n \n  Number of lines: 1\n  Number of words: 3\n \n");
+  const std::string start =
+      " Processing file: a.txt\n \n  Number of lines: 1\n  Number of words: 3\n";
+  const std::string end = "\n ...Finished\n";
+  EXPECT_EQ(o.out.substr(0, start.size()), start);
+  ASSERT_GE(o.out.size(), end.size());
+  EXPECT_EQ(o.out.substr(o.out.size() - end.size()), end);
   EXPECT_EQ(o.err, "");
   EXPECT_TRUE(exists("out_kestrom.txt"));
   EXPECT_FALSE(exists("tree.dvp"));
@@ -56,8 +61,7 @@ TEST_F(CliTest, ExistingResultsFileIsKeptWithoutAYes) {
   writefile("out_kestrom.txt", "keep");
   Outcome o = kestrom("-o out a.txt");
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err,
-            "File out_kestrom.txt exists. Overwrite?\nNo save file selected, cannot run\n");
+  EXPECT_EQ(o.err, "File out_kestrom.txt exists. Overwrite?\nNo save file selected, cannot run\n");
   EXPECT_NE(o.out.find("ERROR Save File not set, cannot run"), std::string::npos);
   EXPECT_EQ(readfile("out_kestrom.txt"), "keep");
 
@@ -96,6 +100,25 @@ TEST_F(CliTest, BadUsageExitsWithTwo) {
                               "\"Update BaseWords\"", "\"Mark Texts\""})
     EXPECT_NE(help.out.find(caption), std::string::npos) << caption;
   EXPECT_EQ(kestrom("--version").out, "kestrom 1.29\n");
+}
+
+TEST_F(CliTest, ListEditingSubcommands) {
+  writefile("BASEWRD1.txt", "cat\r\n\tcats 2\r\ndog 5\r\n");
+  Outcome o = kestrom("move-copy --greater --number 4 --to big");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find(" Wrote 1 families out of 2 to file "), std::string::npos);
+  EXPECT_EQ(readfile("big.txt"), "DOG 5\r\n");
+  EXPECT_EQ(readfile("BASEWRD1.txt"), "cat\r\n\tcats 2\r\n\r\n");
+
+  o = kestrom("headwords -q --to heads");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(readfile("heads.txt"), "CAT\r\n");
+
+  EXPECT_EQ(kestrom("move-copy --from nothing").status, 1);
+  EXPECT_EQ(kestrom("move-copy --to no/such/dir/x").status, 1);
+  EXPECT_EQ(kestrom("move-copy --greater --less").status, 2);
+  EXPECT_EQ(kestrom("headwords --bogus").status, 2);
 }
 
 }  // namespace

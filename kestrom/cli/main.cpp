@@ -11,6 +11,8 @@
 #include "common/filenames.h"
 #include "common/textfile.h"
 #include "kestrom/core/headless_screen.h"
+#include "kestrom/core/headword_list.h"
+#include "kestrom/core/move_copy.h"
 #include "kestrom/core/node_store.h"
 #include "kestrom/core/results_name.h"
 #include "kestrom/core/run_context.h"
@@ -106,6 +108,52 @@ int main(int argc, char** argv) {
   yes_flag->excludes(no_flag);
   app.add_flag("-q,--quiet", quiet, "no progress log");
 
+  kestrom::TMoveCopyOptions movecopy;
+  std::string listdir;
+  auto* movecopy_cmd = app.add_subcommand(
+      "move-copy",
+      "\"Move/Copy Basewords\": moves or copies the families of one base word file to another "
+      "by their counts. NAME is a file name without extension in the start-up directory.");
+  movecopy_cmd->add_option("-d,--dir", listdir, "the start-up directory; default: current");
+  movecopy_cmd->add_option("--from", movecopy.from, "the source list")
+      ->type_name("NAME")
+      ->capture_default_str();
+  movecopy_cmd->add_option("--to", movecopy.to, "the target list")
+      ->type_name("NAME")
+      ->capture_default_str();
+  bool greater = false, equal = false, less = false;
+  auto* greater_flag = movecopy_cmd->add_flag("--greater", greater, "\"greater than\" the number");
+  auto* equal_flag = movecopy_cmd->add_flag("--equal", equal, "\"equal to\" the number (default)");
+  auto* less_flag = movecopy_cmd->add_flag("--less", less, "\"less than\" the number");
+  greater_flag->excludes(equal_flag)->excludes(less_flag);
+  equal_flag->excludes(less_flag);
+  movecopy_cmd
+      ->add_option("--number", movecopy.number, "the number compared with (not a number: 0)")
+      ->type_name("N")
+      ->capture_default_str();
+  movecopy_cmd->add_flag("--copy", movecopy.copywords, "\"Copy Words\": leave the source as it is");
+  movecopy_cmd->add_flag("--headwords-only", movecopy.headwordsonly,
+                         "\"Headwords Only\": write the headword lines only; the source is kept");
+  movecopy_cmd->add_flag("--family-totals", movecopy.familytotals,
+                         "\"Use Family Totals\": test each family's total count");
+  bool replace = false;
+  movecopy_cmd->add_flag("--replace", replace, "untick \"Append to file\": replace the target");
+  movecopy_cmd->add_flag("-q,--quiet", quiet, "no progress log");
+
+  kestrom::THeadwordOptions headwords;
+  auto* headwords_cmd = app.add_subcommand(
+      "headwords",
+      "\"Make Head Word List\": appends the headwords of a base word file to a word list. NAME "
+      "is a file name without extension in the start-up directory.");
+  headwords_cmd->add_option("-d,--dir", listdir, "the start-up directory; default: current");
+  headwords_cmd->add_option("--from", headwords.from, "the source list")
+      ->type_name("NAME")
+      ->capture_default_str();
+  headwords_cmd->add_option("--to", headwords.to, "the headword list, always appended to")
+      ->type_name("NAME")
+      ->capture_default_str();
+  headwords_cmd->add_flag("-q,--quiet", quiet, "no progress log");
+
   if (argc <= 1) {
     std::cerr << app.help();
     return 2;
@@ -119,6 +167,25 @@ int main(int argc, char** argv) {
 
   CliScreen screen;
   if (!quiet) screen.echo = &std::cout;
+
+  if (movecopy_cmd->parsed() || headwords_cmd->parsed()) {
+    kestrom::TRunContext rc(screen);
+    rc.progdir = listdir;
+    if (greater) movecopy.test = kestrom::TCountTest::kGreaterThan;
+    if (less) movecopy.test = kestrom::TCountTest::kLessThan;
+    movecopy.append = !replace;
+    int status = 1;
+    try {
+      bool done = movecopy_cmd->parsed() ? kestrom::movecopybasewords(rc, movecopy)
+                                         : kestrom::makeheadwordlist(rc, headwords);
+      status = done ? 0 : 1;
+    } catch (const common::IoError& e) {
+      screen.finishecho();
+      std::cerr << "kestrom: " << e.what() << '\n';
+    }
+    screen.finishecho();
+    return status;
+  }
   if (yes || no) screen.everyanswer = yes;
   kestrom::TRunContext rc(screen);
   rc.progdir = dir.empty() ? common::currentdir() : dir;

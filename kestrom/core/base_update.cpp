@@ -1,8 +1,6 @@
 // Base list update.
 #include "kestrom/core/base_update.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <limits>
 
 #include "common/codepage.h"
@@ -24,18 +22,10 @@ bool blankline(const std::string& line) {
   return true;
 }
 
-void replacefile(TRunContext& rc, const std::vector<std::string>& lines, const std::string& path) {
-  const std::string tmp = common::changeextension(path, ".tmp");
+void rewritefile(TRunContext& rc, const std::vector<std::string>& lines, const std::string& path) {
   try {
-    {
-      common::TextWriter out(tmp);
-      updatebasefile(rc, lines, out);
-      out.sync();
-      out.close();
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) throw common::IoError(path, errno);
+    common::replacefile(path, [&](common::TextWriter& out) { updatebasefile(rc, lines, out); });
   } catch (const common::IoError& e) {
-    common::removeifexists(tmp);
     writeprogress(rc, "Could not update " + path + ", it is left as it was: " + e.what(), "ERROR",
                   0);
   }
@@ -52,10 +42,11 @@ void updatebaselists(TRunContext& rc) {
     try {
       lines = common::readlines(path);
     } catch (const common::IoError& e) {
-      writeprogress(rc, "Could not update " + path + ": " + e.what(), "ERROR", 0);
+      writeprogress(rc, "Could not update " + path + ", it is left as it was: " + e.what(), "ERROR",
+                    0);
       continue;
     }
-    replacefile(rc, lines, path);
+    rewritefile(rc, lines, path);
   }
 }
 

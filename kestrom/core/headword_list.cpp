@@ -1,0 +1,70 @@
+// Make headword list.
+#include "kestrom/core/headword_list.h"
+
+#include "common/codepage.h"
+#include "common/filenames.h"
+#include "common/textfile.h"
+#include "kestrom/core/move_copy.h"
+#include "kestrom/core/node_store.h"
+#include "kestrom/core/progress.h"
+
+namespace kestrom {
+
+namespace {
+constexpr std::size_t kLineLimit = 255;
+
+bool ismarker(char c) { return c == '\t' || c == ' ' || c == '*'; }
+}  // namespace
+
+TSplitEntry splitentry(std::string_view line) {
+  TSplitEntry entry;
+  entry.valid = true;
+  entry.member = !line.empty() && ismarker(line[0]);
+  std::size_t pos = 0;
+  if (entry.member)
+    while (pos < line.size() && ismarker(line[pos])) ++pos;
+  std::size_t end = pos;
+  while (end < line.size() && !(line[end] >= '0' && line[end] <= '9')) ++end;
+  entry.word.assign(line.substr(pos, std::min<std::size_t>(end - pos, TShortText::kMax)));
+  if (entry.word.empty()) {
+    entry.valid = false;
+    return entry;
+  }
+  while (!entry.word.empty() && static_cast<unsigned char>(entry.word.back()) <= 32)
+    entry.word.pop_back();
+  common::uppercase1252(entry.word);
+  return entry;
+}
+
+bool makeheadwordlist(TRunContext& rc, const THeadwordOptions& options) {
+  ensureprogdir(rc);
+  const std::string sourcename = rc.progdir + options.from + ".txt";
+  const std::string targetname = rc.progdir + options.to + ".txt";
+  const std::string source = listfilepath(rc, options.from);
+  const std::string target = listfilepath(rc, options.to);
+  if (!common::fileexists(source)) {
+    writeprogress(rc, sourcename + "doesn't exist!", "ERROR", 1);
+    return false;
+  }
+  if (samefile(source, target)) {
+    writeprogress(rc, sourcename + " is both source and target, nothing copied", "ERROR", 1);
+    return false;
+  }
+  common::LineReader in(source);
+  common::TextWriter out(target, common::fileexists(target));
+  int written = 0;
+  std::string_view line;
+  while (in.next(line)) {
+    line = line.substr(0, kLineLimit);
+    if (line.empty() || line[0] == '#') continue;
+    const TSplitEntry entry = splitentry(line);
+    if (!entry.valid || entry.member) continue;
+    out.writeline(entry.word);
+    ++written;
+  }
+  out.close();
+  writeprogress(rc, "Wrote " + std::to_string(written) + " Headwords to file " + targetname, "", 1);
+  return true;
+}
+
+}  // namespace kestrom

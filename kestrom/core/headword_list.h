@@ -1,0 +1,33 @@
+// Extracting the headwords of a base word file into a plain word list.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "kestrom/core/run_context.h"
+
+namespace kestrom {
+
+// The settings of the Make Headword List dialog, with the defaults it opens with.
+struct THeadwordOptions {
+  std::string from = "basewrd1";  // source, a file name without extension in progdir
+  std::string to = "headwords";   // target, likewise; always appended to
+};
+
+struct TSplitEntry {
+  std::string word;  // upper case, at most 30 characters
+  bool member = false;
+  bool valid = false;
+};
+
+// Takes as word all the text of the line before its first digit (after the member markers of a
+// member line), at most 30 characters, without trailing blanks and control characters, upper
+// case. Not valid when nothing stands before the first digit.
+TSplitEntry splitentry(std::string_view line);
+
+// Appends the headwords of the source, one a line, to the target and logs "Wrote ... Headwords
+// to file ...". Returns false, changing no file, when the source is missing or is the target.
+// An I/O failure propagates as common::IoError.
+bool makeheadwordlist(TRunContext& rc, const THeadwordOptions& options);
+
+}  // namespace kestrom

@@ -1,0 +1,126 @@
+// Move/Copy basewords.
+#include "kestrom/core/move_copy.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "common/charclasses.h"
+#include "common/filenames.h"
+#include "common/textfile.h"
+#include "kestrom/core/base_file.h"
+#include "kestrom/core/progress.h"
+#include "kestrom/core/scanner.h"
+
+namespace kestrom {
+
+void ensureprogdir(TRunContext& rc) {
+  if (rc.progdir.empty()) rc.progdir = common::currentdir();
+  if (rc.progdir.back() != '/') rc.progdir += '/';
+}
+
+std::string listfilepath(const TRunContext& rc, const std::string& name) {
+  return common::resolvenocase(rc.progdir, name + ".txt");
+}
+
+bool samefile(const std::string& a, const std::string& b) {
+  struct stat sa;
+  struct stat sb;
+  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return a == b;
+}
+
+namespace {
+
+bool passes(TCountTest test, std::int64_t value, std::int64_t number) {
+  switch (test) {
+    case TCountTest::kGreaterThan:
+      return value > number;
+    case TCountTest::kEqualTo:
+      return value == number;
+    case TCountTest::kLessThan:
+      return value < number;
+  }
+  return false;
+}
+
+bool staysinsource(const std::string& line) {
+  const TLineKind kind = linekind(line);
+  return kind == TLineKind::kEmpty || kind == TLineKind::kComment;
+}
+
+}  // namespace
+
+bool movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options) {
+  loadcharclasses(rc);
+  ensureprogdir(rc);
+  std::int32_t number = 0;
+  if (!common::parseclassvalue(options.number, number)) number = 0;
+
+  const std::string sourcename = rc.progdir + options.from + ".txt";
+  const std::string targetname = rc.progdir + options.to + ".txt";
+  const std::string source = listfilepath(rc, options.from);
+  const std::string target = listfilepath(rc, options.to);
+  if (!common::fileexists(source)) {
+    writeprogress(rc, sourcename + "doesn't exist!", "ERROR", 1);
+    return false;
+  }
+  if (samefile(source, target)) {
+    writeprogress(rc, sourcename + " is both source and target, nothing copied", "ERROR", 1);
+    return false;
+  }
+
+  const bool move = !options.copywords && !options.headwordsonly;
+  common::TextWriter out(target, options.append && common::fileexists(target));
+  std::vector<std::string> lines = common::readlines(source);
+  std::size_t index = 0;
+  int familiesread = 0;
+  int familiesselected = 0;
+  TBaseEntry head;
+  TBaseEntry member;
+  std::vector<std::string> family;
+  while (nextheadword(rc, lines, index, head)) {
+    const std::size_t start = index - 1;
+    ++familiesread;
+    family.assign(1, entryline(head));
+    std::int64_t total = head.count;
+    bool selected = !options.familytotals && passes(options.test, head.count, number);
+    while (nextmember(rc, lines, index, member)) {
+      family.push_back(entryline(member));
+      total += member.count;
+      if (!options.familytotals && passes(options.test, member.count, number)) selected = true;
+    }
+    if (options.familytotals && passes(options.test, total, number)) selected = true;
+    if (!selected) continue;
+    ++familiesselected;
+    for (const std::string& line : family) {
+      out.writeline(line);
+      if (options.headwordsonly) break;
+    }
+    if (move) {
+      std::size_t kept = start;
+      for (std::size_t i = start; i < index; ++i)
+        if (staysinsource(lines[i])) lines[kept++] = std::move(lines[i]);
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(kept),
+                  lines.begin() + static_cast<std::ptrdiff_t>(index));
+      index = kept;
+    }
+  }
+  out.close();
+
+  if (move) {
+    common::replacefile(source, [&lines](common::TextWriter& rewritten) {
+      for (const std::string& line : lines) rewritten.writeline(line);
+      rewritten.endline();
+    });
+  }
+  writeprogress(rc,
+                "Wrote " + std::to_string(familiesselected) + " families out of " +
+                    std::to_string(familiesread) + " to file " + targetname,
+                "", 1);
+  return true;
+}
+
+}  // namespace kestrom
