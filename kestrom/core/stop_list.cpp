@@ -9,18 +9,28 @@
 
 namespace kestrom {
 
+namespace {
+
+// The list lives only while the box is ticked, whoever unticks it.
+void untick(TRunContext& rc) {
+  rc.screen.setoption(TOption::kUseStopList, false);
+  rc.stopwords.reset();
+}
+
+}  // namespace
+
 void UseStopListClick(TRunContext& rc, const std::optional<std::string>& chosen) {
   if (!rc.screen.option(TOption::kUseStopList)) {
     rc.stopwords.reset();
     return;
   }
   if (!chosen) {
-    rc.screen.setoption(TOption::kUseStopList, false);
+    untick(rc);
     return;
   }
   const bool exists = common::fileexists(*chosen);
   if (!exists && !rc.screen.confirm("File " + *chosen + " does not exist", false)) {
-    rc.screen.setoption(TOption::kUseStopList, false);
+    untick(rc);
     return;
   }
   rc.stopwords = std::make_unique<std::vector<std::string>>();

@@ -1,0 +1,179 @@
+// The stop list: reading the stop file, the "Use Stop List" box, and the pass that sets the stop
+// words of the texts apart under list 33.
+#include "kestrom/core/stop_list.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kestrom/core/base_lists.h"
+#include "kestrom/core/family_tree.h"
+#include "kestrom/core/run_driver.h"
+#include "kestrom/core/word_tree.h"
+#include "test_support.h"
+
+namespace {
+
+using kestrom::TOption;
+using kestrom::TWordNode;
+using testing_support::writefile;
+using Words = std::vector<std::string>;
+
+class StopListTest : public ::testing::Test {
+ protected:
+  ~StopListTest() override { kestrom::closetempfiles(rc); }
+
+  // Starts a run with the given base word files 1 to 3 and the stop list from the given lines.
+  void start(const std::vector<std::string>& bases, const std::string& stoplines) {
+    for (int n = 1; n <= 3; ++n)
+      writefile(h.dir.path() + "BASEWRD" + std::to_string(n) + ".txt", bases.at(n - 1));
+    writefile("stop.txt", stoplines);
+    rc.stopwords = std::make_unique<Words>();
+    kestrom::readstoplist(rc, "stop.txt");
+    kestrom::startrun(rc);
+    ASSERT_FALSE(rc.stoprun);
+  }
+  // Reads the words into the type tree as the scanner would, tokens counted.
+  void text(int slot, std::initializer_list<const char*> words) {
+    rc.curslot = slot;
+    for (const char* w : words) {
+      rc.depth = 0;
+      kestrom::addtowrdlist(rc, rc.typeroots[static_cast<unsigned char>(w[0])],
+                            kestrom::TShortText::of(w), rc.typegrew);
+      ++rc.totaltokens;
+    }
+  }
+  TWordNode find(kestrom::TRoots& roots, const std::string& word) {
+    TWordNode node{};
+    bool found = false;
+    kestrom::checklist(rc, roots[static_cast<unsigned char>(word[0])], word, found, node);
+    return node;
+  }
+
+  testing_support::Harness h;
+  kestrom::HeadlessScreen& screen = h.screen;
+  kestrom::TRunContext& rc = h.rc;
+};
+
+TEST_F(StopListTest, TakesTheFirstThirtyCharactersOfEveryLineInUpperCase) {
+  writefile("stop.txt",
+            "the\r\nof\r\nThe\r\n\r\n"
+            "and \r\n"                               // the trailing blank stays
+            "abcdefghijklmnopqrstuvwxyzabcdefghi\n"  // 35 characters
+            "\xe9t\xe9\r\n");                        // upper-cased in Windows-1252
+  kestrom::readstoplist(rc, "stop.txt");
+  ASSERT_TRUE(rc.stopwords);
+  EXPECT_EQ(*rc.stopwords,
+            (Words{"", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", "AND ", "OF", "THE", "\xc9T\xc9"}));
+  EXPECT_TRUE(kestrom::isstopword(rc, "The"));
+  EXPECT_FALSE(kestrom::isstopword(rc, "AND"));
+}
+
+TEST_F(StopListTest, PassMovesStopWordsInNoListToListThirtyThree) {
+  screen.setoption(TOption::kUseStopList, true);
+  start({"cat\n\tin\n", "", ""}, "the\nand \nof\nin\n");
+  text(1, {"THE", "THE", "AND", "OF", "CAT", "IN"});
+  text(2, {"THE", "AND", "IN"});
+  kestrom::readbaselists(rc);
+  ASSERT_EQ(rc.othertypes, 3);
+
+  kestrom::processstopwords(rc);
+
+  struct Type {
+    const char* word;
+    int listnum;
+  };
+  for (Type t : {Type{"THE", 33}, Type{"OF", 33},
+                 Type{"AND", 34},  // "AND " with its blank matches no word of the texts
+                 Type{"IN", 1},    // a member of a family whose headword is no stop word
+                 Type{"CAT", 1}}) {
+    SCOPED_TRACE(t.word);
+    EXPECT_EQ(find(rc.typeroots, t.word).listnum, t.listnum);
+  }
+  EXPECT_EQ(find(rc.famroots, "CAT").listnum, 100);
+  EXPECT_EQ(rc.othertypes, 1);
+  EXPECT_EQ(rc.totaltokens, 9 - 3 - 1);
+}
+
+TEST_F(StopListTest, LoadingFilesStopFamiliesUnderThirtyThreeOnlyWhileTheBoxIsTicked) {
+  struct Case {
+    bool ticked;
+    int list;
+  };
+  for (Case c : {Case{true, 33}, Case{false, 1}}) {
+    SCOPED_TRACE(c.ticked);
+    screen.setoption(TOption::kUseStopList, c.ticked);
+    start({"the\n\tthose\n", "", ""}, "the\n");
+    text(1, {"THE", "THOSE"});
+
+    kestrom::readbaselists(rc);
+
+    EXPECT_EQ(rc.listheads[c.list], 1);
+    EXPECT_EQ(rc.listtypes[c.list], 2);
+    EXPECT_EQ(rc.listfams[c.list], 1);
+    EXPECT_EQ(find(rc.typeroots, "THE").listnum, c.list);
+    EXPECT_EQ(find(rc.typeroots, "THOSE").listnum, c.list);
+    EXPECT_EQ(find(rc.famroots, "THE").listnum, c.list * 100);
+    kestrom::closetempfiles(rc);
+  }
+}
+
+// A headless screen that also records whether each question offered a Cancel button.
+class RecordingScreen : public kestrom::HeadlessScreen {
+ public:
+  bool confirm(const std::string& text, bool with_cancel) override {
+    withcancel.push_back(with_cancel);
+    return HeadlessScreen::confirm(text, with_cancel);
+  }
+  std::vector<bool> withcancel;
+};
+
+TEST(UseStopListClickTest, TicksChoosesAndUnticks) {
+  struct Case {
+    const char* what;
+    bool ticked;
+    std::optional<std::string> chosen;
+    std::deque<bool> answers;
+    bool stillticked;
+    std::optional<Words> stopwords;
+    Words boxes;
+  };
+  const Words missing = {"File gone.txt does not exist"};
+  const std::vector<Case> cases = {
+      {"unticked", false, std::nullopt, {}, false, std::nullopt, {}},
+      {"dialog cancelled", true, std::nullopt, {}, false, std::nullopt, {}},
+      {"file chosen", true, "stop.txt", {}, true, Words{"OF", "THE"}, {}},
+      {"missing file, OK", true, "gone.txt", {true}, true, Words{}, missing},
+      {"missing file, closed", true, "gone.txt", {false}, false, std::nullopt, missing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::ScratchDir dir;
+    RecordingScreen screen;
+    kestrom::TRunContext rc{screen};
+    rc.progdir = dir.path();
+    writefile("stop.txt", "the\r\nof\r\n");
+    rc.stopwords = std::make_unique<Words>(Words{"OLD"});  // from an earlier choice
+    screen.setoption(TOption::kUseStopList, c.ticked);
+    screen.answers = c.answers;
+
+    kestrom::UseStopListClick(rc, c.chosen);
+
+    EXPECT_EQ(screen.option(TOption::kUseStopList), c.stillticked);
+    if (c.stopwords) {
+      ASSERT_TRUE(rc.stopwords);
+      EXPECT_EQ(*rc.stopwords, *c.stopwords);
+    } else {
+      EXPECT_FALSE(rc.stopwords);
+    }
+    EXPECT_EQ(screen.boxes, c.boxes);
+    EXPECT_EQ(screen.withcancel, std::vector<bool>(c.boxes.size(), false));  // OK only
+  }
+}
+
+}  // namespace
