@@ -87,7 +87,7 @@ TEST_F(CliTest, FailedChecksAndIoErrorsExitWithOne) {
 }
 
 TEST_F(CliTest, BadUsageExitsWithTwo) {
-  for (const char* args : {"", "--sort sideways a.txt", "--zero a.txt", "--off 4 a.txt",
+  for (const char* args : {"--sort sideways a.txt", "--zero a.txt", "--off 4 a.txt",
                            "--yes --no a.txt", "--lists x a.txt", "--frobnicate a.txt"}) {
     SCOPED_TRACE(args);
     Outcome o = kestrom(args);

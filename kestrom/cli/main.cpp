@@ -18,6 +18,9 @@
 #include "kestrom/core/run_context.h"
 #include "kestrom/core/run_driver.h"
 #include "kestrom/core/stop_list.h"
+#ifdef KESTROM_WITH_GUI
+#include "kestrom/gui/gui_main.h"
+#endif
 
 namespace {
 
@@ -155,8 +158,12 @@ int main(int argc, char** argv) {
   headwords_cmd->add_flag("-q,--quiet", quiet, "no progress log");
 
   if (argc <= 1) {
+#ifdef KESTROM_WITH_GUI
+    return kestrom::rungui(argc, argv);
+#else
     std::cerr << app.help();
     return 2;
+#endif
   }
   try {
     app.parse(argc, argv);

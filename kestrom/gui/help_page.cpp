@@ -1,0 +1,49 @@
+// The help page of the main window.
+#include "kestrom/gui/help_page.h"
+
+namespace kestrom {
+
+QString helppage() {
+  return QStringLiteral(R"(<h2>Kestrom</h2>
+<p>Kestrom profiles text files against numbered base word lists
+(<tt>BASEWRD1.txt</tt>, <tt>BASEWRD2.txt</tt>, ...) kept in the directory the program was started
+in. It writes a results file with the tokens, types and families of the texts per list, the tables
+of ranges and the lists themselves.</p>
+<h3>Running</h3>
+<ol>
+<li><b>File &gt; Open</b> adds text files to <i>Files to process</i>; you may also type names
+there, one a line.</li>
+<li><b>File &gt; Save</b> chooses the results file; its name gets the infix
+<tt>_kestrom.</tt> and the extension <tt>.txt</tt>.</li>
+<li><b>Process Files</b> runs. The <i>Progress</i> log shows what happens and is also written at the
+top of the results file.</li>
+</ol>
+<h3>Options</h3>
+<ul>
+<li><b>Number of Baseword Files</b>: how many base word files to read (1 to 32).</li>
+<li><b>Basewrd1 On</b>, <b>Basewrd2 On</b>, <b>Basewrd3 On</b>: read lists 1 to 3 (lists from 4 on
+are always read). With all three off no list is read.</li>
+<li><b>Forms</b>: write the lists of types found in each base list.</li>
+<li><b>Write Numbers</b>: give every row of the lists its range, frequency and per-file counts.</li>
+<li><b>List Others</b>: write the list of types found in no list.</li>
+<li><b>Sort By Alpha</b>, <b>Sort by Freq</b>, <b>Sort by Range</b>: the order of the lists; with
+none ticked, the order in which the words were met.</li>
+<li><b>BatchFiles</b>: one results file per input file, named after it with the infix
+<tt>_kestrom.</tt>.</li>
+<li><b>Use Stop List</b>: choose a file of stop words (one a line); they are set apart.</li>
+<li><b>Update BaseWords</b>: add the counts seen in the texts to the base word files;
+<b>Zero BaseWords</b> puts them in place of the old counts.</li>
+<li><b>Mark Texts</b>: write each text again as <tt>.mrk</tt> with the number of its list after each
+word (none for list 1, <tt>&lt;!&gt;</tt> for words in no list); <b>Overwrite Marked Texts</b>
+replaces old copies without asking.</li>
+</ul>
+<h3>File menu</h3>
+<ul>
+<li><b>Move/Copy Basewords</b>: move or copy families from one base word file to another by their
+counts.</li>
+<li><b>Make Head Word List</b>: append the headwords of a base word file to a word list.</li>
+</ul>
+<p>The same work can be done from a shell: run <tt>kestrom --help</tt>.</p>)");
+}
+
+}  // namespace kestrom

@@ -1,0 +1,82 @@
+// The main window of kestrom: input list, progress log, options and the menu. It is also the
+// core's screen port: the run reads its check boxes and writes into its memo.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kestrom/core/run_context.h"
+#include "kestrom/core/screen.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kestrom {
+
+class Tmain_screen : public QMainWindow, public Screen {
+  Q_OBJECT
+ public:
+  explicit Tmain_screen(QWidget* parent = nullptr);
+
+  TRunContext& context() { return rc_; }
+
+  // Screen port.
+  bool option(TOption which) const override;
+  void setoption(TOption which, bool ticked) override;
+  std::vector<std::string> inputlines() const override;
+  void setinputlines(const std::vector<std::string>& lines) override;
+  void showresultsname(const std::string& name) override;
+  int addprogressline(const std::string& text) override;
+  void replaceprogressline(int index, const std::string& text) override;
+  std::string progressline(int index) const override;
+  void inform(const std::string& text) override;
+  bool confirm(const std::string& text, bool with_cancel) override;
+
+  QCheckBox* checkbox(TOption which) const { return boxes_[static_cast<int>(which)]; }
+  QPlainTextEdit* ListFiles;
+  QPlainTextEdit* Progress;
+  QPushButton* Process_files;
+  QLabel* Label4;
+  QLineEdit* BaseWrdNum;
+
+ public slots:
+  void Open1Click();
+  void Save1Click();
+  void Exit1Click();
+  void Help1Click();
+  void MakeNewBaseList1Click();
+  void MakeHeadWordList1Click();
+  void Process_filesClick();
+  void BaseWrdNumChange(const QString& text);
+  void Udate_BasewordsClick();
+  void UseStopListClick();
+  void sortbyalphaClick();
+  void sortbyfreqClick();
+  void sortbyrangeClick();
+
+ protected:
+  // The file dialogs, which tests replace; an empty result means Cancel.
+  virtual QStringList chooseinputfiles();
+  virtual QString chooseresultsfile();
+  virtual std::optional<QString> choosestopfile();
+  // Shows an error of a command (an I/O failure) in a message box.
+  virtual void showerror(const QString& text);
+
+ private:
+  void sortexclusion(TOption clicked);
+  QCheckBox* addcheckbox(TOption which, const char* caption, int left, int top, int width,
+                         bool ticked);
+
+  TRunContext rc_;
+  QCheckBox* boxes_[kOptionCount] = {};
+  std::vector<std::string> memo_;  // the memo's lines as the core wrote them
+  bool running_ = false;
+};
+
+}  // namespace kestrom

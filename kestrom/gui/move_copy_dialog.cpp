@@ -1,0 +1,103 @@
+// Move/Copy basewords dialog.
+#include "kestrom/gui/move_copy_dialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "common/gui/qtext.h"
+#include "common/textfile.h"
+
+namespace kestrom {
+
+TFormCopyHeadwords::TFormCopyHeadwords(TRunContext& rc, QWidget* parent)
+    : QDialog(parent), rc_(rc) {
+  setWindowTitle("FormCopyHeadwords");
+  FileCopyFrom = new QLineEdit("basewrd1", this);
+  greater_than = new QRadioButton("greater than", this);
+  equal_to = new QRadioButton("equal to", this);
+  less_than = new QRadioButton("less than", this);
+  equal_to->setChecked(true);
+  FilterNum = new QLineEdit("0", this);
+  FileCopyTo = new QLineEdit("basewrd4", this);
+  Copy_Words = new QCheckBox("Copy Words", this);
+  headwrds_only = new QCheckBox("Headwords Only", this);
+  usefamilytotal = new QCheckBox("Use Family Totals", this);
+  appendtofile = new QCheckBox("Append to file", this);
+  appendtofile->setChecked(true);
+  auto* CopyOK = new QPushButton("OK", this);
+  auto* CopyCancel = new QPushButton("Cancel", this);
+  CopyOK->setDefault(true);
+  FilterNum->setMaximumWidth(60);
+
+  auto* comparison = new QVBoxLayout;
+  comparison->addWidget(greater_than);
+  comparison->addWidget(equal_to);
+  comparison->addWidget(less_than);
+
+  auto* sentence = new QHBoxLayout;
+  sentence->addWidget(new QLabel("Copy", this));
+  sentence->addWidget(FileCopyFrom);
+  sentence->addWidget(new QLabel("words", this));
+  sentence->addLayout(comparison);
+  sentence->addWidget(FilterNum);
+  sentence->addWidget(new QLabel("to file", this));
+  sentence->addWidget(FileCopyTo);
+
+  auto* flags = new QHBoxLayout;
+  for (QCheckBox* box : {Copy_Words, headwrds_only, usefamilytotal, appendtofile})
+    flags->addWidget(box);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(CopyOK);
+  buttons->addWidget(CopyCancel);
+
+  auto* title = new QLabel("Move/Copy basewords to other files", this);
+  QFont bigger = title->font();
+  bigger.setBold(true);
+  title->setFont(bigger);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(title);
+  layout->addLayout(sentence);
+  layout->addLayout(flags);
+  layout->addLayout(buttons);
+
+  connect(CopyOK, &QPushButton::clicked, this, &TFormCopyHeadwords::CopyOKClick);
+  connect(CopyCancel, &QPushButton::clicked, this, &TFormCopyHeadwords::CopyCancelClick);
+}
+
+TMoveCopyOptions TFormCopyHeadwords::options() const {
+  TMoveCopyOptions o;
+  o.from = common::fromqtpath(FileCopyFrom->text());
+  o.to = common::fromqtpath(FileCopyTo->text());
+  o.test = greater_than->isChecked() ? TCountTest::kGreaterThan
+           : less_than->isChecked()  ? TCountTest::kLessThan
+                                     : TCountTest::kEqualTo;
+  o.number = FilterNum->text().toStdString();
+  o.copywords = Copy_Words->isChecked();
+  o.headwordsonly = headwrds_only->isChecked();
+  o.familytotals = usefamilytotal->isChecked();
+  o.append = appendtofile->isChecked();
+  return o;
+}
+
+void TFormCopyHeadwords::CopyOKClick() {
+  try {
+    movecopybasewords(rc_, options());
+  } catch (const common::IoError& e) {
+    QMessageBox::critical(this, windowTitle(), common::toqt(e.what()));
+  }
+  accept();
+}
+
+void TFormCopyHeadwords::CopyCancelClick() { reject(); }
+
+}  // namespace kestrom

@@ -1,0 +1,42 @@
+// The Move/Copy basewords dialog: its controls read as one sentence, "Copy [source] words
+// [comparison] [number] to file [target]", and OK does the whole job.
+#pragma once
+
+#include <QDialog>
+
+#include "kestrom/core/move_copy.h"
+#include "kestrom/core/run_context.h"
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace kestrom {
+
+class TFormCopyHeadwords : public QDialog {
+  Q_OBJECT
+ public:
+  TFormCopyHeadwords(TRunContext& rc, QWidget* parent = nullptr);
+  // The settings the controls show.
+  TMoveCopyOptions options() const;
+
+  QLineEdit* FileCopyFrom;
+  QRadioButton* greater_than;
+  QRadioButton* equal_to;
+  QRadioButton* less_than;
+  QLineEdit* FilterNum;
+  QLineEdit* FileCopyTo;
+  QCheckBox* Copy_Words;
+  QCheckBox* headwrds_only;
+  QCheckBox* usefamilytotal;
+  QCheckBox* appendtofile;
+
+ public slots:
+  void CopyOKClick();
+  void CopyCancelClick();
+
+ private:
+  TRunContext& rc_;
+};
+
+}  // namespace kestrom
