@@ -117,11 +117,11 @@ void expecttable(const TCharClasses& actual, const TCharClasses& expected) {
 TEST(LoadCharClasses, MissingFileGivesDefaultTable) {
   ScratchDir dir;
   TCharClasses table = filled(kUntouched);
-  EXPECT_FALSE(common::loadcharclasses(table, dir.path() + "kestrom.txt",
-                                       TDefaultClasses::kProfiler));
+  EXPECT_FALSE(
+      common::loadcharclasses(table, dir.path() + "kestrom.txt", TDefaultClasses::kProfiler));
   expecttable(table, profilerdefault());
   // Separators named explicitly: lower case, the gaps in the accented letters, apostrophe.
-  for (int code : {'a', 'z', 208, 215, 216, 222, 223, 240, 247, 248, 254, 255, '\''})
+  for (int code : {int{'a'}, int{'z'}, 208, 215, 216, 222, 223, 240, 247, 248, 254, 255, int{'\''}})
     EXPECT_EQ(table.cls[code], 0) << "code " << code;
 }
 

@@ -19,8 +19,8 @@ struct NameCase {
   std::string path;
   std::string folder;
   std::string name;
-  std::string mrk;       // changeextension(path, ".mrk")
-  std::string infixed;   // infixdots(path, "_kestrom.")
+  std::string mrk;      // changeextension(path, ".mrk")
+  std::string infixed;  // infixdots(path, "_kestrom.")
 };
 
 const NameCase kNames[] = {

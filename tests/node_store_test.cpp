@@ -1,1 +1,257 @@
+// The node store: where each node number lives, the record layout of "tree.dvp", the access
+// counters, the fatal error of a bad read, and the overflow file's page cache.
+#include "kestrom/core/node_store.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using kestrom::TWordNode;
+using testing_support::Harness;
+using testing_support::readfile;
+
+// A node whose every field tells which number it was made for.
+TWordNode marked(std::int32_t n) {
+  TWordNode node{};
+  node.nodenum = 12345;  // the store must replace it
+  node.balance = static_cast<std::int8_t>(n % 3 - 1);
+  node.word.assign("W" + std::to_string(n));
+  node.famrange = n % 7;
+  node.typefreq = n * 3;
+  node.famfreq = n + 11;
+  node.listnum = n % 35;
+  for (int k = 1; k <= 32; ++k) node.filefreq[k] = n ^ (k * 977);
+  node.left = n - 1;
+  node.right = n + 1;
+  return node;
+}
+
+void expectmarked(const TWordNode& node, std::int32_t n) {
+  TWordNode expected = marked(n);
+  expected.nodenum = n;
+  EXPECT_EQ(std::memcmp(&node, &expected, sizeof node), 0) << "node " << n;
+}
+
+// The little-endian 32-bit integer at offset.
+std::int32_t int32at(const std::string& bytes, std::size_t offset) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes.at(offset + i));
+  return static_cast<std::int32_t>(v);
+}
+
+class NodeStoreTest : public ::testing::Test {
+ protected:
+  NodeStoreTest() {
+    kestrom::TRunContext& rc = h.rc;
+    rc.treefile = std::make_unique<kestrom::TreeFile>("tree.dvp");
+    rc.treeopen = true;
+    rc.nodecount = 0;
+    rc.blanknode = TWordNode{};
+    rc.blanknode.nodenum = -1;
+    rc.blanknode.typefreq = 1;
+    rc.blanknode.left = rc.blanknode.right = -1;
+    kestrom::allocatefirstblock(rc);
+  }
+
+  // Creates nodes first to last, as the trees hand out numbers.
+  void create(std::int32_t first, std::int32_t last) {
+    for (std::int32_t n = first; n <= last; ++n) {
+      h.rc.nodecount = n;
+      kestrom::writenode(h.rc, n, marked(n));
+    }
+  }
+
+  TWordNode read(std::int32_t n) {
+    TWordNode node;
+    kestrom::readnode(h.rc, n, node, "test");
+    return node;
+  }
+
+  Harness h;
+};
+
+TEST_F(NodeStoreTest, BlocksOf3000NodesAllocatedInOrder) {
+  kestrom::TRunContext& rc = h.rc;
+  create(1, 2999);
+  EXPECT_EQ(rc.highblock, 0);
+  EXPECT_FALSE(rc.nodeblocks[1]);
+  expectmarked(rc.nodeblocks[0][2999], 2999);
+
+  create(3000, 3000);
+  EXPECT_EQ(rc.highblock, 1);
+  ASSERT_TRUE(rc.nodeblocks[1]);
+  expectmarked(rc.nodeblocks[1][0], 3000);
+
+  create(3001, 179999);
+  EXPECT_EQ(rc.highblock, 59);
+  expectmarked(rc.nodeblocks[59][2999], 179999);
+  EXPECT_EQ(rc.diskwrites, 0);
+  for (std::int32_t n : {1, 2999, 3000, 90000, 179999}) expectmarked(read(n), n);
+}
+
+TEST_F(NodeStoreTest, NodesAbove179999AreRecordsOfTheOverflowFile) {
+  kestrom::TRunContext& rc = h.rc;
+  create(1, 179999);
+  create(180000, 180001);
+  EXPECT_EQ(rc.highblock, 59);
+  EXPECT_EQ(rc.diskwrites, 2);
+  expectmarked(read(180000), 180000);
+  expectmarked(read(180001), 180001);
+
+  rc.treefile->flush();
+  const std::string bytes = readfile("tree.dvp");
+  ASSERT_GE(bytes.size(), 3u * 188);
+  // Record 1 at offset 188 holds node 180000, record 2 at offset 376 node 180001.
+  for (std::int32_t n : {180000, 180001}) {
+    SCOPED_TRACE(n);
+    const std::size_t at = static_cast<std::size_t>(n - 179999) * 188;
+    const TWordNode m = marked(n);
+    EXPECT_EQ(int32at(bytes, at + 0), n);
+    EXPECT_EQ(static_cast<std::int8_t>(bytes[at + 4]), m.balance);
+    const std::string word = "W" + std::to_string(n);
+    EXPECT_EQ(static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 5])), word.size());
+    EXPECT_EQ(bytes.substr(at + 6, word.size()), word);
+    EXPECT_EQ(int32at(bytes, at + 36), m.famrange);
+    EXPECT_EQ(int32at(bytes, at + 40), m.typefreq);
+    EXPECT_EQ(int32at(bytes, at + 44), m.famfreq);
+    EXPECT_EQ(int32at(bytes, at + 48), m.listnum);
+    EXPECT_EQ(int32at(bytes, at + 52), m.filefreq[1]);
+    EXPECT_EQ(int32at(bytes, at + 52 + 31 * 4), m.filefreq[32]);
+    EXPECT_EQ(int32at(bytes, at + 180), n - 1);
+    EXPECT_EQ(int32at(bytes, at + 184), n + 1);
+  }
+}
+
+TEST_F(NodeStoreTest, BalanceMinusOneIsStoredAsByte255) {
+  create(1, 179999);
+  TWordNode node = marked(180000);
+  node.balance = -1;
+  h.rc.nodecount = 180000;
+  kestrom::writenode(h.rc, 180000, node);
+  h.rc.treefile->flush();
+  EXPECT_EQ(static_cast<unsigned char>(readfile("tree.dvp").at(188 + 4)), 255);
+  EXPECT_EQ(read(180000).balance, -1);
+}
+
+TEST_F(NodeStoreTest, UnwrittenSlotOfBlockZeroIsBlankNode) {
+  create(1, 3);
+  const TWordNode node = read(2500);
+  EXPECT_EQ(std::memcmp(&node, &h.rc.blanknode, sizeof node), 0);
+  EXPECT_EQ(node.nodenum, -1);
+  EXPECT_EQ(node.typefreq, 1);
+  EXPECT_EQ(node.left, -1);
+}
+
+TEST_F(NodeStoreTest, CountersCountLogicalAccesses) {
+  kestrom::TRunContext& rc = h.rc;
+  create(1, 179999);
+  rc.cachereads = rc.cachewrites = rc.diskreads = rc.diskwrites = 0;
+  create(180000, 180000);
+  for (int i = 0; i < 3; ++i) read(180000);  // the page stays cached; each read still counts
+  kestrom::writenode(rc, 180000, marked(180000));
+  for (std::int32_t n : {6, 7, 7, 8, 2999}) read(n);
+  kestrom::writenode(rc, 7, marked(7));
+  kestrom::writenode(rc, 8, marked(8));
+  EXPECT_EQ(rc.diskwrites, 2);
+  EXPECT_EQ(rc.diskreads, 3);
+  EXPECT_EQ(rc.cachereads, 5);
+  EXPECT_EQ(rc.cachewrites, 2);
+}
+
+struct BadRead {
+  std::int32_t n;
+  std::int32_t nodecount;
+  int depth;
+  const char* whereami;
+  const char* message;
+};
+
+const BadRead kBadReads[] = {
+    {-1, 10, 0, "addtowrdlist", "whereami: addtowrdlistlist_ptr: -1depth: 0"},
+    {3000, 10, 4, "checklist", "whereami: checklistlist_ptr: 3000depth: 4"},
+    {179999, 179999, 2, "quicksort", "whereami: quicksortlist_ptr: 179999depth: 2"},
+    {180002, 180001, 17, "addtofamlist", "whereami: addtofamlistlist_ptr: 180002depth: 17"},
+};
+
+TEST(NodeStore, BadReadLogsWhereAndStops) {
+  for (const BadRead& c : kBadReads) {
+    SCOPED_TRACE(c.message);
+    Harness run;
+    run.rc.treefile = std::make_unique<kestrom::TreeFile>("tree.dvp");
+    run.rc.treeopen = true;
+    kestrom::allocatefirstblock(run.rc);
+    run.rc.resultsfile = std::make_unique<common::TextWriter>("results.txt");
+    run.rc.resultsopen = true;
+    run.rc.resultsfile->writeline("before");
+    run.rc.nodecount = c.nodecount;
+    run.rc.depth = c.depth;
+    TWordNode node;
+    EXPECT_THROW(kestrom::readnode(run.rc, c.n, node, c.whereami), kestrom::TFatalStoreError);
+    EXPECT_EQ(run.screen.memo, std::vector<std::string>{std::string("ERROR ") + c.message});
+    // The results file is closed with the message as its last line.
+    EXPECT_FALSE(run.rc.resultsopen);
+    EXPECT_EQ(readfile("results.txt"), std::string("before\r\nERROR ") + c.message + "\r\n");
+  }
+}
+
+TEST_F(NodeStoreTest, OverflowPagesSurviveEvictionInAnyOrder) {
+  using kestrom::TreeFile;
+  kestrom::TRunContext& rc = h.rc;
+  // A few records on each of three times as many pages as the cache holds frames, so that
+  // nearly every access evicts a page and dirty pages are written back.
+  const std::int64_t pages = 3 * TreeFile::kFrames;
+  std::vector<std::int32_t> numbers;
+  for (std::int64_t page = 0; page < pages; ++page)
+    for (std::int64_t slot : {1, TreeFile::kPageRecords / 2, TreeFile::kPageRecords - 1}) {
+      const std::int64_t record = page * TreeFile::kPageRecords + slot;
+      numbers.push_back(static_cast<std::int32_t>(rc.memlimit + record));
+    }
+  rc.nodecount = numbers.back();
+  std::mt19937 rng(20240611);
+
+  std::shuffle(numbers.begin(), numbers.end(), rng);
+  for (std::int32_t n : numbers) kestrom::writenode(rc, n, marked(n));
+
+  // Overwrite half of them, again in random order, after their pages have been evicted.
+  std::shuffle(numbers.begin(), numbers.end(), rng);
+  std::vector<bool> overwritten(static_cast<std::size_t>(rc.nodecount) + 1, false);
+  for (std::size_t i = 0; i < numbers.size() / 2; ++i) {
+    kestrom::writenode(rc, numbers[i], marked(numbers[i] + 1));
+    overwritten[static_cast<std::size_t>(numbers[i])] = true;
+  }
+  auto madefor = [&](std::int32_t n) {
+    return overwritten[static_cast<std::size_t>(n)] ? n + 1 : n;
+  };
+
+  std::shuffle(numbers.begin(), numbers.end(), rng);
+  for (std::int32_t n : numbers) {
+    TWordNode node;
+    kestrom::readnode(rc, n, node, "test");
+    TWordNode expected = marked(madefor(n));
+    expected.nodenum = n;
+    ASSERT_EQ(std::memcmp(&node, &expected, sizeof node), 0) << "node " << n;
+  }
+  EXPECT_EQ(rc.diskreads, static_cast<std::int64_t>(numbers.size()));
+  EXPECT_EQ(rc.diskwrites, static_cast<std::int64_t>(numbers.size() + numbers.size() / 2));
+
+  // After a flush the file holds what was written last.
+  rc.treefile->flush();
+  const std::string bytes = readfile("tree.dvp");
+  for (std::size_t i = 0; i < numbers.size(); i += 97) {
+    const std::int32_t n = numbers[i];
+    const std::size_t at = static_cast<std::size_t>(n - rc.memlimit) * 188;
+    EXPECT_EQ(int32at(bytes, at), n);
+    EXPECT_EQ(int32at(bytes, at + 40), madefor(n) * 3);
+  }
+}
+
+}  // namespace

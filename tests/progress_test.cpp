@@ -57,7 +57,7 @@ TEST_F(ProgressTest, BlankLinesAfterAMessageAndContinuation) {
   EXPECT_EQ(results(), " Processing file: a.txt\r\n\r\n 0001000,  0002000, ");
 }
 
-TEST_F(ProgressTest, CountDecidesTheBlankLines) {
+TEST(Progress, CountDecidesTheBlankLines) {
   struct Case {
     int count;
     Lines memo;

@@ -27,6 +27,12 @@ class RunDriverTest : public ::testing::Test {
   void SetUp() override {
     for (int k = 1; k <= 3; ++k) writefile(h.dir.path() + "BASEWRD" + std::to_string(k) + ".txt", "the\r\n");
   }
+  // The results file starts with the run's progress log, then the report.
+  static void expectlogstart(const std::string& path, const std::string& log) {
+    const std::string results = readfile(path);
+    EXPECT_EQ(results.substr(0, log.size()), log);
+    EXPECT_NE(results.find(" ...Finished"), std::string::npos);
+  }
   bool memohas(const std::string& line) const {
     return std::find(screen.memo.begin(), screen.memo.end(), line) != screen.memo.end();
   }
@@ -54,7 +60,7 @@ TEST_F(RunDriverTest, CombinedRunWritesOneResultsFileForAllInputs) {
   EXPECT_EQ(rc.fileindex, 3);
   EXPECT_EQ(rc.totaltokens, 4);
   EXPECT_EQ(rc.newtypes, 3);
-  EXPECT_EQ(readfile("out_kestrom.txt"),
+  expectlogstart("out_kestrom.txt",
             " Processing file: a.txt\r\n\r\n\r\n  Number of lines: 2\r\n  Number of words: 3\r\n\r\n"
             " Processing file: b.txt\r\n\r\n\r\n  Number of lines: 1\r\n  Number of words: 1\r\n\r\n"
             " Processing file: c.txt\r\n\r\n\r\n  Number of lines: 0\r\n  Number of words: 0\r\n\r\n");
@@ -71,7 +77,7 @@ TEST_F(RunDriverTest, BatchRunWritesOneResultsFilePerInputBesideIt) {
   kestrom::Process_filesClick(rc);
 
   EXPECT_FALSE(rc.stoprun);
-  EXPECT_EQ(readfile("texts/b_kestrom.txt"),
+  expectlogstart("texts/b_kestrom.txt",
             " Processing file: texts/b.txt\r\n\r\n\r\n  Number of lines: 1\r\n"
             "  Number of words: 2\r\n\r\n");
   EXPECT_TRUE(exists("texts/a_kestrom.txt"));
@@ -252,14 +258,18 @@ TEST_F(RunDriverTest, SecondPressGivesTheSameResultsAndCounters) {
   screen.inputs = {"a.txt"};
   rc.resultsname = "out_kestrom.txt";
   kestrom::Process_filesClick(rc);
-  const std::string first = readfile("out_kestrom.txt");
+  // The report's time and memory lines may differ between the two runs.
+  auto stable = [](std::string text) {
+    return text.substr(0, text.find(" time taken was"));
+  };
+  const std::string first = stable(readfile("out_kestrom.txt"));
   const auto tokens = rc.totaltokens;
   const auto reads = rc.cachereads;
   kestrom::Process_filesClick(rc);
-  EXPECT_EQ(readfile("out_kestrom.txt"), first);
+  EXPECT_EQ(stable(readfile("out_kestrom.txt")), first);
   EXPECT_EQ(rc.totaltokens, tokens);
   EXPECT_EQ(rc.cachereads, reads);
-  EXPECT_EQ(rc.nodecount, 5);
+  EXPECT_EQ(rc.nodecount, 6);  // five types and the family of THE
 }
 
 TEST(ResultsNameTest, SaveAndBatchNaming) {

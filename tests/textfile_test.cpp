@@ -41,10 +41,24 @@ const LineCase kLineCases[] = {
     {"EmptyLinesKept", "\n\r\n\nx", {"", "", "", "x"}, {"", "", "", "x"}},
     {"LoneCr", "a\rb\r\nc\r", {"a\rb", "c\r"}, {"ab", "c"}},
     {"CrCrLf", "a\r\r\n", {"a\r"}, {"a"}},
-    {"NulInsideLine", std::string("a\0b\n", 4), {std::string("a\0b", 3)},
-     {std::string("a\0b", 3)}},
-    {"CtrlZAtLineStart", "a\n\x1a" "b\nc\n", {"a", "\x1a" "b", "c"}, {"a"}},
-    {"CtrlZInsideLine", "a\x1a" "b\nc", {"a\x1a" "b", "c"}, {"a\x1a" "b", "c"}},
+    {"NulInsideLine", std::string("a\0b\n", 4), {std::string("a\0b", 3)}, {std::string("a\0b", 3)}},
+    {"CtrlZAtLineStart",
+     "a\n\x1a"
+     "b\nc\n",
+     {"a",
+      "\x1a"
+      "b",
+      "c"},
+     {"a"}},
+    {"CtrlZInsideLine",
+     "a\x1a"
+     "b\nc",
+     {"a\x1a"
+      "b",
+      "c"},
+     {"a\x1a"
+      "b",
+      "c"}},
     {"CtrlZAsFirstByte", "\x1a\nx", {"\x1a", "x"}, {}},
 };
 

@@ -1,1 +1,240 @@
+// The type tree: rotations, counts per input file, word order, and the balance invariant over
+// many insertions, also when the tree reaches into the overflow file.
+#include "kestrom/core/word_tree.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kestrom/core/node_store.h"
+#include "test_support.h"
+
+namespace {
+
+using kestrom::TWordNode;
+using testing_support::Harness;
+
+class WordTreeTest : public ::testing::Test {
+ protected:
+  WordTreeTest() {
+    kestrom::TRunContext& rc = h.rc;
+    rc.typeroots.clear();
+    rc.nodecount = 0;
+    rc.blanknode = TWordNode{};
+    rc.blanknode.nodenum = -1;
+    rc.blanknode.typefreq = 1;
+    rc.blanknode.left = rc.blanknode.right = -1;
+    kestrom::allocatefirstblock(rc);
+    rc.curslot = 1;
+  }
+
+  void usetreefile() {
+    h.rc.treefile = std::make_unique<kestrom::TreeFile>("tree.dvp");
+    h.rc.treeopen = true;
+  }
+
+  std::int32_t& root(const std::string& word) {
+    return h.rc.typeroots[static_cast<unsigned char>(word[0])];
+  }
+
+  void insert(const std::string& word) {
+    h.rc.depth = 0;
+    kestrom::addtowrdlist(h.rc, root(word), kestrom::TShortText::of(word), h.rc.typegrew);
+  }
+
+  TWordNode node(std::int32_t n) {
+    TWordNode p;
+    kestrom::readnode(h.rc, n, p, "test");
+    return p;
+  }
+
+  // The tree under n as word:balance(left,right); "." for an empty subtree.
+  std::string shape(std::int32_t n) {
+    if (n == -1) return ".";
+    const TWordNode p = node(n);
+    std::string s = p.word.str() + ":" + std::to_string(p.balance);
+    if (p.left != -1 || p.right != -1) s += "(" + shape(p.left) + "," + shape(p.right) + ")";
+    return s;
+  }
+
+  // Checks every node under n and returns the height of the subtree; appends the nodes to
+  // nodes in word order.
+  int check(std::int32_t n, unsigned char first, std::vector<TWordNode>& nodes) {
+    if (n == -1) return 0;
+    const TWordNode p = node(n);
+    EXPECT_EQ(p.nodenum, n);
+    EXPECT_EQ(static_cast<unsigned char>(p.word.chars[0]), first) << p.word.str();
+    const int left = check(p.left, first, nodes);
+    nodes.push_back(p);
+    const int right = check(p.right, first, nodes);
+    EXPECT_EQ(p.balance, right - left) << "node " << n << " " << p.word.str();
+    int sum = 0;
+    for (int k = 1; k <= 32; ++k) sum += p.filefreq[k];
+    EXPECT_EQ(p.typefreq, sum) << p.word.str();
+    return 1 + (left > right ? left : right);
+  }
+
+  // Every node of every tree in order; fails the test when a tree breaks an invariant.
+  std::vector<TWordNode> checkall() {
+    std::vector<TWordNode> nodes;
+    for (int c = kestrom::kFirstRootCode; c < 256; ++c) {
+      std::vector<TWordNode> tree;
+      check(h.rc.typeroots.root[c], static_cast<unsigned char>(c), tree);
+      // std::string compares its bytes as unsigned values, which is the word order.
+      for (std::size_t i = 1; i < tree.size(); ++i)
+        EXPECT_LT(tree[i - 1].word.str(), tree[i].word.str());
+      nodes.insert(nodes.end(), tree.begin(), tree.end());
+    }
+    return nodes;
+  }
+
+  Harness h;
+};
+
+struct ShapeCase {
+  const char* name;
+  std::vector<std::string> words;
+  std::string shape;
+};
+
+const ShapeCase kShapes[] = {
+    {"SingleRotationLeft", {"AB", "AC", "AD"}, "AC:0(AB:0,AD:0)"},
+    {"SingleRotationRight", {"AD", "AC", "AB"}, "AC:0(AB:0,AD:0)"},
+    {"DoubleRotationLeftRight", {"AD", "AB", "AC"}, "AC:0(AB:0,AD:0)"},
+    {"DoubleRotationRightLeft", {"AB", "AD", "AC"}, "AC:0(AB:0,AD:0)"},
+    {"NoRotation", {"AB", "AA", "AC", "AD"}, "AB:1(AA:0,AC:1(.,AD:0))"},
+    // Double rotations where the middle node leans one way or the other.
+    {"LeftRightMiddleLeansLeft",
+     {"A50", "A20", "A80", "A10", "A30", "A25"},
+     "A30:0(A20:0(A10:0,A25:0),A50:1(.,A80:0))"},
+    {"LeftRightMiddleLeansRight",
+     {"A50", "A20", "A80", "A10", "A30", "A35"},
+     "A30:0(A20:-1(A10:0,.),A50:0(A35:0,A80:0))"},
+    {"RightLeftMiddleLeansLeft",
+     {"A50", "A20", "A80", "A70", "A90", "A60"},
+     "A70:0(A50:0(A20:0,A60:0),A80:1(.,A90:0))"},
+    {"RightLeftMiddleLeansRight",
+     {"A50", "A20", "A80", "A70", "A90", "A75"},
+     "A70:0(A50:-1(A20:0,.),A80:0(A75:0,A90:0))"},
+    {"SingleRotationBelowTheRoot",
+     {"A50", "A20", "A80", "A90", "A95"},
+     "A50:1(A20:0,A90:0(A80:0,A95:0))"},
+    {"WordOrderHyphenDigitLetterAccent",
+     {"A\xC4", "AZ", "A", "A0", "A-"},
+     "AZ:-1(A-:0(A:0,A0:0),A\xC4:0)"},
+};
+
+class ShapeTest : public WordTreeTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ShapeTest, BalancedShape) {
+  for (const std::string& w : GetParam().words) insert(w);
+  EXPECT_EQ(shape(h.rc.typeroots['A']), GetParam().shape);
+  EXPECT_EQ(h.rc.nodecount, static_cast<std::int32_t>(GetParam().words.size()));
+  checkall();
+}
+
+INSTANTIATE_TEST_SUITE_P(Inserts, ShapeTest, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WordTreeTest, RootHoldsTheNumberOfTheNewTop) {
+  for (const char* w : {"AB", "AC", "AD"}) insert(w);
+  const TWordNode top = node(h.rc.typeroots[65]);
+  EXPECT_EQ(top.word.str(), "AC");
+  EXPECT_EQ(h.rc.typeroots[65], 2);  // AC was the second node made
+}
+
+TEST_F(WordTreeTest, NewTypeNodeAndCountsPerFileSlot) {
+  kestrom::TRunContext& rc = h.rc;
+  rc.curslot = 1;
+  insert("WORD");
+  EXPECT_EQ(rc.newtypes, 1);
+  EXPECT_EQ(rc.othertypes, 1);
+  const TWordNode fresh = node(rc.typeroots['W']);
+  EXPECT_EQ(fresh.nodenum, 1);
+  EXPECT_EQ(fresh.balance, 0);
+  EXPECT_EQ(fresh.famrange, 0);
+  EXPECT_EQ(fresh.typefreq, 1);
+  EXPECT_EQ(fresh.famfreq, 0);
+  EXPECT_EQ(fresh.listnum, 34);
+  EXPECT_EQ(fresh.left, -1);
+  EXPECT_EQ(fresh.right, -1);
+
+  insert("WORD");
+  rc.curslot = 2;
+  insert("WORD");
+  rc.curslot = 32;
+  insert("WORD");
+  const TWordNode counted = node(rc.typeroots['W']);
+  EXPECT_EQ(counted.typefreq, 4);
+  for (int k = 1; k <= 32; ++k)
+    EXPECT_EQ(counted.filefreq[k], k == 1 ? 2 : (k == 2 || k == 32) ? 1 : 0) << "slot " << k;
+  EXPECT_EQ(rc.newtypes, 1);
+  EXPECT_EQ(rc.othertypes, 1);
+  EXPECT_EQ(rc.nodecount, 1);
+}
+
+TEST_F(WordTreeTest, ThirtyCharacterWordAndItsPrefixAreTwoTypes) {
+  const std::string longword = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD";
+  const std::string prefix = longword.substr(0, 29);
+  insert(longword);
+  insert(prefix);
+  insert(longword);
+  const std::vector<TWordNode> nodes = checkall();
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes[0].word.str(), prefix);
+  EXPECT_EQ(nodes[0].typefreq, 1);
+  EXPECT_EQ(nodes[1].word.str(), longword);
+  EXPECT_EQ(nodes[1].typefreq, 2);
+}
+
+TEST_F(WordTreeTest, RandomInsertionsKeepEveryTreeBalancedAndSorted) {
+  std::mt19937 rng(1729);
+  const std::string firsts = "ABMZ\xC4\xDD\xFF";
+  const std::string rest = "AB-0Z\xC4\xE9";
+  std::map<std::string, std::map<int, int>> expected;  // word -> slot -> count
+  for (int i = 0; i < 100000; ++i) {
+    std::string word(1, firsts[rng() % firsts.size()]);
+    const std::size_t length = rng() % 10 == 0 ? 25 + rng() % 6 : 1 + rng() % 4;
+    while (word.size() < length) word += rest[rng() % rest.size()];
+    h.rc.curslot = 1 + static_cast<int>(rng() % 32);
+    insert(word);
+    ++expected[word][h.rc.curslot];
+  }
+  const std::vector<TWordNode> nodes = checkall();
+  ASSERT_EQ(nodes.size(), expected.size());
+  EXPECT_EQ(h.rc.nodecount, static_cast<std::int32_t>(expected.size()));
+  EXPECT_EQ(h.rc.newtypes, h.rc.nodecount);
+  EXPECT_EQ(h.rc.othertypes, h.rc.nodecount);
+  for (const TWordNode& p : nodes) {
+    const auto& slots = expected.at(p.word.str());
+    for (int k = 1; k <= 32; ++k) {
+      auto it = slots.find(k);
+      EXPECT_EQ(p.filefreq[k], it == slots.end() ? 0 : it->second) << p.word.str() << " " << k;
+    }
+  }
+}
+
+TEST_F(WordTreeTest, TreeReachingIntoTheOverflowFile) {
+  usetreefile();
+  // Ascending words make the most rotations; numbers past 179999 live in "tree.dvp".
+  const int count = 181000;
+  for (int i = 0; i < count; ++i) {
+    std::string digits = std::to_string(i);
+    insert("A" + std::string(6 - digits.size(), '0') + digits);
+  }
+  insert("A000007");
+  insert("A180500");
+  EXPECT_GT(h.rc.diskwrites, 0);
+  EXPECT_GT(h.rc.diskreads, 0);
+  const std::vector<TWordNode> nodes = checkall();
+  ASSERT_EQ(nodes.size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(nodes[7].typefreq, 2);
+  EXPECT_EQ(nodes[180500].typefreq, 2);
+  EXPECT_EQ(nodes[180499].typefreq, 1);
+}
+
+}  // namespace
