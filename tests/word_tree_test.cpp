@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
@@ -57,7 +58,13 @@ class WordTreeTest : public ::testing::Test {
     if (n == -1) return ".";
     const TWordNode p = node(n);
     std::string s = p.word.str() + ":" + std::to_string(p.balance);
-    if (p.left != -1 || p.right != -1) s += "(" + shape(p.left) + "," + shape(p.right) + ")";
+    if (p.left != -1 || p.right != -1) {
+      s += '(';
+      s += shape(p.left);
+      s += ',';
+      s += shape(p.right);
+      s += ')';
+    }
     return s;
   }
 
@@ -177,6 +184,33 @@ TEST_F(WordTreeTest, NewTypeNodeAndCountsPerFileSlot) {
   EXPECT_EQ(rc.nodecount, 1);
 }
 
+// A repeated word costs one read and one write for every node on its path, counted where each
+// node lives, and its own node gains the count wherever it is stored.
+TEST_F(WordTreeTest, RepeatedWordCountsTheReadsAndWritesOfItsPath) {
+  usetreefile();
+  h.rc.memlimit = 2;  // node 3 lives in the overflow file
+  for (const char* w : {"AB", "AC", "AD"}) insert(w);
+  ASSERT_EQ(shape(root("A")), "AC:0(AB:0,AD:0)");
+  struct Step {
+    const char* word;
+    std::int64_t cache, disk;
+  };
+  for (Step step : {Step{"AD", 1, 1}, Step{"AB", 2, 0}, Step{"AC", 1, 0}}) {
+    SCOPED_TRACE(step.word);
+    h.rc.cachereads = h.rc.cachewrites = h.rc.diskreads = h.rc.diskwrites = 0;
+    insert(step.word);
+    EXPECT_EQ(h.rc.cachereads, step.cache);
+    EXPECT_EQ(h.rc.cachewrites, step.cache);
+    EXPECT_EQ(h.rc.diskreads, step.disk);
+    EXPECT_EQ(h.rc.diskwrites, step.disk);
+    EXPECT_EQ(h.rc.depth, step.cache + step.disk);
+    EXPECT_FALSE(h.rc.typegrew);
+  }
+  EXPECT_EQ(node(3).typefreq, 2);
+  EXPECT_EQ(node(3).filefreq[1], 2);
+  EXPECT_EQ(h.rc.newtypes, 3);
+}
+
 TEST_F(WordTreeTest, ThirtyCharacterWordAndItsPrefixAreTwoTypes) {
   const std::string longword = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD";
   const std::string prefix = longword.substr(0, 29);
@@ -223,8 +257,9 @@ TEST_F(WordTreeTest, TreeReachingIntoTheOverflowFile) {
   // Ascending words make the most rotations; numbers past 179999 live in "tree.dvp".
   const int count = 181000;
   for (int i = 0; i < count; ++i) {
-    std::string digits = std::to_string(i);
-    insert("A" + std::string(6 - digits.size(), '0') + digits);
+    char word[8];
+    std::snprintf(word, sizeof word, "A%06d", i);
+    insert(word);
   }
   insert("A000007");
   insert("A180500");

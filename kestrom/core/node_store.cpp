@@ -144,6 +144,27 @@ void readnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* wher
   ++rc.cachereads;
 }
 
+namespace {
+
+bool stored(const TRunContext& rc, std::int32_t n) {
+  if (n > rc.memlimit) return n <= rc.nodecount && rc.treefile;
+  return n >= 0 && n / kBlockNodes <= rc.highblock && rc.nodeblocks[n / kBlockNodes];
+}
+
+}  // namespace
+
+const TWordNode* peeknode(TRunContext& rc, std::int32_t n) {
+  if (!stored(rc, n)) return nullptr;
+  if (n > rc.memlimit) return rc.treefile->peek(static_cast<std::int64_t>(n) - rc.memlimit);
+  return &rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
+}
+
+TWordNode* pokenode(TRunContext& rc, std::int32_t n) {
+  if (!stored(rc, n)) return nullptr;
+  if (n > rc.memlimit) return rc.treefile->modify(static_cast<std::int64_t>(n) - rc.memlimit);
+  return &rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
+}
+
 void allocatefirstblock(TRunContext& rc) {
   releaseblocks(rc);
   rc.nodeblocks[0].reset(new TWordNode[kBlockSlots]);

@@ -103,6 +103,13 @@ class TreeFile {
 
   void read(std::int64_t record, TWordNode& node);
   void write(std::int64_t record, const TWordNode& node);
+  // The record in place, valid until the next call on this file; modify() marks it changed.
+  const TWordNode* peek(std::int64_t record) {
+    return &frame(record / kPageRecords, false)[record % kPageRecords];
+  }
+  TWordNode* modify(std::int64_t record) {
+    return &frame(record / kPageRecords, true)[record % kPageRecords];
+  }
   // Writes every changed page to the file.
   void flush();
   const std::string& path() const { return path_; }
@@ -130,6 +137,13 @@ void writenode(TRunContext& rc, std::int32_t n, const TWordNode& node);
 // Copies node n into node. A number that names no stored node logs the "whereami: " line,
 // closes the results file and throws TFatalStoreError.
 void readnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* whereami);
+
+// Node n where it is stored, for walks that look at fields in place: nullptr where readnode
+// would stop with its fatal error. Counts no access; valid until the next store access.
+// Callers account for the logical reads and writes they stand for.
+const TWordNode* peeknode(TRunContext& rc, std::int32_t n);
+// The same for a change in place (the overflow file's page is marked changed).
+TWordNode* pokenode(TRunContext& rc, std::int32_t n);
 
 // Allocates block 0 filled with copies of blanknode; highblock 0.
 void allocatefirstblock(TRunContext& rc);

@@ -168,7 +168,10 @@ void writestatistics(TRunContext& rc, std::int64_t elapsed) {
   row("Number of words per second, ", count(rc.totaltokens / elapsed));
   row("Number of unique words in tree, ", count(rc.newtypes));
   row("Number of unique words per second, ", count(rc.newtypes / elapsed));
-  row("Memory used, ", fixed2(static_cast<double>(mallinfo2().uordblks) / 1048576.0, 12), " MB");
+  // Blocks as large as a node block are mapped by malloc outside the arena; both count.
+  const struct mallinfo2 heap = mallinfo2();
+  row("Memory used, ", fixed2(static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576.0, 12),
+      " MB");
   row("Size of node, ", count(sizeof(TWordNode)), " bytes");
   row("Memory used by nodes, ",
       fixed2(static_cast<double>(rc.newtypes) * sizeof(TWordNode) / 1048576.0, 12), " MB");

@@ -13,7 +13,10 @@ namespace kestrom {
 std::string listmark(int list) {
   if (list == 1) return "";
   if (list == kNoList) return "<!>";
-  return "<" + std::to_string(list) + ">";
+  std::string mark(1, '<');
+  mark += std::to_string(list);
+  mark += '>';
+  return mark;
 }
 
 std::string markline(TRunContext& rc, const std::string& line) {

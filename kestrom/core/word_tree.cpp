@@ -6,6 +6,30 @@
 namespace kestrom {
 
 void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew) {
+  // Most tokens repeat a word already in the tree. The insertion then reads every node on the
+  // path and writes each back unchanged, except the word's own node, which gains one count. Do
+  // that change in place and count the same reads and writes.
+  std::int32_t memory = 0;
+  std::int32_t disk = 0;
+  for (std::int32_t n = root; n != -1;) {
+    const TWordNode* p = peeknode(rc, n);
+    if (p == nullptr) break;  // a broken link: the insertion below reports it
+    ++(n > rc.memlimit ? disk : memory);
+    const int order = compareword(p->word, word);
+    if (order == 0) {
+      TWordNode* found = pokenode(rc, n);
+      ++found->typefreq;
+      ++found->filefreq[rc.curslot];
+      rc.cachereads += memory;
+      rc.cachewrites += memory;
+      rc.diskreads += disk;
+      rc.diskwrites += disk;
+      rc.depth += memory + disk;
+      grew = false;
+      return;
+    }
+    n = order > 0 ? p->left : p->right;
+  }
   avlinsert(
       rc, root, word, grew, "addtowrdlist",
       [&](TWordNode& p) {
