@@ -57,23 +57,41 @@ void scanfile(TRunContext& rc, const std::string& name) {
   reader.rewind();
   writeprogress(rc, "Processing file: " + name, "", 1);
   rc.curslot = rc.screen.option(TOption::kBatchFiles) ? 1 : rc.fileindex;
+
+  // The class of each byte after upper-casing, so lines are cut without being copied: words
+  // start at class 2, run over non-zero classes, and are kept upper-cased.
+  bool starts[256];
+  bool continues[256];
+  for (int c = 0; c < 256; ++c) {
+    const std::uint8_t cls = rc.charclasses.cls[common::kUpper1252.map[c]];
+    starts[c] = cls == 2;
+    continues[c] = cls != 0;
+  }
+
   std::int32_t linecount = 0;
   std::int32_t wordcount = 0;
+  TShortText& word = rc.curword;
   while (reader.next(line)) {
-    rc.textline.assign(trimcontrols(line));
-    common::uppercase1252(rc.textline);
+    line = trimcontrols(line);
     ++linecount;
     if (linecount % 1000 == 0)
       writeprogress(rc, zeropad(std::to_string(linecount), 7) + ", ", "", -1);
     if (linecount % 5000 == 0) writeprogress(rc, "", "", 0);
-    if (rc.textline.empty() || rc.textline[0] == '#') continue;
-    rc.scanpos = 1;
-    while (nextword(rc.charclasses, rc.textline, rc.scanpos, rc.curword)) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto* text = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t length = line.size();
+    std::size_t pos = 0;
+    for (;;) {
+      while (pos < length && !starts[text[pos]]) ++pos;
+      if (pos == length) break;
+      word.len = 0;
+      do {
+        word.chars[word.len++] = static_cast<char>(common::kUpper1252.map[text[pos++]]);
+      } while (pos < length && word.len < TShortText::kMax && continues[text[pos]]);
       ++rc.totaltokens;
       ++wordcount;
       rc.depth = 0;
-      addtowrdlist(rc, rc.typeroots[static_cast<unsigned char>(rc.curword.chars[0])], rc.curword,
-                   rc.typegrew);
+      addtowrdlist(rc, rc.typeroots[static_cast<unsigned char>(word.chars[0])], word, rc.typegrew);
     }
   }
   if (rc.resultsopen) rc.resultsfile->endline();

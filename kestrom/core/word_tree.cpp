@@ -5,6 +5,20 @@
 
 namespace kestrom {
 
+namespace {
+
+// peeknode with the memory blocks looked at directly.
+inline const TWordNode* findnode(TRunContext& rc, std::int32_t n) {
+  if (n >= 0 && n <= rc.memlimit) {
+    const TWordNode* block = rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)].get();
+    if (n / kBlockNodes <= rc.highblock && block != nullptr) return block + n % kBlockNodes;
+    return nullptr;
+  }
+  return peeknode(rc, n);
+}
+
+}  // namespace
+
 void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew) {
   // Most tokens repeat a word already in the tree. The insertion then reads every node on the
   // path and writes each back unchanged, except the word's own node, which gains one count. Do
@@ -12,7 +26,7 @@ void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, b
   std::int32_t memory = 0;
   std::int32_t disk = 0;
   for (std::int32_t n = root; n != -1;) {
-    const TWordNode* p = peeknode(rc, n);
+    const TWordNode* p = findnode(rc, n);
     if (p == nullptr) break;  // a broken link: the insertion below reports it
     ++(n > rc.memlimit ? disk : memory);
     const int order = compareword(p->word, word);
