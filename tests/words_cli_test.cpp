@@ -1,0 +1,130 @@
+// The words command line: exit status, memo lines on stdout, message boxes on stderr, the
+// overwrite question, and the window's options as flags.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+using testing_support::exists;
+using testing_support::readfile;
+using testing_support::writefile;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs words in the current directory with stdin and stderr not terminals.
+Outcome words(const std::string& args) {
+  std::string command =
+      std::string("'") + WORDS_BIN + "' " + args + " </dev/null >cli.out 2>cli.err";
+  int raw = std::system(command.c_str());
+  Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readfile("cli.out"), readfile("cli.err")};
+  std::remove("cli.out");
+  std::remove("cli.err");
+  return o;
+}
+
+bool endswith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class WordsCliTest : public ::testing::Test {
+ protected:
+  testing_support::ScratchDir dir;
+  void SetUp() override { writefile("a.txt", "The cat sat on the mat.\r\n"); }
+};
+
+TEST_F(WordsCliTest, RunPrintsMemoLinesAndWritesResults) {
+  Outcome o = words("--alpha -o out.txt a.txt");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out.rfind("Start Time ", 0), 0u) << o.out;
+  EXPECT_NE(o.out.find("\nNumber of unique words: 5\n"), std::string::npos);
+  EXPECT_NE(o.out.find("\n ... in alphabetical order ...\n ... in frequency order ...\n"),
+            std::string::npos);
+  EXPECT_NE(o.out.find("\nTime Taken "), std::string::npos);
+  EXPECT_EQ(o.err, "");
+  const std::string results = readfile("out_result.txt");
+  EXPECT_EQ(
+      results.rfind("Input file was:       a.txt\r\nOutfile file was:     out_result.txt\r\n", 0),
+      0u);
+  EXPECT_NE(results.find("\r\nTHE                                                 2\r\n"),
+            std::string::npos);
+
+  o = words("-q --yes --csv --no-freq -o out.txt a.txt");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "");
+  EXPECT_TRUE(endswith(readfile("out_result.csv"), "Total types:,5\r\n\r\n"));
+}
+
+TEST_F(WordsCliTest, ExistingResultsFileIsReplacedOnlyAfterAYes) {
+  writefile("out_result.txt", "keep");
+  Outcome o = words("-q -o out.txt a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err,
+            "File out_result.txt exists. Overwrite?\n"
+            "No Save file selected, use the save option to select a file\n");
+  EXPECT_EQ(readfile("out_result.txt"), "keep");
+
+  EXPECT_EQ(words("--no -o out.txt a.txt").status, 1);
+  EXPECT_EQ(readfile("out_result.txt"), "keep");
+  EXPECT_EQ(words("--yes -o out.txt a.txt").status, 0);
+  EXPECT_NE(readfile("out_result.txt"), "keep");
+}
+
+TEST_F(WordsCliTest, FailedChecksAndIoErrorsExitWithOne) {
+  Outcome o = words("-o out.txt a.txt missing.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "file missing.txt doesn't seem to exist, can't continue!\n");
+  EXPECT_TRUE(endswith(o.out, "\nCouldn't find missing.txt!\n")) << o.out;
+  EXPECT_EQ(readfile("out_result.txt"), "");
+
+  o = words("a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "No Save file selected, use the save option to select a file\n");
+
+  o = words("-o no/such/dir/out.txt a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "words: no/such/dir/out_result.txt: No such file or directory\n");
+}
+
+TEST_F(WordsCliTest, ClassFileIsReadFromTheStartUpDirectory) {
+  std::filesystem::create_directory("cls");
+  writefile("cls/talvik.txt", "c 2\r\na 1\r\nt 1\r\n");
+  ASSERT_EQ(words("-q --alpha -d cls -o out.txt a.txt").status, 0);
+  const std::string results = readfile("out_result.txt");
+  EXPECT_NE(results.find("Total types:             1\r\n"), std::string::npos) << results;
+  EXPECT_NE(results.find("\r\nCAT "), std::string::npos);
+}
+
+TEST_F(WordsCliTest, BadUsageExitsWithTwo) {
+  std::string many = "-o out.txt";
+  for (int i = 0; i < 65; ++i) many += " a.txt";
+  Outcome o = words(many);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "words: 65 input files given, but at most 64 can be processed\n");
+  EXPECT_FALSE(exists("out_result.txt"));
+
+  for (const char* args : {"--yes --no a.txt", "--frobnicate a.txt", "-o", ""}) {
+    SCOPED_TRACE(args);
+    o = words(args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err, "");
+  }
+  Outcome help = words("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* caption :
+       {"\"Results in CSV format\"", "\"Alphabetically\"", "\"By Frequency\"", "\"_result.\""})
+    EXPECT_NE(help.out.find(caption), std::string::npos) << caption;
+  EXPECT_EQ(words("--version").out, "words 1.34\n");
+}
+
+}  // namespace

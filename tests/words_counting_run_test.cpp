@@ -1,0 +1,328 @@
+// The counting run: word scanning, line reading, the results file in both layouts, the checks
+// with their messages, progress on the screen and the stop before a count would overflow.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/textfile.h"
+#include "test_support.h"
+#include "words/core/counting_run.h"
+#include "words/core/headless_screen.h"
+#include "words/core/results_name.h"
+
+namespace {
+
+using testing_support::exists;
+using testing_support::fixture;
+using testing_support::readfile;
+using testing_support::writefile;
+using words::TOption;
+using Lines = std::vector<std::pair<std::string, int>>;
+
+struct Collect : words::TListSink {
+  Lines lines;
+  void line(const words::TCounterWord& word, std::int32_t count) override {
+    lines.emplace_back(std::string(word.view()), count);
+  }
+};
+
+std::vector<std::string> scan(const std::string& line) {
+  const common::TCharClasses classes =
+      common::defaultcharclasses(common::TDefaultClasses::kCounter);
+  std::vector<std::string> tokens;
+  words::scanline(line, classes, [&](std::string_view w) { tokens.emplace_back(w); });
+  return tokens;
+}
+
+TEST(ScanLine, CutsWordsByTheCounterTable) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> tokens;
+  };
+  const Case cases[] = {
+      {"well-known", {"WELL-KNOWN"}},
+      {"don't", {"DON", "T"}},
+      {"4th", {"TH"}},
+      {"\xE9"
+       "cole \xC9"
+       "COLE",
+       {"\xE9"
+        "COLE",
+        "\xC9"
+        "COLE"}},
+      {"The, THE and the", {"THE", "THE", "AND", "THE"}},
+      {"-ab 1999 a-1b", {"AB", "A-1B"}},
+      {std::string(45, 'q'), {std::string(40, 'Q')}},
+      {"#include this", {"INCLUDE", "THIS"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scan(c.line), c.tokens) << c.line;
+}
+
+class CountingRunTest : public ::testing::Test {
+ protected:
+  testing_support::ScratchDir dir;
+  words::HeadlessScreen screen;
+  words::TRunContext rc{screen};
+
+  void SetUp() override { rc.progdir = dir.path(); }
+
+  // Runs over files named a.txt, b.txt, ... with these contents, results in r_result.txt.
+  bool runover(const std::vector<std::string>& contents) {
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+      const std::string name = std::string(1, static_cast<char>('a' + i)) + ".txt";
+      writefile(name, contents[i]);
+      rc.inputfiles.push_back(name);
+    }
+    rc.resultsname = "r_result.txt";
+    return words::countwords(rc);
+  }
+  Lines alphalist() const {
+    Collect c;
+    words::writealphalist(rc.trees, c);
+    return c.lines;
+  }
+  std::string results() const { return readfile(rc.resultsname); }
+};
+
+TEST_F(CountingRunTest, GoldenResultsFilesInBothLayouts) {
+  writefile("one.txt", readfile(fixture("words/one.txt")));
+  writefile("two.txt", readfile(fixture("words/two.txt")));
+  rc.inputfiles = {"one.txt", "two.txt"};
+  screen.setoption(TOption::kAlphabetically, true);
+  ASSERT_TRUE(words::chooseresultsname(rc, "golden.txt"));
+
+  ASSERT_TRUE(words::countwords(rc));
+  EXPECT_EQ(rc.resultsname, "golden_result.txt");
+  EXPECT_EQ(results(), readfile(fixture("words/golden_result.txt")));
+
+  screen.setoption(TOption::kCsvFormat, true);
+  words::CSVFormatClick(rc);
+  ASSERT_TRUE(words::countwords(rc));
+  EXPECT_EQ(rc.resultsname, "golden_result.csv");
+  EXPECT_EQ(results(), readfile(fixture("words/golden_result.csv")));
+  EXPECT_EQ(rc.inputfiles, (std::vector<std::string>{"one.txt", "two.txt"}));
+}
+
+TEST_F(CountingRunTest, HeaderAloneWhenNeitherListIsAsked) {
+  screen.setoption(TOption::kByFrequency, false);
+  struct Case {
+    int files;
+    bool csv;
+    std::string header;
+  };
+  const Case cases[] = {
+      {1, false,
+       "Input file was:       a.txt\r\nOutfile file was:     r_result.txt\r\n\r\n"
+       "Total tokens:            0\r\nTotal types:             0\r\n\r\n"},
+      {2, false,
+       "Input files were:\r\n     a.txt\r\n     b.txt\r\nOutfile file was:     r_result.txt\r\n"
+       "\r\nTotal tokens:            0\r\nTotal types:             0\r\n\r\n"},
+      {1, true,
+       "Input file was:,a.txt\r\nOutfile file was:,r_result.csv\r\n\r\n"
+       "Total tokens:,0\r\nTotal types:,0\r\n\r\n"},
+      {2, true,
+       "Input files were:\r\n,a.txt\r\n,b.txt\r\nOutfile file was:,r_result.csv\r\n\r\n"
+       "Total tokens:,0\r\nTotal types:,0\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    rc.inputfiles.clear();
+    screen.setoption(TOption::kCsvFormat, c.csv);
+    ASSERT_TRUE(runover(std::vector<std::string>(c.files, "")));
+    EXPECT_EQ(results(), c.header);
+  }
+}
+
+TEST_F(CountingRunTest, EmptyInputGivesListsOfTitleAndHeadingOnly) {
+  screen.setoption(TOption::kAlphabetically, true);
+  ASSERT_TRUE(runover({"12 34\r\n"}));
+  EXPECT_EQ(
+      results(),
+      "Input file was:       a.txt\r\nOutfile file was:     r_result.txt\r\n\r\n"
+      "Total tokens:            0\r\nTotal types:             0\r\n\r\n"
+      " ... in alphabetical order ...\r\n\r\n"
+      "Word Type                                    Frequency\r\n"
+      " ... in frequency order ...\r\n\r\n"
+      "Word Type                                     Rank  Frequency  Cumulative Percent\r\n");
+}
+
+std::string tail(const std::string& text, std::size_t lines) {
+  std::size_t at = text.size();
+  for (std::size_t k = 0; k <= lines && at != std::string::npos && at > 0; ++k)
+    at = text.rfind('\n', at - 1);
+  return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+TEST_F(CountingRunTest, RankAndCumulativePercent) {
+  ASSERT_TRUE(runover({"the of a the a the\r\nof the a the\r\n"}));
+  EXPECT_EQ(tail(results(), 3),
+            "THE                                              1          5        50.00\r\n"
+            "A                                                2          3        80.00\r\n"
+            "OF                                               3          2       100.00\r\n");
+}
+
+TEST_F(CountingRunTest, TextLayoutFillsWordsToFortyColumnsWithAtLeastOneBlank) {
+  const std::string w39(39, 'N'), w40(40, 'M');
+  screen.setoption(TOption::kAlphabetically, true);
+  ASSERT_TRUE(runover({w39 + " " + w40 + "zzz " + w40 + " ox\r\n"}));
+  const std::string text = results();
+  for (const std::string& line : {w40 + "  " + "           2\r\n", w39 + "  " + "           1\r\n",
+                                  "OX" + std::string(38, ' ') + " " + "           1\r\n",
+                                  w40 + " " + "         1          2        50.00\r\n",
+                                  w39 + " " + "         2          1        75.00\r\n"})
+    EXPECT_NE(text.find("\n" + line), std::string::npos) << line;
+}
+
+TEST_F(CountingRunTest, LinesEndAtLfOrCrLfLoneCrIsDroppedCtrlZEndsTheFile) {
+  ASSERT_TRUE(
+      runover({"one\r\ntwo\rthree\nx\x1Ay\n\x1A"
+               "five\nsix\n"}));
+  EXPECT_EQ(alphalist(), (Lines{{"ONE", 1}, {"TWOTHREE", 1}, {"X", 1}, {"Y", 1}}));
+}
+
+TEST_F(CountingRunTest, ClassFileOfTheStartUpDirectoryIsUsed) {
+  writefile("Talvik.TXT", "# only a starts and b continues\r\na 2\r\nb 1\r\n");
+  ASSERT_TRUE(runover({"abba cab ABBA\r\n"}));
+  EXPECT_EQ(alphalist(), (Lines{{"AB", 1}, {"ABBA", 1}}));
+}
+
+TEST_F(CountingRunTest, StatusTextEveryThousandTokens) {
+  struct Case {
+    int tokens;
+    std::vector<std::string> statuses;
+  };
+  const Case cases[] = {
+      {999, {"Counting Words ..."}},
+      {1000, {"Counting Words ...", "Words Counted: 1000"}},
+      {2001, {"Counting Words ...", "Words Counted: 1000", "Words Counted: 2000"}}};
+  for (const Case& c : cases) {
+    std::string text;
+    for (int i = 0; i < c.tokens; ++i) text += i % 10 == 9 ? "w\r\n" : "w ";
+    screen.statuses.clear();
+    rc.inputfiles.clear();
+    ASSERT_TRUE(runover({text}));
+    EXPECT_EQ(screen.statuses, c.statuses) << c.tokens;
+  }
+}
+
+TEST_F(CountingRunTest, MemoOfAFinishedRun) {
+  screen.memo = {"from before"};
+  screen.setoption(TOption::kAlphabetically, true);
+  ASSERT_TRUE(runover({"a b\r\n", "b c\r\n"}));
+  const std::vector<std::string> patterns = {
+      "Start Time \\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d ",
+      "Memory in use: \\d+",
+      "Starting to count words",
+      "\\.\\.\\. count finished!",
+      "Number of unique words: 3",
+      "Memory in use: \\d+",
+      " ",
+      "Writing results file \\.\\.\\.",
+      "",
+      " \\.\\.\\. in alphabetical order \\.\\.\\.",
+      " \\.\\.\\. in frequency order \\.\\.\\.",
+      "\\.\\.\\. Finished",
+      "Finish Time \\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d ",
+      "Time Taken 00:00:\\d\\d:\\d\\d\\d "};
+  ASSERT_EQ(screen.memo.size(), patterns.size());
+  for (std::size_t i = 0; i < patterns.size(); ++i)
+    EXPECT_TRUE(std::regex_match(screen.memo[i], std::regex(patterns[i]))) << screen.memo[i];
+  EXPECT_EQ(rc.totaltokens, 4);
+  EXPECT_EQ(screen.resultslabel, "r_result.txt");
+}
+
+TEST_F(CountingRunTest, ElapsedTimeFormat) {
+  using namespace std::chrono;
+  EXPECT_EQ(words::formatelapsed(milliseconds(0)), "00:00:00:000 ");
+  EXPECT_EQ(words::formatelapsed(hours(25) + minutes(4) + seconds(5) + milliseconds(67)),
+            "01:04:05:067 ");
+  EXPECT_EQ(words::formatelapsed(-seconds(3)), "00:00:00:000 ");
+}
+
+TEST_F(CountingRunTest, NoSaveNameStopsBeforeAnyFile) {
+  screen.memo = {"one", "two"};
+  writefile("a.txt", "words\r\n");
+  rc.inputfiles = {"a.txt"};
+  EXPECT_FALSE(words::countwords(rc));
+  EXPECT_EQ(screen.boxes, std::vector<std::string>{
+                              "No Save file selected, use the save option to select a file"});
+  EXPECT_EQ(screen.memo, (std::vector<std::string>{" ", " "}));
+  EXPECT_TRUE(screen.statuses.empty());
+  EXPECT_EQ(rc.resultsname, "");
+}
+
+TEST_F(CountingRunTest, FailedInputChecksLeaveAnEmptyResultsFile) {
+  const std::string noinput = "No file selected, use the open option to select a file";
+  struct Case {
+    std::vector<std::string> inputs;
+    std::string box;
+    std::string lastmemo;
+  };
+  writefile("a.txt", "the cat\r\n");
+  std::filesystem::create_directory("adir");
+  const Case cases[] = {
+      {{}, noinput, " "},
+      {{"a.txt", ""}, noinput, "Starting to count words"},
+      {{"a.txt", "missing.txt"},
+       "file missing.txt doesn't seem to exist, can't continue!",
+       "Couldn't find missing.txt!"},
+      {{"adir"}, "file adir doesn't seem to exist, can't continue!", "Couldn't find adir!"},
+  };
+  for (const Case& c : cases) {
+    writefile("r_result.txt", "old results");
+    screen.boxes.clear();
+    screen.memo = {"before"};
+    rc.inputfiles = c.inputs;
+    rc.resultsname = "r_result.txt";
+    EXPECT_FALSE(words::countwords(rc));
+    EXPECT_EQ(screen.boxes, std::vector<std::string>{c.box});
+    EXPECT_EQ(screen.memo.back(), c.lastmemo);
+    EXPECT_EQ(results(), "");
+  }
+}
+
+TEST_F(CountingRunTest, ARunStartsFromEmptyTrees) {
+  ASSERT_TRUE(runover({"the cat the\r\n"}));
+  ASSERT_TRUE(words::countwords(rc));
+  EXPECT_EQ(alphalist(), (Lines{{"CAT", 1}, {"THE", 2}}));
+  EXPECT_EQ(rc.totaltokens, 3);
+  EXPECT_EQ(rc.trees.uniquewords, 2);
+}
+
+TEST_F(CountingRunTest, TooManyTokensStopTheRunInsteadOfOverflowing) {
+  rc.maxtokens = 5;
+  ASSERT_TRUE(runover({"a b c\r\n", "d e\r\n"}));
+  EXPECT_TRUE(screen.boxes.empty());
+
+  rc.inputfiles.clear();
+  EXPECT_FALSE(runover({"a b c\r\n", "d e f g\r\n"}));
+  EXPECT_EQ(screen.boxes, std::vector<std::string>{
+                              "Too many words: a run counts at most 5 words, can't continue!"});
+  EXPECT_EQ(results(), "");
+}
+
+TEST_F(CountingRunTest, RunForcesTheExtensionOfTheLayout) {
+  screen.setoption(TOption::kCsvFormat, true);
+  ASSERT_TRUE(runover({"x\r\n"}));
+  EXPECT_EQ(rc.resultsname, "r_result.csv");
+  EXPECT_EQ(screen.resultslabel, "r_result.csv");
+  EXPECT_TRUE(exists("r_result.csv"));
+}
+
+TEST_F(CountingRunTest, ResultsFileThatCannotBeCreatedRaisesIoError) {
+  writefile("a.txt", "x\r\n");
+  rc.inputfiles = {"a.txt"};
+  rc.resultsname = "no/such/dir/r_result.txt";
+  try {
+    words::countwords(rc);
+    FAIL() << "no IoError";
+  } catch (const common::IoError& e) {
+    EXPECT_EQ(std::string(e.what()), "no/such/dir/r_result.txt: No such file or directory");
+  }
+}
+
+}  // namespace

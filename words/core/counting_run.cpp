@@ -1,0 +1,241 @@
+// The counting run and the layout of its results file.
+#include "words/core/counting_run.h"
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "common/filenames.h"
+#include "common/textfile.h"
+#include "words/core/results_name.h"
+
+namespace words {
+
+namespace {
+
+constexpr int kStatusEvery = 1000;
+
+// Bytes the program holds on its heap; blocks mapped outside the arena count too.
+std::string memoryinuse() {
+  const struct mallinfo2 heap = mallinfo2();
+  return std::to_string(heap.uordblks + heap.hblkhd);
+}
+
+// The fill after a word in the text layout: up to column 40, but at least one blank.
+std::string_view fill(const TCounterWord& word) {
+  static constexpr char kBlanks[] = "                                        ";
+  return std::string_view(kBlanks, word.length < kMaxWordLength ? kMaxWordLength - word.length : 1);
+}
+
+// Writes the lines of the alphabetical list.
+class AlphaLines : public TListSink {
+ public:
+  AlphaLines(common::TextWriter& out, bool csv) : out_(out), csv_(csv) {}
+  void line(const TCounterWord& word, std::int32_t count) override {
+    char number[24];
+    out_.write(word.view());
+    if (csv_) {
+      std::snprintf(number, sizeof number, ",%d", count);
+    } else {
+      out_.write(fill(word));
+      std::snprintf(number, sizeof number, " %12d", count);
+    }
+    out_.writeline(number);
+  }
+
+ private:
+  common::TextWriter& out_;
+  bool csv_;
+};
+
+// Writes the lines of the frequency list, numbering them and summing the percentages.
+class FreqLines : public TListSink {
+ public:
+  FreqLines(TRunContext& rc, common::TextWriter& out, bool csv) : rc_(rc), out_(out), csv_(csv) {}
+  void line(const TCounterWord& word, std::int32_t count) override {
+    ++rc_.rank;
+    rc_.cumpercent += static_cast<double>(count) / rc_.totaltokens * 100;
+    char numbers[96];
+    out_.write(word.view());
+    if (csv_) {
+      std::snprintf(numbers, sizeof numbers, ",%d,%d,%12.2f", rc_.rank, count, rc_.cumpercent);
+    } else {
+      out_.write(fill(word));
+      std::snprintf(numbers, sizeof numbers, "%10d %10d %12.2f", rc_.rank, count, rc_.cumpercent);
+    }
+    out_.writeline(numbers);
+  }
+
+ private:
+  TRunContext& rc_;
+  common::TextWriter& out_;
+  bool csv_;
+};
+
+std::string rightaligned(std::int32_t value, int width) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%*d", width, value);
+  return text;
+}
+
+void writeheader(const TRunContext& rc, common::TextWriter& out, bool csv) {
+  if (rc.inputfiles.size() == 1) {
+    out.writeline(std::string("Input file was:") + (csv ? "," : "       ") + rc.inputfiles[0]);
+  } else {
+    out.writeline("Input files were:");
+    for (const std::string& name : rc.inputfiles) out.writeline((csv ? "," : "     ") + name);
+  }
+  out.writeline(std::string("Outfile file was:") + (csv ? "," : "     ") + rc.resultsname);
+  out.endline();
+  if (csv) {
+    out.writeline("Total tokens:," + std::to_string(rc.totaltokens));
+    out.writeline("Total types:," + std::to_string(rc.trees.uniquewords));
+  } else {
+    out.writeline("Total tokens:     " + rightaligned(rc.totaltokens, 8));
+    out.writeline("Total types:      " + rightaligned(rc.trees.uniquewords, 8));
+  }
+  out.endline();
+}
+
+// Counts the words of one open input file. False when a token more than rc.maxtokens allows
+// was met; the tokens before it are counted.
+bool countfile(TRunContext& rc, common::LineReader& reader) {
+  TCounterTrees& trees = rc.trees;
+  bool full = false;
+  auto count = [&](std::string_view word) {
+    if (rc.totaltokens >= rc.maxtokens) {
+      full = true;
+      return;
+    }
+    addword(trees, trees.wordroot, word, trees.grew);
+    ++rc.totaltokens;
+    if (rc.totaltokens % kStatusEvery == 0)
+      rc.screen.setstatus("Words Counted: " + std::to_string(rc.totaltokens));
+  };
+  std::string_view line;
+  while (reader.next(line)) {
+    scanline(line, rc.charclasses, count);
+    if (full) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string formatdatetime(std::chrono::system_clock::time_point when) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%d/%m/%y %H:%M:%S ", &local);
+  return text;
+}
+
+std::string formatelapsed(std::chrono::system_clock::duration elapsed) {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  const long long ms = std::max<long long>(0, duration_cast<milliseconds>(elapsed).count());
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld:%03lld ", ms / 3600000 % 24,
+                ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+  return text;
+}
+
+bool countwords(TRunContext& rc) {
+  Screen& screen = rc.screen;
+  rc.starttime = std::chrono::system_clock::now();
+  rc.trees.reset();
+
+  const int memolines = screen.memolinecount();
+  screen.clearmemo();
+  for (int i = 0; i < memolines; ++i) screen.addmemoline(" ");
+
+  if (rc.resultsname.empty()) {
+    screen.confirm("No Save file selected, use the save option to select a file",
+                   TButtons::kCancel);
+    return false;
+  }
+  const bool csv = screen.option(TOption::kCsvFormat);
+  rc.resultsname = resultsextension(rc.resultsname, csv);
+  showresultsname(rc);
+
+  common::TextWriter results(rc.resultsname);
+  rc.totaltokens = 0;
+
+  // Stops the run at a check: the results file stays, empty.
+  auto stop = [&results] {
+    results.close();
+    return false;
+  };
+  const std::string noinput = "No file selected, use the open option to select a file";
+  if (rc.inputfiles.empty()) {
+    screen.confirm(noinput, TButtons::kCancel);
+    return stop();
+  }
+  for (const std::string& name : rc.inputfiles) {
+    if (name.empty()) {
+      screen.confirm(noinput, TButtons::kCancel);
+      return stop();
+    }
+    if (!common::fileexists(name)) {
+      screen.confirm("file " + name + " doesn't seem to exist, can't continue!", TButtons::kOk);
+      screen.addmemoline("Couldn't find " + name + "!");
+      return stop();
+    }
+    common::loadcharclasses(rc.charclasses, common::resolvenocase(rc.progdir, kClassFileName),
+                            common::TDefaultClasses::kCounter);
+    screen.setstatus("Counting Words ...");
+    common::LineReader reader(name, common::LineRule::kCountingProgram);
+    screen.clearmemo();
+    screen.addmemoline("Start Time " + formatdatetime(rc.starttime));
+    screen.addmemoline("Memory in use: " + memoryinuse());
+    screen.addmemoline("Starting to count words");
+    if (!countfile(rc, reader)) {
+      screen.confirm("Too many words: a run counts at most " + std::to_string(rc.maxtokens) +
+                         " words, can't continue!",
+                     TButtons::kOk);
+      return stop();
+    }
+  }
+
+  screen.addmemoline("... count finished!");
+  screen.addmemoline("Number of unique words: " + std::to_string(rc.trees.uniquewords));
+  screen.addmemoline("Memory in use: " + memoryinuse());
+  screen.addmemoline(" ");
+  screen.addmemoline("Writing results file ...");
+  screen.addmemoline("");
+
+  writeheader(rc, results, csv);
+  if (screen.option(TOption::kAlphabetically)) {
+    screen.addmemoline(" ... in alphabetical order ...");
+    results.writeline(" ... in alphabetical order ...");
+    results.endline();
+    results.writeline(csv ? "Word Type,Frequency"
+                          : "Word Type" + std::string(36, ' ') + "Frequency");
+    AlphaLines lines(results, csv);
+    writealphalist(rc.trees, lines);
+  }
+  if (screen.option(TOption::kByFrequency)) {
+    rc.cumpercent = 0;
+    screen.addmemoline(" ... in frequency order ...");
+    results.writeline(" ... in frequency order ...");
+    results.endline();
+    results.writeline(csv ? "Word Type,Rank,Frequency,Cumulative Percent"
+                          : "Word Type" + std::string(37, ' ') +
+                                "Rank  Frequency  Cumulative Percent");
+    buildcounttree(rc.trees);
+    rc.rank = 0;
+    FreqLines lines(rc, results, csv);
+    writefreqlist(rc.trees, lines);
+  }
+
+  screen.addmemoline("... Finished");
+  rc.finishtime = std::chrono::system_clock::now();
+  screen.addmemoline("Finish Time " + formatdatetime(rc.finishtime));
+  screen.addmemoline("Time Taken " + formatelapsed(rc.finishtime - rc.starttime));
+  results.close();
+  return true;
+}
+
+}  // namespace words

@@ -1,0 +1,54 @@
+// The counting run behind "Process Files": checks, counting the words of every input file in the
+// word tree, progress on the screen, and the results file in the text or comma-separated layout.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "common/charclasses.h"
+#include "words/core/counter_tree.h"
+#include "words/core/run_context.h"
+
+namespace words {
+
+// The class file of the counting program, looked up in the start-up directory.
+constexpr const char* kClassFileName = "talvik.txt";
+
+// One press of "Process Files" with the selections and options of rc. Returns true when the
+// results file was written; false when the run stopped at a check, after its message box (the
+// results file, if the run got as far as creating it, is left empty). An input or results file
+// that cannot be opened, read or written raises common::IoError; files are closed on the way out.
+bool countwords(TRunContext& rc);
+
+// Cuts line into tokens by classes: a token starts at a word-start character and takes every
+// following character of a non-zero class. token(word) receives the first 40 characters of each,
+// with a to z upper-cased (no other character changes).
+template <class OnToken>
+void scanline(std::string_view line, const common::TCharClasses& classes, OnToken&& token) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  char word[kMaxWordLength];
+  while (p < end) {
+    while (p < end && classes[*p] != 2) ++p;
+    if (p == end) return;
+    const char* const start = p++;
+    while (p < end && classes[*p] != 0) ++p;
+    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(p - start),
+                                                     static_cast<std::size_t>(kMaxWordLength));
+    for (std::size_t i = 0; i < length; ++i) {
+      const char c = start[i];
+      word[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+    }
+    token(std::string_view(word, length));
+  }
+}
+
+// "dd/mm/yy hh:mm:ss " in local time.
+std::string formatdatetime(std::chrono::system_clock::time_point when);
+// "hh:mm:ss:zzz " of an elapsed time (hours 00 to 23; a negative time shows as zero).
+std::string formatelapsed(std::chrono::system_clock::duration elapsed);
+
+}  // namespace words

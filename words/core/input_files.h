@@ -1,0 +1,20 @@
+// The list of input files: at most 64 names, only ever added to.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "words/core/run_context.h"
+
+namespace words {
+
+// Adds one name to rc.inputfiles and to the screen's file list; false (nothing added) when the
+// list holds 64 names already.
+bool addinputfile(TRunContext& rc, const std::string& name);
+
+// File > Open with the names of the dialog's selection: adds them from the last to the first.
+// A selection that would take the list beyond 64 names is refused whole with a message box;
+// returns false then.
+bool openinputfiles(TRunContext& rc, const std::vector<std::string>& selection);
+
+}  // namespace words

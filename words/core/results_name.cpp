@@ -1,0 +1,38 @@
+// Results file naming.
+#include "words/core/results_name.h"
+
+#include "common/filenames.h"
+
+namespace words {
+
+std::string resultsextension(const std::string& name, bool csv) {
+  return common::changeextension(name, csv ? ".csv" : ".txt");
+}
+
+std::string savename(const std::string& chosen, bool csv) {
+  std::string name = chosen;
+  if (name.find(kResultsInfix) == std::string::npos) name = common::infixdots(name, kResultsInfix);
+  return resultsextension(name, csv);
+}
+
+void showresultsname(TRunContext& rc) {
+  rc.screen.showresultsname(rc.resultsname.substr(0, kResultsLabelLength));
+}
+
+bool chooseresultsname(TRunContext& rc, const std::string& chosen) {
+  const std::string name = savename(chosen, rc.screen.option(TOption::kCsvFormat));
+  if (common::fileexists(name) &&
+      !rc.screen.confirm("File " + name + " exists. Overwrite?", TButtons::kOkCancel))
+    return false;
+  rc.resultsname = name;
+  showresultsname(rc);
+  return true;
+}
+
+void CSVFormatClick(TRunContext& rc) {
+  if (rc.resultsname.empty()) return;
+  rc.resultsname = resultsextension(rc.resultsname, rc.screen.option(TOption::kCsvFormat));
+  showresultsname(rc);
+}
+
+}  // namespace words

@@ -1,0 +1,40 @@
+// TRunContext: the program-wide state of the counting program: the selections the window (or
+// the command line) makes, and the state of the current counting run.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/charclasses.h"
+#include "words/core/counter_tree.h"
+#include "words/core/screen.h"
+
+namespace words {
+
+constexpr int kMaxInputFiles = 64;
+
+struct TRunContext {
+  explicit TRunContext(Screen& s) : screen(s) {}
+
+  Screen& screen;
+
+  // Selections that live as long as the program.
+  std::string progdir;                  // the start-up directory, ends in "/"
+  std::string resultsname;              // empty until a results file is chosen
+  std::vector<std::string> inputfiles;  // at most kMaxInputFiles, in the order they were added
+
+  // The run.
+  common::TCharClasses charclasses;
+  TCounterTrees trees;
+  std::int32_t totaltokens = 0;
+  std::int32_t rank = 0;
+  double cumpercent = 0;
+  std::chrono::system_clock::time_point starttime, finishtime;
+  // Tokens a run may count; one more stops it, since counts and totals are 32-bit. Tests lower it.
+  std::int32_t maxtokens = std::numeric_limits<std::int32_t>::max();
+};
+
+}  // namespace words

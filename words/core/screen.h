@@ -1,0 +1,44 @@
+// The screen port of the counting program: what the core needs from its main window. The Qt
+// window implements it over its widgets; the command line and the tests over plain fields.
+#pragma once
+
+#include <string>
+
+namespace words {
+
+// The check boxes of the main window.
+enum class TOption {
+  kAlphabetically,  // "Alphabetically": the alphabetical list
+  kByFrequency,     // "By Frequency": the frequency list
+  kCsvFormat,       // "Results in CSV format"
+};
+
+// The buttons of a message box.
+enum class TButtons { kOk, kCancel, kOkCancel };
+
+class Screen {
+ public:
+  virtual ~Screen() = default;
+
+  // The state of a check box at this moment.
+  virtual bool option(TOption which) const = 0;
+  virtual void setoption(TOption which, bool ticked) = 0;
+
+  // Adds a line to the list of files to process (display only; the run reads the run context).
+  virtual void addinputline(const std::string& name) = 0;
+  // The label that shows the results file name; the core hands it the text to show.
+  virtual void showresultsname(const std::string& text) = 0;
+
+  // The memo of progress lines.
+  virtual int memolinecount() const = 0;
+  virtual void clearmemo() = 0;
+  virtual void addmemoline(const std::string& text) = 0;
+
+  // The status bar's text.
+  virtual void setstatus(const std::string& text) = 0;
+
+  // A modal message box; true only when it is closed with OK.
+  virtual bool confirm(const std::string& text, TButtons buttons) = 0;
+};
+
+}  // namespace words
