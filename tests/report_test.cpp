@@ -1,0 +1,216 @@
+// The results report: whole results files of small runs against golden files, and the time and
+// percentage texts.
+#include "kestrom/core/report.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kestrom/core/progress.h"
+#include "kestrom/core/run_driver.h"
+#include "kestrom/core/stop_list.h"
+#include "test_support.h"
+
+namespace {
+
+using kestrom::TOption;
+using testing_support::fixture;
+using testing_support::readfile;
+
+TEST(FormatSecondsTest, BreaksLongTimesIntoDaysHoursMinutesAndSeconds) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {1, "1 Seconds"},
+      {45, "45 Seconds"},
+      {60, "60 Seconds"},
+      {61, "61 Seconds or 1 Minute 1 Seconds "},
+      {120, "120 Seconds or 2 Minutes 0 Seconds "},
+      {3600, "3600 Seconds or 60 Minutes 0 Seconds "},
+      {3661, "3661 Seconds or 1 Hour 1 Minute 1 Seconds "},
+      {7322, "7322 Seconds or 2 Hours 2 Minutes 2 Seconds "},
+      {86400, "86400 Seconds or 24 Hours 0 Seconds "},
+      {90061, "90061 Seconds or 1 Days 1 Hour 1 Minute 1 Seconds "},
+  };
+  for (const auto& [seconds, expected] : cases) {
+    std::string text = "time taken was : ";
+    kestrom::formatseconds(seconds, text);
+    EXPECT_EQ(text, std::string("time taken was : ") + expected);
+  }
+}
+
+TEST(WritePercentTest, OneDecimalRightAlignedInFour) {
+  const std::pair<std::pair<std::int64_t, std::int64_t>, const char*> cases[] = {
+      {{0, 0}, " 0.0"},          {{5, 0}, " 0.0"},    {{0, 12}, " 0.0"},   {{1, 12}, " 8.3"},
+      {{2, 12}, "16.7"},         {{1, 3}, "33.3"},    {{2, 3}, "66.7"},    {{999, 1000}, "99.9"},
+      {{19999, 20000}, "100.0"}, {{12, 12}, "100.0"}, {{1, 1000}, " 0.1"},
+  };
+  for (const auto& [shares, expected] : cases)
+    EXPECT_EQ(kestrom::writepercent(shares.first, shares.second), expected)
+        << shares.first << " of " << shares.second;
+}
+
+// The values that depend on the clock and the heap become "#", so that the rest of every line
+// can be compared byte for byte. A line of another shape stays as it is and fails the test.
+std::string masked(const std::string& results) {
+  static const std::regex time("( time taken was : )[0-9]+( Seconds)");
+  static const std::regex count(" *[0-9]+");
+  static const std::regex megabytes(" *[0-9]+\\.[0-9][0-9] MB");
+  const std::pair<std::string, const std::regex*> varying[] = {
+      {"Number of nodes per second, ", &count},
+      {"Number of words per second, ", &count},
+      {"Number of unique words per second, ", &count},
+      {"Memory used, ", &megabytes},
+  };
+  std::string out;
+  std::size_t at = 0;
+  while (at < results.size()) {
+    std::size_t end = results.find("\r\n", at);
+    end = end == std::string::npos ? results.size() : end + 2;
+    std::string line = results.substr(at, end - at);
+    at = end;
+    std::string body = line.substr(0, line.size() - (line.ends_with("\r\n") ? 2 : 0));
+    std::smatch m;
+    if (std::regex_match(body, m, time)) {
+      line = m.str(1) + "#" + m.str(2) + "\r\n";
+    } else {
+      for (const auto& [label, value] : varying) {
+        const std::string head = kestrom::padright(label, 38);
+        const std::string rest = body.substr(std::min(body.size(), head.size()));
+        if (body.starts_with(head) && rest.size() >= 12 && std::regex_match(rest, *value))
+          line = head + std::string(11, ' ') + "#" + rest.substr(12) + "\r\n";
+      }
+    }
+    out += line;
+  }
+  return out;
+}
+
+// The first line where the two texts differ, for the failure message.
+std::string firstdifference(const std::string& expected, const std::string& actual) {
+  std::istringstream e(expected), a(actual);
+  std::string el, al;
+  for (int n = 1;; ++n) {
+    const bool more_e = static_cast<bool>(std::getline(e, el));
+    const bool more_a = static_cast<bool>(std::getline(a, al));
+    if (!more_e && !more_a) return "same lines";
+    if (el != al || more_e != more_a)
+      return "line " + std::to_string(n) + "\n  golden: [" + (more_e ? el : "<end>") +
+             "]\n  actual: [" + (more_a ? al : "<end>") + "]";
+  }
+}
+
+// A run over the fixtures of one folder and the results files it must write. The golden files
+// also pin the node store's access counters of each run.
+struct GoldenRun {
+  const char* name;
+  const char* folder;  // under fixtures/report: the texts, base word files and stop file
+  std::vector<std::string> inputs;
+  int lists;
+  std::vector<std::pair<TOption, bool>> options;  // changed from the window's start state
+  const char* stopfile;                           // nullptr: no stop list
+  std::string resultsname;                        // empty in a batch
+  std::vector<std::pair<std::string, std::string>> outputs;  // results file, golden file
+};
+
+std::ostream& operator<<(std::ostream& os, const GoldenRun& run) { return os << run.name; }
+
+const std::vector<std::string> kTwo = {"a.txt", "b.txt"};
+const std::vector<std::string> kTwelve = {"f01.txt", "f02.txt", "f03.txt", "f04.txt",
+                                          "f05.txt", "f06.txt", "f07.txt", "f08.txt",
+                                          "f09.txt", "f10.txt", "f11.txt", "f12.txt"};
+
+const GoldenRun kRuns[] = {
+    {"Alpha", "three", kTwo, 3, {}, nullptr, "out.txt", {{"out.txt", "alpha.txt"}}},
+    {"Freq",
+     "three",
+     kTwo,
+     3,
+     {{TOption::kSortByAlpha, false}, {TOption::kSortByFreq, true}},
+     nullptr,
+     "out.txt",
+     {{"out.txt", "freq.txt"}}},
+    {"Range",
+     "three",
+     kTwo,
+     3,
+     {{TOption::kSortByAlpha, false}, {TOption::kSortByRange, true}},
+     nullptr,
+     "out.txt",
+     {{"out.txt", "range.txt"}}},
+    {"NoSortNoFormsNoOthersNoNumbersList2Off",
+     "three",
+     kTwo,
+     3,
+     {{TOption::kSortByAlpha, false},
+      {TOption::kForms, false},
+      {TOption::kListOthers, false},
+      {TOption::kWriteNumbers, false},
+      {TOption::kBasewrd2On, false}},
+     nullptr,
+     "out.txt",
+     {{"out.txt", "bare.txt"}}},
+    {"NoBaseLists",
+     "three",
+     kTwo,
+     3,
+     {{TOption::kBasewrd1On, false}, {TOption::kBasewrd2On, false}, {TOption::kBasewrd3On, false}},
+     nullptr,
+     "out.txt",
+     {{"out.txt", "nobase.txt"}}},
+    {"StopList", "three", kTwo, 3, {}, "stop.txt", "out.txt", {{"out.txt", "stoplist.txt"}}},
+    {"Batch",
+     "three",
+     kTwo,
+     3,
+     {{TOption::kBatchFiles, true}},
+     nullptr,
+     "",
+     {{"a_kestrom.txt", "batch_a.txt"}, {"b_kestrom.txt", "batch_b.txt"}}},
+    {"TwelveListsTwelveFiles",
+     "twelve",
+     kTwelve,
+     12,
+     {},
+     nullptr,
+     "out.txt",
+     {{"out.txt", "twelve.txt"}}},
+};
+
+class GoldenReportTest : public ::testing::TestWithParam<GoldenRun> {
+ protected:
+  testing_support::Harness h;
+};
+
+TEST_P(GoldenReportTest, ResultsFileMatchesGolden) {
+  const GoldenRun& run = GetParam();
+  for (const auto& entry : std::filesystem::directory_iterator(fixture("report/") + run.folder))
+    std::filesystem::copy_file(entry.path(), h.dir.path() + entry.path().filename().string());
+  h.rc.progdir = "./";  // keeps the " Reading: " lines free of the scratch path
+  h.rc.basefilecount = run.lists;
+  h.rc.resultsname = run.resultsname;
+  h.screen.inputs = run.inputs;
+  for (const auto& [option, ticked] : run.options) h.screen.setoption(option, ticked);
+  if (run.stopfile) {
+    h.screen.setoption(TOption::kUseStopList, true);
+    kestrom::UseStopListClick(h.rc, std::string(run.stopfile));
+  }
+
+  kestrom::Process_filesClick(h.rc);
+
+  ASSERT_FALSE(h.rc.stoprun);
+  for (const auto& [results, golden] : run.outputs) {
+    const std::string actual = masked(readfile(results));
+    const std::string expected = readfile(fixture("golden/" + golden));
+    EXPECT_TRUE(actual == expected) << golden << ": " << firstdifference(expected, actual);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, GoldenReportTest, ::testing::ValuesIn(kRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
