@@ -1,0 +1,112 @@
+// Shared set-up of the micro-benchmarks.
+#include "bench_support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+
+#include "common/charclasses.h"
+#include "common/codepage.h"
+#include "common/textfile.h"
+#include "kestrom/core/scanner.h"
+
+namespace bench {
+
+ScratchDir::ScratchDir() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kestrom-bench-XXXXXX";
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make " + pattern);
+  path_ = pattern + "/";
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+Store::Store() {
+  rc.progdir = dir.path();
+  rc.treefile = std::make_unique<kestrom::TreeFile>(dir.path() + kestrom::kTreeFileName);
+  rc.treeopen = true;
+  rc.nodecount = 0;
+  rc.typeroots.clear();
+  rc.famroots.clear();
+  rc.blanknode = kestrom::TWordNode{};
+  rc.blanknode.nodenum = -1;
+  rc.blanknode.typefreq = 1;
+  rc.blanknode.left = rc.blanknode.right = -1;
+  kestrom::allocatefirstblock(rc);
+  rc.charclasses = common::defaultcharclasses(common::TDefaultClasses::kProfiler);
+  rc.fileindex = 1;
+  rc.curslot = 1;
+}
+
+const std::vector<std::string>& examplelines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(KESTROM_EXAMPLES) + "/texts"))
+      if (entry.path().extension() == ".txt") paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> all;
+    for (const auto& path : paths)
+      for (std::string& line : common::readlines(path.string())) {
+        common::uppercase1252(line);
+        all.push_back(std::move(line));
+      }
+    return all;
+  }();
+  return lines;
+}
+
+const std::vector<kestrom::TShortText>& exampletokens() {
+  static const std::vector<kestrom::TShortText> tokens = [] {
+    const auto classes = common::defaultcharclasses(common::TDefaultClasses::kProfiler);
+    std::vector<kestrom::TShortText> all;
+    kestrom::TShortText word;
+    for (const std::string& line : examplelines()) {
+      int pos = 1;
+      while (kestrom::nextword(classes, line, pos, word)) all.push_back(word);
+    }
+    return all;
+  }();
+  return tokens;
+}
+
+std::vector<kestrom::TShortText> inventedwords(std::int32_t count, std::uint32_t seed) {
+  // The first six letters spell a scrambled count in base 26 (the multiplier is prime to 26),
+  // so the words are distinct; up to eight random letters follow.
+  constexpr std::uint64_t kSpace = 26ull * 26 * 26 * 26 * 26 * 26;
+  std::mt19937 random(seed);
+  std::vector<kestrom::TShortText> words(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::uint64_t code = (static_cast<std::uint64_t>(i) * 3733741ull + seed) % kSpace;
+    kestrom::TShortText& word = words[static_cast<std::size_t>(i)];
+    for (int k = 0; k < 6; ++k, code /= 26)
+      word.chars[word.len++] = static_cast<char>('A' + code % 26);
+    for (int extra = static_cast<int>(random() % 9); extra > 0; --extra)
+      word.chars[word.len++] = static_cast<char>('A' + random() % 26);
+  }
+  return words;
+}
+
+void fillstore(kestrom::TRunContext& rc, std::int32_t count) {
+  std::vector<kestrom::TShortText> words = inventedwords(count, 7);
+  std::mt19937 random(11);
+  for (std::int32_t n = 1; n <= count; ++n) {
+    kestrom::TWordNode node = rc.blanknode;
+    node.word = words[static_cast<std::size_t>(n - 1)];
+    // Zipf-like: the count falls with a random rank.
+    node.typefreq = static_cast<std::int32_t>(1 + 100000 / (1 + random() % count));
+    node.listnum = kestrom::kNoList;
+    node.filefreq[1] = node.typefreq;
+    rc.nodecount = n;
+    kestrom::writenode(rc, n, node);
+  }
+}
+
+}  // namespace bench

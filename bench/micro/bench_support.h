@@ -1,0 +1,49 @@
+// Shared set-up of the micro-benchmarks: a scratch directory, a run context with an empty word
+// store, and the words they feed it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestrom/core/headless_screen.h"
+#include "kestrom/core/run_context.h"
+
+namespace bench {
+
+// A fresh directory under $TMPDIR (or /tmp), removed with everything in it at the end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  // The directory, ending in "/".
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A run context prepared as a run's start leaves it: empty trees, node block 0, the overflow
+// file in a scratch directory, the default character classes, filefreq slot 1.
+struct Store {
+  Store();
+  ScratchDir dir;
+  kestrom::HeadlessScreen screen;
+  kestrom::TRunContext rc{screen};
+};
+
+// The upper-cased lines of the example texts, and the words the profiler cuts from them.
+const std::vector<std::string>& examplelines();
+const std::vector<kestrom::TShortText>& exampletokens();
+
+// count distinct upper-case words of 6 to 14 letters, the same for the same seed.
+std::vector<kestrom::TShortText> inventedwords(std::int32_t count, std::uint32_t seed);
+
+// Writes count nodes numbered 1 to count, each with a distinct invented word and a typefreq drawn
+// from a Zipf-like law, as a scan leaves them before the sort.
+void fillstore(kestrom::TRunContext& rc, std::int32_t count);
+
+}  // namespace bench
