@@ -18,9 +18,6 @@
 #include "kestrom/core/run_context.h"
 #include "kestrom/core/run_driver.h"
 #include "kestrom/core/stop_list.h"
-#ifdef KESTROM_WITH_GUI
-#include "kestrom/gui/gui_main.h"
-#endif
 
 namespace {
 
@@ -158,12 +155,18 @@ int main(int argc, char** argv) {
   headwords_cmd->add_flag("-q,--quiet", quiet, "no progress log");
 
   if (argc <= 1) {
-#ifdef KESTROM_WITH_GUI
-    return kestrom::rungui(argc, argv);
-#else
+    // The window is a program of its own beside this one, so that the command line never
+    // loads the GUI libraries.
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+      const std::string window =
+          common::folderpart(std::string(self, static_cast<std::size_t>(length))) +
+          "kestrom-gui";
+      if (common::fileexists(window)) ::execv(window.c_str(), argv);
+    }
     std::cerr << app.help();
     return 2;
-#endif
   }
   try {
     app.parse(argc, argv);

@@ -52,13 +52,26 @@ bool qualifies(const TWordNode& node, int list) {
   return list < kFamilyLists ? node.typefreq > 0 : node.famfreq > 0;
 }
 
+// One counted read of node n, as readnode makes it. The record is copied into node only when it
+// may give a row of list: rows are few beside the nodes a section passes over.
+bool readforlist(TRunContext& rc, std::int32_t n, int list, const char* whereami, TWordNode& node,
+                 TNodeKey& key) {
+  if (!peekkey(rc, n, key)) readnode(rc, n, node, whereami);  // stops with the store's error
+  ++(n > rc.memlimit ? rc.diskreads : rc.cachereads);
+  if (key.word.empty() || key.listnum != list) return false;
+  fetchnode(rc, n, node, whereami);
+  return qualifies(node, list);
+}
+
 void walk(TRunContext& rc, std::int32_t root, int list, const char* whereami) {
   if (root == -1) return;
   TWordNode node;
-  readnode(rc, root, node, whereami);
-  walk(rc, node.left, list, whereami);
-  if (qualifies(node, list)) writerow(rc, node, list >= kFamilyLists);
-  walk(rc, node.right, list, whereami);
+  TNodeKey key;
+  const bool row = readforlist(rc, root, list, whereami, node, key);
+  const std::int32_t right = key.right;
+  walk(rc, key.left, list, whereami);
+  if (row) writerow(rc, node, list >= kFamilyLists);
+  walk(rc, right, list, whereami);
 }
 
 void writerows(TRunContext& rc, TRoots& roots, int list) {
@@ -108,10 +121,9 @@ void writefamlist(TRunContext& rc, std::int32_t root, int list) {
 
 void dumpsort(TRunContext& rc, int list) {
   TWordNode node;
-  for (std::int32_t k = 1; k <= rc.nodecount; ++k) {
-    readnode(rc, k, node, "dump sort");
-    if (node.listnum == list && qualifies(node, list)) writerow(rc, node, list >= kFamilyLists);
-  }
+  TNodeKey key;
+  for (std::int32_t k = 1; k <= rc.nodecount; ++k)
+    if (readforlist(rc, k, list, "dump sort", node, key)) writerow(rc, node, list >= kFamilyLists);
 }
 
 }  // namespace kestrom

@@ -81,15 +81,92 @@ TWordNode* TreeFile::frame(std::int64_t page, bool will_write) {
   return pages_[f].get();
 }
 
-void TreeFile::read(std::int64_t record, TWordNode& node) {
-  node = frame(record / kPageRecords, false)[record % kPageRecords];
+void TreeFile::applycounts(std::int64_t r) {
+  std::int32_t& waiting = index_[static_cast<std::size_t>(r)].counted;
+  TWordNode& node = record(r, true);
+  node.typefreq += waiting;
+  node.filefreq[countslot_] += waiting;
+  waiting = 0;
+  --countedrecords_;
 }
 
-void TreeFile::write(std::int64_t record, const TWordNode& node) {
-  frame(record / kPageRecords, true)[record % kPageRecords] = node;
+void TreeFile::applyallcounts() {
+  for (std::size_t r = 0; countedrecords_ > 0 && r < index_.size(); ++r)
+    if (index_[r].counted != 0) applycounts(static_cast<std::int64_t>(r));
+}
+
+void TreeFile::read(std::int64_t r, TWordNode& node) {
+  if (countedrecords_ > 0 && static_cast<std::size_t>(r) < index_.size() &&
+      index_[static_cast<std::size_t>(r)].counted != 0)
+    applycounts(r);
+  node = record(r, false);
+}
+
+void TreeFile::write(std::int64_t r, const TWordNode& node) {
+  TWordNode& stored = record(r, true);
+  stored = node;
+  if (!indexed_) return;
+  const auto i = static_cast<std::size_t>(r);
+  const bool fresh = i >= index_.size();
+  if (fresh) index_.cover(i);
+  TIndexEntry& entry = index_[i];
+  if (entry.counted != 0) {
+    // Tokens counted after the writer's copy was read belong to the record still.
+    stored.typefreq += entry.counted;
+    stored.filefreq[countslot_] += entry.counted;
+    entry.counted = 0;
+    --countedrecords_;
+  }
+  entry.left = node.left;
+  entry.right = node.right;
+  entry.listnum = node.listnum;
+  if (fresh ||
+      compareword(std::string_view(&words_[entry.wordat], entry.wordlen), node.word.view()) != 0) {
+    // A word never crosses a chunk of words_, so it can be handed out as one view.
+    const std::size_t chunk = TChunkedArray<char>::kChunk;
+    if (wordsused_ % chunk + node.word.len > chunk) wordsused_ += chunk - wordsused_ % chunk;
+    words_.cover(wordsused_ + TShortText::kMax);
+    for (int k = 0; k < node.word.len; ++k) words_[wordsused_ + k] = node.word.chars[k];
+    entry.wordat = static_cast<std::uint32_t>(wordsused_);
+    entry.wordlen = node.word.len;
+    wordsused_ += node.word.len;
+  }
+}
+
+void TreeFile::key(std::int64_t r, TNodeKey& key) {
+  if (!indexed_) {
+    const TWordNode& node = record(r, false);
+    key = TNodeKey{node.word.view(), node.left, node.right, node.listnum};
+    return;
+  }
+  const TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
+  key = TNodeKey{std::string_view(&words_[entry.wordat], entry.wordlen), entry.left, entry.right,
+                 entry.listnum};
+}
+
+void TreeFile::count(std::int64_t r, int slot) {
+  if (!indexed_) {
+    TWordNode& node = record(r, true);
+    ++node.typefreq;
+    ++node.filefreq[slot];
+    return;
+  }
+  if (slot != countslot_) {
+    applyallcounts();
+    countslot_ = slot;
+  }
+  if (index_[static_cast<std::size_t>(r)].counted++ == 0) ++countedrecords_;
+}
+
+void TreeFile::dropindex() {
+  applyallcounts();
+  indexed_ = false;
+  index_.clear();
+  words_.clear();
 }
 
 void TreeFile::flush() {
+  applyallcounts();
   for (int f = 0; f < kFrames; ++f)
     if (framepage_[f] >= 0 && dirty_[f]) writeback(f);
 }
@@ -153,16 +230,33 @@ bool stored(const TRunContext& rc, std::int32_t n) {
 
 }  // namespace
 
-const TWordNode* peeknode(TRunContext& rc, std::int32_t n) {
-  if (!stored(rc, n)) return nullptr;
-  if (n > rc.memlimit) return rc.treefile->peek(static_cast<std::int64_t>(n) - rc.memlimit);
-  return &rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
+bool peekkey(TRunContext& rc, std::int32_t n, TNodeKey& key) {
+  if (!stored(rc, n)) return false;
+  if (n > rc.memlimit) {
+    rc.treefile->key(static_cast<std::int64_t>(n) - rc.memlimit, key);
+    return true;
+  }
+  const TWordNode& node = rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
+  key = TNodeKey{node.word.view(), node.left, node.right, node.listnum};
+  return true;
 }
 
-TWordNode* pokenode(TRunContext& rc, std::int32_t n) {
-  if (!stored(rc, n)) return nullptr;
-  if (n > rc.memlimit) return rc.treefile->modify(static_cast<std::int64_t>(n) - rc.memlimit);
-  return &rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
+void fetchnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* whereami) {
+  if (!stored(rc, n)) storefault(rc, n, whereami);
+  if (n > rc.memlimit)
+    rc.treefile->read(static_cast<std::int64_t>(n) - rc.memlimit, node);
+  else
+    node = rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
+}
+
+void countinplace(TRunContext& rc, std::int32_t n, int slot) {
+  if (n > rc.memlimit) {
+    rc.treefile->count(static_cast<std::int64_t>(n) - rc.memlimit, slot);
+    return;
+  }
+  TWordNode& node = rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
+  ++node.typefreq;
+  ++node.filefreq[slot];
 }
 
 void allocatefirstblock(TRunContext& rc) {

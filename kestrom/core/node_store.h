@@ -94,9 +94,43 @@ constexpr int kBlockNodes = 3000;  // node numbers per block
 constexpr int kBlockSlots = 3001;  // slots allocated per block
 constexpr int kMaxBlocks = 60;
 
+// An array that grows in fixed chunks, so growing never copies it or holds two copies at once.
+template <class T>
+class TChunkedArray {
+ public:
+  static constexpr std::size_t kChunk = 1 << 16;
+  T& operator[](std::size_t i) { return chunks_[i / kChunk][i % kChunk]; }
+  const T& operator[](std::size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+  std::size_t size() const { return size_; }
+  // Makes index i valid; new elements are value-initialized.
+  void cover(std::size_t i) {
+    while (chunks_.size() * kChunk <= i) chunks_.emplace_back(new T[kChunk]());
+    if (i >= size_) size_ = i + 1;
+  }
+  void clear() {
+    chunks_.clear();
+    chunks_.shrink_to_fit();
+    size_ = 0;
+  }
+
+ private:
+  std::vector<std::unique_ptr<T[]>> chunks_;
+  std::size_t size_ = 0;
+};
+
+// What a walk through a tree needs of a node: its word, its children and its list number.
+struct TNodeKey {
+  std::string_view word;
+  std::int32_t left;
+  std::int32_t right;
+  std::int32_t listnum;
+};
+
 // The overflow file "tree.dvp": record r holds node memlimit + r at byte offset r * 188.
-// Records pass through a bounded cache of file pages, so a hot record costs no system call; the
-// run's access counters count logical reads and writes whatever this cache does.
+// Records pass through a bounded cache of small file pages. While the trees are being built and
+// searched, an index in memory holds each record's word, children and list number, so a search
+// never touches the file, and tokens counted on a record wait in memory until the record is
+// read. The run's access counters count logical reads and writes, whatever this file does.
 class TreeFile {
  public:
   explicit TreeFile(const std::string& path);  // creates the file empty
@@ -106,24 +140,28 @@ class TreeFile {
 
   void read(std::int64_t record, TWordNode& node);
   void write(std::int64_t record, const TWordNode& node);
-  // The record in place, valid until the next call on this file; modify() marks it changed.
-  const TWordNode* peek(std::int64_t record) {
-    return &frame(record / kPageRecords, false)[record % kPageRecords];
-  }
-  TWordNode* modify(std::int64_t record) {
-    return &frame(record / kPageRecords, true)[record % kPageRecords];
-  }
-  // Writes every changed page to the file.
+  // The word, children and list number of a record written before.
+  void key(std::int64_t record, TNodeKey& key);
+  // Adds one token of file slot to the record's counts.
+  void count(std::int64_t record, int slot);
+  // Drops the index, for when records are about to move between numbers (the sort).
+  void dropindex();
+  // Writes every change to the file.
   void flush();
   const std::string& path() const { return path_; }
 
-  static constexpr int kPageRecords = 256;
+  static constexpr int kPageRecords = 16;
   static constexpr std::size_t kPageBytes = kPageRecords * sizeof(TWordNode);
-  static constexpr int kFrames = 256;  // 12 MB of cached pages
+  static constexpr int kFrames = 2048;  // 6 MB of cached pages
 
  private:
   TWordNode* frame(std::int64_t page, bool will_write);
+  TWordNode& record(std::int64_t r, bool will_write) {
+    return frame(r / kPageRecords, will_write)[r % kPageRecords];
+  }
   void writeback(int f);
+  void applycounts(std::int64_t r);
+  void applyallcounts();
 
   std::string path_;
   int fd_ = -1;
@@ -133,6 +171,20 @@ class TreeFile {
   std::vector<bool> referenced_;
   std::vector<std::int32_t> pageframe_;  // frame holding each page, -1 for none
   int hand_ = 0;                         // clock hand for eviction
+
+  // What a search needs of a record, kept together so a step costs one cache miss.
+  struct TIndexEntry {
+    std::int32_t left, right, listnum;
+    std::uint32_t wordat;  // offset of the word in words_
+    std::int32_t counted;  // tokens not yet added to the record
+    std::uint8_t wordlen;
+  };
+  bool indexed_ = true;
+  TChunkedArray<TIndexEntry> index_;
+  TChunkedArray<char> words_;
+  std::size_t wordsused_ = 0;
+  std::int64_t countedrecords_ = 0;  // records with tokens waiting
+  int countslot_ = 1;
 };
 
 // Stores a copy of node as node n (n >= 1), with nodenum set to n in the stored copy.
@@ -141,12 +193,14 @@ void writenode(TRunContext& rc, std::int32_t n, const TWordNode& node);
 // closes the results file and throws TFatalStoreError.
 void readnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* whereami);
 
-// Node n where it is stored, for walks that look at fields in place: nullptr where readnode
-// would stop with its fatal error. Counts no access; valid until the next store access.
-// Callers account for the logical reads and writes they stand for.
-const TWordNode* peeknode(TRunContext& rc, std::int32_t n);
-// The same for a change in place (the overflow file's page is marked changed).
-TWordNode* pokenode(TRunContext& rc, std::int32_t n);
+// For walks that stand for reads the caller counts itself: the word, children and list number
+// of node n, without copying its record. False where readnode would stop with its fatal error.
+// The word stays valid until the next store access.
+bool peekkey(TRunContext& rc, std::int32_t n, TNodeKey& key);
+// The record of node n, for a read the caller has counted already.
+void fetchnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* whereami);
+// Adds one token of file slot to node n where it is stored; counts no access.
+void countinplace(TRunContext& rc, std::int32_t n, int slot);
 
 // Allocates block 0 filled with copies of blanknode; highblock 0.
 void allocatefirstblock(TRunContext& rc);

@@ -5,35 +5,28 @@
 
 namespace kestrom {
 
-namespace {
-
-// peeknode with the memory blocks looked at directly.
-inline const TWordNode* findnode(TRunContext& rc, std::int32_t n) {
-  if (n >= 0 && n <= rc.memlimit) {
-    const TWordNode* block = rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)].get();
-    if (n / kBlockNodes <= rc.highblock && block != nullptr) return block + n % kBlockNodes;
-    return nullptr;
-  }
-  return peeknode(rc, n);
-}
-
-}  // namespace
-
 void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew) {
   // Most tokens repeat a word already in the tree. The insertion then reads every node on the
   // path and writes each back unchanged, except the word's own node, which gains one count. Do
   // that change in place and count the same reads and writes.
   std::int32_t memory = 0;
   std::int32_t disk = 0;
+  TNodeKey key;
   for (std::int32_t n = root; n != -1;) {
-    const TWordNode* p = findnode(rc, n);
-    if (p == nullptr) break;  // a broken link: the insertion below reports it
-    ++(n > rc.memlimit ? disk : memory);
-    const int order = compareword(p->word, word);
+    if (n > 0 && n <= rc.memlimit && n / kBlockNodes <= rc.highblock &&
+        rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)]) {
+      const TWordNode& p =
+          rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
+      key = TNodeKey{p.word.view(), p.left, p.right, p.listnum};
+      ++memory;
+    } else if (peekkey(rc, n, key)) {
+      ++(n > rc.memlimit ? disk : memory);
+    } else {
+      break;  // a broken link: the insertion below reports it
+    }
+    const int order = compareword(key.word, word.view());
     if (order == 0) {
-      TWordNode* found = pokenode(rc, n);
-      ++found->typefreq;
-      ++found->filefreq[rc.curslot];
+      countinplace(rc, n, rc.curslot);
       rc.cachereads += memory;
       rc.cachewrites += memory;
       rc.diskreads += disk;
@@ -42,7 +35,7 @@ void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, b
       grew = false;
       return;
     }
-    n = order > 0 ? p->left : p->right;
+    n = order > 0 ? key.left : key.right;
   }
   avlinsert(
       rc, root, word, grew, "addtowrdlist",
