@@ -37,7 +37,7 @@ int hexdigit(char c) {
 
 }  // namespace
 
-bool parseclassvalue(std::string_view text, std::int32_t& value) {
+bool parseinteger(std::string_view text, std::int32_t& value) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   text.remove_prefix(i);
@@ -75,7 +75,7 @@ bool applyclassline(std::string_view line, TCharClasses& table) {
   if (i == line.size()) return false;
   unsigned char code = static_cast<unsigned char>(line[i]);
   std::int32_t value;
-  if (!parseclassvalue(line.substr(i + 1), value)) return false;
+  if (!parseinteger(line.substr(i + 1), value)) return false;
   if (code == 0) return false;
   table.cls[code] = static_cast<std::uint8_t>(value & 0xFF);
   return true;

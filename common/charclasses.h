@@ -27,10 +27,10 @@ TCharClasses defaultcharclasses(TDefaultClasses which);
 // passed over because it does not follow the format.
 bool applyclassline(std::string_view line, TCharClasses& table);
 
-// Parses the class value of a class-file line: optional leading blanks, then either an optional
-// sign and decimal digits or a hexadecimal number introduced by "$", "x", "X", "0x" or "0X";
-// nothing may follow, and the value must fit a signed 32-bit integer.
-bool parseclassvalue(std::string_view text, std::int32_t& value);
+// Parses an integer as the class file and the number edits write it: optional leading blanks,
+// then either an optional sign and decimal digits or a hexadecimal number introduced by "$",
+// "x", "X", "0x" or "0X"; nothing may follow, and the value must fit a signed 32-bit integer.
+bool parseinteger(std::string_view text, std::int32_t& value);
 
 // Fills table from the class file at path, or with the default table when it does not exist.
 // Returns true when the file was read.

@@ -37,21 +37,10 @@ TSplitEntry splitentry(std::string_view line) {
 }
 
 bool makeheadwordlist(TRunContext& rc, const THeadwordOptions& options) {
-  ensureprogdir(rc);
-  const std::string sourcename = rc.progdir + options.from + ".txt";
-  const std::string targetname = rc.progdir + options.to + ".txt";
-  const std::string source = listfilepath(rc, options.from);
-  const std::string target = listfilepath(rc, options.to);
-  if (!common::fileexists(source)) {
-    writeprogress(rc, sourcename + "doesn't exist!", "ERROR", 1);
-    return false;
-  }
-  if (samefile(source, target)) {
-    writeprogress(rc, sourcename + " is both source and target, nothing copied", "ERROR", 1);
-    return false;
-  }
-  common::LineReader in(source);
-  common::TextWriter out(target, common::fileexists(target));
+  const auto files = findlistfiles(rc, options.from, options.to);
+  if (!files) return false;
+  common::LineReader in(files->source);
+  common::TextWriter out(files->target, common::fileexists(files->target));
   int written = 0;
   std::string_view line;
   while (in.next(line)) {
@@ -63,7 +52,8 @@ bool makeheadwordlist(TRunContext& rc, const THeadwordOptions& options) {
     ++written;
   }
   out.close();
-  writeprogress(rc, "Wrote " + std::to_string(written) + " Headwords to file " + targetname, "", 1);
+  writeprogress(rc, "Wrote " + std::to_string(written) + " Headwords to file " + files->targetname,
+                "", 1);
   return true;
 }
 

@@ -15,23 +15,6 @@
 
 namespace kestrom {
 
-void ensureprogdir(TRunContext& rc) {
-  if (rc.progdir.empty()) rc.progdir = common::currentdir();
-  if (rc.progdir.back() != '/') rc.progdir += '/';
-}
-
-std::string listfilepath(const TRunContext& rc, const std::string& name) {
-  return common::resolvenocase(rc.progdir, name + ".txt");
-}
-
-bool samefile(const std::string& a, const std::string& b) {
-  struct stat sa;
-  struct stat sb;
-  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  return a == b;
-}
-
 namespace {
 
 bool passes(TCountTest test, std::int64_t value, std::int64_t number) {
@@ -46,6 +29,15 @@ bool passes(TCountTest test, std::int64_t value, std::int64_t number) {
   return false;
 }
 
+// Whether a and b name the same existing file, or the same name when one does not exist.
+bool samefile(const std::string& a, const std::string& b) {
+  struct stat sa;
+  struct stat sb;
+  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return a == b;
+}
+
 bool staysinsource(const std::string& line) {
   const TLineKind kind = linekind(line);
   return kind == TLineKind::kEmpty || kind == TLineKind::kComment;
@@ -53,28 +45,34 @@ bool staysinsource(const std::string& line) {
 
 }  // namespace
 
+std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from,
+                                        const std::string& to) {
+  if (rc.progdir.empty()) rc.progdir = common::currentdir();
+  if (rc.progdir.back() != '/') rc.progdir += '/';
+  TListFiles files{common::resolvenocase(rc.progdir, from + ".txt"),
+                   common::resolvenocase(rc.progdir, to + ".txt"), rc.progdir + to + ".txt"};
+  const std::string sourcename = rc.progdir + from + ".txt";
+  if (!common::fileexists(files.source)) {
+    writeprogress(rc, sourcename + "doesn't exist!", "ERROR", 1);
+    return std::nullopt;
+  }
+  if (samefile(files.source, files.target)) {
+    writeprogress(rc, sourcename + " is both source and target, nothing copied", "ERROR", 1);
+    return std::nullopt;
+  }
+  return files;
+}
+
 bool movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options) {
   loadcharclasses(rc);
-  ensureprogdir(rc);
+  const auto files = findlistfiles(rc, options.from, options.to);
+  if (!files) return false;
   std::int32_t number = 0;
-  if (!common::parseclassvalue(options.number, number)) number = 0;
-
-  const std::string sourcename = rc.progdir + options.from + ".txt";
-  const std::string targetname = rc.progdir + options.to + ".txt";
-  const std::string source = listfilepath(rc, options.from);
-  const std::string target = listfilepath(rc, options.to);
-  if (!common::fileexists(source)) {
-    writeprogress(rc, sourcename + "doesn't exist!", "ERROR", 1);
-    return false;
-  }
-  if (samefile(source, target)) {
-    writeprogress(rc, sourcename + " is both source and target, nothing copied", "ERROR", 1);
-    return false;
-  }
+  if (!common::parseinteger(options.number, number)) number = 0;
 
   const bool move = !options.copywords && !options.headwordsonly;
-  common::TextWriter out(target, options.append && common::fileexists(target));
-  std::vector<std::string> lines = common::readlines(source);
+  common::TextWriter out(files->target, options.append && common::fileexists(files->target));
+  std::vector<std::string> lines = common::readlines(files->source);
   std::size_t index = 0;
   int familiesread = 0;
   int familiesselected = 0;
@@ -111,14 +109,14 @@ bool movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options) {
   out.close();
 
   if (move) {
-    common::replacefile(source, [&lines](common::TextWriter& rewritten) {
+    common::replacefile(files->source, [&lines](common::TextWriter& rewritten) {
       for (const std::string& line : lines) rewritten.writeline(line);
       rewritten.endline();
     });
   }
   writeprogress(rc,
                 "Wrote " + std::to_string(familiesselected) + " families out of " +
-                    std::to_string(familiesread) + " to file " + targetname,
+                    std::to_string(familiesread) + " to file " + files->targetname,
                 "", 1);
   return true;
 }

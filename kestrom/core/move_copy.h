@@ -1,6 +1,7 @@
 // Moving or copying the families of one base word file to another by their counts.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "kestrom/core/run_context.h"
@@ -29,11 +30,17 @@ struct TMoveCopyOptions {
 // An I/O failure propagates as common::IoError.
 bool movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options);
 
-// Makes progdir the current directory when it is empty and ends it with "/".
-void ensureprogdir(TRunContext& rc);
-// The file progdir + name + ".txt" as it is on disk (letter case ignored), or that name itself.
-std::string listfilepath(const TRunContext& rc, const std::string& name);
-// Whether a and b name the same existing file, or the same name when one does not exist.
-bool samefile(const std::string& a, const std::string& b);
+// The source and target of a list-editing job, each named by a file name without extension in
+// progdir: the files as they are on disk (letter case ignored), or as named when missing.
+struct TListFiles {
+  std::string source;
+  std::string target;
+  std::string targetname;  // progdir + name + ".txt", as messages show it
+};
+
+// Makes progdir the current directory when it is empty, then finds both files. Logs a missing
+// source ("doesn't exist!") or a source that is also the target, and returns nothing then.
+std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from,
+                                        const std::string& to);
 
 }  // namespace kestrom

@@ -119,7 +119,7 @@ void TreeFile::write(std::int64_t r, const TWordNode& node) {
   }
   entry.left = node.left;
   entry.right = node.right;
-  entry.listnum = node.listnum;
+  entry.listnum = static_cast<std::int16_t>(node.listnum);
   if (fresh ||
       compareword(std::string_view(&words_[entry.wordat], entry.wordlen), node.word.view()) != 0) {
     // A word never crosses a chunk of words_, so it can be handed out as one view.

@@ -152,7 +152,7 @@ class TreeFile {
 
   static constexpr int kPageRecords = 16;
   static constexpr std::size_t kPageBytes = kPageRecords * sizeof(TWordNode);
-  static constexpr int kFrames = 2048;  // 6 MB of cached pages
+  static constexpr int kFrames = 1024;  // 3 MB of cached pages
 
  private:
   TWordNode* frame(std::int64_t page, bool will_write);
@@ -174,9 +174,10 @@ class TreeFile {
 
   // What a search needs of a record, kept together so a step costs one cache miss.
   struct TIndexEntry {
-    std::int32_t left, right, listnum;
+    std::int32_t left, right;
     std::uint32_t wordat;  // offset of the word in words_
     std::int32_t counted;  // tokens not yet added to the record
+    std::int16_t listnum;  // at most 3400
     std::uint8_t wordlen;
   };
   bool indexed_ = true;
