@@ -13,22 +13,10 @@ using testing_support::exists;
 using testing_support::readfile;
 using testing_support::writefile;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using testing_support::Outcome;
 
 // Runs kestrom in the current directory with stdin not a terminal.
-Outcome kestrom(const std::string& args) {
-  std::string command =
-      std::string("'") + KESTROM_BIN + "' " + args + " </dev/null >cli.out 2>cli.err";
-  int raw = std::system(command.c_str());
-  Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readfile("cli.out"), readfile("cli.err")};
-  std::remove("cli.out");
-  std::remove("cli.err");
-  return o;
-}
+Outcome kestrom(const std::string& args) { return testing_support::runprogram(KESTROM_BIN, args); }
 
 class CliTest : public ::testing::Test {
  protected:

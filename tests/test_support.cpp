@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -45,5 +46,15 @@ std::string readfile(const std::string& path) {
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
 std::string fixture(const std::string& name) { return std::string(KESTROM_FIXTURES) + "/" + name; }
+
+Outcome runprogram(const std::string& binary, const std::string& args) {
+  const std::string command = "'" + binary + "' " + args + " </dev/null >program.out 2>program.err";
+  const int raw = std::system(command.c_str());
+  Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readfile("program.out"),
+            readfile("program.err")};
+  std::remove("program.out");
+  std::remove("program.err");
+  return o;
+}
 
 }  // namespace testing_support

@@ -30,6 +30,15 @@ bool exists(const std::string& path);
 // A fixture file's path.
 std::string fixture(const std::string& name);
 
+// What a program run printed and its exit status.
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+// Runs binary with args (shell words) in the current directory, stdin not a terminal.
+Outcome runprogram(const std::string& binary, const std::string& args);
+
 // A run context over a headless screen, with progdir set to the scratch directory.
 struct Harness {
   ScratchDir dir;

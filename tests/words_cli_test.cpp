@@ -16,22 +16,10 @@ using testing_support::exists;
 using testing_support::readfile;
 using testing_support::writefile;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using testing_support::Outcome;
 
-// Runs words in the current directory with stdin and stderr not terminals.
-Outcome words(const std::string& args) {
-  std::string command =
-      std::string("'") + WORDS_BIN + "' " + args + " </dev/null >cli.out 2>cli.err";
-  int raw = std::system(command.c_str());
-  Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readfile("cli.out"), readfile("cli.err")};
-  std::remove("cli.out");
-  std::remove("cli.err");
-  return o;
-}
+// Runs words in the current directory with stdin not a terminal.
+Outcome words(const std::string& args) { return testing_support::runprogram(WORDS_BIN, args); }
 
 bool endswith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -113,12 +101,18 @@ TEST_F(WordsCliTest, BadUsageExitsWithTwo) {
   EXPECT_EQ(o.err, "words: 65 input files given, but at most 64 can be processed\n");
   EXPECT_FALSE(exists("out_result.txt"));
 
-  for (const char* args : {"--yes --no a.txt", "--frobnicate a.txt", "-o", ""}) {
+  for (const char* args : {"--yes --no a.txt", "--frobnicate a.txt", "-o"}) {
     SCOPED_TRACE(args);
     o = words(args);
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err, "");
   }
+  // Without arguments words starts words-gui from its own directory; without one there, it
+  // shows its usage.
+  std::filesystem::copy_file(WORDS_BIN, "words");
+  int raw = std::system("./words </dev/null >cli.out 2>cli.err");
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+  EXPECT_NE(readfile("cli.err").find("Usage: "), std::string::npos);
   Outcome help = words("--help");
   EXPECT_EQ(help.status, 0);
   for (const char* caption :
