@@ -1,8 +1,6 @@
 // The kestrom command line: exit status, progress on stdout, messages on stderr.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "test_support.h"

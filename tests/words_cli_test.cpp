@@ -1,10 +1,8 @@
 // The words command line: exit status, memo lines on stdout, message boxes on stderr, the
 // overwrite question, and the window's options as flags.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
