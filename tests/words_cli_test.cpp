@@ -108,9 +108,9 @@ TEST_F(WordsCliTest, BadUsageExitsWithTwo) {
   // Without arguments words starts words-gui from its own directory; without one there, it
   // shows its usage.
   std::filesystem::copy_file(WORDS_BIN, "words");
-  int raw = std::system("./words </dev/null >cli.out 2>cli.err");
-  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
-  EXPECT_NE(readfile("cli.err").find("Usage: "), std::string::npos);
+  o = testing_support::runprogram("./words", "");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("Usage: "), std::string::npos);
   Outcome help = words("--help");
   EXPECT_EQ(help.status, 0);
   for (const char* caption :

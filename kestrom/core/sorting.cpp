@@ -102,6 +102,8 @@ void insertion_sort(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortComp
 }
 
 void sortstore(TRunContext& rc, TSortCompare compare) {
+  // Records are about to move between numbers: the overflow file's search index goes.
+  if (rc.treefile) rc.treefile->dropindex();
   ++rc.nodecount;
   writenode(rc, rc.nodecount, rc.blanknode);
   quicksort(rc, 1, rc.nodecount, compare);

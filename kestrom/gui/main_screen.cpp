@@ -207,9 +207,14 @@ QStringList Tmain_screen::chooseinputfiles() {
 }
 
 QString Tmain_screen::chooseresultsfile() {
-  return QFileDialog::getOpenFileName(this, "Save", common::toqt(rc_.progdir),
-                                      "Results Files (*_kestrom.txt);;All files (*.*)", nullptr,
-                                      QFileDialog::DontConfirmOverwrite);
+  // An open dialog that also takes the name of a file yet to be made; the overwrite question is
+  // the core's.
+  QFileDialog dialog(this, "Save", common::toqt(rc_.progdir),
+                     "Results Files (*_kestrom.txt);;All files (*.*)");
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
 }
 
 std::optional<QString> Tmain_screen::choosestopfile() {

@@ -101,6 +101,15 @@ int main(int argc, char** argv) {
   app.add_flag("-q,--quiet", quiet, "no memo lines");
 
   if (argc <= 1) {
+    // The window is a program of its own beside this one, so that the command line never
+    // loads the GUI libraries.
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+      const std::string window =
+          common::folderpart(std::string(self, static_cast<std::size_t>(length))) + "words-gui";
+      if (common::fileexists(window)) ::execv(window.c_str(), argv);
+    }
     std::cerr << app.help();
     return 2;
   }

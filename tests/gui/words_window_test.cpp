@@ -1,0 +1,429 @@
+// The words main window, driven as a user would, under the offscreen platform.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "common/gui/help_window.h"
+#include "words/gui/main_screen.h"
+
+namespace {
+
+// The window with its file dialogs answered by the test.
+class ScriptedDialogs : public words::TForm1 {
+ public:
+  QStringList openanswer;
+  QString saveanswer;
+
+ protected:
+  QStringList chooseinputfiles() override { return openanswer; }
+  QString chooseresultsfile() override { return saveanswer; }
+};
+
+// ... and its message boxes too.
+class ScriptedScreen : public ScriptedDialogs {
+ public:
+  std::deque<bool> answers;
+  QStringList shown;                 // texts of the message boxes
+  std::function<void()> onquestion;  // runs inside every message box
+
+  bool confirm(const std::string& text, words::TButtons buttons) override {
+    shown << QString::fromStdString(text);
+    if (onquestion) onquestion();
+    if (buttons != words::TButtons::kOkCancel) return buttons == words::TButtons::kOk;
+    if (answers.empty()) return false;
+    bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+
+ protected:
+  void showerror(const QString& text) override { shown << text; }
+};
+
+// Answers the next modal message box with Cancel, or OK when it has no Cancel, noting what it
+// showed. Looks again whenever events are processed until a box is up.
+class BoxAnswerer {
+ public:
+  BoxAnswerer() { arm(); }
+
+  bool seen = false;
+  QString text;
+  int buttons = 0;
+  QWidget* parent = nullptr;
+
+ private:
+  void arm() {
+    QTimer::singleShot(0, &guard_, [this] { look(); });
+  }
+  void look() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      arm();
+      return;
+    }
+    seen = true;
+    text = box->text();
+    buttons = static_cast<int>(box->standardButtons());
+    parent = box->parentWidget();
+    QAbstractButton* answer = box->button(QMessageBox::Cancel);
+    if (!answer) answer = box->button(QMessageBox::Ok);
+    answer->click();
+  }
+
+  QObject guard_;  // drops a pending look when the answerer goes
+};
+
+std::string readall(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeall(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+QStringList lines(const QPlainTextEdit* box) {
+  return box->toPlainText().isEmpty() ? QStringList() : box->toPlainText().split('\n');
+}
+
+QStringList qtlist(const std::vector<std::string>& names) {
+  QStringList list;
+  for (const std::string& name : names) list << QString::fromStdString(name);
+  return list;
+}
+
+}  // namespace
+
+class WordsWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  QString previous_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    previous_ = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+  }
+  void cleanupTestCase() { QDir::setCurrent(previous_); }
+  void cleanup() {
+    for (const QString& name : QDir().entryList(QDir::Files)) QFile::remove(name);
+  }
+
+  void controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");  // labels size themselves: only their corner is given
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Label1") << "Label1" << QRect(8, 8, 0, 0) << "Files to process";
+    QTest::newRow("ListFiles") << "ListFiles" << QRect(8, 32, 249, 241) << "";
+    QTest::newRow("Memo1") << "Memo1" << QRect(264, 32, 321, 241) << "";
+    QTest::newRow("Label6") << "Label6" << QRect(526, 16, 0, 0) << "Version 1.34";
+    QTest::newRow("Button3") << "Button3" << QRect(8, 288, 125, 25) << "Process Files";
+    QTest::newRow("Label2") << "Label2" << QRect(144, 288, 0, 0) << "File to save results in";
+    QTest::newRow("Label4") << "Label4" << QRect(147, 305, 0, 0) << "";
+    QTest::newRow("CSVFormat") << "CSVFormat" << QRect(312, 288, 121, 17)
+                               << "Results in CSV format";
+    QTest::newRow("Label5") << "Label5" << QRect(456, 290, 0, 0) << "Sort";
+    QTest::newRow("CheckBox2") << "CheckBox2" << QRect(480, 288, 97, 17) << "By Frequency";
+    QTest::newRow("CheckBox1") << "CheckBox1" << QRect(480, 304, 97, 17) << "Alphabetically";
+  }
+  void controls() {
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(QString, caption);
+    words::TForm1 w;
+    auto* control = w.centralWidget()->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->pos(), place.topLeft());
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      QCOMPARE(button->text(), caption);
+      // Widened when the face in use needs it, never cut.
+      QCOMPARE(button->width(), std::max(place.width(), button->sizeHint().width()));
+      QCOMPARE(button->height(), place.height());
+    } else if (!place.isEmpty()) {
+      QCOMPARE(control->geometry(), place);
+    }
+    if (auto* label = qobject_cast<QLabel*>(control)) QCOMPARE(label->text(), caption);
+    if (auto* box = qobject_cast<QPlainTextEdit*>(control)) QVERIFY(box->toPlainText().isEmpty());
+  }
+
+  void startState() {
+    words::TForm1 w;
+    QCOMPARE(w.windowTitle(), QString("Talvik: a word counting program"));
+    QVERIFY(w.CheckBox2->isChecked());
+    QVERIFY(!w.CheckBox1->isChecked());
+    QVERIFY(!w.CSVFormat->isChecked());
+    QVERIFY(w.statustext().isEmpty());
+    QVERIFY(w.context().inputfiles.empty());
+    QVERIFY(w.context().resultsname.empty());
+    QCOMPARE(w.context().progdir, std::filesystem::current_path().string() + "/");
+
+    QStringList menu;
+    for (QAction* top : w.menuBar()->actions()) {
+      menu << top->text();
+      if (top->menu())
+        for (QAction* item : top->menu()->actions()) menu << "  " + item->text();
+    }
+    QCOMPARE(menu, QStringList({"&File", "  &Open", "  &Save", "  &Exit", "Help"}));
+  }
+
+  void openAddsSelectionLastToFirst() {
+    ScriptedScreen w;
+    w.openanswer = {"/d/a.txt", "/d/b.txt", "/d/c.txt"};
+    w.Open1Click();
+    const QStringList reversed = {"/d/c.txt", "/d/b.txt", "/d/a.txt"};
+    QCOMPARE(lines(w.ListFiles), reversed);
+    QCOMPARE(qtlist(w.context().inputfiles), reversed);
+
+    w.openanswer = {"/d/a.txt"};
+    w.Open1Click();  // added again, after the others
+    w.openanswer.clear();
+    w.Open1Click();  // cancelled
+    QCOMPARE(lines(w.ListFiles), reversed + QStringList{"/d/a.txt"});
+    QCOMPARE(qtlist(w.context().inputfiles), lines(w.ListFiles));
+  }
+
+  void openStopsAt64Names() {
+    ScriptedScreen w;
+    for (int i = 0; i < 60; ++i) w.openanswer << QString("f%1.txt").arg(i);
+    w.Open1Click();
+    w.openanswer = {"x1.txt", "x2.txt", "x3.txt", "x4.txt", "x5.txt"};
+    w.Open1Click();
+    QCOMPARE(w.shown.size(), 1);  // the refusal
+    QCOMPARE(w.context().inputfiles.size(), std::size_t{60});
+    w.openanswer.removeLast();
+    w.Open1Click();
+    QCOMPARE(w.context().inputfiles.size(), std::size_t{64});
+    QCOMPARE(lines(w.ListFiles), qtlist(w.context().inputfiles));
+  }
+
+  void saveNaming_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("csv");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("text") << "report.txt" << false << "report_result.txt";
+    QTest::newRow("csv") << "report.txt" << true << "report_result.csv";
+    QTest::newRow("every dot") << "my.report.txt" << false << "my_result.report_result.txt";
+    QTest::newRow("no dot") << "report" << false << "report.txt";
+    QTest::newRow("dot in folder") << "my.dir/report.txt" << false << "my.dir/report_result.txt";
+    QTest::newRow("named before") << "report_result.doc" << true << "report_result.csv";
+    QTest::newRow("infix in folder")
+        << "run_result.d/report.doc" << false << "run_result.d/report.txt";
+  }
+  void saveNaming() {
+    QFETCH(QString, chosen);
+    QFETCH(bool, csv);
+    QFETCH(QString, named);
+    const QString folder = dir_.path() + "/";
+    ScriptedScreen w;
+    w.CSVFormat->setChecked(csv);
+    w.saveanswer = folder + chosen;
+    w.Save1Click();
+    QCOMPARE(QString::fromStdString(w.context().resultsname), folder + named);
+    QCOMPARE(w.Label4->text(), folder + named);
+    QVERIFY(w.shown.isEmpty());
+  }
+
+  void saveOverExistingFile_data() {
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("Cancel keeps the old name") << false << "first_result.txt";
+    QTest::newRow("OK takes the new one") << true << "report_result.txt";
+  }
+  void saveOverExistingFile() {
+    QFETCH(bool, overwrite);
+    QFETCH(QString, named);
+    ScriptedScreen w;
+    writeall("report_result.txt", "old");
+    w.saveanswer = "first.txt";
+    w.Save1Click();
+    w.saveanswer = "report.txt";
+    w.answers = {overwrite};
+    w.Save1Click();
+    QCOMPARE(w.shown, QStringList{"File report_result.txt exists. Overwrite?"});
+    QCOMPARE(QString::fromStdString(w.context().resultsname), named);
+    QCOMPARE(w.Label4->text(), named);
+    QCOMPARE(readall("report_result.txt"), std::string("old"));
+  }
+
+  void csvSwitchesTheResultsName() {
+    ScriptedScreen w;
+    w.CSVFormat->click();
+    w.CSVFormat->click();
+    QVERIFY(w.context().resultsname.empty());
+    QVERIFY(w.Label4->text().isEmpty());
+
+    w.saveanswer = "report.txt";
+    w.Save1Click();
+    writeall("report_result.csv", "");  // switching asks nothing, even onto an existing file
+    w.CSVFormat->click();
+    QCOMPARE(w.context().resultsname, std::string("report_result.csv"));
+    QCOMPARE(w.Label4->text(), QString("report_result.csv"));
+    w.CSVFormat->click();
+    QCOMPARE(w.context().resultsname, std::string("report_result.txt"));
+    QCOMPARE(w.Label4->text(), QString("report_result.txt"));
+    QVERIFY(w.shown.isEmpty());
+  }
+
+  void label4ShowsTheFirst80Characters_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("label");
+    const QString a69(69, 'a'), a70(70, 'a'), a79(79, 'a');
+    QTest::newRow("80") << a69 + ".txt" << a69 + "_result.txt" << a69 + "_result.txt";
+    QTest::newRow("81") << a70 + ".txt" << a70 + "_result.txt" << a70 + "_result.tx";
+    QTest::newRow("folders") << "d/" + a79 + "/r.txt"
+                             << "d/" + a79 + "/r_result.txt"
+                             << "d/" + a79.left(78);
+    // A character of the file name cut in two by the limit is left out.
+    QTest::newRow("cut character") << a79 + "é.txt" << a79 + "é_result.txt" << a79;
+  }
+  void label4ShowsTheFirst80Characters() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, named);
+    QFETCH(QString, label);
+    ScriptedScreen w;
+    w.saveanswer = chosen;
+    w.Save1Click();
+    QCOMPARE(QString::fromStdString(w.context().resultsname), named);
+    QCOMPARE(w.Label4->text(), label);
+  }
+
+  void wholeRunThroughTheWindow() {
+    const std::string texts = std::string(KESTROM_EXAMPLES) + "/texts/";
+    ScriptedScreen w;
+    w.show();
+    w.openanswer = {QString::fromStdString(texts + "ca01.txt"),
+                    QString::fromStdString(texts + "cb01.txt")};
+    w.Open1Click();
+    w.saveanswer = dir_.path() + "/run.txt";
+    w.Save1Click();
+    QTest::mouseClick(w.CheckBox1, Qt::LeftButton);
+    QTest::mouseClick(w.Button3, Qt::LeftButton);
+
+    QVERIFY(w.shown.isEmpty());
+    const QStringList memo = lines(w.Memo1);
+    QVERIFY(memo.value(0).startsWith("Start Time "));
+    QCOMPARE(memo.filter(QRegularExpression("^Number of unique words: [1-9][0-9]*$")).size(), 1);
+    QVERIFY(memo.contains(" ... in alphabetical order ..."));
+    QVERIFY(memo.contains(" ... in frequency order ..."));
+    QCOMPARE(memo.value(memo.size() - 3), QString("... Finished"));
+    QVERIFY(memo.last().startsWith("Time Taken "));
+    QVERIFY(w.statustext().startsWith("Words Counted: "));
+
+    const std::string results = readall(dir_.path().toStdString() + "/run_result.txt");
+    QVERIFY(results.starts_with("Input files were:\r\n     " + texts + "cb01.txt\r\n     " + texts +
+                                "ca01.txt\r\n"));
+    QVERIFY(results.find("\r\n ... in alphabetical order ...\r\n") != std::string::npos);
+    QVERIFY(results.find("\r\n ... in frequency order ...\r\n") != std::string::npos);
+    QVERIFY(results.ends_with("100.00\r\n"));
+  }
+
+  void runErrorsAreShownInAMessageBox() {
+    ScriptedScreen w;
+    writeall("a.txt", "one\r\n");
+    w.openanswer = {"a.txt"};
+    w.Open1Click();
+    w.saveanswer = "no/such/dir/out.txt";
+    w.Save1Click();
+    w.Button3Click();
+    w.Button3Click();  // the failed run left the window ready for the next
+    const QString error = "no/such/dir/out_result.txt: No such file or directory";
+    QCOMPARE(w.shown, QStringList({error, error}));
+  }
+
+  void questionsAreModalMessageBoxes_data() {
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("run");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("buttons");
+    const int ok = QMessageBox::Ok, cancel = QMessageBox::Cancel;
+    QTest::newRow("no results file")
+        << "" << false << "" << true
+        << "No Save file selected, use the save option to select a file" << cancel;
+    QTest::newRow("no input file")
+        << "" << true << "" << true << "No file selected, use the open option to select a file"
+        << cancel;
+    QTest::newRow("missing input") << "" << true << "gone.txt" << true
+                                   << "file gone.txt doesn't seem to exist, can't continue!" << ok;
+    QTest::newRow("overwrite") << "out_result.txt" << true << "" << false
+                               << "File out_result.txt exists. Overwrite?" << (ok | cancel);
+  }
+  void questionsAreModalMessageBoxes() {
+    QFETCH(QString, existing);
+    QFETCH(bool, save);
+    QFETCH(QString, input);
+    QFETCH(bool, run);
+    QFETCH(QString, text);
+    QFETCH(int, buttons);
+    ScriptedDialogs w;
+    w.show();
+    if (!existing.isEmpty()) writeall(existing.toStdString(), "old");
+    if (!input.isEmpty()) {
+      w.openanswer = {input};
+      w.Open1Click();
+    }
+    BoxAnswerer answerer;
+    if (save) {
+      w.saveanswer = "out.txt";
+      w.Save1Click();
+    }
+    if (run) w.Button3Click();
+    QVERIFY(answerer.seen);
+    QCOMPARE(answerer.text, text);
+    QCOMPARE(answerer.buttons, buttons);
+    QCOMPARE(answerer.parent, &w);
+    if (!input.isEmpty()) QCOMPARE(lines(w.Memo1).last(), "Couldn't find " + input + "!");
+  }
+
+  void windowStaysOpenDuringARun() {
+    ScriptedScreen w;
+    w.show();
+    bool openwhileasked = false;
+    w.onquestion = [&w, &openwhileasked] {
+      w.close();
+      openwhileasked = w.isVisible();
+    };
+    w.Button3Click();  // asks for a results file
+    QVERIFY(openwhileasked);
+    w.Exit1Click();
+    QVERIFY(!w.isVisible());
+  }
+
+  void helpOpensItsTopic() {
+    ScriptedScreen w;
+    w.Help1Click();
+    auto* help = w.findChild<common::HelpWindow*>(common::kHelpTopic);
+    QVERIFY(help != nullptr);
+    for (const char* caption :
+         {"Files to process", "Process Files", "File to save results in", "Results in CSV format",
+          "By Frequency", "Alphabetically", "Open", "Save", "Exit"})
+      QVERIFY2(help->html().contains(caption), caption);
+  }
+};
+
+QTEST_MAIN(WordsWindowTest)
+#include "words_window_test.moc"

@@ -1,0 +1,53 @@
+// The help page of the main window.
+#include "words/gui/help_page.h"
+
+namespace words {
+
+QString helppage() {
+  return QStringLiteral(R"(<h2>Talvik: a word counting program</h2>
+<p>Counts how often each word occurs in one or more text files and writes a results file with
+the number of tokens (running words) and types (different words), an alphabetical list and a
+frequency list. Words are upper-cased (a to z only), so <i>The</i>, <i>THE</i> and <i>the</i> are
+one word.</p>
+<h3>Running</h3>
+<ol>
+<li><b>File &gt; Open</b> adds text files to <i>Files to process</i>, the last one selected
+first. Every Open adds to the files chosen before; at most 64 files can be processed.</li>
+<li><b>File &gt; Save</b> chooses the results file. Each <tt>.</tt> of its name becomes
+<tt>_result.</tt> (unless the name holds <tt>_result.</tt> already), and it gets the extension
+<tt>.txt</tt>, or <tt>.csv</tt> with <i>Results in CSV format</i>. You are asked before a file
+that exists is chosen.</li>
+<li><b>Process Files</b> counts the words of every file and writes the results file. The window
+takes no input until the run has finished.</li>
+</ol>
+<h3>The window</h3>
+<ul>
+<li><b>Files to process</b>: the full name of each chosen file. Typing here changes nothing; use
+File &gt; Open.</li>
+<li>The box on the right shows the progress of a run: start time, memory in use, the number of
+different words, and the lists being written.</li>
+<li><b>File to save results in</b>: the first 80 characters of the results file's name.</li>
+<li><b>Results in CSV format</b>: write the results file with commas between the fields, for a
+spreadsheet; ticking or unticking it switches the extension of the chosen name between
+<tt>.csv</tt> and <tt>.txt</tt>.</li>
+<li><b>Sort</b>, <b>By Frequency</b>: write the frequency list (most frequent word first, with
+rank and cumulative percent).</li>
+<li><b>Sort</b>, <b>Alphabetically</b>: write the alphabetical list (word and count).</li>
+<li>The status bar at the bottom counts the words read, in thousands, while a file is read.</li>
+</ul>
+<h3>Words</h3>
+<p>A word begins with a character that may start one and runs on through every character that
+may continue one. Without further set-up the letters start words and hyphens and digits continue
+them, so <i>well-known</i> is one word and <i>don't</i> gives DON and T. A file
+<tt>talvik.txt</tt> in the directory the program was started in may set the class of each
+character, one line each: the character, then its class (0 separator, 2 may start a word, any
+other may only continue one). Words are cut after 40 characters.</p>
+<h3>File menu</h3>
+<ul>
+<li><b>Open</b>, <b>Save</b>: as above.</li>
+<li><b>Exit</b>: ends the program.</li>
+</ul>
+<p>The same work can be done from a shell: run <tt>words --help</tt>.</p>)");
+}
+
+}  // namespace words

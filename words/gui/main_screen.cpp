@@ -1,0 +1,275 @@
+// The words main window.
+#include "words/gui/main_screen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStringDecoder>
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "common/filenames.h"
+#include "common/gui/help_window.h"
+#include "common/gui/qtext.h"
+#include "common/textfile.h"
+#include "words/core/counting_run.h"
+#include "words/core/input_files.h"
+#include "words/core/results_name.h"
+#include "words/gui/help_page.h"
+
+namespace words {
+
+namespace {
+
+constexpr int kClientWidth = 600;
+constexpr int kClientHeight = 346;
+constexpr int kStatusBarHeight = 18;
+
+// Controls bear the names of the form's design, so that they can be found by name.
+QLabel* label(QWidget* parent, const char* name, const char* caption, int left, int top) {
+  auto* l = new QLabel(caption, parent);
+  l->setObjectName(name);
+  l->move(left, top);
+  l->adjustSize();
+  return l;
+}
+
+QCheckBox* checkbox(QWidget* parent, const char* name, const char* caption, int left, int top,
+                    int width, bool ticked) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(name);
+  // The face in use may need more room than the place gives; a caption is never cut.
+  box->setGeometry(left, top, std::max(width, box->sizeHint().width()), 17);
+  // A long results name runs beneath the boxes; they stay readable over it.
+  box->setAutoFillBackground(true);
+  box->setChecked(ticked);
+  return box;
+}
+
+bool validutf8(const char* text, std::size_t length) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  // The decoder works when its result becomes a QString.
+  const QString decoded = utf8.decode(QByteArrayView(text, static_cast<qsizetype>(length)));
+  return !utf8.hasError();
+}
+
+// The results label holds the first 80 bytes of the name, which may end inside a character of a
+// UTF-8 file name: drop that broken tail rather than show the whole label as Latin-1.
+QString labeltext(const std::string& text) {
+  if (!validutf8(text.data(), text.size())) {
+    for (std::size_t cut = 1; cut <= 3 && cut < text.size(); ++cut) {
+      const auto byte = static_cast<unsigned char>(text[text.size() - cut]);
+      if (byte < 0x80) break;
+      if (validutf8(text.data(), text.size() - cut))
+        return common::toqt(text.substr(0, text.size() - cut));
+    }
+  }
+  return common::toqt(text);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), rc_(*this) {
+  setWindowTitle("Talvik: a word counting program");
+  auto* client = new QWidget(this);
+  client->setFixedSize(kClientWidth, kClientHeight - kStatusBarHeight);
+  setCentralWidget(client);
+  // The controls are placed for a small 8-point face; size the font in pixels to match.
+  QFont small = client->font();
+  small.setPixelSize(10);
+  client->setFont(small);
+
+  label(client, "Label1", "Files to process", 8, 8);
+  ListFiles = new QPlainTextEdit(client);
+  ListFiles->setObjectName("ListFiles");
+  ListFiles->setGeometry(8, 32, 249, 241);
+  ListFiles->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo1 = new QPlainTextEdit(client);
+  Memo1->setObjectName("Memo1");
+  Memo1->setGeometry(264, 32, 321, 241);
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  label(client, "Label6", "Version 1.34", 526, 16);
+
+  Button3 = new QPushButton("Process Files", client);
+  Button3->setObjectName("Button3");
+  Button3->setGeometry(8, 288, 125, 25);
+  label(client, "Label2", "File to save results in", 144, 288);
+  // Created before the check boxes, so that a long name passes beneath them.
+  Label4 = label(client, "Label4", "", 147, 305);
+  CSVFormat = checkbox(client, "CSVFormat", "Results in CSV format", 312, 288, 121, false);
+  label(client, "Label5", "Sort", 456, 290);
+  CheckBox2 = checkbox(client, "CheckBox2", "By Frequency", 480, 288, 97, true);
+  CheckBox1 = checkbox(client, "CheckBox1", "Alphabetically", 480, 304, 97, false);
+
+  StatusBar1 = statusBar();
+  StatusBar1->setObjectName("StatusBar1");
+  StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->setFont(small);
+  statuspanel_ = new QLabel(StatusBar1);
+  statuspanel_->setContentsMargins(3, 0, 0, 0);
+  StatusBar1->addWidget(statuspanel_, 1);
+
+  QMenu* File1 = menuBar()->addMenu("&File");
+  File1->addAction("&Open", this, &TForm1::Open1Click);
+  File1->addAction("&Save", this, &TForm1::Save1Click);
+  File1->addAction("&Exit", this, &TForm1::Exit1Click);
+  menuBar()->addAction("Help", this, &TForm1::Help1Click);
+
+  connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+  connect(CSVFormat, &QCheckBox::toggled, this, &TForm1::CSVFormatClick);
+
+  // Initialise: the start-up directory holds talvik.txt and is where the file dialogs open.
+  rc_.progdir = common::currentdir();
+
+  const int menuheight = menuBar()->sizeHint().height();
+  resize(kClientWidth, kClientHeight + menuheight);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+  }
+}
+
+bool TForm1::option(TOption which) const {
+  switch (which) {
+    case TOption::kAlphabetically:
+      return CheckBox1->isChecked();
+    case TOption::kByFrequency:
+      return CheckBox2->isChecked();
+    case TOption::kCsvFormat:
+      return CSVFormat->isChecked();
+  }
+  return false;
+}
+
+void TForm1::setoption(TOption which, bool ticked) {
+  switch (which) {
+    case TOption::kAlphabetically:
+      CheckBox1->setChecked(ticked);
+      break;
+    case TOption::kByFrequency:
+      CheckBox2->setChecked(ticked);
+      break;
+    case TOption::kCsvFormat:
+      CSVFormat->setChecked(ticked);
+      break;
+  }
+}
+
+void TForm1::addinputline(const std::string& name) {
+  ListFiles->appendPlainText(common::toqt(name));
+}
+
+void TForm1::showresultsname(const std::string& text) {
+  Label4->setText(labeltext(text));
+  Label4->adjustSize();
+  Label4->setToolTip(common::toqt(rc_.resultsname));
+  repaintduringrun();
+}
+
+int TForm1::memolinecount() const {
+  // The lines typed by the user count too, as they do for the run's blanking of the memo.
+  return Memo1->document()->isEmpty() ? 0 : Memo1->document()->blockCount();
+}
+
+void TForm1::clearmemo() {
+  Memo1->clear();
+  repaintduringrun();
+}
+
+void TForm1::addmemoline(const std::string& text) {
+  Memo1->appendPlainText(common::toqt(text));
+  repaintduringrun();
+}
+
+void TForm1::setstatus(const std::string& text) {
+  statuspanel_->setText(common::toqt(text));
+  repaintduringrun();
+}
+
+QString TForm1::statustext() const { return statuspanel_->text(); }
+
+bool TForm1::confirm(const std::string& text, TButtons buttons) {
+  QMessageBox::StandardButtons shown = QMessageBox::Ok | QMessageBox::Cancel;
+  if (buttons == TButtons::kOk) shown = QMessageBox::Ok;
+  if (buttons == TButtons::kCancel) shown = QMessageBox::Cancel;
+  return QMessageBox::question(this, windowTitle(), common::toqt(text), shown) == QMessageBox::Ok;
+}
+
+void TForm1::showerror(const QString& text) { QMessageBox::critical(this, windowTitle(), text); }
+
+void TForm1::repaintduringrun() {
+  if (running_) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+QStringList TForm1::chooseinputfiles() {
+  return QFileDialog::getOpenFileNames(this, "Open", common::toqt(rc_.progdir));
+}
+
+QString TForm1::chooseresultsfile() {
+  // An open dialog that also takes the name of a file yet to be made; the overwrite question is
+  // the core's.
+  QFileDialog dialog(this, "Save", common::toqt(rc_.progdir));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
+}
+
+void TForm1::Open1Click() {
+  const QStringList chosen = chooseinputfiles();
+  if (chosen.isEmpty()) return;
+  std::vector<std::string> selection;
+  for (const QString& name : chosen) selection.push_back(common::fromqtpath(name));
+  openinputfiles(rc_, selection);
+}
+
+void TForm1::Save1Click() {
+  const QString chosen = chooseresultsfile();
+  if (chosen.isEmpty()) return;
+  chooseresultsname(rc_, common::fromqtpath(chosen));
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::Help1Click() {
+  auto* help = new common::HelpWindow("Talvik Help", helppage(), this);
+  help->setObjectName(common::kHelpTopic);
+  help->setAttribute(Qt::WA_DeleteOnClose);
+  help->show();
+}
+
+void TForm1::CSVFormatClick() { words::CSVFormatClick(rc_); }
+
+void TForm1::Button3Click() {
+  if (running_) return;
+  running_ = true;
+  QString error;
+  try {
+    countwords(rc_);
+  } catch (const common::IoError& e) {
+    error = common::toqt(e.what());
+  } catch (const std::bad_alloc&) {
+    error = "Out of memory";
+  }
+  running_ = false;
+  if (!error.isEmpty()) showerror(error);
+}
+
+}  // namespace words

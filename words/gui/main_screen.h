@@ -1,0 +1,79 @@
+// The main window of words: the chosen files, the memo of the run, the options and the menu. It is
+// also the core's screen port: the run reads its check boxes and writes into its memo and status
+// bar.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <string>
+
+#include "words/core/run_context.h"
+#include "words/core/screen.h"
+
+class QCheckBox;
+class QCloseEvent;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace words {
+
+class TForm1 : public QMainWindow, public Screen {
+  Q_OBJECT
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+
+  TRunContext& context() { return rc_; }
+
+  // Screen port.
+  bool option(TOption which) const override;
+  void setoption(TOption which, bool ticked) override;
+  void addinputline(const std::string& name) override;
+  void showresultsname(const std::string& text) override;
+  int memolinecount() const override;
+  void clearmemo() override;
+  void addmemoline(const std::string& text) override;
+  void setstatus(const std::string& text) override;
+  bool confirm(const std::string& text, TButtons buttons) override;
+
+  // The text of the status bar's one panel.
+  QString statustext() const;
+
+  QPlainTextEdit* ListFiles;
+  QPlainTextEdit* Memo1;
+  QPushButton* Button3;
+  QLabel* Label4;
+  QCheckBox* CSVFormat;
+  QCheckBox* CheckBox1;  // "Alphabetically"
+  QCheckBox* CheckBox2;  // "By Frequency"
+  QStatusBar* StatusBar1;
+
+ public slots:
+  void Open1Click();
+  void Save1Click();
+  void Exit1Click();
+  void Help1Click();
+  void CSVFormatClick();
+  void Button3Click();
+
+ protected:
+  // The file dialogs, which tests replace; an empty result means Cancel.
+  virtual QStringList chooseinputfiles();
+  virtual QString chooseresultsfile();
+  // Shows an error that ended a command (an I/O failure, exhausted memory) in a message box.
+  virtual void showerror(const QString& text);
+
+  // A window closed in the middle of a run would leave the run writing into a dead window.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Lets the window paint what a running command has just shown; input waits for the run's end.
+  void repaintduringrun();
+
+  TRunContext rc_;
+  QLabel* statuspanel_;
+  bool running_ = false;
+};
+
+}  // namespace words
