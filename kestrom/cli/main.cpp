@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cli_support.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
 #include "kestrom/core/headless_screen.h"
@@ -42,12 +43,7 @@ class CliScreen : public kestrom::HeadlessScreen {
 
  protected:
   bool ask(const std::string&, bool with_cancel) override {
-    if (!::isatty(STDIN_FILENO)) return false;
-    std::cerr << (with_cancel ? "OK or Cancel? [o/c] " : "OK? [o] ") << std::flush;
-    std::string reply;
-    if (!std::getline(std::cin, reply)) return false;
-    return !reply.empty() &&
-           (reply[0] == 'o' || reply[0] == 'O' || reply[0] == 'y' || reply[0] == 'Y');
+    return common::askonterminal(with_cancel);
   }
 
  private:
@@ -157,14 +153,7 @@ int main(int argc, char** argv) {
   if (argc <= 1) {
     // The window is a program of its own beside this one, so that the command line never
     // loads the GUI libraries.
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-      const std::string window =
-          common::folderpart(std::string(self, static_cast<std::size_t>(length))) +
-          "kestrom-gui";
-      if (common::fileexists(window)) ::execv(window.c_str(), argv);
-    }
+    common::execwindow("kestrom-gui", argv);
     std::cerr << app.help();
     return 2;
   }

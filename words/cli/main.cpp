@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cli_support.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
 #include "words/core/counting_run.h"
@@ -50,14 +51,7 @@ class CliScreen : public words::HeadlessScreen {
   }
 
  protected:
-  bool ask(const std::string&) override {
-    if (!::isatty(STDIN_FILENO)) return false;
-    std::cerr << "OK or Cancel? [o/c] " << std::flush;
-    std::string reply;
-    if (!std::getline(std::cin, reply)) return false;
-    return !reply.empty() &&
-           (reply[0] == 'o' || reply[0] == 'O' || reply[0] == 'y' || reply[0] == 'Y');
-  }
+  bool ask(const std::string&) override { return common::askonterminal(true); }
 
  private:
   void drawstatus() {
@@ -103,13 +97,7 @@ int main(int argc, char** argv) {
   if (argc <= 1) {
     // The window is a program of its own beside this one, so that the command line never
     // loads the GUI libraries.
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-      const std::string window =
-          common::folderpart(std::string(self, static_cast<std::size_t>(length))) + "words-gui";
-      if (common::fileexists(window)) ::execv(window.c_str(), argv);
-    }
+    common::execwindow("words-gui", argv);
     std::cerr << app.help();
     return 2;
   }
