@@ -1,6 +1,5 @@
 // kestrom on the command line: one "Process Files" run over the files given, with the window's
 // options as flags.
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
