@@ -1,21 +1,14 @@
 // addword: the counting program's word tree counting the tokens of real text (mostly words it
-// has already), and growing by new words only. Built only when words/core/counter_tree.h has
-// addword(link, word, grew) as a free function; bench/CMakeLists.txt checks that.
+// has already), and growing by new words only.
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "bench_support.h"
 #include "words/core/counter_tree.h"
 
 namespace {
-
-// The type of the tree's root link, taken from addword's first parameter.
-template <class R, class Link, class Word, class Grew>
-Link linkparameter(R (*)(Link, Word, Grew));
-using TLink = std::remove_reference_t<decltype(linkparameter(&words::addword))>;
 
 std::vector<std::string> strings(const std::vector<kestrom::TShortText>& words) {
   std::vector<std::string> result;
@@ -24,15 +17,14 @@ std::vector<std::string> strings(const std::vector<kestrom::TShortText>& words) 
   return result;
 }
 
-// The example texts' tokens, over and over, into one tree. The tree is left to the end of the
-// process: how the counting program frees it is not this benchmark's business.
+// The example texts' tokens, over and over, into one tree.
 void BM_addword_text(benchmark::State& state) {
   static const std::vector<std::string> tokens = strings(bench::exampletokens());
-  auto* root = new TLink{};
+  words::TCounterTrees trees;
   bool grew = false;
   std::size_t next = 0;
   for (auto _ : state) {
-    words::addword(*root, tokens[next], grew);
+    words::addword(trees, trees.wordroot, tokens[next], grew);
     if (++next == tokens.size()) next = 0;
   }
   state.SetItemsProcessed(state.iterations());
@@ -44,10 +36,10 @@ void BM_addword_newtypes(benchmark::State& state) {
   const std::vector<std::string> tokens =
       strings(bench::inventedwords(static_cast<std::int32_t>(state.range(0)), 3));
   for (auto _ : state) {
-    auto* root = new TLink{};
+    words::TCounterTrees trees;
     bool grew = false;
-    for (const std::string& token : tokens) words::addword(*root, token, grew);
-    benchmark::DoNotOptimize(root);
+    for (const std::string& token : tokens) words::addword(trees, trees.wordroot, token, grew);
+    benchmark::DoNotOptimize(trees.wordroot);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
