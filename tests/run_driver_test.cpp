@@ -120,6 +120,7 @@ TEST_F(RunDriverTest, EmptyInputListStopsWithBoxAndLine) {
   EXPECT_EQ(screen.boxes, std::vector<std::string>{"No files selected for processing, cannot run"});
   EXPECT_TRUE(memohas("ERROR No Files selected for processing cannot run"));
   EXPECT_FALSE(exists("out_kestrom.txt"));
+  expecttempfilesgone();
 }
 
 TEST_F(RunDriverTest, NoResultsNameStopsAndDeletesTemporaryFiles) {

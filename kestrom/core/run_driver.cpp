@@ -48,7 +48,11 @@ void runfiles(TRunContext& rc) {
       rc.screen.inputlines().size() > static_cast<std::size_t>(kMaxCombinedFiles))
     stopwith(rc, "A combined run takes at most " + std::to_string(kMaxCombinedFiles) +
                      " input files; tick BatchFiles or choose fewer files, cannot run");
-  if (rc.stoprun) return;
+  if (rc.stoprun) {
+    // Nothing is left behind in the user's directory by a command that could not run.
+    closetempfiles(rc);
+    return;
+  }
   std::string name;
   while (nextinputfile(rc, name, rc.fileindex) && openresults(rc)) {
     scanfile(rc, name);
