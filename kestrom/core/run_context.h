@@ -84,8 +84,6 @@ struct TRunContext {
   bool treeopen = false;
 
   // Scanner state.
-  std::string textline;
-  int scanpos = 1;
   TShortText curword;
   int curslot = 1;  // filefreq slot of the file being scanned
 
