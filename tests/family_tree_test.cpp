@@ -39,18 +39,7 @@ TWordNode family(const std::string& headword, std::int32_t famfreq) {
 
 class FamilyTreeTest : public ::testing::Test {
  protected:
-  FamilyTreeTest() {
-    kestrom::TRunContext& rc = h.rc;
-    rc.typeroots.clear();
-    rc.famroots.clear();
-    rc.nodecount = 0;
-    rc.blanknode = TWordNode{};
-    rc.blanknode.nodenum = -1;
-    rc.blanknode.typefreq = 1;
-    rc.blanknode.left = rc.blanknode.right = -1;
-    kestrom::allocatefirstblock(rc);
-    rc.curslot = 1;
-  }
+  FamilyTreeTest() { testing_support::emptystore(h.rc); }
 
   void addfamily(const TWordNode& node) {
     h.rc.depth = 0;
@@ -58,26 +47,11 @@ class FamilyTreeTest : public ::testing::Test {
                           h.rc.famgrew);
   }
 
-  void addtype(const std::string& word) {
-    h.rc.depth = 0;
-    kestrom::addtowrdlist(h.rc, h.rc.typeroots[static_cast<unsigned char>(word[0])],
-                          kestrom::TShortText::of(word), h.rc.typegrew);
-  }
+  void addtype(const std::string& word) { testing_support::addtype(h.rc, word); }
 
-  TWordNode node(std::int32_t n) {
-    TWordNode p;
-    kestrom::readnode(h.rc, n, p, "test");
-    return p;
-  }
+  TWordNode node(std::int32_t n) { return testing_support::storednode(h.rc, n); }
 
-  // The tree under n as word:balance(left,right); "." for an empty subtree.
-  std::string shape(std::int32_t n) {
-    if (n == -1) return ".";
-    const TWordNode p = node(n);
-    std::string s = p.word.str() + ":" + std::to_string(p.balance);
-    if (p.left != -1 || p.right != -1) s += "(" + shape(p.left) + "," + shape(p.right) + ")";
-    return s;
-  }
+  std::string shape(std::int32_t n) { return testing_support::treeshape(h.rc, n); }
 
   Harness h;
 };

@@ -25,7 +25,8 @@ class RunDriverTest : public ::testing::Test {
   kestrom::TRunContext& rc = h.rc;
 
   void SetUp() override {
-    for (int k = 1; k <= 3; ++k) writefile(h.dir.path() + "BASEWRD" + std::to_string(k) + ".txt", "the\r\n");
+    for (int k = 1; k <= 3; ++k)
+      writefile(h.dir.path() + "BASEWRD" + std::to_string(k) + ".txt", "the\r\n");
   }
   // The results file starts with the run's progress log, then the report.
   static void expectlogstart(const std::string& path, const std::string& log) {
@@ -37,10 +38,9 @@ class RunDriverTest : public ::testing::Test {
     return std::find(screen.memo.begin(), screen.memo.end(), line) != screen.memo.end();
   }
   int memocount(const std::string& part) const {
-    return static_cast<int>(std::count_if(screen.memo.begin(), screen.memo.end(),
-                                          [&](const std::string& l) {
-                                            return l.find(part) != std::string::npos;
-                                          }));
+    return static_cast<int>(
+        std::count_if(screen.memo.begin(), screen.memo.end(),
+                      [&](const std::string& l) { return l.find(part) != std::string::npos; }));
   }
   void expecttempfilesgone() const {
     EXPECT_FALSE(exists("tree.dvp"));
@@ -60,10 +60,11 @@ TEST_F(RunDriverTest, CombinedRunWritesOneResultsFileForAllInputs) {
   EXPECT_EQ(rc.fileindex, 3);
   EXPECT_EQ(rc.totaltokens, 4);
   EXPECT_EQ(rc.newtypes, 3);
-  expectlogstart("out_kestrom.txt",
-            " Processing file: a.txt\r\n\r\n\r\n  Number of lines: 2\r\n  Number of words: 3\r\n\r\n"
-            " Processing file: b.txt\r\n\r\n\r\n  Number of lines: 1\r\n  Number of words: 1\r\n\r\n"
-            " Processing file: c.txt\r\n\r\n\r\n  Number of lines: 0\r\n  Number of words: 0\r\n\r\n");
+  expectlogstart(
+      "out_kestrom.txt",
+      " Processing file: a.txt\r\n\r\n\r\n  Number of lines: 2\r\n  Number of words: 3\r\n\r\n"
+      " Processing file: b.txt\r\n\r\n\r\n  Number of lines: 1\r\n  Number of words: 1\r\n\r\n"
+      " Processing file: c.txt\r\n\r\n\r\n  Number of lines: 0\r\n  Number of words: 0\r\n\r\n");
   expecttempfilesgone();
 }
 
@@ -78,8 +79,8 @@ TEST_F(RunDriverTest, BatchRunWritesOneResultsFilePerInputBesideIt) {
 
   EXPECT_FALSE(rc.stoprun);
   expectlogstart("texts/b_kestrom.txt",
-            " Processing file: texts/b.txt\r\n\r\n\r\n  Number of lines: 1\r\n"
-            "  Number of words: 2\r\n\r\n");
+                 " Processing file: texts/b.txt\r\n\r\n\r\n  Number of lines: 1\r\n"
+                 "  Number of words: 2\r\n\r\n");
   EXPECT_TRUE(exists("texts/a_kestrom.txt"));
   EXPECT_TRUE(exists("texts/c_kestrom.old_kestrom.txt"));
   EXPECT_EQ(screen.resultslabel, "texts/c_kestrom.old_kestrom.txt");
@@ -260,9 +261,7 @@ TEST_F(RunDriverTest, SecondPressGivesTheSameResultsAndCounters) {
   rc.resultsname = "out_kestrom.txt";
   kestrom::Process_filesClick(rc);
   // The report's time and memory lines may differ between the two runs.
-  auto stable = [](std::string text) {
-    return text.substr(0, text.find(" time taken was"));
-  };
+  auto stable = [](std::string text) { return text.substr(0, text.find(" time taken was")); };
   const std::string first = stable(readfile("out_kestrom.txt"));
   const auto tokens = rc.totaltokens;
   const auto reads = rc.cachereads;

@@ -42,17 +42,12 @@ class StopListTest : public ::testing::Test {
   void text(int slot, std::initializer_list<const char*> words) {
     rc.curslot = slot;
     for (const char* w : words) {
-      rc.depth = 0;
-      kestrom::addtowrdlist(rc, rc.typeroots[static_cast<unsigned char>(w[0])],
-                            kestrom::TShortText::of(w), rc.typegrew);
+      testing_support::addtype(rc, w);
       ++rc.totaltokens;
     }
   }
   TWordNode find(kestrom::TRoots& roots, const std::string& word) {
-    TWordNode node{};
-    bool found = false;
-    kestrom::checklist(rc, roots[static_cast<unsigned char>(word[0])], word, found, node);
-    return node;
+    return testing_support::findnode(rc, roots, word);
   }
 
   testing_support::Harness h;

@@ -10,6 +10,9 @@
 #include <stdexcept>
 
 #include "common/filenames.h"
+#include "kestrom/core/family_tree.h"
+#include "kestrom/core/node_store.h"
+#include "kestrom/core/word_tree.h"
 
 namespace testing_support {
 
@@ -55,6 +58,52 @@ Outcome runprogram(const std::string& binary, const std::string& args) {
   std::remove("program.out");
   std::remove("program.err");
   return o;
+}
+
+void emptystore(kestrom::TRunContext& rc) {
+  rc.typeroots.clear();
+  rc.famroots.clear();
+  rc.nodecount = 0;
+  rc.blanknode = kestrom::TWordNode{};
+  rc.blanknode.nodenum = -1;
+  rc.blanknode.typefreq = 1;
+  rc.blanknode.left = rc.blanknode.right = -1;
+  kestrom::allocatefirstblock(rc);
+  rc.curslot = 1;
+}
+
+void addtype(kestrom::TRunContext& rc, const std::string& word) {
+  rc.depth = 0;
+  kestrom::addtowrdlist(rc, rc.typeroots[static_cast<unsigned char>(word[0])],
+                        kestrom::TShortText::of(word), rc.typegrew);
+}
+
+kestrom::TWordNode storednode(kestrom::TRunContext& rc, std::int32_t n) {
+  kestrom::TWordNode node;
+  kestrom::readnode(rc, n, node, "test");
+  return node;
+}
+
+kestrom::TWordNode findnode(kestrom::TRunContext& rc, kestrom::TRoots& roots,
+                            const std::string& word) {
+  kestrom::TWordNode node{};
+  bool found = false;
+  kestrom::checklist(rc, roots[static_cast<unsigned char>(word[0])], word, found, node);
+  return node;
+}
+
+std::string treeshape(kestrom::TRunContext& rc, std::int32_t n) {
+  if (n == -1) return ".";
+  const kestrom::TWordNode node = storednode(rc, n);
+  std::string shape = node.word.str() + ":" + std::to_string(node.balance);
+  if (node.left != -1 || node.right != -1) {
+    shape += '(';
+    shape += treeshape(rc, node.left);
+    shape += ',';
+    shape += treeshape(rc, node.right);
+    shape += ')';
+  }
+  return shape;
 }
 
 }  // namespace testing_support

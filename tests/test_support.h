@@ -2,6 +2,7 @@
 // contents, and a run context over a headless screen.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "kestrom/core/headless_screen.h"
@@ -38,6 +39,18 @@ struct Outcome {
 };
 // Runs binary with args (shell words) in the current directory, stdin not a terminal.
 Outcome runprogram(const std::string& binary, const std::string& args);
+
+// Empty trees and node block 0 as a run starts them, without the run's files; filefreq slot 1.
+void emptystore(kestrom::TRunContext& rc);
+// Counts word once more in the type tree, as the scanner does (depth 0, root by first letter).
+void addtype(kestrom::TRunContext& rc, const std::string& word);
+// Node n of the store, read as any caller would.
+kestrom::TWordNode storednode(kestrom::TRunContext& rc, std::int32_t n);
+// The type tree's node of word under roots (by checklist), nodenum -1 when there is none.
+kestrom::TWordNode findnode(kestrom::TRunContext& rc, kestrom::TRoots& roots,
+                            const std::string& word);
+// The tree under n as word:balance(left,right); "." for an empty subtree.
+std::string treeshape(kestrom::TRunContext& rc, std::int32_t n);
 
 // A run context over a headless screen, with progdir set to the scratch directory.
 struct Harness {

@@ -21,17 +21,7 @@ using testing_support::Harness;
 
 class WordTreeTest : public ::testing::Test {
  protected:
-  WordTreeTest() {
-    kestrom::TRunContext& rc = h.rc;
-    rc.typeroots.clear();
-    rc.nodecount = 0;
-    rc.blanknode = TWordNode{};
-    rc.blanknode.nodenum = -1;
-    rc.blanknode.typefreq = 1;
-    rc.blanknode.left = rc.blanknode.right = -1;
-    kestrom::allocatefirstblock(rc);
-    rc.curslot = 1;
-  }
+  WordTreeTest() { testing_support::emptystore(h.rc); }
 
   void usetreefile() {
     h.rc.treefile = std::make_unique<kestrom::TreeFile>("tree.dvp");
@@ -42,31 +32,11 @@ class WordTreeTest : public ::testing::Test {
     return h.rc.typeroots[static_cast<unsigned char>(word[0])];
   }
 
-  void insert(const std::string& word) {
-    h.rc.depth = 0;
-    kestrom::addtowrdlist(h.rc, root(word), kestrom::TShortText::of(word), h.rc.typegrew);
-  }
+  void insert(const std::string& word) { testing_support::addtype(h.rc, word); }
 
-  TWordNode node(std::int32_t n) {
-    TWordNode p;
-    kestrom::readnode(h.rc, n, p, "test");
-    return p;
-  }
+  TWordNode node(std::int32_t n) { return testing_support::storednode(h.rc, n); }
 
-  // The tree under n as word:balance(left,right); "." for an empty subtree.
-  std::string shape(std::int32_t n) {
-    if (n == -1) return ".";
-    const TWordNode p = node(n);
-    std::string s = p.word.str() + ":" + std::to_string(p.balance);
-    if (p.left != -1 || p.right != -1) {
-      s += '(';
-      s += shape(p.left);
-      s += ',';
-      s += shape(p.right);
-      s += ')';
-    }
-    return s;
-  }
+  std::string shape(std::int32_t n) { return testing_support::treeshape(h.rc, n); }
 
   // Checks every node under n and returns the height of the subtree; appends the nodes to
   // nodes in word order.
