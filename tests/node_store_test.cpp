@@ -142,6 +142,66 @@ TEST_F(NodeStoreTest, BalanceMinusOneIsStoredAsByte255) {
   EXPECT_EQ(read(180000).balance, -1);
 }
 
+// Counts and links changed in place on an overflow record reach it when it is read, when the
+// file is flushed, and give way to a whole node written later.
+TEST_F(NodeStoreTest, ChangesInPlaceReachTheOverflowRecord) {
+  kestrom::TRunContext& rc = h.rc;
+  rc.memlimit = 10;
+  create(1, 14);
+  const std::int64_t before = rc.cachereads + rc.cachewrites + rc.diskreads + rc.diskwrites;
+  rc.curslot = 2;
+  kestrom::countinplace(rc, 12, 2);
+  kestrom::countinplace(rc, 12, 2);
+  kestrom::setlinks(rc, 12, kestrom::TNodeLinks{3, 14, -1});
+  kestrom::setlinks(rc, 13, kestrom::TNodeLinks{-1, 5, 1});
+  kestrom::countinplace(rc, 13, 2);
+  kestrom::setlinks(rc, 4, kestrom::TNodeLinks{7, 8, 1});
+  EXPECT_EQ(rc.cachereads + rc.cachewrites + rc.diskreads + rc.diskwrites, before);
+  const kestrom::TNodeLinks links = kestrom::readlinks(rc, 12, "test");
+  EXPECT_EQ(links.left, 3);
+  EXPECT_EQ(links.right, 14);
+  EXPECT_EQ(links.balance, -1);
+
+  kestrom::writenode(rc, 14, marked(99));  // a whole node replaces what waited for it
+  kestrom::setlinks(rc, 14, kestrom::TNodeLinks{1, 2, 0});
+  kestrom::writenode(rc, 14, marked(98));
+
+  struct Case {
+    std::int32_t n;
+    TWordNode expected;
+  };
+  TWordNode twelve = marked(12);
+  twelve.left = 3;
+  twelve.right = 14;
+  twelve.balance = -1;
+  twelve.typefreq += 2;
+  twelve.filefreq[2] += 2;
+  TWordNode thirteen = marked(13);
+  thirteen.left = -1;
+  thirteen.right = 5;
+  thirteen.balance = 1;
+  thirteen.typefreq += 1;
+  thirteen.filefreq[2] += 1;
+  TWordNode four = marked(4);
+  four.left = 7;
+  four.right = 8;
+  four.balance = 1;
+  const std::vector<Case> cases = {{12, twelve}, {13, thirteen}, {4, four}, {14, marked(98)}};
+  rc.treefile->flush();
+  const std::string bytes = readfile("tree.dvp");
+  for (Case c : cases) {
+    SCOPED_TRACE(c.n);
+    c.expected.nodenum = c.n;
+    if (c.n > rc.memlimit) {
+      const std::size_t at = static_cast<std::size_t>(c.n - rc.memlimit) * 188;
+      ASSERT_GE(bytes.size(), at + 188);
+      EXPECT_EQ(std::memcmp(bytes.data() + at, &c.expected, 188), 0) << "in the file";
+    }
+    const TWordNode node = read(c.n);
+    EXPECT_EQ(std::memcmp(&node, &c.expected, sizeof node), 0) << "read back";
+  }
+}
+
 TEST_F(NodeStoreTest, UnwrittenSlotOfBlockZeroIsBlankNode) {
   create(1, 3);
   const TWordNode node = read(2500);

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "kestrom/core/avl_insert.h"
 #include "kestrom/core/node_store.h"
 #include "test_support.h"
 
@@ -240,6 +242,65 @@ TEST_F(WordTreeTest, TreeReachingIntoTheOverflowFile) {
   EXPECT_EQ(nodes[7].typefreq, 2);
   EXPECT_EQ(nodes[180500].typefreq, 2);
   EXPECT_EQ(nodes[180499].typefreq, 1);
+}
+
+// The recursive insertion over whole nodes, as a reference for what the type tree's insertion
+// must leave behind: the same nodes, links, balances and access counts.
+void insertwholenodes(kestrom::TRunContext& rc, const std::string& text) {
+  const kestrom::TShortText word = kestrom::TShortText::of(text);
+  rc.depth = 0;
+  kestrom::avlinsert(
+      rc, rc.typeroots[static_cast<unsigned char>(text[0])], word, rc.typegrew, "addtowrdlist",
+      [&](TWordNode& p) {
+        p = TWordNode{};
+        p.word = word;
+        p.typefreq = 1;
+        p.listnum = kestrom::kNoList;
+        p.filefreq[rc.curslot] = 1;
+        ++rc.othertypes;
+        ++rc.newtypes;
+      },
+      [&](TWordNode& p, std::int32_t n) {
+        ++p.typefreq;
+        ++p.filefreq[rc.curslot];
+        kestrom::writenode(rc, n, p);
+      });
+}
+
+TEST(WordTreeInsertion, MatchesTheRecursiveInsertionOverWholeNodes) {
+  Harness fast;
+  Harness whole;
+  for (Harness* h : {&fast, &whole}) {
+    testing_support::emptystore(h->rc);
+    h->rc.memlimit = 40;  // most nodes live in the overflow file
+    h->rc.treefile = std::make_unique<kestrom::TreeFile>(h->dir.path() + "/tree.dvp");
+    h->rc.treeopen = true;
+  }
+  std::mt19937 rng(4711);
+  const std::string letters = "ABC\xC4";
+  for (int i = 0; i < 20000; ++i) {
+    std::string word(1, letters[rng() % letters.size()]);
+    const std::size_t length = 1 + rng() % 4;
+    while (word.size() < length) word += letters[rng() % letters.size()];
+    const int slot = 1 + static_cast<int>(rng() % 3);
+    fast.rc.curslot = whole.rc.curslot = slot;
+    testing_support::addtype(fast.rc, word);
+    insertwholenodes(whole.rc, word);
+    ASSERT_EQ(fast.rc.cachereads, whole.rc.cachereads) << i << " " << word;
+    ASSERT_EQ(fast.rc.cachewrites, whole.rc.cachewrites) << i << " " << word;
+    ASSERT_EQ(fast.rc.diskreads, whole.rc.diskreads) << i << " " << word;
+    ASSERT_EQ(fast.rc.diskwrites, whole.rc.diskwrites) << i << " " << word;
+    ASSERT_EQ(fast.rc.depth, whole.rc.depth) << i << " " << word;
+    ASSERT_EQ(fast.rc.typegrew, whole.rc.typegrew) << i << " " << word;
+  }
+  ASSERT_EQ(fast.rc.nodecount, whole.rc.nodecount);
+  EXPECT_EQ(fast.rc.newtypes, whole.rc.newtypes);
+  for (int c = 0; c < 256; ++c) EXPECT_EQ(fast.rc.typeroots.root[c], whole.rc.typeroots.root[c]);
+  for (std::int32_t n = 1; n <= fast.rc.nodecount; ++n) {
+    const TWordNode a = testing_support::storednode(fast.rc, n);
+    const TWordNode b = testing_support::storednode(whole.rc, n);
+    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "node " << n << " " << b.word.str();
+  }
 }
 
 }  // namespace

@@ -81,24 +81,31 @@ TWordNode* TreeFile::frame(std::int64_t page, bool will_write) {
   return pages_[f].get();
 }
 
-void TreeFile::applycounts(std::int64_t r) {
-  std::int32_t& waiting = index_[static_cast<std::size_t>(r)].counted;
+void TreeFile::settle(std::int64_t r) {
+  TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
   TWordNode& node = record(r, true);
-  node.typefreq += waiting;
-  node.filefreq[countslot_] += waiting;
-  waiting = 0;
-  --countedrecords_;
+  node.typefreq += entry.counted;
+  node.filefreq[countslot_] += entry.counted;
+  entry.counted = 0;
+  if (entry.linkschanged) {
+    node.left = entry.left;
+    node.right = entry.right;
+    node.balance = entry.balance;
+    entry.linkschanged = 0;
+  }
+  --waitingrecords_;
 }
 
-void TreeFile::applyallcounts() {
-  for (std::size_t r = 0; countedrecords_ > 0 && r < index_.size(); ++r)
-    if (index_[r].counted != 0) applycounts(static_cast<std::int64_t>(r));
+void TreeFile::settleall() {
+  for (std::size_t r = 0; waitingrecords_ > 0 && r < index_.size(); ++r)
+    if (index_[r].counted != 0 || index_[r].linkschanged) settle(static_cast<std::int64_t>(r));
 }
 
 void TreeFile::read(std::int64_t r, TWordNode& node) {
-  if (countedrecords_ > 0 && static_cast<std::size_t>(r) < index_.size() &&
-      index_[static_cast<std::size_t>(r)].counted != 0)
-    applycounts(r);
+  if (waitingrecords_ > 0 && static_cast<std::size_t>(r) < index_.size()) {
+    const TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
+    if (entry.counted != 0 || entry.linkschanged) settle(r);
+  }
   node = record(r, false);
 }
 
@@ -110,15 +117,18 @@ void TreeFile::write(std::int64_t r, const TWordNode& node) {
   const bool fresh = i >= index_.size();
   if (fresh) index_.cover(i);
   TIndexEntry& entry = index_[i];
-  if (entry.counted != 0) {
-    // Tokens counted after the writer's copy was read belong to the record still.
+  if (entry.counted != 0 || entry.linkschanged) {
+    // Tokens counted after the writer's copy was read belong to the record still; its links
+    // are the writer's.
     stored.typefreq += entry.counted;
     stored.filefreq[countslot_] += entry.counted;
     entry.counted = 0;
-    --countedrecords_;
+    entry.linkschanged = 0;
+    --waitingrecords_;
   }
   entry.left = node.left;
   entry.right = node.right;
+  entry.balance = node.balance;
   entry.listnum = static_cast<std::int16_t>(node.listnum);
   if (fresh ||
       compareword(std::string_view(&words_[entry.wordat], entry.wordlen), node.word.view()) != 0) {
@@ -152,21 +162,47 @@ void TreeFile::count(std::int64_t r, int slot) {
     return;
   }
   if (slot != countslot_) {
-    applyallcounts();
+    settleall();
     countslot_ = slot;
   }
-  if (index_[static_cast<std::size_t>(r)].counted++ == 0) ++countedrecords_;
+  TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
+  if (entry.counted++ == 0 && !entry.linkschanged) ++waitingrecords_;
+}
+
+TNodeLinks TreeFile::links(std::int64_t r) {
+  if (!indexed_) {
+    const TWordNode& node = record(r, false);
+    return TNodeLinks{node.left, node.right, node.balance};
+  }
+  const TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
+  return TNodeLinks{entry.left, entry.right, entry.balance};
+}
+
+void TreeFile::setlinks(std::int64_t r, const TNodeLinks& links) {
+  if (!indexed_) {
+    TWordNode& node = record(r, true);
+    node.left = links.left;
+    node.right = links.right;
+    node.balance = links.balance;
+    return;
+  }
+  TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
+  if (entry.counted == 0 && !entry.linkschanged) ++waitingrecords_;
+  entry.left = links.left;
+  entry.right = links.right;
+  entry.balance = links.balance;
+  entry.linkschanged = 1;
 }
 
 void TreeFile::dropindex() {
-  applyallcounts();
+  settleall();
   indexed_ = false;
   index_.clear();
   words_.clear();
 }
 
 void TreeFile::flush() {
-  applyallcounts();
+  settleall();
   for (int f = 0; f < kFrames; ++f)
     if (framepage_[f] >= 0 && dirty_[f]) writeback(f);
 }
@@ -257,6 +293,24 @@ void countinplace(TRunContext& rc, std::int32_t n, int slot) {
   TWordNode& node = rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
   ++node.typefreq;
   ++node.filefreq[slot];
+}
+
+TNodeLinks readlinks(TRunContext& rc, std::int32_t n, const char* whereami) {
+  if (!stored(rc, n)) storefault(rc, n, whereami);
+  if (n > rc.memlimit) return rc.treefile->links(static_cast<std::int64_t>(n) - rc.memlimit);
+  const TWordNode& node = rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
+  return TNodeLinks{node.left, node.right, node.balance};
+}
+
+void setlinks(TRunContext& rc, std::int32_t n, const TNodeLinks& links) {
+  if (n > rc.memlimit) {
+    rc.treefile->setlinks(static_cast<std::int64_t>(n) - rc.memlimit, links);
+    return;
+  }
+  TWordNode& node = rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
+  node.left = links.left;
+  node.right = links.right;
+  node.balance = links.balance;
 }
 
 void allocatefirstblock(TRunContext& rc) {

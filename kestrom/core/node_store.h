@@ -126,11 +126,19 @@ struct TNodeKey {
   std::int32_t listnum;
 };
 
+// What a height-balanced insertion changes in a node besides its counts.
+struct TNodeLinks {
+  std::int32_t left;
+  std::int32_t right;
+  std::int8_t balance;
+};
+
 // The overflow file "tree.dvp": record r holds node memlimit + r at byte offset r * 188.
 // Records pass through a bounded cache of small file pages. While the trees are being built and
 // searched, an index in memory holds each record's word, children and list number, so a search
 // never touches the file, and tokens counted on a record wait in memory until the record is
-// read. The run's access counters count logical reads and writes, whatever this file does.
+// read, as do changed children and balances. The run's access counters count logical reads and
+// writes, whatever this file does.
 class TreeFile {
  public:
   explicit TreeFile(const std::string& path);  // creates the file empty
@@ -144,6 +152,9 @@ class TreeFile {
   void key(std::int64_t record, TNodeKey& key);
   // Adds one token of file slot to the record's counts.
   void count(std::int64_t record, int slot);
+  // The children and balance of a record written before, and a change of them.
+  TNodeLinks links(std::int64_t record);
+  void setlinks(std::int64_t record, const TNodeLinks& links);
   // Drops the index, for when records are about to move between numbers (the sort).
   void dropindex();
   // Writes every change to the file.
@@ -160,8 +171,8 @@ class TreeFile {
     return frame(r / kPageRecords, will_write)[r % kPageRecords];
   }
   void writeback(int f);
-  void applycounts(std::int64_t r);
-  void applyallcounts();
+  void settle(std::int64_t r);
+  void settleall();
 
   std::string path_;
   int fd_ = -1;
@@ -172,19 +183,22 @@ class TreeFile {
   std::vector<std::int32_t> pageframe_;  // frame holding each page, -1 for none
   int hand_ = 0;                         // clock hand for eviction
 
-  // What a search needs of a record, kept together so a step costs one cache miss.
+  // What a search or an insertion needs of a record, kept together so a step costs one cache
+  // miss. Counts and links changed here reach the record when it is read or flushed.
   struct TIndexEntry {
     std::int32_t left, right;
     std::uint32_t wordat;  // offset of the word in words_
     std::int32_t counted;  // tokens not yet added to the record
     std::int16_t listnum;  // at most 3400
-    std::uint8_t wordlen;
+    std::uint8_t wordlen : 5;
+    std::uint8_t linkschanged : 1;  // left, right and balance not yet in the record
+    std::int8_t balance;
   };
   bool indexed_ = true;
   TChunkedArray<TIndexEntry> index_;
   TChunkedArray<char> words_;
   std::size_t wordsused_ = 0;
-  std::int64_t countedrecords_ = 0;  // records with tokens waiting
+  std::int64_t waitingrecords_ = 0;  // records with counts or links waiting
   int countslot_ = 1;
 };
 
@@ -202,6 +216,11 @@ bool peekkey(TRunContext& rc, std::int32_t n, TNodeKey& key);
 void fetchnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* whereami);
 // Adds one token of file slot to node n where it is stored; counts no access.
 void countinplace(TRunContext& rc, std::int32_t n, int slot);
+// The children and balance of node n, for a read the caller counts itself; a number that names
+// no stored node stops like readnode.
+TNodeLinks readlinks(TRunContext& rc, std::int32_t n, const char* whereami);
+// Changes the children and balance of node n where it is stored; counts no access.
+void setlinks(TRunContext& rc, std::int32_t n, const TNodeLinks& links);
 
 // Allocates block 0 filled with copies of blanknode; highblock 0.
 void allocatefirstblock(TRunContext& rc);
