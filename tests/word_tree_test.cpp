@@ -303,4 +303,59 @@ TEST(WordTreeInsertion, MatchesTheRecursiveInsertionOverWholeNodes) {
   }
 }
 
+// The batched adder must leave the same trees and counts as adding word by word, also when an
+// insertion rotates the subtree of a word whose path it has cached.
+TEST(TypeAdderTest, MatchesAddingWordByWord) {
+  Harness batched;
+  Harness single;
+  for (Harness* h : {&batched, &single}) {
+    testing_support::emptystore(h->rc);
+    h->rc.memlimit = 300;  // part of each tree lives in the overflow file
+    h->rc.treefile = std::make_unique<kestrom::TreeFile>(h->dir.path() + "/tree.dvp");
+    h->rc.treeopen = true;
+  }
+  // Frequent words come back often enough to be cached; new words keep rotating the trees.
+  std::mt19937 rng(1861);
+  std::vector<std::string> forms;
+  const std::string letters = "ABCDE";
+  for (int i = 0; i < 3000; ++i) {
+    std::string word(1, letters[rng() % 2]);
+    const std::size_t length = 2 + rng() % 5;
+    while (word.size() < length) word += letters[rng() % letters.size()];
+    forms.push_back(word);
+  }
+  kestrom::TTypeAdder adder(batched.rc);
+  std::geometric_distribution<int> pick(0.01);
+  for (int i = 0; i < 60000; ++i) {
+    const std::string& word = forms[static_cast<std::size_t>(pick(rng)) % forms.size()];
+    const int slot = i < 30000 ? 1 : 2;
+    if (slot != batched.rc.curslot) adder.flush();
+    batched.rc.curslot = single.rc.curslot = slot;
+    adder.add(kestrom::TShortText::of(word));
+    testing_support::addtype(single.rc, word);
+    if (rng() % 300 == 0) {
+      adder.flush();
+      ASSERT_EQ(batched.rc.cachereads, single.rc.cachereads) << i;
+      ASSERT_EQ(batched.rc.cachewrites, single.rc.cachewrites) << i;
+      ASSERT_EQ(batched.rc.diskreads, single.rc.diskreads) << i;
+      ASSERT_EQ(batched.rc.diskwrites, single.rc.diskwrites) << i;
+      ASSERT_EQ(batched.rc.depth, single.rc.depth) << i;
+      ASSERT_EQ(batched.rc.typegrew, single.rc.typegrew) << i;
+    }
+  }
+  adder.flush();
+  EXPECT_EQ(batched.rc.cachereads, single.rc.cachereads);
+  EXPECT_EQ(batched.rc.diskreads, single.rc.diskreads);
+  ASSERT_EQ(batched.rc.nodecount, single.rc.nodecount);
+  EXPECT_GT(batched.rc.nodecount, batched.rc.memlimit);
+  EXPECT_EQ(batched.rc.newtypes, single.rc.newtypes);
+  for (int c = 0; c < 256; ++c)
+    EXPECT_EQ(batched.rc.typeroots.root[c], single.rc.typeroots.root[c]);
+  for (std::int32_t n = 1; n <= batched.rc.nodecount; ++n) {
+    const TWordNode a = testing_support::storednode(batched.rc, n);
+    const TWordNode b = testing_support::storednode(single.rc, n);
+    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "node " << n << " " << b.word.str();
+  }
+}
+
 }  // namespace

@@ -52,13 +52,27 @@ bool qualifies(const TWordNode& node, int list) {
   return list < kFamilyLists ? node.typefreq > 0 : node.famfreq > 0;
 }
 
+// True when every token of the run counts in file slot 1, so that a type node's slot 1 holds its
+// token count and the other slots nothing.
+bool oneslot(const TRunContext& rc) { return batch(rc) || rc.fileindex <= 1; }
+
 // One counted read of node n, as readnode makes it. The record is copied into node only when it
-// may give a row of list: rows are few beside the nodes a section passes over.
+// may give a row of list: rows are few beside the nodes a section passes over. A type row of a
+// run with one file slot needs nothing beyond the key, which saves reading the overflow file.
 bool readforlist(TRunContext& rc, std::int32_t n, int list, const char* whereami, TWordNode& node,
                  TNodeKey& key) {
   if (!peekkey(rc, n, key)) readnode(rc, n, node, whereami);  // stops with the store's error
   ++(n > rc.memlimit ? rc.diskreads : rc.cachereads);
   if (key.word.empty() || key.listnum != list) return false;
+  if (list < kFamilyLists && oneslot(rc)) {
+    if (key.typefreq <= 0) return false;
+    node = TWordNode{};
+    node.word.assign(key.word);
+    node.typefreq = key.typefreq;
+    node.filefreq[1] = key.typefreq;
+    node.listnum = key.listnum;
+    return true;
+  }
   fetchnode(rc, n, node, whereami);
   return qualifies(node, list);
 }

@@ -84,9 +84,11 @@ TWordNode* TreeFile::frame(std::int64_t page, bool will_write) {
 void TreeFile::settle(std::int64_t r) {
   TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
   TWordNode& node = record(r, true);
-  node.typefreq += entry.counted;
-  node.filefreq[countslot_] += entry.counted;
-  entry.counted = 0;
+  if (entry.counted) {
+    node.filefreq[countslot_] += entry.typefreq - node.typefreq;
+    node.typefreq = entry.typefreq;
+    entry.counted = 0;
+  }
   if (entry.linkschanged) {
     node.left = entry.left;
     node.right = entry.right;
@@ -98,34 +100,41 @@ void TreeFile::settle(std::int64_t r) {
 
 void TreeFile::settleall() {
   for (std::size_t r = 0; waitingrecords_ > 0 && r < index_.size(); ++r)
-    if (index_[r].counted != 0 || index_[r].linkschanged) settle(static_cast<std::int64_t>(r));
+    if (index_[r].counted || index_[r].linkschanged) settle(static_cast<std::int64_t>(r));
 }
 
 void TreeFile::read(std::int64_t r, TWordNode& node) {
   if (waitingrecords_ > 0 && static_cast<std::size_t>(r) < index_.size()) {
     const TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
-    if (entry.counted != 0 || entry.linkschanged) settle(r);
+    if (entry.counted || entry.linkschanged) settle(r);
   }
   node = record(r, false);
 }
 
 void TreeFile::write(std::int64_t r, const TWordNode& node) {
   TWordNode& stored = record(r, true);
-  stored = node;
-  if (!indexed_) return;
+  if (!indexed_) {
+    stored = node;
+    return;
+  }
   const auto i = static_cast<std::size_t>(r);
   const bool fresh = i >= index_.size();
   if (fresh) index_.cover(i);
   TIndexEntry& entry = index_[i];
-  if (entry.counted != 0 || entry.linkschanged) {
+  if (entry.counted || entry.linkschanged) {
     // Tokens counted after the writer's copy was read belong to the record still; its links
     // are the writer's.
-    stored.typefreq += entry.counted;
-    stored.filefreq[countslot_] += entry.counted;
+    const std::int32_t waiting = entry.counted ? entry.typefreq - stored.typefreq : 0;
+    stored = node;
+    stored.typefreq += waiting;
+    stored.filefreq[countslot_] += waiting;
     entry.counted = 0;
     entry.linkschanged = 0;
     --waitingrecords_;
+  } else {
+    stored = node;
   }
+  entry.typefreq = stored.typefreq;
   entry.left = node.left;
   entry.right = node.right;
   entry.balance = node.balance;
@@ -146,12 +155,12 @@ void TreeFile::write(std::int64_t r, const TWordNode& node) {
 void TreeFile::key(std::int64_t r, TNodeKey& key) {
   if (!indexed_) {
     const TWordNode& node = record(r, false);
-    key = TNodeKey{node.word.view(), node.left, node.right, node.listnum};
+    key = TNodeKey{node.word.view(), node.left, node.right, node.listnum, node.typefreq};
     return;
   }
   const TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
   key = TNodeKey{std::string_view(&words_[entry.wordat], entry.wordlen), entry.left, entry.right,
-                 entry.listnum};
+                 entry.listnum, entry.typefreq};
 }
 
 void TreeFile::count(std::int64_t r, int slot) {
@@ -166,7 +175,9 @@ void TreeFile::count(std::int64_t r, int slot) {
     countslot_ = slot;
   }
   TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
-  if (entry.counted++ == 0 && !entry.linkschanged) ++waitingrecords_;
+  if (!entry.counted && !entry.linkschanged) ++waitingrecords_;
+  entry.counted = 1;
+  ++entry.typefreq;
 }
 
 TNodeLinks TreeFile::links(std::int64_t r) {
@@ -187,7 +198,7 @@ void TreeFile::setlinks(std::int64_t r, const TNodeLinks& links) {
     return;
   }
   TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
-  if (entry.counted == 0 && !entry.linkschanged) ++waitingrecords_;
+  if (!entry.counted && !entry.linkschanged) ++waitingrecords_;
   entry.left = links.left;
   entry.right = links.right;
   entry.balance = links.balance;
@@ -273,7 +284,7 @@ bool peekkey(TRunContext& rc, std::int32_t n, TNodeKey& key) {
     return true;
   }
   const TWordNode& node = rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
-  key = TNodeKey{node.word.view(), node.left, node.right, node.listnum};
+  key = TNodeKey{node.word.view(), node.left, node.right, node.listnum, node.typefreq};
   return true;
 }
 

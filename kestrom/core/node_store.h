@@ -89,6 +89,16 @@ static_assert(offsetof(TWordNode, filefreq) == 52);
 static_assert(offsetof(TWordNode, left) == 180);
 static_assert(offsetof(TWordNode, right) == 184);
 
+// Asks the processor to start loading the cache line at p. Unlike __builtin_prefetch, which the
+// compiler drops from a function it deems free of side effects, this survives inlining.
+inline void prefetchline(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
 constexpr std::int32_t kMemLimit = 179999;
 constexpr int kBlockNodes = 3000;  // node numbers per block
 constexpr int kBlockSlots = 3001;  // slots allocated per block
@@ -118,12 +128,14 @@ class TChunkedArray {
   std::size_t size_ = 0;
 };
 
-// What a walk through a tree needs of a node: its word, its children and its list number.
+// What a walk through a tree needs of a node: its word, its children, its list number and its
+// token count.
 struct TNodeKey {
   std::string_view word;
   std::int32_t left;
   std::int32_t right;
   std::int32_t listnum;
+  std::int32_t typefreq;
 };
 
 // What a height-balanced insertion changes in a node besides its counts.
@@ -152,6 +164,11 @@ class TreeFile {
   void key(std::int64_t record, TNodeKey& key);
   // Adds one token of file slot to the record's counts.
   void count(std::int64_t record, int slot);
+  // Asks the processor to fetch what key(record) will look at.
+  void prefetchkey(std::int64_t record) const {
+    if (indexed_ && static_cast<std::size_t>(record) < index_.size())
+      prefetchline(&index_[static_cast<std::size_t>(record)]);
+  }
   // The children and balance of a record written before, and a change of them.
   TNodeLinks links(std::int64_t record);
   void setlinks(std::int64_t record, const TNodeLinks& links);
@@ -187,10 +204,11 @@ class TreeFile {
   // miss. Counts and links changed here reach the record when it is read or flushed.
   struct TIndexEntry {
     std::int32_t left, right;
-    std::uint32_t wordat;  // offset of the word in words_
-    std::int32_t counted;  // tokens not yet added to the record
-    std::int16_t listnum;  // at most 3400
+    std::uint32_t wordat;    // offset of the word in words_
+    std::int32_t typefreq;   // the record's token count, with the tokens waiting
+    std::int16_t listnum;    // at most 3400
     std::uint8_t wordlen : 5;
+    std::uint8_t counted : 1;       // tokens waiting
     std::uint8_t linkschanged : 1;  // left, right and balance not yet in the record
     std::int8_t balance;
   };

@@ -70,12 +70,16 @@ void scanfile(TRunContext& rc, const std::string& name) {
 
   std::int32_t linecount = 0;
   std::int32_t wordcount = 0;
+  // Words go into the type tree in batches, each complete before any progress is logged.
+  TTypeAdder adder(rc);
   TShortText& word = rc.curword;
   while (reader.next(line)) {
     line = trimcontrols(line);
     ++linecount;
-    if (linecount % 1000 == 0)
+    if (linecount % 1000 == 0) {
+      adder.flush();
       writeprogress(rc, zeropad(std::to_string(linecount), 7) + ", ", "", -1);
+    }
     if (linecount % 5000 == 0) writeprogress(rc, "", "", 0);
     if (line.empty() || line[0] == '#') continue;
     const auto* text = reinterpret_cast<const unsigned char*>(line.data());
@@ -90,10 +94,10 @@ void scanfile(TRunContext& rc, const std::string& name) {
       } while (pos < length && word.len < TShortText::kMax && continues[text[pos]]);
       ++rc.totaltokens;
       ++wordcount;
-      rc.depth = 0;
-      addtowrdlist(rc, rc.typeroots[static_cast<unsigned char>(word.chars[0])], word, rc.typegrew);
+      adder.add(word);
     }
   }
+  adder.flush();
   if (rc.resultsopen) rc.resultsfile->endline();
   writeprogress(rc, " Number of lines: " + std::to_string(linecount), "", 0);
   writeprogress(rc, " Number of words: " + std::to_string(wordcount), "", 1);

@@ -2,6 +2,11 @@
 #include "kestrom/core/word_tree.h"
 
 #include <array>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "kestrom/core/avl_insert.h"
 
@@ -49,30 +54,50 @@ void insertwhole(TRunContext& rc, std::int32_t& root, const TShortText& word, bo
       });
 }
 
-}  // namespace
+// The words between which lie all the words of a subtree that an insertion rotated: only the
+// nodes of that subtree moved. An absent bound is open.
+struct TReshape {
+  unsigned char first;  // the tree's first character
+  bool haslow, hashigh;
+  TShortText low, high;
+
+  bool covers(const TShortText& word) const {
+    return (!haslow || compareword(low, word) < 0) && (!hashigh || compareword(word, high) < 0);
+  }
+};
+
+// insertwhole, for insertword: it may move any node of the tree.
+bool insertwholereshaping(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew,
+                          TReshape& reshape) {
+  insertwhole(rc, root, word, grew);
+  reshape.first = static_cast<unsigned char>(word.chars[0]);
+  reshape.haslow = reshape.hashigh = false;
+  return true;
+}
 
 // The recursive insertion reads every node on the path and writes each back, changing only the
 // word's own counts, or the children and balances of the nodes that take a new node and
 // rebalance. This does those changes in place, field by field, and counts the same reads and
-// writes, where each node lives.
-void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew) {
+// writes, where each node lives. Returns true, with reshape filled, when it rotated a subtree.
+bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew,
+                TReshape& reshape) {
   std::array<TStep, kMaxPath> path;
   int steps = 0;
   std::int32_t memory = 0;
   std::int32_t disk = 0;
   TNodeKey key;
   for (std::int32_t n = root; n != -1;) {
-    if (steps == kMaxPath) return insertwhole(rc, root, word, grew);
+    if (steps == kMaxPath) return insertwholereshaping(rc, root, word, grew, reshape);
     if (n > 0 && n <= rc.memlimit && n / kBlockNodes <= rc.highblock &&
         rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)]) {
       const TWordNode& p =
           rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
-      key = TNodeKey{p.word.view(), p.left, p.right, p.listnum};
+      key = TNodeKey{p.word.view(), p.left, p.right, p.listnum, p.typefreq};
       ++memory;
     } else if (peekkey(rc, n, key)) {
       ++(n > rc.memlimit ? disk : memory);
     } else {
-      return insertwhole(rc, root, word, grew);
+      return insertwholereshaping(rc, root, word, grew, reshape);
     }
     const int order = compareword(key.word, word.view());
     if (order == 0) {
@@ -83,7 +108,7 @@ void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, b
       rc.diskwrites += disk;
       rc.depth += memory + disk;
       grew = false;
-      return;
+      return false;
     }
     path[static_cast<std::size_t>(steps++)] = TStep{n, order > 0};
     n = order > 0 ? key.left : key.right;
@@ -125,6 +150,7 @@ void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, b
 
   // Back up the path while the subtree below grew.
   grew = true;
+  bool rotated = false;
   for (int i = steps - 1; i >= 0 && grew; --i) {
     const std::int32_t top = path[static_cast<std::size_t>(i)].node;
     const bool leftside = path[static_cast<std::size_t>(i)].left;
@@ -183,7 +209,243 @@ void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, b
     countwrite(rc, newtop);
     relink(i, newtop);
     grew = false;
+    rotated = true;
+    // The subtree lies right of the last node above it whose right side the path took, and
+    // left of the last whose left side it took.
+    reshape.first = static_cast<unsigned char>(word.chars[0]);
+    reshape.haslow = reshape.hashigh = false;
+    for (int j = i - 1; j >= 0 && !(reshape.haslow && reshape.hashigh); --j) {
+      const TStep& step = path[static_cast<std::size_t>(j)];
+      bool& has = step.left ? reshape.hashigh : reshape.haslow;
+      if (has) continue;
+      TNodeKey bound;
+      peekkey(rc, step.node, bound);
+      (step.left ? reshape.high : reshape.low).assign(bound.word);
+      has = true;
+    }
   }
+  return rotated;
+}
+
+}  // namespace
+
+// One word's search in a batch.
+struct TTypeAdder::TSearch {
+  std::int32_t n;         // the node to look at next, or the word's node once found
+  std::int32_t memory;    // nodes on the path so far, by where they live
+  std::int32_t disk;
+  std::uint32_t stamp;    // rotations of the word's tree when the search began
+  std::uint32_t slot;     // the word's place in the path cache
+  TNodeKey key;           // an overflow node's key, fetched a step before it is compared
+  bool havekey;
+  bool found;
+};
+
+namespace {
+
+// Searches kept going at once: enough to overlap their memory accesses.
+constexpr int kWindow = 12;
+
+bool inblock(const TRunContext& rc, std::int32_t n) {
+  return n > 0 && n <= rc.memlimit && n / kBlockNodes <= rc.highblock &&
+         rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)];
+}
+
+const TWordNode& blocknode(const TRunContext& rc, std::int32_t n) {
+  return rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
+}
+
+// Starts fetching the parts of node n that a search step for a word of length characters
+// compares and follows.
+void prefetchnode(const TRunContext& rc, std::int32_t n, int length) {
+  if (inblock(rc, n)) {
+    const char* at = reinterpret_cast<const char*>(&blocknode(rc, n));
+    const char* first = at + offsetof(TWordNode, word);
+    const char* last = first + length;
+    prefetchline(first);
+    if ((reinterpret_cast<std::uintptr_t>(first) ^ reinterpret_cast<std::uintptr_t>(last)) >= 64)
+      prefetchline(last);
+    prefetchline(at + offsetof(TWordNode, left));
+  } else if (n > rc.memlimit && n <= rc.nodecount && rc.treefile) {
+    rc.treefile->prefetchkey(static_cast<std::int64_t>(n) - rc.memlimit);
+  }
+}
+
+bool sameword(const TShortText& a, const TShortText& b) {
+  return a.len == b.len && std::memcmp(a.chars, b.chars, a.len) == 0;
+}
+
+}  // namespace
+
+// One step of search s for word; false once the search has ended, found or not. A node a
+// search cannot look at ends it unfound, and the insertion deals with it.
+bool TTypeAdder::step(const TRunContext& rc, TSearch& s, const TShortText& word) {
+  std::string_view here;
+  std::int32_t left;
+  std::int32_t right;
+  if (inblock(rc, s.n)) {
+    const TWordNode& p = blocknode(rc, s.n);
+    here = p.word.view();
+    left = p.left;
+    right = p.right;
+    ++s.memory;
+  } else if (s.n > rc.memlimit && s.n <= rc.nodecount && rc.treefile) {
+    if (!s.havekey) {
+      rc.treefile->key(static_cast<std::int64_t>(s.n) - rc.memlimit, s.key);
+      prefetchline(s.key.word.data());
+      s.havekey = true;
+      return true;
+    }
+    s.havekey = false;
+    here = s.key.word;
+    left = s.key.left;
+    right = s.key.right;
+    ++s.disk;
+  } else {
+    return false;
+  }
+  const int order = compareword(here, word.view());
+  if (order == 0) {
+    s.found = true;
+    return false;
+  }
+  s.n = order > 0 ? left : right;
+  if (s.n == -1) return false;
+  prefetchnode(rc, s.n, word.len);
+  return true;
+}
+
+void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew) {
+  TReshape reshape;
+  insertword(rc, root, word, grew, reshape);
+}
+
+// Where a word was found: its node and how many nodes of its path live in memory and on disk.
+// The path stays the same until a rotation moves the subtree that holds the word.
+struct TTypeAdder::TCachedPath {
+  TShortText word;  // empty for a free place
+  std::uint8_t memory;
+  std::uint8_t disk;
+  std::uint8_t hits;  // recent use; a place is given to another word only at 0
+  std::int32_t node;
+  std::uint32_t stamp;  // rotations of the word's tree when the path was known to be right
+};
+
+// The last rotations of one tree, to tell which cached paths they may have changed.
+struct TTypeAdder::TRotationLog {
+  static constexpr std::uint32_t kSize = 256;  // at least kMaxWordBatch
+  std::uint32_t count = 0;
+  std::array<TReshape, kSize> ring;
+};
+
+TTypeAdder::TTypeAdder(TRunContext& rc)
+    : rc_(rc), cache_(new TCachedPath[kCacheSize]()), logs_(256), searches_(kMaxWordBatch) {}
+
+TTypeAdder::~TTypeAdder() = default;
+
+std::uint32_t TTypeAdder::rotations(unsigned char first) const {
+  const TRotationLog* log = logs_[first].get();
+  return log ? log->count : 0;
+}
+
+bool TTypeAdder::unmoved(const TShortText& word, std::uint32_t stamp) const {
+  const auto first = static_cast<unsigned char>(word.chars[0]);
+  const TRotationLog* log = logs_[first].get();
+  if (!log) return true;
+  if (log->count - stamp > TRotationLog::kSize) return false;
+  for (std::uint32_t k = stamp; k != log->count; ++k)
+    if (log->ring[k % TRotationLog::kSize].covers(word)) return false;
+  return true;
+}
+
+void TTypeAdder::flush() {
+  // Searches for words already in the trees change nothing, so they all run before the batch
+  // is applied, kWindow at a time: one step of each in turn, each next node being fetched while
+  // the other searches take their steps. A word whose path is cached needs no search.
+  std::array<int, kWindow> window;
+  int started = 0;
+  int running = 0;
+  auto start = [&]() -> int {
+    while (started < count_) {
+      const int i = started++;
+      const TShortText& word = words_[static_cast<std::size_t>(i)];
+      const auto first = static_cast<unsigned char>(word.chars[0]);
+      TSearch& s = searches_[static_cast<std::size_t>(i)];
+      s = TSearch{rc_.typeroots[first], 0, 0, rotations(first), 0, {}, false, false};
+      s.slot = static_cast<std::uint32_t>(std::hash<std::string_view>{}(word.view())) &
+               (kCacheSize - 1);
+      const TCachedPath& cached = cache_[s.slot];
+      if (sameword(cached.word, word) && unmoved(word, cached.stamp)) {
+        s.n = cached.node;
+        s.memory = cached.memory;
+        s.disk = cached.disk;
+        s.found = true;
+        continue;
+      }
+      if (s.n == -1) continue;
+      prefetchnode(rc_, s.n, word.len);
+      return i;
+    }
+    return -1;
+  };
+  for (int& slot : window) {
+    slot = start();
+    if (slot >= 0) ++running;
+  }
+  while (running > 0) {
+    for (int& slot : window) {
+      if (slot < 0) continue;
+      const auto i = static_cast<std::size_t>(slot);
+      if (step(rc_, searches_[i], words_[i])) continue;
+      slot = start();
+      if (slot < 0) --running;
+    }
+  }
+
+  // In word order: a word found is counted where it is, unless a rotation since its search
+  // began moved the subtree that holds it.
+  for (int i = 0; i < count_; ++i) {
+    const TSearch& s = searches_[static_cast<std::size_t>(i)];
+    const TShortText& word = words_[static_cast<std::size_t>(i)];
+    const auto first = static_cast<unsigned char>(word.chars[0]);
+    if (s.found && unmoved(word, s.stamp)) {
+      countinplace(rc_, s.n, rc_.curslot);
+      rc_.cachereads += s.memory;
+      rc_.cachewrites += s.memory;
+      rc_.diskreads += s.disk;
+      rc_.diskwrites += s.disk;
+      rc_.depth = s.memory + s.disk;
+      rc_.typegrew = false;
+      remember(s, word);
+      continue;
+    }
+    rc_.depth = 0;
+    TReshape reshape;
+    if (insertword(rc_, rc_.typeroots[first], word, rc_.typegrew, reshape)) {
+      std::unique_ptr<TRotationLog>& log = logs_[first];
+      if (!log) log.reset(new TRotationLog);
+      log->ring[log->count++ % TRotationLog::kSize] = reshape;
+    }
+  }
+  count_ = 0;
+}
+
+void TTypeAdder::remember(const TSearch& s, const TShortText& word) {
+  TCachedPath& cached = cache_[s.slot];
+  const bool same = sameword(cached.word, word);
+  if (!same && cached.hits > 0) {
+    --cached.hits;  // another word wants the place; it gets it once this one is seldom used
+    return;
+  }
+  if (!same) {
+    cached.word = word;
+    cached.hits = 0;
+  }
+  if (cached.hits < 3) ++cached.hits;
+  cached.node = s.n;
+  cached.memory = static_cast<std::uint8_t>(s.memory);
+  cached.disk = static_cast<std::uint8_t>(s.disk);
+  cached.stamp = rotations(static_cast<unsigned char>(word.chars[0]));
 }
 
 }  // namespace kestrom

@@ -1,7 +1,11 @@
 // The type tree: one node per distinct word form of the texts, with its token counts.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "kestrom/core/run_context.h"
 
@@ -10,5 +14,45 @@ namespace kestrom {
 // Inserts word (1 to 30 characters, upper case) under root, or counts one more occurrence of
 // it in the filefreq slot rc.curslot. grew tells whether the tree under root grew in height.
 void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew);
+
+// Adds the words of the texts to the type tree as addtowrdlist does, word by word in the order
+// given, with rc.depth set to 0 before each word and rc.typegrew as grew. Words wait in a batch
+// until it is full or flushed: their searches run side by side, so that their memory accesses
+// overlap, and the paths of frequent words are cached until a rotation may have moved them.
+class TTypeAdder {
+ public:
+  explicit TTypeAdder(TRunContext& rc);
+  ~TTypeAdder();
+  TTypeAdder(const TTypeAdder&) = delete;
+  TTypeAdder& operator=(const TTypeAdder&) = delete;
+
+  void add(const TShortText& word) {
+    words_[static_cast<std::size_t>(count_++)] = word;
+    if (count_ == kMaxWordBatch) flush();
+  }
+  // Puts every waiting word into the tree.
+  void flush();
+
+  static constexpr int kMaxWordBatch = 256;
+  static constexpr std::uint32_t kCacheSize = 16384;  // a power of 2
+
+ private:
+  struct TCachedPath;
+  struct TRotationLog;
+  struct TSearch;
+  // One step of search s for word; false once the search has ended.
+  static bool step(const TRunContext& rc, TSearch& s, const TShortText& word);
+  std::uint32_t rotations(unsigned char first) const;
+  // False when a rotation since stamp may have moved the node of word.
+  bool unmoved(const TShortText& word, std::uint32_t stamp) const;
+  void remember(const TSearch& s, const TShortText& word);
+
+  TRunContext& rc_;
+  std::array<TShortText, kMaxWordBatch> words_;
+  int count_ = 0;
+  std::unique_ptr<TCachedPath[]> cache_;
+  std::vector<std::unique_ptr<TRotationLog>> logs_;  // by first character
+  std::vector<TSearch> searches_;
+};
 
 }  // namespace kestrom
