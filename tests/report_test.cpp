@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -207,6 +208,68 @@ TEST_P(GoldenReportTest, ResultsFileMatchesGolden) {
     const std::string actual = masked(readfile(results));
     const std::string expected = readfile(fixture("golden/" + golden));
     EXPECT_TRUE(actual == expected) << golden << ": " << firstdifference(expected, actual);
+  }
+}
+
+// The report without the lines of the node store's access counters, and the reads and the
+// writes they count, wherever the nodes lived.
+struct WithoutAccesses {
+  std::string text;
+  std::int64_t reads = 0;
+  std::int64_t writes = 0;
+  std::int64_t diskreads = 0;
+};
+
+WithoutAccesses withoutaccesses(const std::string& report) {
+  const std::pair<const char*, bool> labels[] = {{"Number of cache nodes read:", true},
+                                                 {"Number of cache nodes written:", false},
+                                                 {"Number of disk nodes read:", true},
+                                                 {"Number of disk nodes written:", false}};
+  WithoutAccesses result;
+  std::istringstream in(report);
+  std::string line;
+  while (std::getline(in, line)) {
+    bool counter = false;
+    for (const auto& [label, read] : labels)
+      if (line.starts_with(label)) {
+        const std::int64_t count = std::stoll(line.substr(std::strlen(label)));
+        (read ? result.reads : result.writes) += count;
+        if (read && std::strstr(label, "disk")) result.diskreads = count;
+        counter = true;
+      }
+    if (!counter) result.text += line + "\n";
+  }
+  return result;
+}
+
+// With nearly every node in the overflow file, each run writes the same results; only the split
+// of the accesses between memory and disk differs.
+TEST_P(GoldenReportTest, OverflowFileGivesTheSameResults) {
+  const GoldenRun& run = GetParam();
+  for (const auto& entry : std::filesystem::directory_iterator(fixture("report/") + run.folder))
+    std::filesystem::copy_file(entry.path(), h.dir.path() + entry.path().filename().string());
+  h.rc.memlimitsetting = 5;
+  h.rc.progdir = "./";
+  h.rc.basefilecount = run.lists;
+  h.rc.resultsname = run.resultsname;
+  h.screen.inputs = run.inputs;
+  for (const auto& [option, ticked] : run.options) h.screen.setoption(option, ticked);
+  if (run.stopfile) {
+    h.screen.setoption(TOption::kUseStopList, true);
+    kestrom::UseStopListClick(h.rc, std::string(run.stopfile));
+  }
+
+  kestrom::Process_filesClick(h.rc);
+
+  ASSERT_FALSE(h.rc.stoprun);
+  for (const auto& [results, golden] : run.outputs) {
+    const WithoutAccesses actual = withoutaccesses(masked(readfile(results)));
+    const WithoutAccesses expected = withoutaccesses(readfile(fixture("golden/" + golden)));
+    EXPECT_TRUE(actual.text == expected.text)
+        << golden << ": " << firstdifference(expected.text, actual.text);
+    EXPECT_EQ(actual.reads, expected.reads) << golden;
+    EXPECT_EQ(actual.writes, expected.writes) << golden;
+    EXPECT_GT(actual.diskreads, 0) << golden;
   }
 }
 

@@ -329,7 +329,7 @@ void allocatefirstblock(TRunContext& rc) {
   rc.nodeblocks[0].reset(new TWordNode[kBlockSlots]);
   for (int s = 0; s < kBlockSlots; ++s) rc.nodeblocks[0][s] = rc.blanknode;
   rc.highblock = 0;
-  rc.memlimit = kMemLimit;
+  rc.memlimit = rc.memlimitsetting;
 }
 
 void releaseblocks(TRunContext& rc) {

@@ -240,7 +240,7 @@ TNodeLinks readlinks(TRunContext& rc, std::int32_t n, const char* whereami);
 // Changes the children and balance of node n where it is stored; counts no access.
 void setlinks(TRunContext& rc, std::int32_t n, const TNodeLinks& links);
 
-// Allocates block 0 filled with copies of blanknode; highblock 0.
+// Allocates block 0 filled with copies of blanknode; highblock 0; memlimit from memlimitsetting.
 void allocatefirstblock(TRunContext& rc);
 // Releases every node block; highblock 0.
 void releaseblocks(TRunContext& rc);

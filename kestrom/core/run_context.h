@@ -60,6 +60,9 @@ struct TRunContext {
   TRoots famroots;
   bool typegrew = false, famgrew = false;
   std::int32_t memlimit = kMemLimit;
+  // What memlimit is set to at every run start; lowered only by tests, to put the overflow file
+  // to work on small texts.
+  std::int32_t memlimitsetting = kMemLimit;
   int highblock = 0;
   std::array<std::unique_ptr<TWordNode[]>, kMaxBlocks> nodeblocks;
   TWordNode blanknode{};
