@@ -178,9 +178,9 @@ class TreeFile {
   void flush();
   const std::string& path() const { return path_; }
 
-  static constexpr int kPageRecords = 16;
+  static constexpr int kPageRecords = 64;
   static constexpr std::size_t kPageBytes = kPageRecords * sizeof(TWordNode);
-  static constexpr int kFrames = 1024;  // 3 MB of cached pages
+  static constexpr int kFrames = 256;  // 3 MB of cached pages
 
  private:
   TWordNode* frame(std::int64_t page, bool will_write);

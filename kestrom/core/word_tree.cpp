@@ -16,6 +16,31 @@ namespace {
 
 constexpr const char* kWhere = "addtowrdlist";
 
+// Node n lives in a memory block; its record can be looked at in place.
+bool inblock(const TRunContext& rc, std::int32_t n) {
+  return n > 0 && n <= rc.memlimit && n / kBlockNodes <= rc.highblock &&
+         rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)];
+}
+
+const TWordNode& blocknode(const TRunContext& rc, std::int32_t n) {
+  return rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
+}
+
+// The recursive insertion reads every node on its path once and writes it back once.
+void countpath(TRunContext& rc, std::int32_t memory, std::int32_t disk) {
+  rc.cachereads += memory;
+  rc.cachewrites += memory;
+  rc.diskreads += disk;
+  rc.diskwrites += disk;
+}
+
+// A word found at node n after a path of memory and disk nodes gains one token in place.
+void countfound(TRunContext& rc, std::int32_t n, std::int32_t memory, std::int32_t disk) {
+  countinplace(rc, n, rc.curslot);
+  countpath(rc, memory, disk);
+  rc.depth += memory + disk;
+}
+
 void countread(TRunContext& rc, std::int32_t n) {
   ++(n > rc.memlimit ? rc.diskreads : rc.cachereads);
 }
@@ -57,7 +82,6 @@ void insertwhole(TRunContext& rc, std::int32_t& root, const TShortText& word, bo
 // The words between which lie all the words of a subtree that an insertion rotated: only the
 // nodes of that subtree moved. An absent bound is open.
 struct TReshape {
-  unsigned char first;  // the tree's first character
   bool haslow, hashigh;
   TShortText low, high;
 
@@ -70,7 +94,6 @@ struct TReshape {
 bool insertwholereshaping(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew,
                           TReshape& reshape) {
   insertwhole(rc, root, word, grew);
-  reshape.first = static_cast<unsigned char>(word.chars[0]);
   reshape.haslow = reshape.hashigh = false;
   return true;
 }
@@ -88,10 +111,8 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
   TNodeKey key;
   for (std::int32_t n = root; n != -1;) {
     if (steps == kMaxPath) return insertwholereshaping(rc, root, word, grew, reshape);
-    if (n > 0 && n <= rc.memlimit && n / kBlockNodes <= rc.highblock &&
-        rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)]) {
-      const TWordNode& p =
-          rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
+    if (inblock(rc, n)) {
+      const TWordNode& p = blocknode(rc, n);
       key = TNodeKey{p.word.view(), p.left, p.right, p.listnum, p.typefreq};
       ++memory;
     } else if (peekkey(rc, n, key)) {
@@ -101,12 +122,7 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
     }
     const int order = compareword(key.word, word.view());
     if (order == 0) {
-      countinplace(rc, n, rc.curslot);
-      rc.cachereads += memory;
-      rc.cachewrites += memory;
-      rc.diskreads += disk;
-      rc.diskwrites += disk;
-      rc.depth += memory + disk;
+      countfound(rc, n, memory, disk);
       grew = false;
       return false;
     }
@@ -116,10 +132,7 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
 
   // A new word: every node on the path is read and written back once, and the new node is
   // written below the last one.
-  rc.cachereads += memory;
-  rc.cachewrites += memory;
-  rc.diskreads += disk;
-  rc.diskwrites += disk;
+  countpath(rc, memory, disk);
   rc.depth += steps + 1;
   ++rc.nodecount;
   const std::int32_t fresh = rc.nodecount;
@@ -212,7 +225,6 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
     rotated = true;
     // The subtree lies right of the last node above it whose right side the path took, and
     // left of the last whose left side it took.
-    reshape.first = static_cast<unsigned char>(word.chars[0]);
     reshape.haslow = reshape.hashigh = false;
     for (int j = i - 1; j >= 0 && !(reshape.haslow && reshape.hashigh); --j) {
       const TStep& step = path[static_cast<std::size_t>(j)];
@@ -245,15 +257,6 @@ namespace {
 
 // Searches kept going at once: enough to overlap their memory accesses.
 constexpr int kWindow = 12;
-
-bool inblock(const TRunContext& rc, std::int32_t n) {
-  return n > 0 && n <= rc.memlimit && n / kBlockNodes <= rc.highblock &&
-         rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)];
-}
-
-const TWordNode& blocknode(const TRunContext& rc, std::int32_t n) {
-  return rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
-}
 
 // Starts fetching the parts of node n that a search step for a word of length characters
 // compares and follows.
@@ -408,18 +411,13 @@ void TTypeAdder::flush() {
     const TSearch& s = searches_[static_cast<std::size_t>(i)];
     const TShortText& word = words_[static_cast<std::size_t>(i)];
     const auto first = static_cast<unsigned char>(word.chars[0]);
+    rc_.depth = 0;
     if (s.found && unmoved(word, s.stamp)) {
-      countinplace(rc_, s.n, rc_.curslot);
-      rc_.cachereads += s.memory;
-      rc_.cachewrites += s.memory;
-      rc_.diskreads += s.disk;
-      rc_.diskwrites += s.disk;
-      rc_.depth = s.memory + s.disk;
+      countfound(rc_, s.n, s.memory, s.disk);
       rc_.typegrew = false;
       remember(s, word);
       continue;
     }
-    rc_.depth = 0;
     TReshape reshape;
     if (insertword(rc_, rc_.typeroots[first], word, rc_.typegrew, reshape)) {
       std::unique_ptr<TRotationLog>& log = logs_[first];
