@@ -47,7 +47,7 @@ TWordNode* TreeFile::frame(std::int64_t page, bool will_write) {
     // Clock eviction: pass over recently used frames once.
     for (;;) {
       int candidate = hand_;
-      hand_ = (hand_ + 1) % kFrames;
+      hand_ = (hand_ + 1) % frames_;
       if (framepage_[candidate] >= 0 && referenced_[candidate]) {
         referenced_[candidate] = false;
         continue;
@@ -207,6 +207,7 @@ void TreeFile::setlinks(std::int64_t r, const TNodeLinks& links) {
 
 void TreeFile::dropindex() {
   settleall();
+  frames_ = kFrames;
   indexed_ = false;
   index_.clear();
   words_.clear();
@@ -229,11 +230,13 @@ void writenode(TRunContext& rc, std::int32_t n, const TWordNode& node) {
   int b = n / kBlockNodes;
   if (b > rc.highblock) {
     rc.nodeblocks[b].reset(new TWordNode[kBlockSlots]);
+    rc.blockkeys[b].reset(new TBlockKey[kBlockSlots]);
     rc.highblock = b;
   }
   TWordNode& slot = rc.nodeblocks[b][n % kBlockNodes];
   slot = node;
   slot.nodenum = n;
+  rc.blockkeys[b][n % kBlockNodes] = TBlockKey{wordprefix(node.word.view()), node.left, node.right};
   ++rc.cachewrites;
 }
 
@@ -322,18 +325,28 @@ void setlinks(TRunContext& rc, std::int32_t n, const TNodeLinks& links) {
   node.left = links.left;
   node.right = links.right;
   node.balance = links.balance;
+  TBlockKey& key = rc.blockkeys[n / kBlockNodes][n % kBlockNodes];
+  key.left = links.left;
+  key.right = links.right;
 }
 
 void allocatefirstblock(TRunContext& rc) {
   releaseblocks(rc);
   rc.nodeblocks[0].reset(new TWordNode[kBlockSlots]);
-  for (int s = 0; s < kBlockSlots; ++s) rc.nodeblocks[0][s] = rc.blanknode;
+  rc.blockkeys[0].reset(new TBlockKey[kBlockSlots]);
+  const TBlockKey blank{wordprefix(rc.blanknode.word.view()), rc.blanknode.left,
+                        rc.blanknode.right};
+  for (int s = 0; s < kBlockSlots; ++s) {
+    rc.nodeblocks[0][s] = rc.blanknode;
+    rc.blockkeys[0][s] = blank;
+  }
   rc.highblock = 0;
   rc.memlimit = rc.memlimitsetting;
 }
 
 void releaseblocks(TRunContext& rc) {
   for (auto& block : rc.nodeblocks) block.reset();
+  for (auto& keys : rc.blockkeys) keys.reset();
   rc.highblock = 0;
 }
 

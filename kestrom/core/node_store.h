@@ -99,6 +99,26 @@ inline void prefetchline(const void* p) {
 #endif
 }
 
+// What a search step needs of a node in a memory block, kept apart from its 188-byte record so
+// that a step reads one cache line of a small array instead of two of the records.
+struct TBlockKey {
+  std::uint64_t prefix;  // characters 2 to 9 of the word, see wordprefix
+  std::int32_t left;
+  std::int32_t right;
+};
+
+// Characters 2 to 9 of word as a big-endian number, zero-padded. Of two words with the same first
+// character, the one with the smaller prefix sorts first when the prefixes differ; when they are
+// equal the whole words decide.
+inline std::uint64_t wordprefix(std::string_view word) {
+  unsigned char bytes[8] = {};
+  const std::size_t n = word.size() > 9 ? 8 : (word.size() > 1 ? word.size() - 1 : 0);
+  if (n > 0) std::memcpy(bytes, word.data() + 1, n);
+  std::uint64_t prefix;
+  std::memcpy(&prefix, bytes, 8);
+  return __builtin_bswap64(prefix);
+}
+
 constexpr std::int32_t kMemLimit = 179999;
 constexpr int kBlockNodes = 3000;  // node numbers per block
 constexpr int kBlockSlots = 3001;  // slots allocated per block
@@ -181,6 +201,8 @@ class TreeFile {
   static constexpr int kPageRecords = 64;
   static constexpr std::size_t kPageBytes = kPageRecords * sizeof(TWordNode);
   static constexpr int kFrames = 256;  // 3 MB of cached pages
+  // While the index serves the searches, records are mostly appended: a few frames do.
+  static constexpr int kIndexedFrames = 16;
 
  private:
   TWordNode* frame(std::int64_t page, bool will_write);
@@ -199,6 +221,7 @@ class TreeFile {
   std::vector<bool> referenced_;
   std::vector<std::int32_t> pageframe_;  // frame holding each page, -1 for none
   int hand_ = 0;                         // clock hand for eviction
+  int frames_ = kIndexedFrames;          // frames in use
 
   // What a search or an insertion needs of a record, kept together so a step costs one cache
   // miss. Counts and links changed here reach the record when it is read or flushed.

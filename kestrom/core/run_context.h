@@ -65,6 +65,7 @@ struct TRunContext {
   std::int32_t memlimitsetting = kMemLimit;
   int highblock = 0;
   std::array<std::unique_ptr<TWordNode[]>, kMaxBlocks> nodeblocks;
+  std::array<std::unique_ptr<TBlockKey[]>, kMaxBlocks> blockkeys;  // slot for slot
   TWordNode blanknode{};
   // Logical node accesses; 64 bits, since a large corpus makes billions of them.
   std::int64_t cachereads = 0, cachewrites = 0, diskreads = 0, diskwrites = 0;

@@ -26,6 +26,18 @@ const TWordNode& blocknode(const TRunContext& rc, std::int32_t n) {
   return rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
 }
 
+const TBlockKey& blockkey(const TRunContext& rc, std::int32_t n) {
+  return rc.blockkeys[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
+}
+
+// The word order of node n's word against word, whose prefix is given, for n in a memory block:
+// the block key decides unless the prefixes are equal.
+int compareblockword(const TRunContext& rc, std::int32_t n, const TBlockKey& key,
+                     std::uint64_t prefix, const TShortText& word) {
+  if (key.prefix != prefix) return key.prefix > prefix ? 1 : -1;
+  return compareword(blocknode(rc, n).word.view(), word.view());
+}
+
 // The recursive insertion reads every node on its path once and writes it back once.
 void countpath(TRunContext& rc, std::int32_t memory, std::int32_t disk) {
   rc.cachereads += memory;
@@ -109,18 +121,22 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
   std::int32_t memory = 0;
   std::int32_t disk = 0;
   TNodeKey key;
+  const std::uint64_t prefix = wordprefix(word.view());
   for (std::int32_t n = root; n != -1;) {
     if (steps == kMaxPath) return insertwholereshaping(rc, root, word, grew, reshape);
+    int order;
     if (inblock(rc, n)) {
-      const TWordNode& p = blocknode(rc, n);
-      key = TNodeKey{p.word.view(), p.left, p.right, p.listnum, p.typefreq};
+      const TBlockKey& k = blockkey(rc, n);
+      order = compareblockword(rc, n, k, prefix, word);
+      key.left = k.left;
+      key.right = k.right;
       ++memory;
     } else if (peekkey(rc, n, key)) {
+      order = compareword(key.word, word.view());
       ++(n > rc.memlimit ? disk : memory);
     } else {
       return insertwholereshaping(rc, root, word, grew, reshape);
     }
-    const int order = compareword(key.word, word.view());
     if (order == 0) {
       countfound(rc, n, memory, disk);
       grew = false;
@@ -248,8 +264,10 @@ struct TTypeAdder::TSearch {
   std::int32_t disk;
   std::uint32_t stamp;    // rotations of the word's tree when the search began
   std::uint32_t slot;     // the word's place in the path cache
+  std::uint64_t prefix;   // the word's, for the block keys
   TNodeKey key;           // an overflow node's key, fetched a step before it is compared
   bool havekey;
+  bool haveprefix;        // node n's prefix is the word's; its record is being fetched
   bool found;
 };
 
@@ -258,17 +276,21 @@ namespace {
 // Searches kept going at once: enough to overlap their memory accesses.
 constexpr int kWindow = 12;
 
-// Starts fetching the parts of node n that a search step for a word of length characters
-// compares and follows.
-void prefetchnode(const TRunContext& rc, std::int32_t n, int length) {
+// Starts fetching what counting a token in node n in place changes.
+void prefetchcount(const TRunContext& rc, std::int32_t n) {
   if (inblock(rc, n)) {
-    const char* at = reinterpret_cast<const char*>(&blocknode(rc, n));
-    const char* first = at + offsetof(TWordNode, word);
-    const char* last = first + length;
-    prefetchline(first);
-    if ((reinterpret_cast<std::uintptr_t>(first) ^ reinterpret_cast<std::uintptr_t>(last)) >= 64)
-      prefetchline(last);
-    prefetchline(at + offsetof(TWordNode, left));
+    const TWordNode& node = blocknode(rc, n);
+    prefetchline(&node.typefreq);
+    prefetchline(&node.filefreq.slot[rc.curslot - 1]);
+  } else if (n > rc.memlimit && n <= rc.nodecount && rc.treefile) {
+    rc.treefile->prefetchkey(static_cast<std::int64_t>(n) - rc.memlimit);
+  }
+}
+
+// Starts fetching what a search step compares and follows at node n.
+void prefetchnode(const TRunContext& rc, std::int32_t n) {
+  if (inblock(rc, n)) {
+    prefetchline(&blockkey(rc, n));
   } else if (n > rc.memlimit && n <= rc.nodecount && rc.treefile) {
     rc.treefile->prefetchkey(static_cast<std::int64_t>(n) - rc.memlimit);
   }
@@ -283,14 +305,22 @@ bool sameword(const TShortText& a, const TShortText& b) {
 // One step of search s for word; false once the search has ended, found or not. A node a
 // search cannot look at ends it unfound, and the insertion deals with it.
 bool TTypeAdder::step(const TRunContext& rc, TSearch& s, const TShortText& word) {
-  std::string_view here;
+  int order;
   std::int32_t left;
   std::int32_t right;
   if (inblock(rc, s.n)) {
-    const TWordNode& p = blocknode(rc, s.n);
-    here = p.word.view();
-    left = p.left;
-    right = p.right;
+    const TBlockKey& key = blockkey(rc, s.n);
+    if (key.prefix == s.prefix && !s.haveprefix) {
+      // Most likely the word itself: fetch the record's word and counts for the next round.
+      prefetchline(&blocknode(rc, s.n).word);
+      prefetchcount(rc, s.n);
+      s.haveprefix = true;
+      return true;
+    }
+    s.haveprefix = false;
+    order = compareblockword(rc, s.n, key, s.prefix, word);
+    left = key.left;
+    right = key.right;
     ++s.memory;
   } else if (s.n > rc.memlimit && s.n <= rc.nodecount && rc.treefile) {
     if (!s.havekey) {
@@ -300,21 +330,20 @@ bool TTypeAdder::step(const TRunContext& rc, TSearch& s, const TShortText& word)
       return true;
     }
     s.havekey = false;
-    here = s.key.word;
+    order = compareword(s.key.word, word.view());
     left = s.key.left;
     right = s.key.right;
     ++s.disk;
   } else {
     return false;
   }
-  const int order = compareword(here, word.view());
   if (order == 0) {
     s.found = true;
     return false;
   }
   s.n = order > 0 ? left : right;
   if (s.n == -1) return false;
-  prefetchnode(rc, s.n, word.len);
+  prefetchnode(rc, s.n);
   return true;
 }
 
@@ -336,7 +365,8 @@ struct TTypeAdder::TCachedPath {
 
 // The last rotations of one tree, to tell which cached paths they may have changed.
 struct TTypeAdder::TRotationLog {
-  static constexpr std::uint32_t kSize = 256;  // at least kMaxWordBatch
+  // A path stamped more rotations ago counts as moved: a new search is cheaper than checking.
+  static constexpr std::uint32_t kSize = 64;
   std::uint32_t count = 0;
   std::array<TReshape, kSize> ring;
 };
@@ -368,25 +398,35 @@ void TTypeAdder::flush() {
   std::array<int, kWindow> window;
   int started = 0;
   int running = 0;
+  for (int i = 0; i < count_; ++i) {
+    const TShortText& word = words_[static_cast<std::size_t>(i)];
+    TSearch& s = searches_[static_cast<std::size_t>(i)];
+    s.slot = static_cast<std::uint32_t>(std::hash<std::string_view>{}(word.view())) &
+             (kCacheSize - 1);
+    prefetchline(&cache_[s.slot]);
+  }
   auto start = [&]() -> int {
     while (started < count_) {
       const int i = started++;
       const TShortText& word = words_[static_cast<std::size_t>(i)];
       const auto first = static_cast<unsigned char>(word.chars[0]);
       TSearch& s = searches_[static_cast<std::size_t>(i)];
-      s = TSearch{rc_.typeroots[first], 0, 0, rotations(first), 0, {}, false, false};
-      s.slot = static_cast<std::uint32_t>(std::hash<std::string_view>{}(word.view())) &
-               (kCacheSize - 1);
+      s.n = rc_.typeroots[first];
+      s.memory = s.disk = 0;
+      s.stamp = rotations(first);
+      s.havekey = s.haveprefix = s.found = false;
       const TCachedPath& cached = cache_[s.slot];
       if (sameword(cached.word, word) && unmoved(word, cached.stamp)) {
         s.n = cached.node;
         s.memory = cached.memory;
         s.disk = cached.disk;
         s.found = true;
+        prefetchcount(rc_, s.n);
         continue;
       }
       if (s.n == -1) continue;
-      prefetchnode(rc_, s.n, word.len);
+      s.prefix = wordprefix(word.view());
+      prefetchnode(rc_, s.n);
       return i;
     }
     return -1;
