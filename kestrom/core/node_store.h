@@ -227,9 +227,9 @@ class TreeFile {
   // miss. Counts and links changed here reach the record when it is read or flushed.
   struct TIndexEntry {
     std::int32_t left, right;
-    std::uint32_t wordat;    // offset of the word in words_
-    std::int32_t typefreq;   // the record's token count, with the tokens waiting
-    std::int16_t listnum;    // at most 3400
+    std::uint32_t wordat;   // offset of the word in words_
+    std::int32_t typefreq;  // the record's token count, with the tokens waiting
+    std::int16_t listnum;   // at most 3400
     std::uint8_t wordlen : 5;
     std::uint8_t counted : 1;       // tokens waiting
     std::uint8_t linkschanged : 1;  // left, right and balance not yet in the record

@@ -259,15 +259,15 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
 
 // One word's search in a batch.
 struct TTypeAdder::TSearch {
-  std::int32_t n;         // the node to look at next, or the word's node once found
-  std::int32_t memory;    // nodes on the path so far, by where they live
+  std::int32_t n;       // the node to look at next, or the word's node once found
+  std::int32_t memory;  // nodes on the path so far, by where they live
   std::int32_t disk;
-  std::uint32_t stamp;    // rotations of the word's tree when the search began
-  std::uint32_t slot;     // the word's place in the path cache
-  std::uint64_t prefix;   // the word's, for the block keys
-  TNodeKey key;           // an overflow node's key, fetched a step before it is compared
+  std::uint32_t stamp;   // rotations of the word's tree when the search began
+  std::uint32_t slot;    // the word's place in the path cache
+  std::uint64_t prefix;  // the word's, for the block keys
+  TNodeKey key;          // an overflow node's key, fetched a step before it is compared
   bool havekey;
-  bool haveprefix;        // node n's prefix is the word's; its record is being fetched
+  bool haveprefix;  // node n's prefix is the word's; its record is being fetched
   bool found;
 };
 
@@ -401,8 +401,8 @@ void TTypeAdder::flush() {
   for (int i = 0; i < count_; ++i) {
     const TShortText& word = words_[static_cast<std::size_t>(i)];
     TSearch& s = searches_[static_cast<std::size_t>(i)];
-    s.slot = static_cast<std::uint32_t>(std::hash<std::string_view>{}(word.view())) &
-             (kCacheSize - 1);
+    s.slot =
+        static_cast<std::uint32_t>(std::hash<std::string_view>{}(word.view())) & (kCacheSize - 1);
     prefetchline(&cache_[s.slot]);
   }
   auto start = [&]() -> int {
