@@ -34,7 +34,7 @@ class TTypeAdder {
   void flush();
 
   static constexpr int kMaxWordBatch = 256;
-  static constexpr std::uint32_t kCacheSize = 16384;  // a power of 2
+  static constexpr std::uint32_t kCacheSize = 32768;  // a power of 2
 
  private:
   struct TCachedPath;
