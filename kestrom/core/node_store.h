@@ -166,11 +166,11 @@ struct TNodeLinks {
 };
 
 // The overflow file "tree.dvp": record r holds node memlimit + r at byte offset r * 188.
-// Records pass through a bounded cache of small file pages. While the trees are being built and
-// searched, an index in memory holds each record's word, children and list number, so a search
-// never touches the file, and tokens counted on a record wait in memory until the record is
-// read, as do changed children and balances. The run's access counters count logical reads and
-// writes, whatever this file does.
+// Records pass through a bounded cache of file pages. While the trees are being built and
+// searched, an index in memory holds each record's word, children, balance, list number and token
+// count, so a search never touches the file; tokens counted on a record and changed children and
+// balances wait in the index until the record is read. The run's access counters count logical
+// reads and writes, whatever this file does.
 class TreeFile {
  public:
   explicit TreeFile(const std::string& path);  // creates the file empty
