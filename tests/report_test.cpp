@@ -184,24 +184,28 @@ const GoldenRun kRuns[] = {
 
 class GoldenReportTest : public ::testing::TestWithParam<GoldenRun> {
  protected:
+  // Copies the run's fixtures into the scratch directory, sets its options and processes it.
+  void process(const GoldenRun& run) {
+    for (const auto& entry : std::filesystem::directory_iterator(fixture("report/") + run.folder))
+      std::filesystem::copy_file(entry.path(), h.dir.path() + entry.path().filename().string());
+    h.rc.progdir = "./";  // keeps the " Reading: " lines free of the scratch path
+    h.rc.basefilecount = run.lists;
+    h.rc.resultsname = run.resultsname;
+    h.screen.inputs = run.inputs;
+    for (const auto& [option, ticked] : run.options) h.screen.setoption(option, ticked);
+    if (run.stopfile) {
+      h.screen.setoption(TOption::kUseStopList, true);
+      kestrom::UseStopListClick(h.rc, std::string(run.stopfile));
+    }
+    kestrom::Process_filesClick(h.rc);
+  }
+
   testing_support::Harness h;
 };
 
 TEST_P(GoldenReportTest, ResultsFileMatchesGolden) {
   const GoldenRun& run = GetParam();
-  for (const auto& entry : std::filesystem::directory_iterator(fixture("report/") + run.folder))
-    std::filesystem::copy_file(entry.path(), h.dir.path() + entry.path().filename().string());
-  h.rc.progdir = "./";  // keeps the " Reading: " lines free of the scratch path
-  h.rc.basefilecount = run.lists;
-  h.rc.resultsname = run.resultsname;
-  h.screen.inputs = run.inputs;
-  for (const auto& [option, ticked] : run.options) h.screen.setoption(option, ticked);
-  if (run.stopfile) {
-    h.screen.setoption(TOption::kUseStopList, true);
-    kestrom::UseStopListClick(h.rc, std::string(run.stopfile));
-  }
-
-  kestrom::Process_filesClick(h.rc);
+  process(run);
 
   ASSERT_FALSE(h.rc.stoprun);
   for (const auto& [results, golden] : run.outputs) {
@@ -246,20 +250,8 @@ WithoutAccesses withoutaccesses(const std::string& report) {
 // of the accesses between memory and disk differs.
 TEST_P(GoldenReportTest, OverflowFileGivesTheSameResults) {
   const GoldenRun& run = GetParam();
-  for (const auto& entry : std::filesystem::directory_iterator(fixture("report/") + run.folder))
-    std::filesystem::copy_file(entry.path(), h.dir.path() + entry.path().filename().string());
   h.rc.memlimitsetting = 5;
-  h.rc.progdir = "./";
-  h.rc.basefilecount = run.lists;
-  h.rc.resultsname = run.resultsname;
-  h.screen.inputs = run.inputs;
-  for (const auto& [option, ticked] : run.options) h.screen.setoption(option, ticked);
-  if (run.stopfile) {
-    h.screen.setoption(TOption::kUseStopList, true);
-    kestrom::UseStopListClick(h.rc, std::string(run.stopfile));
-  }
-
-  kestrom::Process_filesClick(h.rc);
+  process(run);
 
   ASSERT_FALSE(h.rc.stoprun);
   for (const auto& [results, golden] : run.outputs) {

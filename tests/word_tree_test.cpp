@@ -267,15 +267,44 @@ void insertwholenodes(kestrom::TRunContext& rc, const std::string& text) {
       });
 }
 
+// A store whose nodes above memlimit live in the overflow file.
+void overflowstore(Harness& h, std::int32_t memlimit) {
+  testing_support::emptystore(h.rc);
+  h.rc.memlimit = memlimit;
+  h.rc.treefile = std::make_unique<kestrom::TreeFile>(h.dir.path() + "/tree.dvp");
+  h.rc.treeopen = true;
+}
+
+// The access counters, depth and grew flag of two runs.
+::testing::AssertionResult sameaccesses(const kestrom::TRunContext& a,
+                                        const kestrom::TRunContext& b) {
+  const std::int64_t left[] = {a.cachereads, a.cachewrites, a.diskreads,
+                               a.diskwrites, a.depth,       a.typegrew};
+  const std::int64_t right[] = {b.cachereads, b.cachewrites, b.diskreads,
+                                b.diskwrites, b.depth,       b.typegrew};
+  const char* names[] = {"cachereads", "cachewrites", "diskreads", "diskwrites", "depth", "grew"};
+  for (int k = 0; k < 6; ++k)
+    if (left[k] != right[k])
+      return ::testing::AssertionFailure() << names[k] << " " << left[k] << " against " << right[k];
+  return ::testing::AssertionSuccess();
+}
+
+// Two stores with the same roots and the same records, byte for byte.
+void expectsamestores(kestrom::TRunContext& a, kestrom::TRunContext& b) {
+  ASSERT_EQ(a.nodecount, b.nodecount);
+  EXPECT_EQ(a.newtypes, b.newtypes);
+  for (int c = 0; c < 256; ++c) EXPECT_EQ(a.typeroots.root[c], b.typeroots.root[c]);
+  for (std::int32_t n = 1; n <= a.nodecount; ++n) {
+    const TWordNode x = testing_support::storednode(a, n);
+    const TWordNode y = testing_support::storednode(b, n);
+    ASSERT_EQ(std::memcmp(&x, &y, sizeof x), 0) << "node " << n << " " << y.word.str();
+  }
+}
+
 TEST(WordTreeInsertion, MatchesTheRecursiveInsertionOverWholeNodes) {
   Harness fast;
   Harness whole;
-  for (Harness* h : {&fast, &whole}) {
-    testing_support::emptystore(h->rc);
-    h->rc.memlimit = 40;  // most nodes live in the overflow file
-    h->rc.treefile = std::make_unique<kestrom::TreeFile>(h->dir.path() + "/tree.dvp");
-    h->rc.treeopen = true;
-  }
+  for (Harness* h : {&fast, &whole}) overflowstore(*h, 40);  // most nodes in the file
   std::mt19937 rng(4711);
   const std::string letters = "ABC\xC4";
   for (int i = 0; i < 20000; ++i) {
@@ -286,21 +315,9 @@ TEST(WordTreeInsertion, MatchesTheRecursiveInsertionOverWholeNodes) {
     fast.rc.curslot = whole.rc.curslot = slot;
     testing_support::addtype(fast.rc, word);
     insertwholenodes(whole.rc, word);
-    ASSERT_EQ(fast.rc.cachereads, whole.rc.cachereads) << i << " " << word;
-    ASSERT_EQ(fast.rc.cachewrites, whole.rc.cachewrites) << i << " " << word;
-    ASSERT_EQ(fast.rc.diskreads, whole.rc.diskreads) << i << " " << word;
-    ASSERT_EQ(fast.rc.diskwrites, whole.rc.diskwrites) << i << " " << word;
-    ASSERT_EQ(fast.rc.depth, whole.rc.depth) << i << " " << word;
-    ASSERT_EQ(fast.rc.typegrew, whole.rc.typegrew) << i << " " << word;
+    ASSERT_TRUE(sameaccesses(fast.rc, whole.rc)) << i << " " << word;
   }
-  ASSERT_EQ(fast.rc.nodecount, whole.rc.nodecount);
-  EXPECT_EQ(fast.rc.newtypes, whole.rc.newtypes);
-  for (int c = 0; c < 256; ++c) EXPECT_EQ(fast.rc.typeroots.root[c], whole.rc.typeroots.root[c]);
-  for (std::int32_t n = 1; n <= fast.rc.nodecount; ++n) {
-    const TWordNode a = testing_support::storednode(fast.rc, n);
-    const TWordNode b = testing_support::storednode(whole.rc, n);
-    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "node " << n << " " << b.word.str();
-  }
+  expectsamestores(fast.rc, whole.rc);
 }
 
 // The batched adder must leave the same trees and counts as adding word by word, also when an
@@ -308,12 +325,7 @@ TEST(WordTreeInsertion, MatchesTheRecursiveInsertionOverWholeNodes) {
 TEST(TypeAdderTest, MatchesAddingWordByWord) {
   Harness batched;
   Harness single;
-  for (Harness* h : {&batched, &single}) {
-    testing_support::emptystore(h->rc);
-    h->rc.memlimit = 300;  // part of each tree lives in the overflow file
-    h->rc.treefile = std::make_unique<kestrom::TreeFile>(h->dir.path() + "/tree.dvp");
-    h->rc.treeopen = true;
-  }
+  for (Harness* h : {&batched, &single}) overflowstore(*h, 300);  // part of each tree in it
   // Frequent words come back often enough to be cached; new words keep rotating the trees.
   std::mt19937 rng(1861);
   std::vector<std::string> forms;
@@ -335,27 +347,13 @@ TEST(TypeAdderTest, MatchesAddingWordByWord) {
     testing_support::addtype(single.rc, word);
     if (rng() % 300 == 0) {
       adder.flush();
-      ASSERT_EQ(batched.rc.cachereads, single.rc.cachereads) << i;
-      ASSERT_EQ(batched.rc.cachewrites, single.rc.cachewrites) << i;
-      ASSERT_EQ(batched.rc.diskreads, single.rc.diskreads) << i;
-      ASSERT_EQ(batched.rc.diskwrites, single.rc.diskwrites) << i;
-      ASSERT_EQ(batched.rc.depth, single.rc.depth) << i;
-      ASSERT_EQ(batched.rc.typegrew, single.rc.typegrew) << i;
+      ASSERT_TRUE(sameaccesses(batched.rc, single.rc)) << i;
     }
   }
   adder.flush();
-  EXPECT_EQ(batched.rc.cachereads, single.rc.cachereads);
-  EXPECT_EQ(batched.rc.diskreads, single.rc.diskreads);
-  ASSERT_EQ(batched.rc.nodecount, single.rc.nodecount);
+  EXPECT_TRUE(sameaccesses(batched.rc, single.rc));
   EXPECT_GT(batched.rc.nodecount, batched.rc.memlimit);
-  EXPECT_EQ(batched.rc.newtypes, single.rc.newtypes);
-  for (int c = 0; c < 256; ++c)
-    EXPECT_EQ(batched.rc.typeroots.root[c], single.rc.typeroots.root[c]);
-  for (std::int32_t n = 1; n <= batched.rc.nodecount; ++n) {
-    const TWordNode a = testing_support::storednode(batched.rc, n);
-    const TWordNode b = testing_support::storednode(single.rc, n);
-    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "node " << n << " " << b.word.str();
-  }
+  expectsamestores(batched.rc, single.rc);
 }
 
 }  // namespace
