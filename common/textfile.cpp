@@ -23,7 +23,8 @@ IoError::IoError(const std::string& file, const std::string& reason)
 
 IoError::IoError(const std::string& file, int errnum) : IoError(file, std::strerror(errnum)) {}
 
-LineReader::LineReader(const std::string& path, LineRule rule) : path_(path), rule_(rule) {
+LineReader::LineReader(const std::string& path, LineRule rule, Decoding decoding)
+    : path_(path), rule_(rule), decoding_(decoding) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) throw IoError(path, errno);
   struct stat st;
@@ -33,45 +34,90 @@ LineReader::LineReader(const std::string& path, LineRule rule) : path_(path), ru
     throw IoError(path, EISDIR);
   }
   buf_.resize(kReadChunk);
+  start();
 }
 
 LineReader::~LineReader() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+void LineReader::start() {
+  if (decoding_ == Decoding::kInner) return;
+  while (end_ < kSniffBytes && fill()) {
+  }
+  encoding_ = sniffencoding(std::string_view(buf_.data(), end_));
+  begin_ = byteordermark(encoding_).size();
+  if (encoding_ == TEncoding::kUtf16Le || encoding_ == TEncoding::kUtf16Be) {
+    raw_.assign(buf_.data() + begin_, end_ - begin_);
+    begin_ = end_ = 0;
+  }
+}
+
 void LineReader::rewind() {
   if (::lseek(fd_, 0, SEEK_SET) < 0) throw IoError(path_, errno);
   begin_ = end_ = 0;
   eof_ = false;
+  raw_.clear();
+  report_ = TDecodeReport();
+  lineno_ = 0;
+  encoding_ = TEncoding::kWindows1252;
+  start();
+}
+
+bool LineReader::readsome(char* into, std::size_t room, std::size_t& got) {
+  for (;;) {
+    ssize_t n = ::read(fd_, into, room);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoError(path_, errno);
+    }
+    got = static_cast<std::size_t>(n);
+    return n > 0;
+  }
 }
 
 bool LineReader::fill() {
-  if (eof_) return false;
+  if (eof_ && raw_.empty()) return false;
   if (begin_ > 0) {
     std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
   if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
-  for (;;) {
-    ssize_t got = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw IoError(path_, errno);
-    }
-    if (got == 0) {
+  if (encoding_ != TEncoding::kUtf16Le && encoding_ != TEncoding::kUtf16Be) {
+    std::size_t got;
+    if (!readsome(buf_.data() + end_, buf_.size() - end_, got)) {
       eof_ = true;
       return false;
     }
-    end_ += static_cast<std::size_t>(got);
+    end_ += got;
     return true;
+  }
+  // UTF-16 is transcoded to UTF-8 here and decoded line by line like a UTF-8 file.
+  for (;;) {
+    if (!eof_) {
+      const std::size_t had = raw_.size();
+      raw_.resize(had + kReadChunk);
+      std::size_t got;
+      eof_ = !readsome(raw_.data() + had, kReadChunk, got);
+      raw_.resize(had + got);
+    }
+    transcoded_.clear();
+    raw_.erase(0, utf16toutf8(raw_, encoding_ == TEncoding::kUtf16Be, eof_, transcoded_));
+    if (!transcoded_.empty()) {
+      if (end_ + transcoded_.size() > buf_.size()) buf_.resize(end_ + transcoded_.size());
+      std::memcpy(buf_.data() + end_, transcoded_.data(), transcoded_.size());
+      end_ += transcoded_.size();
+      return true;
+    }
+    if (eof_) return false;
   }
 }
 
 bool LineReader::next(std::string_view& line) {
   std::size_t scanned = 0;  // bytes of the unread part already known to hold no LF
   for (;;) {
-    const char* start = buf_.data() + begin_;
+    char* start = buf_.data() + begin_;
     std::size_t avail = end_ - begin_;
     if (rule_ == LineRule::kCountingProgram && avail > 0 && start[0] == 26) {
       begin_ = end_;
@@ -94,6 +140,8 @@ bool LineReader::next(std::string_view& line) {
       len = consumed = avail;
     }
     begin_ += consumed;
+    ++lineno_;
+    if (encoding_ != TEncoding::kWindows1252) len = decodeutf8(start, len, report_, lineno_);
     line = std::string_view(start, len);
     if (rule_ == LineRule::kCountingProgram && line.find('\r') != std::string_view::npos) {
       scratch_.clear();
@@ -105,18 +153,33 @@ bool LineReader::next(std::string_view& line) {
   }
 }
 
-std::vector<std::string> readlines(const std::string& path) {
+TTextLines readtext(const std::string& path) {
   LineReader reader(path);
-  std::vector<std::string> lines;
+  TTextLines text;
   std::string_view line;
-  while (reader.next(line)) lines.emplace_back(line);
-  return lines;
+  while (reader.next(line)) text.lines.emplace_back(line);
+  text.encoding = reader.encoding();
+  text.report = reader.report();
+  return text;
 }
 
-TextWriter::TextWriter(const std::string& path, bool append) : path_(path) {
+std::vector<std::string> readlines(const std::string& path) { return readtext(path).lines; }
+
+TextWriter::TextWriter(const std::string& path, bool append, TEncoding encoding) : path_(path) {
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
   if (fd_ < 0) throw IoError(path, errno);
   buf_.reserve(kWriteChunk);
+  struct stat st;
+  fresh_ = !append || (::fstat(fd_, &st) == 0 && st.st_size == 0);
+  setencoding(encoding);
+}
+
+void TextWriter::setencoding(TEncoding encoding) {
+  encoding_ = encoding;
+  if (fresh_ && !byteordermark(encoding).empty()) {
+    buf_.append(byteordermark(encoding));
+    fresh_ = false;
+  }
 }
 
 TextWriter::~TextWriter() {
@@ -130,6 +193,12 @@ TextWriter::~TextWriter() {
 }
 
 void TextWriter::write(std::string_view text) {
+  fresh_ = false;
+  if (encoding_ != TEncoding::kWindows1252) {
+    encoded_.clear();
+    encodetext(text, encoding_, encoded_);
+    text = encoded_;
+  }
   if (buf_.size() + text.size() > kWriteChunk) {
     flush();
     if (text.size() > kWriteChunk) {
@@ -142,6 +211,11 @@ void TextWriter::write(std::string_view text) {
 }
 
 void TextWriter::write(char c) {
+  if (encoding_ != TEncoding::kWindows1252) {
+    write(std::string_view(&c, 1));
+    return;
+  }
+  fresh_ = false;
   if (buf_.size() >= kWriteChunk) flush();
   buf_.push_back(c);
 }
@@ -180,10 +254,11 @@ void TextWriter::close() {
   if (rc != 0) throw IoError(path_, errno);
 }
 
-void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write) {
+void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write,
+                 TEncoding encoding) {
   const std::string tmp = changeextension(path, ".tmp");
   try {
-    TextWriter out(tmp);
+    TextWriter out(tmp, false, encoding);
     write(out);
     out.sync();
     out.close();

@@ -1,5 +1,7 @@
 // Text file reading and writing for both programs: a buffered line reader and a CR LF writer.
-// Every failure raises IoError, carrying the file name and the system's reason.
+// Every failure raises IoError, carrying the file name and the system's reason. Files may be
+// Windows-1252, UTF-8 or UTF-16; the reader hands out lines in Windows-1252, the writer encodes
+// them back.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/encoding.h"
 
 namespace common {
 
@@ -35,24 +39,36 @@ enum class LineRule {
   kCountingProgram,
 };
 
+// Whether a reader recognises the file's encoding, or reads a file the programs wrote themselves
+// in the inner form.
+enum class Decoding { kDetect, kInner };
+
 // Reads a file line by line through one large buffer. A line is handed out as a view that stays
 // valid until the next call; no allocation happens per line (a line longer than the buffer makes
-// the buffer grow once).
+// the buffer grow once). With kDetect the encoding is recognised on opening (sniffencoding); a
+// byte-order mark is not part of the first line, and a UTF-8 or UTF-16 file is handed out in
+// Windows-1252, with what it lacks read as spaces and counted in report().
 class LineReader {
  public:
-  LineReader(const std::string& path, LineRule rule = LineRule::kLfOrCrLf);
+  LineReader(const std::string& path, LineRule rule = LineRule::kLfOrCrLf,
+             Decoding decoding = Decoding::kDetect);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
   // Gives the next line without its line end; false at the end of the file.
   bool next(std::string_view& line);
-  // Goes back to the start of the file.
+  // Goes back to the start of the file; the report starts anew.
   void rewind();
   const std::string& path() const { return path_; }
+  TEncoding encoding() const { return encoding_; }
+  // Characters outside Windows-1252 and invalid bytes met in the lines handed out so far.
+  const TDecodeReport& report() const { return report_; }
 
  private:
   bool fill();  // Reads more bytes after the unread part; false when nothing more could be read.
+  bool readsome(char* into, std::size_t room, std::size_t& got);  // false at the end of the file
+  void start();  // reads the head of the file, recognises the encoding, skips the mark
 
   std::string path_;
   LineRule rule_;
@@ -62,22 +78,41 @@ class LineReader {
   std::size_t end_ = 0;    // one past the last byte read
   bool eof_ = false;
   std::string scratch_;  // holds a line with lone CRs removed (counting rule only)
+  Decoding decoding_;
+  TEncoding encoding_ = TEncoding::kWindows1252;
+  TDecodeReport report_;
+  std::int64_t lineno_ = 0;  // lines handed out
+  std::string raw_;          // UTF-16 bytes not transcoded yet
+  std::string transcoded_;
 };
+
+// A text file read whole: its lines in Windows-1252, its encoding and what decoding met.
+struct TTextLines {
+  std::vector<std::string> lines;
+  TEncoding encoding = TEncoding::kWindows1252;
+  TDecodeReport report;
+};
+TTextLines readtext(const std::string& path);
 
 // Reads a whole file into lines (line rule kLfOrCrLf).
 std::vector<std::string> readlines(const std::string& path);
 
 // Writes a text file through a buffer; endline() writes CR LF. The constructor creates the file
-// (replacing it if it exists) or, with append, adds to its end.
+// (replacing it if it exists) or, with append, adds to its end. Text is given in Windows-1252
+// and written in the writer's encoding; a new or empty file gets the encoding's byte-order mark.
 class TextWriter {
  public:
-  explicit TextWriter(const std::string& path, bool append = false);
+  explicit TextWriter(const std::string& path, bool append = false,
+                      TEncoding encoding = TEncoding::kWindows1252);
   ~TextWriter();  // closes quietly; call close() to see errors
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
   void write(std::string_view text);
   void write(char c);
+  // Changes the encoding of what follows; a mark is written when nothing has been yet.
+  void setencoding(TEncoding encoding);
+  TEncoding encoding() const { return encoding_; }
   void endline() { write(std::string_view("\r\n", 2)); }
   void writeline(std::string_view text) {
     write(text);
@@ -95,11 +130,15 @@ class TextWriter {
   std::string path_;
   int fd_ = -1;
   std::string buf_;
+  std::string encoded_;
+  TEncoding encoding_ = TEncoding::kWindows1252;
+  bool fresh_ = false;  // nothing is in the file yet
 };
 
-// Writes path anew: write(out) fills a ".tmp" file beside it (path with its extension replaced),
-// which is flushed to the disk and renamed over path in one step. On failure path is left as it
-// was, the ".tmp" file is removed and IoError propagates.
-void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write);
+// Writes path anew in encoding: write(out) fills a ".tmp" file beside it (path with its
+// extension replaced), which is flushed to the disk and renamed over path in one step. On failure
+// path is left as it was, the ".tmp" file is removed and IoError propagates.
+void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write,
+                 TEncoding encoding = TEncoding::kWindows1252);
 
 }  // namespace common

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/charclasses.h"
+#include "common/encoding.h"
 #include "common/textfile.h"
 #include "kestrom/core/node_store.h"
 #include "kestrom/core/screen.h"
@@ -42,6 +43,8 @@ struct TRunContext {
   std::string stopname;
   std::unique_ptr<std::vector<std::string>> stopwords;  // sorted; none when not in use
   common::TCharClasses charclasses;
+  // The encoding of the results files (--encoding, Options > Results Encoding).
+  common::TResultsEncoding resultsencoding = common::TResultsEncoding::kAuto;
 
   // Options snapshot of the run.
   bool optbase1 = false, optbase2 = false, optbase3 = false, optanybase = false;

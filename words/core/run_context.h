@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/charclasses.h"
+#include "common/encoding.h"
 #include "words/core/counter_tree.h"
 #include "words/core/screen.h"
 
@@ -25,6 +26,8 @@ struct TRunContext {
   std::string progdir;                  // the start-up directory, ends in "/"
   std::string resultsname;              // empty until a results file is chosen
   std::vector<std::string> inputfiles;  // at most kMaxInputFiles, in the order they were added
+  // The encoding of the results file (--encoding, Options > Results Encoding).
+  common::TResultsEncoding resultsencoding = common::TResultsEncoding::kAuto;
 
   // The run.
   common::TCharClasses charclasses;

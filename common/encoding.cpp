@@ -1,0 +1,358 @@
+// Encoding recognition, UTF-8 and UTF-16 decoding to Windows-1252, and encoding back.
+#include "common/encoding.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace common {
+
+namespace {
+
+// The code points of Windows-1252 bytes 128 to 159; 0 where the byte is undefined.
+constexpr std::uint16_t kHigh1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The UTF-8 bytes of every Windows-1252 byte.
+struct TUtf8Table {
+  char bytes[256][4];
+  std::uint8_t length[256];
+  TUtf8Table() {
+    for (int b = 0; b < 256; ++b) {
+      std::string s;
+      std::uint32_t code = unicodeof1252(static_cast<unsigned char>(b));
+      if (code < 0x80) {
+        s += static_cast<char>(code);
+      } else if (code < 0x800) {
+        s += static_cast<char>(0xC0 | (code >> 6));
+        s += static_cast<char>(0x80 | (code & 0x3F));
+      } else {
+        s += static_cast<char>(0xE0 | (code >> 12));
+        s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (code & 0x3F));
+      }
+      std::memcpy(bytes[b], s.data(), s.size());
+      length[b] = static_cast<std::uint8_t>(s.size());
+    }
+  }
+};
+
+const TUtf8Table& utf8table() {
+  static const TUtf8Table table;
+  return table;
+}
+
+constexpr int kTruncated = -1;
+
+// Reads one UTF-8 sequence of at least two bytes at p: its length and code, 0 when it is
+// invalid, kTruncated when the bytes end inside what could still be a valid sequence.
+int utf8sequence(const unsigned char* p, std::size_t avail, std::uint32_t& code) {
+  const unsigned char b = p[0];
+  int length;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+    code = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    code = b & 0x0F;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;  // no surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    code = b & 0x07;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  for (int i = 1; i < length; ++i) {
+    if (static_cast<std::size_t>(i) >= avail) return kTruncated;
+    const unsigned char c = p[i];
+    if (c < low || c > high) return 0;
+    low = 0x80;
+    high = 0xBF;
+    code = (code << 6) | (c & 0x3F);
+  }
+  return length;
+}
+
+void appendutf8(std::uint32_t code, std::string& out) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// Skips the ASCII bytes of p from i on, eight at a time where it can.
+std::size_t skipascii(const unsigned char* p, std::size_t i, std::size_t length) {
+  while (i + 8 <= length) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ULL) break;
+    i += 8;
+  }
+  while (i < length && p[i] < 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
+const char* encodingname(TEncoding e) {
+  switch (e) {
+    case TEncoding::kWindows1252:
+      return "Windows-1252";
+    case TEncoding::kUtf8:
+      return "UTF-8";
+    case TEncoding::kUtf8Bom:
+      return "UTF-8 with BOM";
+    case TEncoding::kUtf16Le:
+      return "UTF-16 LE";
+    case TEncoding::kUtf16Be:
+      return "UTF-16 BE";
+  }
+  return "";
+}
+
+std::string_view byteordermark(TEncoding e) {
+  switch (e) {
+    case TEncoding::kUtf8Bom:
+      return "\xEF\xBB\xBF";
+    case TEncoding::kUtf16Le:
+      return "\xFF\xFE";
+    case TEncoding::kUtf16Be:
+      return "\xFE\xFF";
+    default:
+      return {};
+  }
+}
+
+bool parseresultsencoding(std::string_view text, TResultsEncoding& value) {
+  std::string lower;
+  for (char c : text) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (lower == "auto")
+    value = TResultsEncoding::kAuto;
+  else if (lower == "utf-8" || lower == "utf8")
+    value = TResultsEncoding::kUtf8;
+  else if (lower == "windows-1252" || lower == "cp1252")
+    value = TResultsEncoding::kWindows1252;
+  else
+    return false;
+  return true;
+}
+
+const char* resultsencodingname(TResultsEncoding value) {
+  switch (value) {
+    case TResultsEncoding::kUtf8:
+      return "utf-8";
+    case TResultsEncoding::kWindows1252:
+      return "windows-1252";
+    default:
+      return "auto";
+  }
+}
+
+TEncoding resultsencoding(TResultsEncoding setting, bool readunicode) {
+  if (setting == TResultsEncoding::kUtf8 || (setting == TResultsEncoding::kAuto && readunicode))
+    return TEncoding::kUtf8;
+  return TEncoding::kWindows1252;
+}
+
+TEncoding sniffencoding(std::string_view head) {
+  for (TEncoding e : {TEncoding::kUtf8Bom, TEncoding::kUtf16Le, TEncoding::kUtf16Be})
+    if (head.substr(0, byteordermark(e).size()) == byteordermark(e)) return e;
+  head = head.substr(0, kSniffBytes);
+  const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+  const std::size_t length = head.size();
+  bool multibyte = false;
+  std::size_t i = 0;
+  for (;;) {
+    i = skipascii(p, i, length);
+    if (i == length) break;
+    std::uint32_t code;
+    const int n = utf8sequence(p + i, length - i, code);
+    if (n == kTruncated) break;
+    if (n == 0) return TEncoding::kWindows1252;
+    multibyte = true;
+    i += static_cast<std::size_t>(n);
+  }
+  return multibyte ? TEncoding::kUtf8 : TEncoding::kWindows1252;
+}
+
+TEncoding fileencoding(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return TEncoding::kWindows1252;
+  std::string head(kSniffBytes, '\0');
+  std::size_t got = 0;
+  while (got < head.size()) {
+    const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  head.resize(got);
+  return sniffencoding(head);
+}
+
+std::string outsidemessage(const TDecodeReport& report) {
+  char first[32];
+  if (report.firstinvalid)
+    std::snprintf(first, sizeof first, "byte 0x%02X", static_cast<unsigned>(report.first));
+  else
+    std::snprintf(first, sizeof first, "U+%04X", static_cast<unsigned>(report.first));
+  std::string message(" ");
+  message += std::to_string(report.outside);
+  message += report.outside == 1 ? " character" : " characters";
+  message += " outside Windows-1252 read as spaces (first: ";
+  message += first;
+  message += " at line " + std::to_string(report.firstline) + ")";
+  return message;
+}
+
+int unicodeto1252(std::uint32_t code) {
+  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
+  if (code >= 0x80 && code <= 0x9F) return kHigh1252[code - 0x80] == 0 ? static_cast<int>(code) : -1;
+  if (code > 0xFFFF) return -1;
+  for (int i = 0; i < 32; ++i)
+    if (kHigh1252[i] == code) return 0x80 + i;
+  return -1;
+}
+
+std::uint32_t unicodeof1252(unsigned char byte) {
+  if (byte >= 0x80 && byte <= 0x9F && kHigh1252[byte - 0x80] != 0) return kHigh1252[byte - 0x80];
+  return byte;
+}
+
+std::size_t decodeutf8(char* text, std::size_t length, TDecodeReport& report, std::int64_t line) {
+  auto* p = reinterpret_cast<unsigned char*>(text);
+  std::size_t i = skipascii(p, 0, length);
+  std::size_t out = i;
+  while (i < length) {
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+      p[out++] = b;
+      ++i;
+      continue;
+    }
+    std::uint32_t code;
+    const int n = utf8sequence(p + i, length - i, code);
+    if (n <= 0) {
+      report.add(b, true, line);
+      p[out++] = ' ';
+      ++i;
+      continue;
+    }
+    const int mapped = unicodeto1252(code);
+    if (mapped < 0) report.add(code, false, line);
+    p[out++] = static_cast<unsigned char>(mapped < 0 ? ' ' : mapped);
+    i += static_cast<std::size_t>(n);
+  }
+  return out;
+}
+
+std::size_t utf16toutf8(std::string_view in, bool bigendian, bool final, std::string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+  auto unit = [&](std::size_t i) -> std::uint32_t {
+    return bigendian ? (p[i] << 8) | p[i + 1] : (p[i + 1] << 8) | p[i];
+  };
+  std::size_t i = 0;
+  while (i + 2 <= in.size()) {
+    const std::uint32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 4 > in.size() && !final) break;
+      const std::uint32_t v = i + 4 <= in.size() ? unit(i + 2) : 0;
+      if (v >= 0xDC00 && v <= 0xDFFF) {
+        appendutf8(0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00), out);
+        i += 4;
+        continue;
+      }
+      out += '\xFF';
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      out += '\xFF';
+    } else {
+      appendutf8(u, out);
+    }
+    i += 2;
+  }
+  if (final && i < in.size()) {
+    out += '\xFF';
+    i = in.size();
+  }
+  return i;
+}
+
+void encodetext(std::string_view text, TEncoding e, std::string& out) {
+  switch (e) {
+    case TEncoding::kWindows1252:
+      out.append(text);
+      return;
+    case TEncoding::kUtf8:
+    case TEncoding::kUtf8Bom: {
+      const TUtf8Table& table = utf8table();
+      for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        out.append(table.bytes[b], table.length[b]);
+      }
+      return;
+    }
+    case TEncoding::kUtf16Le:
+    case TEncoding::kUtf16Be:
+      for (char c : text) {
+        const std::uint32_t code = unicodeof1252(static_cast<unsigned char>(c));
+        const char high = static_cast<char>(code >> 8);
+        const char low = static_cast<char>(code & 0xFF);
+        if (e == TEncoding::kUtf16Le) {
+          out += low;
+          out += high;
+        } else {
+          out += high;
+          out += low;
+        }
+      }
+      return;
+  }
+}
+
+std::string toutf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  encodetext(text, TEncoding::kUtf8, out);
+  return out;
+}
+
+std::string shownname(std::string_view path) {
+  const auto* p = reinterpret_cast<const unsigned char*>(path.data());
+  std::string shown;
+  shown.reserve(path.size());
+  for (std::size_t i = 0; i < path.size();) {
+    if (p[i] < 0x80) {
+      shown += static_cast<char>(p[i++]);
+      continue;
+    }
+    std::uint32_t code;
+    const int n = utf8sequence(p + i, path.size() - i, code);
+    if (n <= 0) return std::string(path);
+    const int mapped = unicodeto1252(code);
+    shown += mapped < 0 ? '?' : static_cast<char>(mapped);
+    i += static_cast<std::size_t>(n);
+  }
+  return shown;
+}
+
+}  // namespace common

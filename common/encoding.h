@@ -1,0 +1,88 @@
+// Text encodings at the file boundary. Inside both programs text is single-byte Windows-1252;
+// files may also be UTF-8 (with or without a byte-order mark) or UTF-16 with a mark. This module
+// recognises a file's encoding from its first bytes, decodes UTF-8 to the inner form, and
+// encodes the inner form back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+enum class TEncoding : std::uint8_t { kWindows1252, kUtf8, kUtf8Bom, kUtf16Le, kUtf16Be };
+
+// True for every encoding but Windows-1252.
+inline bool isunicode(TEncoding e) { return e != TEncoding::kWindows1252; }
+// "Windows-1252", "UTF-8", "UTF-8 with BOM", "UTF-16 LE", "UTF-16 BE".
+const char* encodingname(TEncoding e);
+// The byte-order mark a file of this encoding starts with; empty for Windows-1252 and UTF-8.
+std::string_view byteordermark(TEncoding e);
+
+// How the results files are written: UTF-8 when the run read a Unicode text or list (auto), or
+// always one of the two.
+enum class TResultsEncoding : std::uint8_t { kAuto, kUtf8, kWindows1252 };
+// Takes "auto", "utf-8" or "windows-1252" (any letter case; "utf8" and "cp1252" too).
+bool parseresultsencoding(std::string_view text, TResultsEncoding& value);
+const char* resultsencodingname(TResultsEncoding value);  // "auto", "utf-8", "windows-1252"
+// The encoding a results file gets under setting when the run read a Unicode file (or not).
+TEncoding resultsencoding(TResultsEncoding setting, bool readunicode);
+
+// How many bytes at the start of a file decide between UTF-8 and Windows-1252.
+inline constexpr std::size_t kSniffBytes = 65536;
+
+// The encoding of a file that starts with head (its first kSniffBytes bytes, or all of it): a
+// UTF-8 or UTF-16 byte-order mark; else UTF-8 when head holds at least one multi-byte sequence
+// and no invalid one (a sequence cut short by the end of head does not count); else
+// Windows-1252.
+TEncoding sniffencoding(std::string_view head);
+// The encoding of the file at path, read from its start; Windows-1252 when it cannot be read.
+TEncoding fileencoding(const std::string& path);
+
+// What decoding one file met: characters that Windows-1252 lacks and invalid bytes, each read
+// as a space.
+struct TDecodeReport {
+  std::int64_t outside = 0;
+  std::uint32_t first = 0;  // the first: a code point, or an invalid byte
+  bool firstinvalid = false;
+  std::int64_t firstline = 0;  // 1-based
+  void add(std::uint32_t code, bool invalid, std::int64_t line) {
+    if (outside++ == 0) {
+      first = code;
+      firstinvalid = invalid;
+      firstline = line;
+    }
+  }
+};
+// " 12 characters outside Windows-1252 read as spaces (first: U+03B1 at line 3)"; an invalid
+// byte shows as "byte 0xC3".
+std::string outsidemessage(const TDecodeReport& report);
+
+// The Windows-1252 byte of a code point, or -1 when Windows-1252 lacks it. Byte values that
+// Windows-1252 leaves undefined (129, 141, 143, 144, 157) stand for the C1 controls of the
+// same number, so that every byte goes to Unicode and back unchanged.
+int unicodeto1252(std::uint32_t code);
+// The code point of a Windows-1252 byte.
+std::uint32_t unicodeof1252(unsigned char byte);
+
+// Decodes UTF-8 text in place into Windows-1252 and returns its new length; a character outside
+// Windows-1252 and an invalid byte become a space and are added to report under line.
+std::size_t decodeutf8(char* text, std::size_t length, TDecodeReport& report, std::int64_t line);
+
+// Transcodes UTF-16 (little- or big-endian) to UTF-8, appending to out. Returns how many bytes
+// of in were used: an odd last byte or a high surrogate at the end waits for more input unless
+// final. An unpaired surrogate or odd byte comes out as the invalid UTF-8 byte 0xFF.
+std::size_t utf16toutf8(std::string_view in, bool bigendian, bool final, std::string& out);
+
+// Appends Windows-1252 text encoded in e to out (no byte-order mark).
+void encodetext(std::string_view text, TEncoding e, std::string& out);
+// Windows-1252 text as UTF-8.
+std::string toutf8(std::string_view text);
+
+// A file name as the programs show it in their texts: names are bytes, usually UTF-8, so a valid
+// UTF-8 name is decoded to Windows-1252 ('?' for a character it lacks); another name is shown
+// byte for byte.
+std::string shownname(std::string_view path);
+
+}  // namespace common
