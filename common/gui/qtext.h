@@ -1,4 +1,5 @@
-// Conversions between the programs' single-byte texts and Qt strings, shared by both windows.
+// Conversions between the programs' texts and Qt strings, shared by both windows. Texts inside
+// are Windows-1252; file paths are bytes as the system gives them (usually UTF-8).
 #pragma once
 
 #include <QString>
@@ -6,10 +7,15 @@
 
 namespace common {
 
-// Text for display: file names are UTF-8 on this system, words of the texts Windows-1252; a
-// text that is not valid UTF-8 is shown as Latin-1.
-QString toqt(const std::string& text);
-// A file name chosen in a dialog, as the core uses it.
+// A text of the inner form (memo and progress lines, messages, status): every Windows-1252 byte
+// is decoded, 128-159 included.
+QString toqt(const std::string& inner);
+// The inverse of toqt, for a text typed into the window; a character Windows-1252 lacks
+// becomes '?'.
+std::string fromqt(const QString& text);
+// A file path for display, decoded as the system names files.
+QString pathtoqt(const std::string& path);
+// A file name chosen in a dialog or typed, as the core uses it.
 std::string fromqtpath(const QString& path);
 
 }  // namespace common

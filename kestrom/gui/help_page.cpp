@@ -43,6 +43,12 @@ replaces old copies without asking.</li>
 counts.</li>
 <li><b>Make Head Word List</b>: append the headwords of a base word file to a word list.</li>
 </ul>
+<h3>Options menu</h3>
+<ul>
+<li><b>Results Encoding</b>: how the results files are written. <i>Automatic</i> writes UTF-8
+when a text or base word file read was UTF-8 or UTF-16, else Windows-1252; the other two always
+write the one they name. The choice is kept for the next start.</li>
+</ul>
 <p>The same work can be done from a shell: run <tt>kestrom --help</tt>.</p>)");
 }
 

@@ -18,6 +18,7 @@
 #include "common/filenames.h"
 #include "common/gui/help_window.h"
 #include "common/gui/qtext.h"
+#include "common/gui/results_encoding_menu.h"
 #include "common/textfile.h"
 #include "kestrom/core/results_name.h"
 #include "kestrom/core/run_driver.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int kClientWidth = 728;
 constexpr int kClientHeight = 392;
+constexpr char kSettingsApplication[] = "kestrom";
 
 QLabel* label(QWidget* parent, const char* caption, int left, int top) {
   auto* l = new QLabel(caption, parent);
@@ -101,6 +103,9 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   File1->addAction("Move/Copy Basewords", this, &Tmain_screen::MakeNewBaseList1Click);
   File1->addAction("Make Head Word List", this, &Tmain_screen::MakeHeadWordList1Click);
   File1->addAction("&Exit", this, &Tmain_screen::Exit1Click);
+  rc_.resultsencoding = common::loadresultsencoding(kSettingsApplication);
+  common::addresultsencodingmenu(menuBar()->addMenu("&Options"), kSettingsApplication,
+                                 rc_.resultsencoding);
   menuBar()->addAction("Help", this, &Tmain_screen::Help1Click);
 
   connect(Process_files, &QPushButton::clicked, this, &Tmain_screen::Process_filesClick);
@@ -152,12 +157,12 @@ std::vector<std::string> Tmain_screen::inputlines() const {
 
 void Tmain_screen::setinputlines(const std::vector<std::string>& lines) {
   QStringList text;
-  for (const std::string& line : lines) text << common::toqt(line);
+  for (const std::string& line : lines) text << common::pathtoqt(line);
   ListFiles->setPlainText(text.join('\n'));
 }
 
 void Tmain_screen::showresultsname(const std::string& name) {
-  Label4->setText(common::toqt(name));
+  Label4->setText(common::pathtoqt(name));
   Label4->adjustSize();
 }
 
@@ -202,14 +207,14 @@ void Tmain_screen::showerror(const QString& text) {
 
 QStringList Tmain_screen::chooseinputfiles() {
   return QFileDialog::getOpenFileNames(
-      this, "Open", common::toqt(rc_.progdir),
+      this, "Open", common::pathtoqt(rc_.progdir),
       "Text Files (*.txt);;Kestrom Files (*.dos);;All files (*.*)");
 }
 
 QString Tmain_screen::chooseresultsfile() {
   // An open dialog that also takes the name of a file yet to be made; the overwrite question is
   // the core's.
-  QFileDialog dialog(this, "Save", common::toqt(rc_.progdir),
+  QFileDialog dialog(this, "Save", common::pathtoqt(rc_.progdir),
                      "Results Files (*_kestrom.txt);;All files (*.*)");
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -218,7 +223,7 @@ QString Tmain_screen::chooseresultsfile() {
 }
 
 std::optional<QString> Tmain_screen::choosestopfile() {
-  QString name = QFileDialog::getOpenFileName(this, "Stop List", common::toqt(rc_.progdir),
+  QString name = QFileDialog::getOpenFileName(this, "Stop List", common::pathtoqt(rc_.progdir),
                                               "Stop Files (*.txt);;All files (*.*)");
   if (name.isEmpty()) return std::nullopt;
   return name;

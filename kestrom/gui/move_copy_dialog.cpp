@@ -81,7 +81,7 @@ TMoveCopyOptions TFormCopyHeadwords::options() const {
   o.test = greater_than->isChecked() ? TCountTest::kGreaterThan
            : less_than->isChecked()  ? TCountTest::kLessThan
                                      : TCountTest::kEqualTo;
-  o.number = FilterNum->text().toStdString();
+  o.number = common::fromqt(FilterNum->text());
   o.copywords = Copy_Words->isChecked();
   o.headwordsonly = headwrds_only->isChecked();
   o.familytotals = usefamilytotal->isChecked();

@@ -3,9 +3,12 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <deque>
@@ -13,7 +16,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/encoding.h"
 #include "common/gui/help_window.h"
+#include "common/gui/qtext.h"
 #include "kestrom/gui/headword_dialog.h"
 #include "kestrom/gui/main_screen.h"
 #include "kestrom/gui/move_copy_dialog.h"
@@ -32,13 +37,13 @@ class ScriptedScreen : public kestrom::Tmain_screen {
   QStringList shown;  // texts of the message boxes
 
   bool confirm(const std::string& text, bool) override {
-    shown << QString::fromStdString(text);
+    shown << common::toqt(text);
     if (answers.empty()) return false;
     bool answer = answers.front();
     answers.pop_front();
     return answer;
   }
-  void inform(const std::string& text) override { shown << QString::fromStdString(text); }
+  void inform(const std::string& text) override { shown << common::toqt(text); }
 
  protected:
   QStringList chooseinputfiles() override { return openanswer; }
@@ -58,18 +63,54 @@ void writeall(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// The entries of Options > Results Encoding.
+QList<QAction*> encodingactions(const QMainWindow& w) {
+  for (QAction* top : w.menuBar()->actions()) {
+    if (top->text() != "&Options") continue;
+    for (QAction* item : top->menu()->actions())
+      if (item->text() == "Results Encoding") return item->menu()->actions();
+  }
+  return {};
+}
+
+QStringList ticked(const QMainWindow& w) {
+  QStringList captions;
+  for (QAction* action : encodingactions(w))
+    if (action->isChecked()) captions << action->text();
+  return captions;
+}
+
+// The menu's entry for each setting.
+QString captionof(common::TResultsEncoding e) {
+  switch (e) {
+    case common::TResultsEncoding::kAuto:
+      return "Automatic (UTF-8 when a text or list is)";
+    case common::TResultsEncoding::kUtf8:
+      return "UTF-8";
+    case common::TResultsEncoding::kWindows1252:
+      return "Windows-1252";
+  }
+  return {};
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(common::TResultsEncoding)
 
 class KestromWindowTest : public QObject {
   Q_OBJECT
 
  private:
   QTemporaryDir dir_;
+  QTemporaryDir settings_;
   QString previous_;
 
  private slots:
   void initTestCase() {
     QVERIFY(dir_.isValid());
+    // Keep the user's own settings out of reach of the windows made here.
+    QVERIFY(settings_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
     previous_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
   }
@@ -194,6 +235,99 @@ class KestromWindowTest : public QObject {
     w.stopanswer.reset();
     stop->click();  // dialog cancelled
     QVERIFY(!stop->isChecked());
+  }
+
+  void resultsEncodingIsChosenAndRemembered_data() {
+    using enum common::TResultsEncoding;
+    QTest::addColumn<QString>("stored");  // what the settings hold before the window starts
+    QTest::addColumn<common::TResultsEncoding>("start");
+    QTest::addColumn<common::TResultsEncoding>("chosen");  // then, from the menu
+    QTest::newRow("nothing stored") << QString() << kAuto << kUtf8;
+    QTest::newRow("utf-8 stored") << "utf-8" << kUtf8 << kWindows1252;
+    QTest::newRow("windows-1252 stored") << "windows-1252" << kWindows1252 << kAuto;
+    QTest::newRow("unknown stored") << "latin-9" << kAuto << kWindows1252;
+  }
+  void resultsEncodingIsChosenAndRemembered() {
+    QFETCH(QString, stored);
+    QFETCH(common::TResultsEncoding, start);
+    QFETCH(common::TResultsEncoding, chosen);
+    {
+      QSettings settings("kestrom", "kestrom");
+      if (stored.isNull())
+        settings.remove("resultsEncoding");
+      else
+        settings.setValue("resultsEncoding", stored);
+    }
+    ScriptedScreen w;
+    QCOMPARE(encodingactions(w).size(), 3);
+    QVERIFY(w.context().resultsencoding == start);
+    QCOMPARE(ticked(w), QStringList{captionof(start)});
+
+    for (QAction* action : encodingactions(w))
+      if (action->text() == captionof(chosen)) action->trigger();
+    QVERIFY(w.context().resultsencoding == chosen);
+    QCOMPARE(ticked(w), QStringList{captionof(chosen)});
+    QCOMPARE(QSettings("kestrom", "kestrom").value("resultsEncoding").toString(),
+             common::resultsencodingname(chosen));
+
+    ScriptedScreen next;
+    QVERIFY(next.context().resultsencoding == chosen);
+    QCOMPARE(ticked(next), QStringList{captionof(chosen)});
+  }
+
+  void progressLinesAreWindows1252_data() {
+    QTest::addColumn<QByteArray>("inner");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letters and quotes") << QByteArray("caf\xE9 \x93x\x94") << u"café “x”"_qs;
+    QTest::newRow("128-159") << QByteArray("\x80 \x92\x85\x9F") << u"€ ’…Ÿ"_qs;
+    // Undefined in Windows-1252: the C1 controls of the same number.
+    QTest::newRow("undefined") << QByteArray("\x81\x9D") << u"\u0081\u009D"_qs;
+    // A UTF-8 sequence in an inner text is two Windows-1252 characters, not one.
+    QTest::newRow("not utf-8") << QByteArray("\xC3\xA9") << u"Ã©"_qs;
+  }
+  void progressLinesAreWindows1252() {
+    QFETCH(QByteArray, inner);
+    QFETCH(QString, shown);
+    ScriptedScreen w;
+    const std::string text = inner.toStdString();
+    const int first = w.addprogressline(text);
+    w.addprogressline("next");
+    QCOMPARE(w.Progress->toPlainText(), shown + "\nnext");
+    QCOMPARE(w.progressline(first), text);  // handed back to the core as it gave it
+    w.replaceprogressline(first, "x " + text);
+    QCOMPARE(w.Progress->toPlainText(), "x " + shown + "\nnext");
+  }
+
+  void pathsAreShownAsTheSystemNamesThem() {
+    ScriptedScreen w;
+    const QString name = u"/d/ça/naïve “q”.txt"_qs;
+    w.openanswer = {name};
+    w.Open1Click();
+    QCOMPARE(w.ListFiles->toPlainText(), name);
+    QCOMPARE(w.inputlines(), std::vector<std::string>{name.toStdString()});
+    w.setinputlines({u"/d/été.txt"_qs.toStdString()});
+    QCOMPARE(w.ListFiles->toPlainText(), u"/d/été.txt"_qs);
+    w.saveanswer = u"réponse.txt"_qs;
+    w.Save1Click();
+    QCOMPARE(w.context().resultsname, u"réponse_kestrom.txt"_qs.toStdString());
+    QCOMPARE(w.Label4->text(), u"réponse_kestrom.txt"_qs);
+  }
+
+  void runShowsAUtf8FileNameInTheMemo() {
+    const std::string examples = KESTROM_EXAMPLES;
+    const QString text = dir_.path() + u"/café “1”.txt"_qs;
+    QVERIFY(QFile::copy(QString::fromStdString(examples + "/texts/ca01.txt"), text));
+    ScriptedScreen w;
+    w.context().progdir = examples + "/";
+    w.openanswer = {text};
+    w.Open1Click();
+    w.saveanswer = "named.txt";
+    w.answers = {true};
+    w.Save1Click();
+    w.Process_filesClick();
+    QVERIFY2(w.Progress->toPlainText().contains("Processing file: " + text),
+             qPrintable(w.Progress->toPlainText()));
+    QVERIFY(QFile::exists("named_kestrom.txt"));
   }
 
   void wholeRunThroughTheWindow() {

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,7 +21,9 @@
 #include <functional>
 #include <sstream>
 
+#include "common/encoding.h"
 #include "common/gui/help_window.h"
+#include "common/gui/qtext.h"
 #include "words/gui/main_screen.h"
 
 namespace {
@@ -44,7 +47,7 @@ class ScriptedScreen : public ScriptedDialogs {
   std::function<void()> onquestion;  // runs inside every message box
 
   bool confirm(const std::string& text, words::TButtons buttons) override {
-    shown << QString::fromStdString(text);
+    shown << common::toqt(text);
     if (onquestion) onquestion();
     if (buttons != words::TButtons::kOkCancel) return buttons == words::TButtons::kOk;
     if (answers.empty()) return false;
@@ -111,18 +114,54 @@ QStringList qtlist(const std::vector<std::string>& names) {
   return list;
 }
 
+// The entries of Options > Results Encoding.
+QList<QAction*> encodingactions(const QMainWindow& w) {
+  for (QAction* top : w.menuBar()->actions()) {
+    if (top->text() != "&Options") continue;
+    for (QAction* item : top->menu()->actions())
+      if (item->text() == "Results Encoding") return item->menu()->actions();
+  }
+  return {};
+}
+
+QStringList ticked(const QMainWindow& w) {
+  QStringList captions;
+  for (QAction* action : encodingactions(w))
+    if (action->isChecked()) captions << action->text();
+  return captions;
+}
+
+// The menu's entry for each setting.
+QString captionof(common::TResultsEncoding e) {
+  switch (e) {
+    case common::TResultsEncoding::kAuto:
+      return "Automatic (UTF-8 when a text or list is)";
+    case common::TResultsEncoding::kUtf8:
+      return "UTF-8";
+    case common::TResultsEncoding::kWindows1252:
+      return "Windows-1252";
+  }
+  return {};
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(common::TResultsEncoding)
 
 class WordsWindowTest : public QObject {
   Q_OBJECT
 
  private:
   QTemporaryDir dir_;
+  QTemporaryDir settings_;
   QString previous_;
 
  private slots:
   void initTestCase() {
     QVERIFY(dir_.isValid());
+    // Keep the user's own settings out of reach of the windows made here.
+    QVERIFY(settings_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
     previous_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
   }
@@ -185,7 +224,8 @@ class WordsWindowTest : public QObject {
       if (top->menu())
         for (QAction* item : top->menu()->actions()) menu << "  " + item->text();
     }
-    QCOMPARE(menu, QStringList({"&File", "  &Open", "  &Save", "  &Exit", "Help"}));
+    QCOMPARE(menu, QStringList({"&File", "  &Open", "  &Save", "  &Exit", "&Options",
+                                "  Results Encoding", "Help"}));
   }
 
   void openAddsSelectionLastToFirst() {
@@ -308,6 +348,81 @@ class WordsWindowTest : public QObject {
     w.Save1Click();
     QCOMPARE(QString::fromStdString(w.context().resultsname), named);
     QCOMPARE(w.Label4->text(), label);
+  }
+
+  void resultsEncodingIsChosenAndRemembered_data() {
+    using enum common::TResultsEncoding;
+    QTest::addColumn<QString>("stored");  // what the settings hold before the window starts
+    QTest::addColumn<common::TResultsEncoding>("start");
+    QTest::addColumn<common::TResultsEncoding>("chosen");  // then, from the menu
+    QTest::newRow("nothing stored") << QString() << kAuto << kWindows1252;
+    QTest::newRow("windows-1252 stored") << "windows-1252" << kWindows1252 << kUtf8;
+    QTest::newRow("utf-8 stored") << "utf-8" << kUtf8 << kAuto;
+  }
+  void resultsEncodingIsChosenAndRemembered() {
+    QFETCH(QString, stored);
+    QFETCH(common::TResultsEncoding, start);
+    QFETCH(common::TResultsEncoding, chosen);
+    {
+      QSettings settings("kestrom", "words");
+      if (stored.isNull())
+        settings.remove("resultsEncoding");
+      else
+        settings.setValue("resultsEncoding", stored);
+    }
+    words::TForm1 w;
+    QCOMPARE(encodingactions(w).size(), 3);
+    QVERIFY(w.context().resultsencoding == start);
+    QCOMPARE(ticked(w), QStringList{captionof(start)});
+
+    for (QAction* action : encodingactions(w))
+      if (action->text() == captionof(chosen)) action->trigger();
+    QVERIFY(w.context().resultsencoding == chosen);
+    QCOMPARE(ticked(w), QStringList{captionof(chosen)});
+    QCOMPARE(QSettings("kestrom", "words").value("resultsEncoding").toString(),
+             common::resultsencodingname(chosen));
+
+    words::TForm1 next;
+    QVERIFY(next.context().resultsencoding == chosen);
+    QCOMPARE(ticked(next), QStringList{captionof(chosen)});
+  }
+
+  void textsAreWindows1252_data() {
+    QTest::addColumn<QByteArray>("inner");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letters and quotes") << QByteArray("caf\xE9 \x93x\x94") << u"café “x”"_qs;
+    QTest::newRow("128-159") << QByteArray("\x80 \x92\x85\x9F") << u"€ ’…Ÿ"_qs;
+    // A UTF-8 sequence in an inner text is two Windows-1252 characters, not one.
+    QTest::newRow("not utf-8") << QByteArray("\xC3\xA9") << u"Ã©"_qs;
+  }
+  void textsAreWindows1252() {
+    QFETCH(QByteArray, inner);
+    QFETCH(QString, shown);
+    ScriptedDialogs w;
+    w.show();
+    const std::string text = inner.toStdString();
+    w.addmemoline(text);
+    w.setstatus(text);
+    QCOMPARE(lines(w.Memo1), QStringList{shown});
+    QCOMPARE(w.statustext(), shown);
+    BoxAnswerer answerer;
+    w.confirm(text, words::TButtons::kOk);
+    QVERIFY(answerer.seen);
+    QCOMPARE(answerer.text, shown);
+  }
+
+  void pathsAreShownAsTheSystemNamesThem() {
+    ScriptedScreen w;
+    const QString name = dir_.path() + u"/ça/naïve “q”.txt"_qs;
+    w.openanswer = {name};
+    w.Open1Click();
+    QCOMPARE(lines(w.ListFiles), QStringList{name});
+    QCOMPARE(w.context().inputfiles, std::vector<std::string>{name.toStdString()});
+    w.saveanswer = u"réponse “1”.txt"_qs;
+    w.Save1Click();
+    QCOMPARE(w.context().resultsname, u"réponse “1”_result.txt"_qs.toStdString());
+    QCOMPARE(w.Label4->text(), u"réponse “1”_result.txt"_qs);
+    QCOMPARE(w.Label4->toolTip(), u"réponse “1”_result.txt"_qs);
   }
 
   void wholeRunThroughTheWindow() {

@@ -47,6 +47,12 @@ other may only continue one). Words are cut after 40 characters.</p>
 <li><b>Open</b>, <b>Save</b>: as above.</li>
 <li><b>Exit</b>: ends the program.</li>
 </ul>
+<h3>Options menu</h3>
+<ul>
+<li><b>Results Encoding</b>: how the results file is written. <i>Automatic</i> writes UTF-8 when
+a text read was UTF-8 or UTF-16, else Windows-1252; the other two always write the one they name.
+The choice is kept for the next start.</li>
+</ul>
 <p>The same work can be done from a shell: run <tt>words --help</tt>.</p>)");
 }
 

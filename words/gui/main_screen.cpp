@@ -20,6 +20,7 @@
 #include "common/filenames.h"
 #include "common/gui/help_window.h"
 #include "common/gui/qtext.h"
+#include "common/gui/results_encoding_menu.h"
 #include "common/textfile.h"
 #include "words/core/counting_run.h"
 #include "words/core/input_files.h"
@@ -33,6 +34,7 @@ namespace {
 constexpr int kClientWidth = 600;
 constexpr int kClientHeight = 346;
 constexpr int kStatusBarHeight = 18;
+constexpr char kSettingsApplication[] = "words";
 
 // Controls bear the names of the form's design, so that they can be found by name.
 QLabel* label(QWidget* parent, const char* name, const char* caption, int left, int top) {
@@ -63,17 +65,17 @@ bool validutf8(const char* text, std::size_t length) {
 }
 
 // The results label holds the first 80 bytes of the name, which may end inside a character of a
-// UTF-8 file name: drop that broken tail rather than show the whole label as Latin-1.
+// UTF-8 file name: drop that broken tail rather than show it as a replacement character.
 QString labeltext(const std::string& text) {
   if (!validutf8(text.data(), text.size())) {
     for (std::size_t cut = 1; cut <= 3 && cut < text.size(); ++cut) {
       const auto byte = static_cast<unsigned char>(text[text.size() - cut]);
       if (byte < 0x80) break;
       if (validutf8(text.data(), text.size() - cut))
-        return common::toqt(text.substr(0, text.size() - cut));
+        return common::pathtoqt(text.substr(0, text.size() - cut));
     }
   }
-  return common::toqt(text);
+  return common::pathtoqt(text);
 }
 
 }  // namespace
@@ -122,6 +124,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   File1->addAction("&Open", this, &TForm1::Open1Click);
   File1->addAction("&Save", this, &TForm1::Save1Click);
   File1->addAction("&Exit", this, &TForm1::Exit1Click);
+  rc_.resultsencoding = common::loadresultsencoding(kSettingsApplication);
+  common::addresultsencodingmenu(menuBar()->addMenu("&Options"), kSettingsApplication,
+                                 rc_.resultsencoding);
   menuBar()->addAction("Help", this, &TForm1::Help1Click);
 
   connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
@@ -165,13 +170,13 @@ void TForm1::setoption(TOption which, bool ticked) {
 }
 
 void TForm1::addinputline(const std::string& name) {
-  ListFiles->appendPlainText(common::toqt(name));
+  ListFiles->appendPlainText(common::pathtoqt(name));
 }
 
 void TForm1::showresultsname(const std::string& text) {
   Label4->setText(labeltext(text));
   Label4->adjustSize();
-  Label4->setToolTip(common::toqt(rc_.resultsname));
+  Label4->setToolTip(common::pathtoqt(rc_.resultsname));
   repaintduringrun();
 }
 
@@ -219,13 +224,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 QStringList TForm1::chooseinputfiles() {
-  return QFileDialog::getOpenFileNames(this, "Open", common::toqt(rc_.progdir));
+  return QFileDialog::getOpenFileNames(this, "Open", common::pathtoqt(rc_.progdir));
 }
 
 QString TForm1::chooseresultsfile() {
   // An open dialog that also takes the name of a file yet to be made; the overwrite question is
   // the core's.
-  QFileDialog dialog(this, "Save", common::toqt(rc_.progdir));
+  QFileDialog dialog(this, "Save", common::pathtoqt(rc_.progdir));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
   if (dialog.exec() != QDialog::Accepted) return {};
