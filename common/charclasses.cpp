@@ -68,20 +68,22 @@ bool parseinteger(std::string_view text, std::int32_t& value) {
   return true;
 }
 
-bool applyclassline(std::string_view line, TCharClasses& table) {
+bool applyclassline(std::string_view line, TCharClasses& table, unsigned char* code) {
   if (line.empty() || line[0] == '#') return false;
   std::size_t i = 0;
   while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
   if (i == line.size()) return false;
-  unsigned char code = static_cast<unsigned char>(line[i]);
+  const auto named = static_cast<unsigned char>(line[i]);
   std::int32_t value;
   if (!parseinteger(line.substr(i + 1), value)) return false;
-  if (code == 0) return false;
-  table.cls[code] = static_cast<std::uint8_t>(value & 0xFF);
+  if (named == 0) return false;
+  table.cls[named] = static_cast<std::uint8_t>(value & 0xFF);
+  if (code != nullptr) *code = named;
   return true;
 }
 
-bool loadcharclasses(TCharClasses& table, const std::string& path, TDefaultClasses which) {
+bool loadcharclasses(TCharClasses& table, const std::string& path, TDefaultClasses which,
+                     TDecodeReport* report) {
   if (!fileexists(path)) {
     table = defaultcharclasses(which);
     return false;
@@ -89,7 +91,14 @@ bool loadcharclasses(TCharClasses& table, const std::string& path, TDefaultClass
   table = TCharClasses();
   LineReader reader(path);
   std::string_view line;
-  while (reader.next(line)) applyclassline(line, table);
+  bool named[256] = {};
+  unsigned char code;
+  while (reader.next(line))
+    if (applyclassline(line, table, &code)) named[code] = true;
+  constexpr unsigned char kApostrophe = '\'';
+  constexpr unsigned char kRightQuote = 146;
+  if (named[kApostrophe] && !named[kRightQuote]) table.cls[kRightQuote] = table.cls[kApostrophe];
+  if (report != nullptr) *report = reader.report();
   return true;
 }
 

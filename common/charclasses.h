@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/encoding.h"
+
 namespace common {
 
 // Class of every character code: 0 separator, 2 word start, any other value word-internal.
@@ -24,8 +26,9 @@ enum class TDefaultClasses {
 TCharClasses defaultcharclasses(TDefaultClasses which);
 
 // Applies one line of a class file to table; returns false when the line is a comment or is
-// passed over because it does not follow the format.
-bool applyclassline(std::string_view line, TCharClasses& table);
+// passed over because it does not follow the format. code, when given, receives the character
+// the line set.
+bool applyclassline(std::string_view line, TCharClasses& table, unsigned char* code = nullptr);
 
 // Parses an integer as the class file and the number edits write it: optional leading blanks,
 // then either an optional sign and decimal digits or a hexadecimal number introduced by "$",
@@ -33,7 +36,10 @@ bool applyclassline(std::string_view line, TCharClasses& table);
 bool parseinteger(std::string_view text, std::int32_t& value);
 
 // Fills table from the class file at path, or with the default table when it does not exist.
-// Returns true when the file was read.
-bool loadcharclasses(TCharClasses& table, const std::string& path, TDefaultClasses which);
+// Returns true when the file was read. The typographic apostrophe (146) takes the class the file
+// gives the apostrophe unless the file names 146 itself, so that a table written for "don't"
+// also serves "don’t". report, when given, receives what decoding the file met.
+bool loadcharclasses(TCharClasses& table, const std::string& path, TDefaultClasses which,
+                     TDecodeReport* report = nullptr);
 
 }  // namespace common

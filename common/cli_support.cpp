@@ -1,13 +1,78 @@
 // Terminal question and window start for the command lines.
 #include "common/cli_support.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <iostream>
+#include <streambuf>
+#include <string_view>
 
+#include "common/encoding.h"
 #include "common/filenames.h"
 
 namespace common {
+
+namespace {
+
+// Passes Windows-1252 text on to another buffer as UTF-8.
+class Utf8Buffer : public std::streambuf {
+ public:
+  explicit Utf8Buffer(std::streambuf* to) : to_(to) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    encoded_.clear();
+    encodetext(std::string_view(text, static_cast<std::size_t>(count)), TEncoding::kUtf8,
+               encoded_);
+    const auto size = static_cast<std::streamsize>(encoded_.size());
+    return to_->sputn(encoded_.data(), size) == size ? count : 0;
+  }
+  int sync() override { return to_->pubsync(); }
+
+ private:
+  std::streambuf* to_;
+  std::string encoded_;
+};
+
+bool terminalwantsutf8() {
+  const char* previous = std::setlocale(LC_CTYPE, nullptr);
+  const std::string restore = previous != nullptr ? previous : "C";
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return true;
+  const std::string codeset = nl_langinfo(CODESET);
+  std::setlocale(LC_CTYPE, restore.c_str());
+  // The C locale says ASCII, which today's terminals take as UTF-8.
+  return codeset == "UTF-8" || codeset == "utf8" || codeset == "ANSI_X3.4-1968";
+}
+
+}  // namespace
+
+void addencodingoption(CLI::App& app, std::string& value, const std::string& unicodesource) {
+  app.add_option("--encoding", value,
+                 "the results file's encoding: auto (UTF-8 when " + unicodesource +
+                     " is UTF-8 or UTF-16, else Windows-1252), utf-8 or windows-1252")
+      ->check(
+          [](const std::string& text) {
+            TResultsEncoding parsed;
+            return parseresultsencoding(text, parsed) ? std::string()
+                                                      : std::string("must be auto, utf-8 or windows-1252");
+          },
+          "auto|utf-8|windows-1252")
+      ->capture_default_str();
+}
+
+void setupterminaltext() {
+  if (!terminalwantsutf8()) return;
+  // Never freed: the streams are flushed at exit, after every static object is gone.
+  std::cout.rdbuf(new Utf8Buffer(std::cout.rdbuf()));
+  std::cerr.rdbuf(new Utf8Buffer(std::cerr.rdbuf()));
+}
 
 bool askonterminal(bool with_cancel) {
   if (!::isatty(STDIN_FILENO)) return false;

@@ -195,9 +195,9 @@ TEncoding sniffencoding(std::string_view head) {
   return multibyte ? TEncoding::kUtf8 : TEncoding::kWindows1252;
 }
 
-TEncoding fileencoding(const std::string& path) {
+std::string readhead(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return TEncoding::kWindows1252;
+  if (fd < 0) return {};
   std::string head(kSniffBytes, '\0');
   std::size_t got = 0;
   while (got < head.size()) {
@@ -207,8 +207,10 @@ TEncoding fileencoding(const std::string& path) {
   }
   ::close(fd);
   head.resize(got);
-  return sniffencoding(head);
+  return head;
 }
+
+TEncoding fileencoding(const std::string& path) { return sniffencoding(readhead(path)); }
 
 std::string outsidemessage(const TDecodeReport& report) {
   char first[32];

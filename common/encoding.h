@@ -37,6 +37,8 @@ inline constexpr std::size_t kSniffBytes = 65536;
 // and no invalid one (a sequence cut short by the end of head does not count); else
 // Windows-1252.
 TEncoding sniffencoding(std::string_view head);
+// The first kSniffBytes bytes of the file at path, or all it has; empty when it cannot be read.
+std::string readhead(const std::string& path);
 // The encoding of the file at path, read from its start; Windows-1252 when it cannot be read.
 TEncoding fileencoding(const std::string& path);
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,7 @@ constexpr std::size_t kWriteChunk = 1 << 16;
 }  // namespace
 
 IoError::IoError(const std::string& file, const std::string& reason)
-    : std::runtime_error(file + ": " + reason), file_(file), reason_(reason) {}
+    : std::runtime_error(shownname(file) + ": " + reason), file_(file), reason_(reason) {}
 
 IoError::IoError(const std::string& file, int errnum) : IoError(file, std::strerror(errnum)) {}
 
@@ -252,6 +253,13 @@ void TextWriter::close() {
   int rc = ::close(fd_);
   fd_ = -1;
   if (rc != 0) throw IoError(path_, errno);
+}
+
+TEncoding appendencoding(const std::string& target, TEncoding source) {
+  const std::string head = readhead(target);
+  const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+  if (std::none_of(p, p + head.size(), [](unsigned char c) { return c >= 0x80; })) return source;
+  return sniffencoding(head);
 }
 
 void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write,

@@ -16,7 +16,8 @@
 
 namespace common {
 
-// An input/output failure: the command that met it ends, and its boundary shows what().
+// An input/output failure: the command that met it ends, and its boundary shows what(), which
+// names the file as the programs show names (shownname).
 class IoError : public std::runtime_error {
  public:
   IoError(const std::string& file, const std::string& reason);
@@ -134,6 +135,11 @@ class TextWriter {
   TEncoding encoding_ = TEncoding::kWindows1252;
   bool fresh_ = false;  // nothing is in the file yet
 };
+
+// The encoding in which to add text from a source of encoding source to target: target's own
+// when it starts with a byte-order mark or holds text beyond ASCII, else (a new or empty file,
+// or one of ASCII alone) the source's.
+TEncoding appendencoding(const std::string& target, TEncoding source);
 
 // Writes path anew in encoding: write(out) fills a ".tmp" file beside it (path with its
 // extension replaced), which is flushed to the disk and renamed over path in one step. On failure

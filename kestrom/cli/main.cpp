@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/cli_support.h"
+#include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
 #include "kestrom/core/headless_screen.h"
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
   auto* no_flag = app.add_flag("--no", no, "answer Cancel to every question of the run");
   yes_flag->excludes(no_flag);
   app.add_flag("-q,--quiet", quiet, "no progress log");
+  std::string encoding = "auto";
+  common::addencodingoption(app, encoding, "a text or base word file");
 
   kestrom::TMoveCopyOptions movecopy;
   std::string listdir;
@@ -163,6 +166,7 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
 
+  common::setupterminaltext();
   CliScreen screen;
   if (!quiet) screen.echo = &std::cout;
 
@@ -189,6 +193,7 @@ int main(int argc, char** argv) {
   rc.progdir = dir.empty() ? common::currentdir() : dir;
   if (rc.progdir.back() != '/') rc.progdir += '/';
   rc.basefilecount = lists;
+  common::parseresultsencoding(encoding, rc.resultsencoding);
 
   for (int k : off)
     screen.setoption(static_cast<TOption>(static_cast<int>(TOption::kBasewrd1On) + k - 1), false);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
 #include "kestrom/core/base_file.h"
@@ -41,8 +42,11 @@ std::string basefilepath(const TRunContext& rc, int n) {
 void readbaselists(TRunContext& rc) {
   for (int n = 1; n <= rc.basefilecount; ++n) {
     if (!listswitchedon(rc, n)) continue;
-    writeprogress(rc, " Reading: " + rc.progdir + basewrdname(n) + ".txt", "", 0);
-    readbasefile(rc, n, common::readlines(basefilepath(rc, n)));
+    writeprogress(rc, " Reading: " + common::shownname(rc.progdir) + basewrdname(n) + ".txt", "",
+                  0);
+    const common::TTextLines text = common::readtext(basefilepath(rc, n));
+    reportoutside(rc, text.report);
+    readbasefile(rc, n, text.lines);
   }
 }
 
@@ -124,13 +128,13 @@ bool fixbasename(TRunContext& rc, const std::string& directory, const std::strin
   auto candidates = common::listprefixnocase(directory, name + ".");
   if (candidates.empty()) return true;
   const std::string& found = candidates.front();
-  if (!rc.screen.confirm("The file " + name + ".txt\rseems to be called: " + found +
+  if (!rc.screen.confirm("The file " + name + ".txt\rseems to be called: " + common::shownname(found) +
                              "\rWould you like me to fix this?",
                          true))
     return true;
   if (std::rename((directory + found).c_str(), (directory + name + ".txt").c_str()) == 0)
     return false;
-  writeprogress(rc, "Couldn't Rename " + found + "cannot run", "ERROR", 0);
+  writeprogress(rc, "Couldn't Rename " + common::shownname(found) + "cannot run", "ERROR", 0);
   return true;
 }
 

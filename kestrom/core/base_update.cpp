@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/codepage.h"
+#include "common/encoding.h"
 #include "common/filenames.h"
 #include "kestrom/core/base_file.h"
 #include "kestrom/core/base_lists.h"
@@ -22,12 +23,20 @@ bool blankline(const std::string& line) {
   return true;
 }
 
-void rewritefile(TRunContext& rc, const std::vector<std::string>& lines, const std::string& path) {
+void cannotupdate(TRunContext& rc, const std::string& path, const common::IoError& e) {
+  writeprogress(rc,
+                "Could not update " + common::shownname(path) + ", it is left as it was: " + e.what(),
+                "ERROR", 0);
+}
+
+// The list is written back in the encoding it was read in, with its byte-order mark if it had one.
+void rewritefile(TRunContext& rc, const common::TTextLines& text, const std::string& path) {
   try {
-    common::replacefile(path, [&](common::TextWriter& out) { updatebasefile(rc, lines, out); });
+    common::replacefile(
+        path, [&](common::TextWriter& out) { updatebasefile(rc, text.lines, out); },
+        text.encoding);
   } catch (const common::IoError& e) {
-    writeprogress(rc, "Could not update " + path + ", it is left as it was: " + e.what(), "ERROR",
-                  0);
+    cannotupdate(rc, path, e);
   }
 }
 
@@ -36,17 +45,18 @@ void rewritefile(TRunContext& rc, const std::vector<std::string>& lines, const s
 void updatebaselists(TRunContext& rc) {
   for (int n = 1; n <= rc.basefilecount; ++n) {
     if (!listswitchedon(rc, n)) continue;
-    writeprogress(rc, " Updating: " + rc.progdir + "basewrd" + std::to_string(n) + ".txt", "", 0);
+    writeprogress(
+        rc, " Updating: " + common::shownname(rc.progdir) + "basewrd" + std::to_string(n) + ".txt",
+        "", 0);
     const std::string path = basefilepath(rc, n);
-    std::vector<std::string> lines;
+    common::TTextLines text;
     try {
-      lines = common::readlines(path);
+      text = common::readtext(path);
     } catch (const common::IoError& e) {
-      writeprogress(rc, "Could not update " + path + ", it is left as it was: " + e.what(), "ERROR",
-                    0);
+      cannotupdate(rc, path, e);
       continue;
     }
-    rewritefile(rc, lines, path);
+    rewritefile(rc, text, path);
   }
 }
 

@@ -2,6 +2,7 @@
 #include "kestrom/core/headword_list.h"
 
 #include "common/codepage.h"
+#include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
 #include "kestrom/core/move_copy.h"
@@ -40,7 +41,8 @@ bool makeheadwordlist(TRunContext& rc, const THeadwordOptions& options) {
   const auto files = findlistfiles(rc, options.from, options.to);
   if (!files) return false;
   common::LineReader in(files->source);
-  common::TextWriter out(files->target, common::fileexists(files->target));
+  common::TextWriter out(files->target, common::fileexists(files->target),
+                         common::appendencoding(files->target, in.encoding()));
   int written = 0;
   std::string_view line;
   while (in.next(line)) {
@@ -52,8 +54,10 @@ bool makeheadwordlist(TRunContext& rc, const THeadwordOptions& options) {
     ++written;
   }
   out.close();
-  writeprogress(rc, "Wrote " + std::to_string(written) + " Headwords to file " + files->targetname,
-                "", 1);
+  reportoutside(rc, in.report());
+  writeprogress(
+      rc, "Wrote " + std::to_string(written) + " Headwords to file " + common::shownname(files->targetname),
+      "", 1);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/charclasses.h"
+#include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
 #include "kestrom/core/base_file.h"
@@ -53,11 +54,12 @@ std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from
                    common::resolvenocase(rc.progdir, to + ".txt"), rc.progdir + to + ".txt"};
   const std::string sourcename = rc.progdir + from + ".txt";
   if (!common::fileexists(files.source)) {
-    writeprogress(rc, sourcename + "doesn't exist!", "ERROR", 1);
+    writeprogress(rc, common::shownname(sourcename) + "doesn't exist!", "ERROR", 1);
     return std::nullopt;
   }
   if (samefile(files.source, files.target)) {
-    writeprogress(rc, sourcename + " is both source and target, nothing copied", "ERROR", 1);
+    writeprogress(rc, common::shownname(sourcename) + " is both source and target, nothing copied",
+                  "ERROR", 1);
     return std::nullopt;
   }
   return files;
@@ -71,8 +73,11 @@ bool movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options) {
   if (!common::parseinteger(options.number, number)) number = 0;
 
   const bool move = !options.copywords && !options.headwordsonly;
-  common::TextWriter out(files->target, options.append && common::fileexists(files->target));
-  std::vector<std::string> lines = common::readlines(files->source);
+  common::TTextLines source = common::readtext(files->source);
+  reportoutside(rc, source.report);
+  std::vector<std::string>& lines = source.lines;
+  common::TextWriter out(files->target, options.append && common::fileexists(files->target),
+                         common::appendencoding(files->target, source.encoding));
   std::size_t index = 0;
   int familiesread = 0;
   int familiesselected = 0;
@@ -109,14 +114,17 @@ bool movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options) {
   out.close();
 
   if (move) {
-    common::replacefile(files->source, [&lines](common::TextWriter& rewritten) {
-      for (const std::string& line : lines) rewritten.writeline(line);
-      rewritten.endline();
-    });
+    common::replacefile(
+        files->source,
+        [&lines](common::TextWriter& rewritten) {
+          for (const std::string& line : lines) rewritten.writeline(line);
+          rewritten.endline();
+        },
+        source.encoding);
   }
   writeprogress(rc,
                 "Wrote " + std::to_string(familiesselected) + " families out of " +
-                    std::to_string(familiesread) + " to file " + files->targetname,
+                    std::to_string(familiesread) + " to file " + common::shownname(files->targetname),
                 "", 1);
   return true;
 }

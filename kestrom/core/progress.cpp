@@ -24,6 +24,10 @@ void writeprogress(TRunContext& rc, const std::string& message, const std::strin
   }
 }
 
+void reportoutside(TRunContext& rc, const common::TDecodeReport& report) {
+  if (report.outside > 0) writeprogress(rc, common::outsidemessage(report), "", 0);
+}
+
 std::string padright(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }

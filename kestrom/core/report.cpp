@@ -148,7 +148,7 @@ void writeranges(TRunContext& rc, const char* title,
 
 void copystaging(TRunContext& rc) {
   rc.tempfile->close();
-  common::LineReader staged(kTempFileName);
+  common::LineReader staged(kTempFileName, common::LineRule::kLfOrCrLf, common::Decoding::kInner);
   std::string_view line;
   while (staged.next(line)) rc.resultsfile->writeline(line);
 }

@@ -1,6 +1,7 @@
 // Results file naming.
 #include "kestrom/core/results_name.h"
 
+#include "common/encoding.h"
 #include "common/filenames.h"
 
 namespace kestrom {
@@ -21,7 +22,7 @@ std::string batchname(const std::string& input) {
 
 bool chooseresultsname(TRunContext& rc, const std::string& chosen) {
   std::string name = savename(chosen);
-  if (common::fileexists(name) && !rc.screen.confirm("File " + name + " exists. Overwrite?", true))
+  if (common::fileexists(name) && !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", true))
     return false;
   rc.resultsname = name;
   rc.screen.showresultsname(name);

@@ -1,6 +1,9 @@
 // The run driver.
 #include "kestrom/core/run_driver.h"
 
+#include <algorithm>
+
+#include "common/encoding.h"
 #include "common/filenames.h"
 #include "kestrom/core/base_lists.h"
 #include "kestrom/core/progress.h"
@@ -103,7 +106,7 @@ void startrun(TRunContext& rc) {
   if (rc.optanybase) {
     for (int k = 1; k <= rc.basefilecount; ++k) {
       if (findbasefile(rc, k) || !fixbasename(rc, rc.progdir, basewrdname(k))) continue;
-      stopwith(rc, rc.progdir + basewrdname(k) + ".txt" + " not found, cannot run");
+      stopwith(rc, common::shownname(rc.progdir) + basewrdname(k) + ".txt" + " not found, cannot run");
     }
     if (rc.stoprun) return;
   }
@@ -157,9 +160,9 @@ void checkinputfiles(TRunContext& rc) {
   std::vector<std::string> kept;
   for (const std::string& line : lines) {
     if (!common::fileexists(line))
-      writeprogress(rc, line + " not found", "ERROR", 0);
+      writeprogress(rc, common::shownname(line) + " not found", "ERROR", 0);
     else if (line == rc.resultsname)
-      writeprogress(rc, line + " same as results file", "ERROR", 0);
+      writeprogress(rc, common::shownname(line) + " same as results file", "ERROR", 0);
     else
       kept.push_back(line);
   }
@@ -188,10 +191,27 @@ bool openresults(TRunContext& rc) {
     return false;
   }
   if (!rc.resultsopen) {
-    rc.resultsfile = std::make_unique<common::TextWriter>(rc.resultsname);
+    rc.resultsfile = std::make_unique<common::TextWriter>(rc.resultsname, false,
+                                                          common::resultsencoding(
+                                                              rc.resultsencoding, readsunicode(rc)));
     rc.resultsopen = true;
   }
   return true;
+}
+
+bool readsunicode(const TRunContext& rc) {
+  std::vector<std::string> texts = rc.screen.inputlines();
+  if (rc.screen.option(TOption::kBatchFiles)) {
+    const auto at = static_cast<std::size_t>(rc.fileindex - 1);
+    texts = at < texts.size() ? std::vector<std::string>{texts[at]} : std::vector<std::string>{};
+  }
+  if (rc.optanybase)
+    for (int k = 1; k <= rc.basefilecount; ++k)
+      if (listswitchedon(rc, k))
+        if (auto found = findbasefile(rc, k)) texts.push_back(*found);
+  return std::any_of(texts.begin(), texts.end(), [](const std::string& path) {
+    return common::isunicode(common::fileencoding(path));
+  });
 }
 
 }  // namespace kestrom

@@ -2,6 +2,7 @@
 #include "kestrom/core/scanner.h"
 
 #include "common/codepage.h"
+#include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
 #include "kestrom/core/progress.h"
@@ -10,8 +11,10 @@
 namespace kestrom {
 
 void loadcharclasses(TRunContext& rc) {
+  common::TDecodeReport report;
   common::loadcharclasses(rc.charclasses, common::resolvenocase(rc.progdir, kClassFileName),
-                          common::TDefaultClasses::kProfiler);
+                          common::TDefaultClasses::kProfiler, &report);
+  reportoutside(rc, report);
   for (int c = 1; c < kFirstRootCode; ++c)
     if (rc.charclasses.cls[c] >= 2) rc.charclasses.cls[c] = 1;
 }
@@ -50,12 +53,13 @@ void scanfile(TRunContext& rc, const std::string& name) {
   common::LineReader reader(name);
   std::string_view line;
   if (reader.next(line) && iswordperfect(line)) {
-    writeprogress(rc, "File " + name + " is a Word Perfect File, skipping!", "ERROR ", 0);
+    writeprogress(rc, "File " + common::shownname(name) + " is a Word Perfect File, skipping!",
+                  "ERROR ", 0);
     writeprogress(rc, " ", " ", 0);
     return;
   }
   reader.rewind();
-  writeprogress(rc, "Processing file: " + name, "", 1);
+  writeprogress(rc, "Processing file: " + common::shownname(name), "", 1);
   rc.curslot = rc.screen.option(TOption::kBatchFiles) ? 1 : rc.fileindex;
 
   // The class of each byte after upper-casing, so lines are cut without being copied: words
@@ -100,7 +104,9 @@ void scanfile(TRunContext& rc, const std::string& name) {
   adder.flush();
   if (rc.resultsopen) rc.resultsfile->endline();
   writeprogress(rc, " Number of lines: " + std::to_string(linecount), "", 0);
-  writeprogress(rc, " Number of words: " + std::to_string(wordcount), "", 1);
+  const bool outside = reader.report().outside > 0;
+  writeprogress(rc, " Number of words: " + std::to_string(wordcount), "", outside ? 0 : 1);
+  if (outside) writeprogress(rc, common::outsidemessage(reader.report()), "", 1);
 }
 
 }  // namespace kestrom

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include "common/encoding.h"
 #include "common/codepage.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
+#include "kestrom/core/progress.h"
 
 namespace kestrom {
 
@@ -29,7 +31,7 @@ void UseStopListClick(TRunContext& rc, const std::optional<std::string>& chosen)
     return;
   }
   const bool exists = common::fileexists(*chosen);
-  if (!exists && !rc.screen.confirm("File " + *chosen + " does not exist", false)) {
+  if (!exists && !rc.screen.confirm("File " + common::shownname(*chosen) + " does not exist", false)) {
     untick(rc);
     return;
   }
@@ -48,6 +50,7 @@ void readstoplist(TRunContext& rc, const std::string& name) {
     auto at = std::lower_bound(words.begin(), words.end(), entry);
     if (at == words.end() || *at != entry) words.insert(at, std::move(entry));
   }
+  reportoutside(rc, reader.report());
 }
 
 bool isstopword(const TRunContext& rc, std::string_view word) {

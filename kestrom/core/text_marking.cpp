@@ -2,6 +2,7 @@
 #include "kestrom/core/text_marking.h"
 
 #include "common/codepage.h"
+#include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
 #include "kestrom/core/family_tree.h"
@@ -49,15 +50,17 @@ void marktexts(TRunContext& rc, const std::vector<std::string>& lines) {
     common::LineReader text(name);
     const std::string markname = common::changeextension(name, ".mrk");
     if (markname == name) {
-      writeprogress(rc, "File " + name + " would be its own marked copy, not marked", "ERROR", 0);
+      writeprogress(rc, "File " + common::shownname(name) + " would be its own marked copy, not marked",
+                    "ERROR", 0);
       continue;
     }
     if (common::fileexists(markname) && !rc.optoverwrite &&
-        !rc.screen.confirm("File " + markname + " exists. Overwrite?", true))
+        !rc.screen.confirm("File " + common::shownname(markname) + " exists. Overwrite?", true))
       continue;
-    writeprogress(rc, "Marking file: " + name, "", 0);
-    writeprogress(rc, "    as " + markname, "", 0);
-    common::TextWriter mark(markname);
+    writeprogress(rc, "Marking file: " + common::shownname(name), "", 0);
+    writeprogress(rc, "    as " + common::shownname(markname), "", 0);
+    // The marked copy is written in its text's encoding, with the text's byte-order mark.
+    common::TextWriter mark(markname, false, text.encoding());
     mark.endline();
     mark.writeline("Unmarked words are in Basewrd1.txt");
     for (int k = 2; k <= rc.basefilecount; ++k)

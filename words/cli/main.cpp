@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/cli_support.h"
+#include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
 #include "words/core/counting_run.h"
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
   auto* no_flag = app.add_flag("--no", no, "answer Cancel to the overwrite question");
   yes_flag->excludes(no_flag);
   app.add_flag("-q,--quiet", quiet, "no memo lines");
+  std::string encoding = "auto";
+  common::addencodingoption(app, encoding, "an input file");
 
   if (argc <= 1) {
     // The window is a program of its own beside this one, so that the command line never
@@ -113,6 +116,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  common::setupterminaltext();
   CliScreen screen;
   if (!quiet) screen.echo = &std::cout;
   if (yes || no) screen.everyanswer = yes;
@@ -123,6 +127,7 @@ int main(int argc, char** argv) {
   words::TRunContext rc(screen);
   rc.progdir = dir.empty() ? common::currentdir() : dir;
   if (rc.progdir.back() != '/') rc.progdir += '/';
+  common::parseresultsencoding(encoding, rc.resultsencoding);
   for (const std::string& name : files) words::addinputfile(rc, name);
 
   int status = 1;

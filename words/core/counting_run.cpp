@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
 #include "words/core/results_name.h"
@@ -81,12 +82,15 @@ std::string rightaligned(std::int32_t value, int width) {
 
 void writeheader(const TRunContext& rc, common::TextWriter& out, bool csv) {
   if (rc.inputfiles.size() == 1) {
-    out.writeline(std::string("Input file was:") + (csv ? "," : "       ") + rc.inputfiles[0]);
+    out.writeline(std::string("Input file was:") + (csv ? "," : "       ") +
+                  common::shownname(rc.inputfiles[0]));
   } else {
     out.writeline("Input files were:");
-    for (const std::string& name : rc.inputfiles) out.writeline((csv ? "," : "     ") + name);
+    for (const std::string& name : rc.inputfiles)
+      out.writeline((csv ? "," : "     ") + common::shownname(name));
   }
-  out.writeline(std::string("Outfile file was:") + (csv ? "," : "     ") + rc.resultsname);
+  out.writeline(std::string("Outfile file was:") + (csv ? "," : "     ") +
+                common::shownname(rc.resultsname));
   out.endline();
   if (csv) {
     out.writeline("Total tokens:," + std::to_string(rc.totaltokens));
@@ -173,25 +177,32 @@ bool countwords(TRunContext& rc) {
     screen.confirm(noinput, TButtons::kCancel);
     return stop();
   }
+  bool readunicode = false;
   for (const std::string& name : rc.inputfiles) {
     if (name.empty()) {
       screen.confirm(noinput, TButtons::kCancel);
       return stop();
     }
     if (!common::fileexists(name)) {
-      screen.confirm("file " + name + " doesn't seem to exist, can't continue!", TButtons::kOk);
-      screen.addmemoline("Couldn't find " + name + "!");
+      screen.confirm("file " + common::shownname(name) + " doesn't seem to exist, can't continue!",
+                     TButtons::kOk);
+      screen.addmemoline("Couldn't find " + common::shownname(name) + "!");
       return stop();
     }
+    common::TDecodeReport classreport;
     common::loadcharclasses(rc.charclasses, common::resolvenocase(rc.progdir, kClassFileName),
-                            common::TDefaultClasses::kCounter);
+                            common::TDefaultClasses::kCounter, &classreport);
     screen.setstatus("Counting Words ...");
     common::LineReader reader(name, common::LineRule::kCountingProgram);
     screen.clearmemo();
     screen.addmemoline("Start Time " + formatdatetime(rc.starttime));
     screen.addmemoline("Memory in use: " + memoryinuse());
     screen.addmemoline("Starting to count words");
-    if (!countfile(rc, reader)) {
+    if (classreport.outside > 0) screen.addmemoline(common::outsidemessage(classreport));
+    readunicode = readunicode || common::isunicode(reader.encoding());
+    const bool counted = countfile(rc, reader);
+    if (reader.report().outside > 0) screen.addmemoline(common::outsidemessage(reader.report()));
+    if (!counted) {
       screen.confirm("Too many words: a run counts at most " + std::to_string(rc.maxtokens) +
                          " words, can't continue!",
                      TButtons::kOk);
@@ -206,6 +217,10 @@ bool countwords(TRunContext& rc) {
   screen.addmemoline("Writing results file ...");
   screen.addmemoline("");
 
+  // A spreadsheet takes a UTF-8 CSV file for UTF-8 only when it starts with the mark.
+  const common::TEncoding encoding = common::resultsencoding(rc.resultsencoding, readunicode);
+  results.setencoding(csv && encoding == common::TEncoding::kUtf8 ? common::TEncoding::kUtf8Bom
+                                                                   : encoding);
   writeheader(rc, results, csv);
   if (screen.option(TOption::kAlphabetically)) {
     screen.addmemoline(" ... in alphabetical order ...");

@@ -1,6 +1,7 @@
 // Results file naming.
 #include "words/core/results_name.h"
 
+#include "common/encoding.h"
 #include "common/filenames.h"
 
 namespace words {
@@ -22,7 +23,7 @@ void showresultsname(TRunContext& rc) {
 bool chooseresultsname(TRunContext& rc, const std::string& chosen) {
   const std::string name = savename(chosen, rc.screen.option(TOption::kCsvFormat));
   if (common::fileexists(name) &&
-      !rc.screen.confirm("File " + name + " exists. Overwrite?", TButtons::kOkCancel))
+      !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", TButtons::kOkCancel))
     return false;
   rc.resultsname = name;
   showresultsname(rc);

@@ -1,0 +1,335 @@
+// Encodings at the file boundary: recognising a file's encoding, decoding UTF-8 and UTF-16 to
+// Windows-1252 line by line, and encoding written text back.
+#include "common/encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/textfile.h"
+#include "test_support.h"
+
+namespace {
+
+using common::TEncoding;
+using testing_support::readfile;
+using testing_support::ScratchDir;
+using testing_support::writefile;
+
+TEST(SniffEncodingTest, MarksThenMultiByteSequencesDecide) {
+  const struct {
+    const char* name;
+    std::string head;
+    TEncoding expected;
+  } cases[] = {
+      {"Empty", "", TEncoding::kWindows1252},
+      {"Ascii", "plain text\r\n", TEncoding::kWindows1252},
+      {"Utf8Mark", "\xEF\xBB\xBFplain", TEncoding::kUtf8Bom},
+      {"Utf16LeMark", std::string("\xFF\xFEh\0", 4), TEncoding::kUtf16Le},
+      {"Utf16BeMark", std::string("\xFE\xFF\0h", 4), TEncoding::kUtf16Be},
+      {"Utf8Letters", "caf\xC3\xA9", TEncoding::kUtf8},
+      {"Utf8Emoji", "\xF0\x9F\x98\x80", TEncoding::kUtf8},
+      {"Latin1Letter", "caf\xE9 ok", TEncoding::kWindows1252},
+      {"CurlyQuote1252", "don\x92t", TEncoding::kWindows1252},
+      {"ValidThenInvalid", "caf\xC3\xA9 na\xEFve", TEncoding::kWindows1252},
+      {"Overlong", "\xC0\xAF", TEncoding::kWindows1252},
+      {"Surrogate", "\xED\xA0\x80", TEncoding::kWindows1252},
+      {"BeyondUnicode", "\xF4\x90\x80\x80", TEncoding::kWindows1252},
+      {"CutAtTheEnd", "caf\xC3\xA9 \xE2\x80", TEncoding::kUtf8},
+      {"OnlyACutSequence", "\xE2\x80", TEncoding::kWindows1252},
+  };
+  for (const auto& c : cases) EXPECT_EQ(common::sniffencoding(c.head), c.expected) << c.name;
+}
+
+TEST(SniffEncodingTest, OnlyTheFirst64KiBCount) {
+  std::string head(common::kSniffBytes - 1, 'a');
+  EXPECT_EQ(common::sniffencoding(head + "\xC3\xA9" + "\xFF"), TEncoding::kWindows1252);
+  EXPECT_EQ(common::sniffencoding(head + "a\xFF"), TEncoding::kWindows1252);
+  head.back() = '\xC3';  // a sequence cut by the window's end does not count against UTF-8
+  EXPECT_EQ(common::sniffencoding("\xC3\xA9" + head + "\xA9\xFF"), TEncoding::kUtf8);
+}
+
+TEST(DecodeUtf8Test, MapsWindows1252CharactersAndCountsTheRest) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::string inner;
+    std::int64_t outside;
+    std::uint32_t first;
+    bool firstinvalid;
+  } cases[] = {
+      {"Ascii", "abc", "abc", 0, 0, false},
+      {"Latin1", "caf\xC3\xA9 na\xC3\xAFve \xC3\xBF", "caf\xE9 na\xEFve \xFF", 0, 0, false},
+      {"Punctuation", "\xE2\x80\x9C\xE2\x80\x99\xE2\x80\x93\xE2\x80\x94\xE2\x80\xA6\xE2\x82\xAC",
+       "\x93\x92\x96\x97\x85\x80", 0, 0, false},
+      {"UndefinedBytesRoundTrip", "\xC2\x81\xC2\x8D\xC2\x9D", "\x81\x8D\x9D", 0, 0, false},
+      {"OtherC1Control", "a\xC2\x80z", "a z", 1, 0x80, false},
+      {"Greek", "\xCE\xB1\xCE\xB2x", "  x", 2, 0x3B1, false},
+      {"Emoji", "a\xF0\x9F\x98\x80z", "a z", 1, 0x1F600, false},
+      {"InvalidByte", "a\xFFz", "a z", 1, 0xFF, true},
+      {"CutSequence", "ab\xE2\x80", "ab  ", 2, 0xE2, true},
+      {"LoneContinuation", "\x80x", " x", 1, 0x80, true},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.utf8;
+    common::TDecodeReport report;
+    text.resize(common::decodeutf8(text.data(), text.size(), report, 7));
+    EXPECT_EQ(text, c.inner) << c.name;
+    EXPECT_EQ(report.outside, c.outside) << c.name;
+    if (c.outside == 0) continue;
+    EXPECT_EQ(report.first, c.first) << c.name;
+    EXPECT_EQ(report.firstinvalid, c.firstinvalid) << c.name;
+    EXPECT_EQ(report.firstline, 7) << c.name;
+  }
+}
+
+TEST(EncodeTextTest, EveryByteGoesToUnicodeAndBack) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  for (TEncoding e : {TEncoding::kUtf8, TEncoding::kUtf16Le, TEncoding::kUtf16Be}) {
+    std::string encoded;
+    common::encodetext(all, e, encoded);
+    std::string utf8 = encoded;
+    if (e != TEncoding::kUtf8) {
+      utf8.clear();
+      common::utf16toutf8(encoded, e == TEncoding::kUtf16Be, true, utf8);
+    }
+    common::TDecodeReport report;
+    utf8.resize(common::decodeutf8(utf8.data(), utf8.size(), report, 1));
+    EXPECT_EQ(utf8, all) << common::encodingname(e);
+    EXPECT_EQ(report.outside, 0);
+  }
+  EXPECT_EQ(common::toutf8("\x93" "caf\xE9\x94 \x80"), "\xE2\x80\x9C" "caf\xC3\xA9\xE2\x80\x9D \xE2\x82\xAC");
+}
+
+TEST(Utf16Test, SurrogatePairsAndBrokenUnitsAtChunkEnds) {
+  std::string out;
+  // U+1F600 as a pair, split after the high surrogate: the surrogate waits for more input.
+  const std::string pair("\x3D\xD8\x00\xDE", 4);
+  EXPECT_EQ(common::utf16toutf8(pair.substr(0, 2), false, false, out), 0u);
+  EXPECT_EQ(common::utf16toutf8(pair, false, false, out), 4u);
+  EXPECT_EQ(out, "\xF0\x9F\x98\x80");
+  out.clear();
+  // An unpaired low surrogate and an odd last byte come out as invalid bytes.
+  EXPECT_EQ(common::utf16toutf8(std::string("\x00\xDCh\0x", 5), false, true, out), 5u);
+  EXPECT_EQ(out, "\xFFh\xFF");
+}
+
+TEST(ShownNameTest, Utf8NamesAreShownInWindows1252) {
+  EXPECT_EQ(common::shownname("dir/caf\xC3\xA9.txt"), "dir/caf\xE9.txt");
+  EXPECT_EQ(common::shownname("\xCE\xB1\xCE\xB2.txt"), "??.txt");
+  EXPECT_EQ(common::shownname("caf\xE9.txt"), "caf\xE9.txt");  // not UTF-8: bytes as they are
+  EXPECT_EQ(common::shownname("plain.txt"), "plain.txt");
+}
+
+TEST(OutsideMessageTest, SaysHowManyAndWhereTheFirstWas) {
+  common::TDecodeReport report;
+  report.add(0x3B1, false, 3);
+  EXPECT_EQ(common::outsidemessage(report),
+            " 1 character outside Windows-1252 read as spaces (first: U+03B1 at line 3)");
+  for (int i = 0; i < 11; ++i) report.add(0x1F600, false, 9);
+  EXPECT_EQ(common::outsidemessage(report),
+            " 12 characters outside Windows-1252 read as spaces (first: U+03B1 at line 3)");
+  common::TDecodeReport invalid;
+  invalid.add(0xC3, true, 1);
+  EXPECT_EQ(common::outsidemessage(invalid),
+            " 1 character outside Windows-1252 read as spaces (first: byte 0xC3 at line 1)");
+}
+
+// Turns UTF-8 text (of the Basic Multilingual Plane) into UTF-16 with a mark, independently of
+// the code under test.
+std::string utf16(const std::string& utf8, bool bigendian) {
+  std::string out = bigendian ? "\xFE\xFF" : "\xFF\xFE";
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    std::uint32_t code;
+    if (b < 0x80) {
+      code = b;
+      i += 1;
+    } else if (b < 0xE0) {
+      code = ((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+      i += 2;
+    } else {
+      code = ((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
+      i += 3;
+    }
+    const char high = static_cast<char>(code >> 8);
+    const char low = static_cast<char>(code & 0xFF);
+    out += bigendian ? high : low;
+    out += bigendian ? low : high;
+  }
+  return out;
+}
+
+std::vector<std::string> readall(const std::string& path, common::LineRule rule,
+                                 TEncoding* encoding = nullptr,
+                                 common::TDecodeReport* report = nullptr) {
+  common::LineReader reader(path, rule);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.next(line)) lines.emplace_back(line);
+  if (encoding) *encoding = reader.encoding();
+  if (report) *report = reader.report();
+  return lines;
+}
+
+TEST(LineReaderEncodingTest, EveryEncodingGivesTheSameLines) {
+  const std::string utf8 =
+      "\xE2\x80\x9C" "Caf\xC3\xA9 owner\xE2\x80\x9D \xE2\x80\x93 don\xE2\x80\x99t\n"
+      "na\xC3\xAFve\xE2\x80\xA6 5\xE2\x82\xAC\n";
+  const std::vector<std::string> lines = {"\x93" "Caf\xE9 owner\x94 \x96 don\x92t",
+                                          "na\xEFve\x85 5\x80"};
+  const struct {
+    const char* name;
+    std::string bytes;
+    TEncoding encoding;
+  } cases[] = {
+      {"Utf8", utf8, TEncoding::kUtf8},
+      {"Utf8Mark", "\xEF\xBB\xBF" + utf8, TEncoding::kUtf8Bom},
+      {"Utf16Le", utf16(utf8, false), TEncoding::kUtf16Le},
+      {"Utf16Be", utf16(utf8, true), TEncoding::kUtf16Be},
+  };
+  ScratchDir dir;
+  for (const auto& c : cases) {
+    writefile("t.txt", c.bytes);
+    for (auto rule : {common::LineRule::kLfOrCrLf, common::LineRule::kCountingProgram}) {
+      TEncoding found;
+      EXPECT_EQ(readall("t.txt", rule, &found), lines) << c.name;
+      EXPECT_EQ(found, c.encoding) << c.name;
+    }
+  }
+}
+
+TEST(LineReaderEncodingTest, LargeUtf16FileAcrossChunks) {
+  ScratchDir dir;
+  std::string utf8;
+  for (int i = 0; i < 60000; ++i) utf8 += "caf\xC3\xA9 \xE2\x80\x99 " + std::to_string(i) + "\r\n";
+  writefile("big.txt", utf16(utf8, true));
+  const auto lines = readall("big.txt", common::LineRule::kLfOrCrLf);
+  ASSERT_EQ(lines.size(), 60000u);
+  EXPECT_EQ(lines[0], "caf\xE9 \x92 0");
+  EXPECT_EQ(lines[59999], "caf\xE9 \x92 59999");
+}
+
+TEST(LineReaderEncodingTest, WhatIsOutsideIsCountedOnceWithItsLine) {
+  ScratchDir dir;
+  // Valid UTF-8 in the first 64 KiB; a Greek letter on line 3 and an invalid byte further on.
+  writefile("g.txt", "caf\xC3\xA9\r\nok\r\n\xCE\xB1 b\r\n" + std::string(70000, 'x') + "\xFF\r\n");
+  common::TDecodeReport report;
+  common::LineReader reader("g.txt");
+  std::string_view line;
+  ASSERT_TRUE(reader.next(line));
+  reader.rewind();  // a rewind counts anew
+  std::vector<std::string> lines;
+  while (reader.next(line)) lines.emplace_back(line);
+  EXPECT_EQ(lines[2], "  b");
+  EXPECT_EQ(lines[3], std::string(70000, 'x') + " ");
+  EXPECT_EQ(reader.report().outside, 2);
+  EXPECT_EQ(common::outsidemessage(reader.report()),
+            " 2 characters outside Windows-1252 read as spaces (first: U+03B1 at line 3)");
+}
+
+TEST(LineReaderEncodingTest, BrokenFilesDoNotStopTheReader) {
+  ScratchDir dir;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+    std::int64_t outside;
+  } cases[] = {
+      {"AllInvalid", "\xFD\xFF\xFE\x80", {"\xFD\xFF\xFE\x80"}, 0},  // read as Windows-1252
+      {"Utf8EndsInsideASequence", "caf\xC3\xA9 \xE2\x80", {"caf\xE9   "}, 2},
+      {"Utf16OddLength", std::string("\xFF\xFEh\0i", 5), {"h "}, 1},
+      {"Utf16LoneSurrogate", std::string("\xFF\xFE\x00\xD8h\0", 6), {" h"}, 1},
+      {"OnlyAMark", "\xEF\xBB\xBF", {}, 0},
+  };
+  for (const auto& c : cases) {
+    writefile("b.txt", c.bytes);
+    common::TDecodeReport report;
+    EXPECT_EQ(readall("b.txt", common::LineRule::kLfOrCrLf, nullptr, &report), c.lines) << c.name;
+    EXPECT_EQ(report.outside, c.outside) << c.name;
+  }
+}
+
+TEST(LineReaderEncodingTest, InnerFilesAreReadAsTheyAre) {
+  ScratchDir dir;
+  writefile("own.txt", "\xC3\xA9\r\n");
+  common::LineReader reader("own.txt", common::LineRule::kLfOrCrLf, common::Decoding::kInner);
+  std::string_view line;
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ(line, "\xC3\xA9");
+}
+
+TEST(TextWriterEncodingTest, WritesTheEncodingWithItsMarkOnlyAtTheStart) {
+  ScratchDir dir;
+  const struct {
+    TEncoding encoding;
+    std::string bytes;
+  } cases[] = {
+      {TEncoding::kWindows1252, "caf\xE9\x92\r\n"},
+      {TEncoding::kUtf8, "caf\xC3\xA9\xE2\x80\x99\r\n"},
+      {TEncoding::kUtf8Bom, "\xEF\xBB\xBF" "caf\xC3\xA9\xE2\x80\x99\r\n"},
+      {TEncoding::kUtf16Le, std::string("\xFF\xFE" "c\0a\0f\0\xE9\0\x19\x20\r\0\n\0", 16)},
+      {TEncoding::kUtf16Be, std::string("\xFE\xFF\0c\0a\0f\0\xE9\x20\x19\0\r\0\n", 16)},
+  };
+  for (const auto& c : cases) {
+    {
+      common::TextWriter out("w.txt", false, c.encoding);
+      out.writeline("caf\xE9\x92");
+    }
+    EXPECT_EQ(readfile("w.txt"), c.bytes) << common::encodingname(c.encoding);
+    {
+      common::TextWriter more("w.txt", true, c.encoding);  // appending adds no second mark
+      more.writeline("caf\xE9\x92");
+    }
+    const std::string mark(common::byteordermark(c.encoding));
+    EXPECT_EQ(readfile("w.txt"), c.bytes + c.bytes.substr(mark.size()))
+        << common::encodingname(c.encoding);
+  }
+}
+
+TEST(TextWriterEncodingTest, AppendingFollowsTheTargetOrElseTheSource) {
+  ScratchDir dir;
+  const struct {
+    const char* name;
+    const char* target;  // nullptr: no such file
+    TEncoding source;
+    TEncoding expected;
+  } cases[] = {
+      {"NewFileTakesTheSource", nullptr, TEncoding::kUtf8Bom, TEncoding::kUtf8Bom},
+      {"EmptyFileTakesTheSource", "", TEncoding::kUtf16Le, TEncoding::kUtf16Le},
+      {"AsciiFileTakesTheSource", "THE\r\n", TEncoding::kUtf8, TEncoding::kUtf8},
+      {"Windows1252Stays", "CAF\xC9\r\n", TEncoding::kUtf8, TEncoding::kWindows1252},
+      {"Utf8Stays", "CAF\xC3\x89\r\n", TEncoding::kWindows1252, TEncoding::kUtf8},
+      {"MarkStays", "\xEF\xBB\xBFTHE\r\n", TEncoding::kWindows1252, TEncoding::kUtf8Bom},
+  };
+  for (const auto& c : cases) {
+    std::remove("t.txt");
+    if (c.target) writefile("t.txt", c.target);
+    EXPECT_EQ(common::appendencoding("t.txt", c.source), c.expected) << c.name;
+  }
+}
+
+TEST(ResultsEncodingTest, SettingNamesAndTheAutomaticChoice) {
+  common::TResultsEncoding value;
+  const std::pair<const char*, common::TResultsEncoding> names[] = {
+      {"auto", common::TResultsEncoding::kAuto},
+      {"UTF-8", common::TResultsEncoding::kUtf8},
+      {"utf8", common::TResultsEncoding::kUtf8},
+      {"windows-1252", common::TResultsEncoding::kWindows1252},
+      {"cp1252", common::TResultsEncoding::kWindows1252}};
+  for (const auto& [text, expected] : names) {
+    ASSERT_TRUE(common::parseresultsencoding(text, value)) << text;
+    EXPECT_EQ(value, expected) << text;
+  }
+  EXPECT_FALSE(common::parseresultsencoding("latin1", value));
+  using common::TResultsEncoding;
+  EXPECT_EQ(common::resultsencoding(TResultsEncoding::kAuto, false), TEncoding::kWindows1252);
+  EXPECT_EQ(common::resultsencoding(TResultsEncoding::kAuto, true), TEncoding::kUtf8);
+  EXPECT_EQ(common::resultsencoding(TResultsEncoding::kUtf8, false), TEncoding::kUtf8);
+  EXPECT_EQ(common::resultsencoding(TResultsEncoding::kWindows1252, true),
+            TEncoding::kWindows1252);
+}
+
+}  // namespace
