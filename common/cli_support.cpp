@@ -29,8 +29,7 @@ class Utf8Buffer : public std::streambuf {
   }
   std::streamsize xsputn(const char* text, std::streamsize count) override {
     encoded_.clear();
-    encodetext(std::string_view(text, static_cast<std::size_t>(count)), TEncoding::kUtf8,
-               encoded_);
+    encodetext(std::string_view(text, static_cast<std::size_t>(count)), TEncoding::kUtf8, encoded_);
     const auto size = static_cast<std::streamsize>(encoded_.size());
     return to_->sputn(encoded_.data(), size) == size ? count : 0;
   }
@@ -60,8 +59,9 @@ void addencodingoption(CLI::App& app, std::string& value, const std::string& uni
       ->check(
           [](const std::string& text) {
             TResultsEncoding parsed;
-            return parseresultsencoding(text, parsed) ? std::string()
-                                                      : std::string("must be auto, utf-8 or windows-1252");
+            return parseresultsencoding(text, parsed)
+                       ? std::string()
+                       : std::string("must be auto, utf-8 or windows-1252");
           },
           "auto|utf-8|windows-1252")
       ->capture_default_str();

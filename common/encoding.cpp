@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -229,8 +230,18 @@ std::string outsidemessage(const TDecodeReport& report) {
 
 int unicodeto1252(std::uint32_t code) {
   if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
-  if (code >= 0x80 && code <= 0x9F) return kHigh1252[code - 0x80] == 0 ? static_cast<int>(code) : -1;
-  if (code > 0xFFFF) return -1;
+  if (code <= 0x9F) return kHigh1252[code - 0x80] == 0 ? static_cast<int>(code) : -1;
+  // Typographic punctuation, the most common of them, in one step.
+  static const auto punctuation = [] {
+    std::array<std::uint8_t, 0x40> bytes{};
+    for (int i = 0; i < 32; ++i)
+      if (kHigh1252[i] >= 0x2000 && kHigh1252[i] < 0x2040)
+        bytes[kHigh1252[i] - 0x2000] = static_cast<std::uint8_t>(0x80 + i);
+    return bytes;
+  }();
+  if (code >= 0x2000 && code < 0x2040)
+    return punctuation[code - 0x2000] ? punctuation[code - 0x2000] : -1;
+  if (code > 0x2122) return -1;
   for (int i = 0; i < 32; ++i)
     if (kHigh1252[i] == code) return 0x80 + i;
   return -1;
@@ -246,24 +257,23 @@ std::size_t decodeutf8(char* text, std::size_t length, TDecodeReport& report, st
   std::size_t i = skipascii(p, 0, length);
   std::size_t out = i;
   while (i < length) {
-    const unsigned char b = p[i];
-    if (b < 0x80) {
-      p[out++] = b;
-      ++i;
-      continue;
-    }
+    // p[i] begins a sequence here; the ASCII run after it moves down in one piece.
     std::uint32_t code;
     const int n = utf8sequence(p + i, length - i, code);
     if (n <= 0) {
-      report.add(b, true, line);
+      report.add(p[i], true, line);
       p[out++] = ' ';
       ++i;
-      continue;
+    } else {
+      const int mapped = unicodeto1252(code);
+      if (mapped < 0) report.add(code, false, line);
+      p[out++] = static_cast<unsigned char>(mapped < 0 ? ' ' : mapped);
+      i += static_cast<std::size_t>(n);
     }
-    const int mapped = unicodeto1252(code);
-    if (mapped < 0) report.add(code, false, line);
-    p[out++] = static_cast<unsigned char>(mapped < 0 ? ' ' : mapped);
-    i += static_cast<std::size_t>(n);
+    const std::size_t next = skipascii(p, i, length);
+    if (next > i) std::memmove(p + out, p + i, next - i);
+    out += next - i;
+    i = next;
   }
   return out;
 }
@@ -297,6 +307,53 @@ std::size_t utf16toutf8(std::string_view in, bool bigendian, bool final, std::st
     i = in.size();
   }
   return i;
+}
+
+void utf8offsets(std::string_view utf8, std::vector<std::uint32_t>& offsets) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  offsets.clear();
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    offsets.push_back(static_cast<std::uint32_t>(i));
+    std::uint32_t code;
+    const int n = p[i] < 0x80 ? 1 : utf8sequence(p + i, utf8.size() - i, code);
+    i += n > 0 ? static_cast<std::size_t>(n) : 1;
+  }
+  offsets.push_back(static_cast<std::uint32_t>(i));
+}
+
+void encodeutf8(std::string_view utf8, TEncoding e, std::string& out) {
+  if (e == TEncoding::kUtf8 || e == TEncoding::kUtf8Bom) {
+    out.append(utf8);
+    return;
+  }
+  if (e == TEncoding::kWindows1252) {
+    std::string inner(utf8);
+    TDecodeReport ignored;
+    inner.resize(decodeutf8(inner.data(), inner.size(), ignored, 0));
+    out += inner;
+    return;
+  }
+  const bool bigendian = e == TEncoding::kUtf16Be;
+  auto unit = [&](std::uint32_t u) {
+    const char high = static_cast<char>(u >> 8);
+    const char low = static_cast<char>(u & 0xFF);
+    out += bigendian ? high : low;
+    out += bigendian ? low : high;
+  };
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::uint32_t code = p[i];
+    const int n = p[i] < 0x80 ? 1 : utf8sequence(p + i, utf8.size() - i, code);
+    if (n <= 0) code = 0xFFFD;
+    i += n > 0 ? static_cast<std::size_t>(n) : 1;
+    if (code >= 0x10000) {
+      unit(0xD800 + ((code - 0x10000) >> 10));
+      unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      unit(code);
+    }
+  }
 }
 
 void encodetext(std::string_view text, TEncoding e, std::string& out) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -76,6 +77,14 @@ std::size_t decodeutf8(char* text, std::size_t length, TDecodeReport& report, st
 // of in were used: an odd last byte or a high surrogate at the end waits for more input unless
 // final. An unpaired surrogate or odd byte comes out as the invalid UTF-8 byte 0xFF.
 std::size_t utf16toutf8(std::string_view in, bool bigendian, bool final, std::string& out);
+
+// Where each character of decodeutf8's result came from: offsets[i] is the byte of utf8 where
+// character i begins, and one more entry closes the last.
+void utf8offsets(std::string_view utf8, std::vector<std::uint32_t>& offsets);
+
+// Appends UTF-8 text to out in e: as it is for UTF-8 (invalid bytes too), as UTF-16 (an invalid
+// byte as U+FFFD), or decoded to Windows-1252 like decodeutf8 does.
+void encodeutf8(std::string_view utf8, TEncoding e, std::string& out);
 
 // Appends Windows-1252 text encoded in e to out (no byte-order mark).
 void encodetext(std::string_view text, TEncoding e, std::string& out);

@@ -142,8 +142,15 @@ bool LineReader::next(std::string_view& line) {
     }
     begin_ += consumed;
     ++lineno_;
-    if (encoding_ != TEncoding::kWindows1252) len = decodeutf8(start, len, report_, lineno_);
+    if (encoding_ != TEncoding::kWindows1252) {
+      if (keepraw_) {
+        rawcopy_.assign(start, len);
+        rawline_ = rawcopy_;
+      }
+      len = decodeutf8(start, len, report_, lineno_);
+    }
     line = std::string_view(start, len);
+    if (!keepraw_ || encoding_ == TEncoding::kWindows1252) rawline_ = line;
     if (rule_ == LineRule::kCountingProgram && line.find('\r') != std::string_view::npos) {
       scratch_.clear();
       for (char c : line)
@@ -194,21 +201,23 @@ TextWriter::~TextWriter() {
 }
 
 void TextWriter::write(std::string_view text) {
-  fresh_ = false;
-  if (encoding_ != TEncoding::kWindows1252) {
-    encoded_.clear();
-    encodetext(text, encoding_, encoded_);
-    text = encoded_;
+  if (encoding_ == TEncoding::kWindows1252) {
+    put(text);
+    return;
   }
-  if (buf_.size() + text.size() > kWriteChunk) {
-    flush();
-    if (text.size() > kWriteChunk) {
-      buf_.assign(text);
-      flush();
-      return;
-    }
+  encoded_.clear();
+  encodetext(text, encoding_, encoded_);
+  put(encoded_);
+}
+
+void TextWriter::writeutf8(std::string_view utf8) {
+  if (encoding_ == TEncoding::kUtf8 || encoding_ == TEncoding::kUtf8Bom) {
+    put(utf8);
+    return;
   }
-  buf_.append(text);
+  encoded_.clear();
+  encodeutf8(utf8, encoding_, encoded_);
+  put(encoded_);
 }
 
 void TextWriter::write(char c) {
@@ -219,6 +228,19 @@ void TextWriter::write(char c) {
   fresh_ = false;
   if (buf_.size() >= kWriteChunk) flush();
   buf_.push_back(c);
+}
+
+void TextWriter::put(std::string_view bytes) {
+  fresh_ = false;
+  if (buf_.size() + bytes.size() > kWriteChunk) {
+    flush();
+    if (bytes.size() > kWriteChunk) {
+      buf_.assign(bytes);
+      flush();
+      return;
+    }
+  }
+  buf_.append(bytes);
 }
 
 void TextWriter::flush() {

@@ -63,6 +63,11 @@ class LineReader {
   void rewind();
   const std::string& path() const { return path_; }
   TEncoding encoding() const { return encoding_; }
+  // Keeps each line as it was before decoding too, for rawline().
+  void keeprawlines() { keepraw_ = true; }
+  // The last line handed out as UTF-8, before decoding (the file's own text, characters outside
+  // Windows-1252 included); for a Windows-1252 file, or without keeprawlines(), the line itself.
+  std::string_view rawline() const { return rawline_; }
   // Characters outside Windows-1252 and invalid bytes met in the lines handed out so far.
   const TDecodeReport& report() const { return report_; }
 
@@ -84,6 +89,9 @@ class LineReader {
   TDecodeReport report_;
   std::int64_t lineno_ = 0;  // lines handed out
   std::string raw_;          // UTF-16 bytes not transcoded yet
+  bool keepraw_ = false;
+  std::string_view rawline_;
+  std::string rawcopy_;
   std::string transcoded_;
 };
 
@@ -111,6 +119,8 @@ class TextWriter {
 
   void write(std::string_view text);
   void write(char c);
+  // Writes UTF-8 text (such as a line as a file had it) in the writer's encoding; see encodeutf8.
+  void writeutf8(std::string_view utf8);
   // Changes the encoding of what follows; a mark is written when nothing has been yet.
   void setencoding(TEncoding encoding);
   TEncoding encoding() const { return encoding_; }
@@ -128,6 +138,8 @@ class TextWriter {
   const std::string& path() const { return path_; }
 
  private:
+  void put(std::string_view bytes);  // bytes as they go into the file
+
   std::string path_;
   int fd_ = -1;
   std::string buf_;

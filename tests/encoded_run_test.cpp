@@ -120,10 +120,9 @@ TEST_F(EncodedRunTest, EveryEncodingGivesTheRowsOfWindows1252) {
     writefile("letter.txt", v.bytes);
     h.screen.memo.clear();
     EXPECT_EQ(reportrows(run({"letter.txt"})), expected) << v.name;
-    EXPECT_TRUE(std::none_of(h.screen.memo.begin(), h.screen.memo.end(),
-                             [](const std::string& line) {
-                               return line.find("outside") != std::string::npos;
-                             }))
+    EXPECT_TRUE(std::none_of(
+        h.screen.memo.begin(), h.screen.memo.end(),
+        [](const std::string& line) { return line.find("outside") != std::string::npos; }))
         << v.name;
   }
 }
@@ -150,7 +149,9 @@ TEST_F(EncodedRunTest, Utf8ResultsLineUpInCharacters) {
 }
 
 TEST_F(EncodedRunTest, AUnicodeListAloneMakesTheResultsUtf8) {
-  writefile("BASEWRD3.txt", "\xEF\xBB\xBF" "CAF\xC3\x89\r\n");
+  writefile("BASEWRD3.txt",
+            "\xEF\xBB\xBF"
+            "CAF\xC3\x89\r\n");
   writefile("letter.txt", joined(kLetter1252, "\r\n"));
   run({"letter.txt"});
   EXPECT_EQ(common::fileencoding("out.txt"), common::TEncoding::kUtf8);
@@ -160,13 +161,16 @@ TEST_F(EncodedRunTest, AUnicodeListAloneMakesTheResultsUtf8) {
 }
 
 TEST_F(EncodedRunTest, UpdateKeepsTheListsEncodingAndMark) {
-  const std::string list = "\xEF\xBB\xBF" "CAF\xC3\x89 2\r\n\tCAF\xC3\x89S\r\nNA\xC3\x8FVE\r\n";
+  const std::string list =
+      "\xEF\xBB\xBF"
+      "CAF\xC3\x89 2\r\n\tCAF\xC3\x89S\r\nNA\xC3\x8FVE\r\n";
   writefile("BASEWRD3.txt", list);
   writefile("letter.txt", joined(kLetterUtf8, "\r\n"));
   h.screen.setoption(TOption::kUpdateBaseWords, true);
   run({"letter.txt"});
   EXPECT_EQ(readfile("BASEWRD3.txt"),
-            "\xEF\xBB\xBF" "CAF\xC3\x89 3\r\n\tCAF\xC3\x89S 0\r\nNA\xC3\x8FVE 1\r\n");
+            "\xEF\xBB\xBF"
+            "CAF\xC3\x89 3\r\n\tCAF\xC3\x89S 0\r\nNA\xC3\x8FVE 1\r\n");
 }
 
 TEST_F(EncodedRunTest, MarkedTextsKeepTheirTextsEncoding) {
@@ -176,7 +180,8 @@ TEST_F(EncodedRunTest, MarkedTextsKeepTheirTextsEncoding) {
       "Words marked with <2> are in Basewrd2.txt\r\n"
       "Words marked with <3> are in Basewrd3.txt\r\n"
       "Words marked with <!> are not in any of the lists\r\n\r\n";
-  const std::string line = "\xE2\x80\x9CI don\xE2\x80\x99t, na\xC3\xAFve caf\xC3\xA9 owner\xE2\x80\x9D";
+  const std::string line =
+      "\xE2\x80\x9CI don\xE2\x80\x99t, na\xC3\xAFve caf\xC3\xA9 owner\xE2\x80\x9D";
   const std::string marked =
       "\xE2\x80\x9CI don\xE2\x80\x99t, na\xC3\xAFve<3> caf\xC3\xA9<3> owner<2>\xE2\x80\x9D";
   const struct {
@@ -185,8 +190,16 @@ TEST_F(EncodedRunTest, MarkedTextsKeepTheirTextsEncoding) {
     std::string mrk;
   } cases[] = {
       {"UTF-8", line + "\r\n", legend + marked + "\r\n"},
-      {"UTF-8 with mark", "\xEF\xBB\xBF" + line + "\r\n", "\xEF\xBB\xBF" + legend + marked + "\r\n"},
+      {"UTF-8 with mark", "\xEF\xBB\xBF" + line + "\r\n",
+       "\xEF\xBB\xBF" + legend + marked + "\r\n"},
       {"UTF-16 LE", utf16(line + "\r\n", false), utf16(legend + marked + "\r\n", false)},
+      // What Windows-1252 lacks stays in the copy; blanks at the ends are trimmed as ever.
+      {"Outside Windows-1252",
+       "\xCE\xB1\xCE\xB2 caf\xC3\xA9\xF0\x9F\x98\x80owner\r\n  \xCE\xA9  \r\n# \xCE\xB1  \r\n",
+       legend + "\xCE\xB1\xCE\xB2 caf\xC3\xA9<3>\xF0\x9F\x98\x80owner<2>\r\n\xCE\xA9\r\n# \xCE\xB1 "
+                " \r\n"},
+      {"UTF-16 BE outside Windows-1252", utf16("\xCE\xB1 owner \xCE\xB2\r\n", true),
+       utf16(legend + "\xCE\xB1 owner<2> \xCE\xB2\r\n", true)},
   };
   for (const auto& c : cases) {
     writefile("t.txt", c.text);
@@ -206,24 +219,22 @@ TEST_F(EncodedRunTest, OutsideCharactersAreSpacesAndOneLogLine) {
                               std::string(70000, ' ') + "the\xFFowner\r\n");
   h.screen.memo.clear();
   EXPECT_EQ(reportrows(run({"letter.txt"})), plain);
-  const auto lines = std::count_if(h.screen.memo.begin(), h.screen.memo.end(),
-                                   [](const std::string& line) {
-                                     return line.find("outside") != std::string::npos;
-                                   });
+  const auto lines = std::count_if(
+      h.screen.memo.begin(), h.screen.memo.end(),
+      [](const std::string& line) { return line.find("outside") != std::string::npos; });
   EXPECT_EQ(lines, 1);
-  EXPECT_NE(std::find(h.screen.memo.begin(), h.screen.memo.end(),
-                      "  4 characters outside Windows-1252 read as spaces (first: U+03B1 at line 1)"),
-            h.screen.memo.end());
-  EXPECT_NE(readfile("out.txt").find("  4 characters outside Windows-1252"),
-            std::string::npos);
+  EXPECT_NE(
+      std::find(h.screen.memo.begin(), h.screen.memo.end(),
+                "  4 characters outside Windows-1252 read as spaces (first: U+03B1 at line 1)"),
+      h.screen.memo.end());
+  EXPECT_NE(readfile("out.txt").find("  4 characters outside Windows-1252"), std::string::npos);
 }
 
 TEST_F(EncodedRunTest, UnicodeFileNamesAreShownInTheResultsFileEncoding) {
   writefile("caf\xC3\xA9.txt", joined(kLetterUtf8, "\r\n"));
   const std::string results = run({"caf\xC3\xA9.txt"});
   EXPECT_NE(results.find(" Processing file: caf\xC3\xA9.txt\r\n"), std::string::npos);
-  EXPECT_NE(std::find(h.screen.memo.begin(), h.screen.memo.end(),
-                      " Processing file: caf\xE9.txt"),
+  EXPECT_NE(std::find(h.screen.memo.begin(), h.screen.memo.end(), " Processing file: caf\xE9.txt"),
             h.screen.memo.end());
   h.rc.resultsencoding = common::TResultsEncoding::kWindows1252;
   EXPECT_NE(run({"caf\xC3\xA9.txt"}).find(" Processing file: caf\xE9.txt\r\n"), std::string::npos);
@@ -293,9 +304,10 @@ TEST_F(WordsEncodingTest, Utf8ResultsAndTheCsvMark) {
 
 TEST_F(WordsEncodingTest, OutsideCharactersGetOneMemoLine) {
   count("caf\xC3\xA9 \xCE\xB1\xCE\xB2\xCE\xB3 x\r\n");
-  EXPECT_NE(std::find(screen.memo.begin(), screen.memo.end(),
-                      " 3 characters outside Windows-1252 read as spaces (first: U+03B1 at line 1)"),
-            screen.memo.end());
+  EXPECT_NE(
+      std::find(screen.memo.begin(), screen.memo.end(),
+                " 3 characters outside Windows-1252 read as spaces (first: U+03B1 at line 1)"),
+      screen.memo.end());
 }
 
 }  // namespace

@@ -100,7 +100,10 @@ TEST(EncodeTextTest, EveryByteGoesToUnicodeAndBack) {
     EXPECT_EQ(utf8, all) << common::encodingname(e);
     EXPECT_EQ(report.outside, 0);
   }
-  EXPECT_EQ(common::toutf8("\x93" "caf\xE9\x94 \x80"), "\xE2\x80\x9C" "caf\xC3\xA9\xE2\x80\x9D \xE2\x82\xAC");
+  EXPECT_EQ(common::toutf8("\x93"
+                           "caf\xE9\x94 \x80"),
+            "\xE2\x80\x9C"
+            "caf\xC3\xA9\xE2\x80\x9D \xE2\x82\xAC");
 }
 
 TEST(Utf16Test, SurrogatePairsAndBrokenUnitsAtChunkEnds) {
@@ -176,10 +179,13 @@ std::vector<std::string> readall(const std::string& path, common::LineRule rule,
 
 TEST(LineReaderEncodingTest, EveryEncodingGivesTheSameLines) {
   const std::string utf8 =
-      "\xE2\x80\x9C" "Caf\xC3\xA9 owner\xE2\x80\x9D \xE2\x80\x93 don\xE2\x80\x99t\n"
+      "\xE2\x80\x9C"
+      "Caf\xC3\xA9 owner\xE2\x80\x9D \xE2\x80\x93 don\xE2\x80\x99t\n"
       "na\xC3\xAFve\xE2\x80\xA6 5\xE2\x82\xAC\n";
-  const std::vector<std::string> lines = {"\x93" "Caf\xE9 owner\x94 \x96 don\x92t",
-                                          "na\xEFve\x85 5\x80"};
+  const std::vector<std::string> lines = {
+      "\x93"
+      "Caf\xE9 owner\x94 \x96 don\x92t",
+      "na\xEFve\x85 5\x80"};
   const struct {
     const char* name;
     std::string bytes;
@@ -269,8 +275,12 @@ TEST(TextWriterEncodingTest, WritesTheEncodingWithItsMarkOnlyAtTheStart) {
   } cases[] = {
       {TEncoding::kWindows1252, "caf\xE9\x92\r\n"},
       {TEncoding::kUtf8, "caf\xC3\xA9\xE2\x80\x99\r\n"},
-      {TEncoding::kUtf8Bom, "\xEF\xBB\xBF" "caf\xC3\xA9\xE2\x80\x99\r\n"},
-      {TEncoding::kUtf16Le, std::string("\xFF\xFE" "c\0a\0f\0\xE9\0\x19\x20\r\0\n\0", 16)},
+      {TEncoding::kUtf8Bom,
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9\xE2\x80\x99\r\n"},
+      {TEncoding::kUtf16Le, std::string("\xFF\xFE"
+                                        "c\0a\0f\0\xE9\0\x19\x20\r\0\n\0",
+                                        16)},
       {TEncoding::kUtf16Be, std::string("\xFE\xFF\0c\0a\0f\0\xE9\x20\x19\0\r\0\n", 16)},
   };
   for (const auto& c : cases) {
@@ -328,8 +338,7 @@ TEST(ResultsEncodingTest, SettingNamesAndTheAutomaticChoice) {
   EXPECT_EQ(common::resultsencoding(TResultsEncoding::kAuto, false), TEncoding::kWindows1252);
   EXPECT_EQ(common::resultsencoding(TResultsEncoding::kAuto, true), TEncoding::kUtf8);
   EXPECT_EQ(common::resultsencoding(TResultsEncoding::kUtf8, false), TEncoding::kUtf8);
-  EXPECT_EQ(common::resultsencoding(TResultsEncoding::kWindows1252, true),
-            TEncoding::kWindows1252);
+  EXPECT_EQ(common::resultsencoding(TResultsEncoding::kWindows1252, true), TEncoding::kWindows1252);
 }
 
 }  // namespace

@@ -128,8 +128,8 @@ bool fixbasename(TRunContext& rc, const std::string& directory, const std::strin
   auto candidates = common::listprefixnocase(directory, name + ".");
   if (candidates.empty()) return true;
   const std::string& found = candidates.front();
-  if (!rc.screen.confirm("The file " + name + ".txt\rseems to be called: " + common::shownname(found) +
-                             "\rWould you like me to fix this?",
+  if (!rc.screen.confirm("The file " + name + ".txt\rseems to be called: " +
+                             common::shownname(found) + "\rWould you like me to fix this?",
                          true))
     return true;
   if (std::rename((directory + found).c_str(), (directory + name + ".txt").c_str()) == 0)

@@ -24,17 +24,16 @@ bool blankline(const std::string& line) {
 }
 
 void cannotupdate(TRunContext& rc, const std::string& path, const common::IoError& e) {
-  writeprogress(rc,
-                "Could not update " + common::shownname(path) + ", it is left as it was: " + e.what(),
-                "ERROR", 0);
+  writeprogress(
+      rc, "Could not update " + common::shownname(path) + ", it is left as it was: " + e.what(),
+      "ERROR", 0);
 }
 
 // The list is written back in the encoding it was read in, with its byte-order mark if it had one.
 void rewritefile(TRunContext& rc, const common::TTextLines& text, const std::string& path) {
   try {
     common::replacefile(
-        path, [&](common::TextWriter& out) { updatebasefile(rc, text.lines, out); },
-        text.encoding);
+        path, [&](common::TextWriter& out) { updatebasefile(rc, text.lines, out); }, text.encoding);
   } catch (const common::IoError& e) {
     cannotupdate(rc, path, e);
   }

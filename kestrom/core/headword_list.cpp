@@ -55,9 +55,10 @@ bool makeheadwordlist(TRunContext& rc, const THeadwordOptions& options) {
   }
   out.close();
   reportoutside(rc, in.report());
-  writeprogress(
-      rc, "Wrote " + std::to_string(written) + " Headwords to file " + common::shownname(files->targetname),
-      "", 1);
+  writeprogress(rc,
+                "Wrote " + std::to_string(written) + " Headwords to file " +
+                    common::shownname(files->targetname),
+                "", 1);
   return true;
 }
 

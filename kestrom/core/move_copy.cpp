@@ -124,7 +124,8 @@ bool movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options) {
   }
   writeprogress(rc,
                 "Wrote " + std::to_string(familiesselected) + " families out of " +
-                    std::to_string(familiesread) + " to file " + common::shownname(files->targetname),
+                    std::to_string(familiesread) + " to file " +
+                    common::shownname(files->targetname),
                 "", 1);
   return true;
 }

@@ -22,7 +22,8 @@ std::string batchname(const std::string& input) {
 
 bool chooseresultsname(TRunContext& rc, const std::string& chosen) {
   std::string name = savename(chosen);
-  if (common::fileexists(name) && !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", true))
+  if (common::fileexists(name) &&
+      !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", true))
     return false;
   rc.resultsname = name;
   rc.screen.showresultsname(name);

@@ -106,7 +106,8 @@ void startrun(TRunContext& rc) {
   if (rc.optanybase) {
     for (int k = 1; k <= rc.basefilecount; ++k) {
       if (findbasefile(rc, k) || !fixbasename(rc, rc.progdir, basewrdname(k))) continue;
-      stopwith(rc, common::shownname(rc.progdir) + basewrdname(k) + ".txt" + " not found, cannot run");
+      stopwith(rc,
+               common::shownname(rc.progdir) + basewrdname(k) + ".txt" + " not found, cannot run");
     }
     if (rc.stoprun) return;
   }
@@ -191,9 +192,8 @@ bool openresults(TRunContext& rc) {
     return false;
   }
   if (!rc.resultsopen) {
-    rc.resultsfile = std::make_unique<common::TextWriter>(rc.resultsname, false,
-                                                          common::resultsencoding(
-                                                              rc.resultsencoding, readsunicode(rc)));
+    rc.resultsfile = std::make_unique<common::TextWriter>(
+        rc.resultsname, false, common::resultsencoding(rc.resultsencoding, readsunicode(rc)));
     rc.resultsopen = true;
   }
   return true;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "common/encoding.h"
 #include "common/codepage.h"
+#include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
 #include "kestrom/core/progress.h"
@@ -31,7 +31,8 @@ void UseStopListClick(TRunContext& rc, const std::optional<std::string>& chosen)
     return;
   }
   const bool exists = common::fileexists(*chosen);
-  if (!exists && !rc.screen.confirm("File " + common::shownname(*chosen) + " does not exist", false)) {
+  if (!exists &&
+      !rc.screen.confirm("File " + common::shownname(*chosen) + " does not exist", false)) {
     untick(rc);
     return;
   }

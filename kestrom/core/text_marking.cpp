@@ -20,27 +20,75 @@ std::string listmark(int list) {
   return mark;
 }
 
-std::string markline(TRunContext& rc, const std::string& line) {
-  if (line.empty() || line[0] == '#') return line;
+namespace {
+
+// Where the marks of a line go: the line is trimmed to [first, last), and each word's mark goes
+// right after the word, at index at.
+struct TLineMarks {
   std::size_t first = 0;
-  std::size_t last = line.size();
-  while (first < last && static_cast<unsigned char>(line[first]) <= 32) ++first;
-  while (last > first && static_cast<unsigned char>(line[last - 1]) <= 32) --last;
-  const std::string trimmed = line.substr(first, last - first);
-  const std::string upper = common::uppercased1252(trimmed);
-  std::string marked;
-  marked.reserve(trimmed.size() + trimmed.size() / 2);
-  int from = 1;
+  std::size_t last = 0;
+  std::vector<std::pair<std::size_t, std::string>> marks;
+};
+
+template <class Blank>
+TLineMarks findmarks(TRunContext& rc, const std::string& line, Blank blank) {
+  TLineMarks found;
+  found.last = line.size();
+  while (found.first < found.last && blank(found.first)) ++found.first;
+  while (found.last > found.first && blank(found.last - 1)) --found.last;
+  const std::string upper =
+      common::uppercased1252(line.substr(found.first, found.last - found.first));
   int pos = 1;
   TShortText word;
   while (nextword(rc.charclasses, upper, pos, word)) {
-    marked.append(trimmed, static_cast<std::size_t>(from - 1),
-                  static_cast<std::size_t>(pos - from));
-    marked += listmark(
-        checklistnum(rc, rc.typeroots[static_cast<unsigned char>(word.chars[0])], word.view()));
-    from = pos;
+    found.marks.emplace_back(
+        found.first + static_cast<std::size_t>(pos - 1),
+        listmark(checklistnum(rc, rc.typeroots[static_cast<unsigned char>(word.chars[0])],
+                              word.view())));
   }
-  marked.append(trimmed, static_cast<std::size_t>(from - 1), std::string::npos);
+  return found;
+}
+
+bool control(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// Writes the marked form of a line of a UTF-8 or UTF-16 text from the text's own characters, so
+// that what Windows-1252 lacks comes out as it was: line is the decoded line, raw its UTF-8.
+void writemarkedraw(TRunContext& rc, const std::string& line, std::string_view raw,
+                    std::vector<std::uint32_t>& offsets, common::TextWriter& out) {
+  if (line.empty() || line[0] == '#') {
+    out.writeutf8(raw);
+    out.endline();
+    return;
+  }
+  common::utf8offsets(raw, offsets);
+  // A character read as a space is the text's own, not a blank to trim.
+  const TLineMarks found = findmarks(rc, line, [&](std::size_t i) {
+    return control(line[i]) && offsets[i + 1] - offsets[i] == 1 && control(raw[offsets[i]]);
+  });
+  std::size_t from = found.first;
+  for (const auto& [at, mark] : found.marks) {
+    out.writeutf8(raw.substr(offsets[from], offsets[at] - offsets[from]));
+    out.write(mark);
+    from = at;
+  }
+  out.writeutf8(raw.substr(offsets[from], offsets[found.last] - offsets[from]));
+  out.endline();
+}
+
+}  // namespace
+
+std::string markline(TRunContext& rc, const std::string& line) {
+  if (line.empty() || line[0] == '#') return line;
+  const TLineMarks found = findmarks(rc, line, [&](std::size_t i) { return control(line[i]); });
+  std::string marked;
+  marked.reserve(line.size() + line.size() / 2);
+  std::size_t from = found.first;
+  for (const auto& [at, mark] : found.marks) {
+    marked.append(line, from, at - from);
+    marked += mark;
+    from = at;
+  }
+  marked.append(line, from, found.last - from);
   return marked;
 }
 
@@ -48,9 +96,11 @@ void marktexts(TRunContext& rc, const std::vector<std::string>& lines) {
   writeprogress(rc, "", "", 0);
   for (const std::string& name : lines) {
     common::LineReader text(name);
+    text.keeprawlines();
     const std::string markname = common::changeextension(name, ".mrk");
     if (markname == name) {
-      writeprogress(rc, "File " + common::shownname(name) + " would be its own marked copy, not marked",
+      writeprogress(rc,
+                    "File " + common::shownname(name) + " would be its own marked copy, not marked",
                     "ERROR", 0);
       continue;
     }
@@ -70,9 +120,14 @@ void marktexts(TRunContext& rc, const std::vector<std::string>& lines) {
     mark.endline();
     std::string_view line;
     std::string current;
+    std::vector<std::uint32_t> offsets;
+    const bool unicode = common::isunicode(text.encoding());
     while (text.next(line)) {
       current.assign(line);
-      mark.writeline(markline(rc, current));
+      if (unicode)
+        writemarkedraw(rc, current, text.rawline(), offsets, mark);
+      else
+        mark.writeline(markline(rc, current));
     }
     mark.close();
   }

@@ -13,7 +13,9 @@ namespace kestrom {
 std::string listmark(int list);
 
 // Writes for each input file its marked copy (the name with extension ".mrk"), beginning with a
-// legend. An existing copy is replaced only with "Overwrite Marked Texts" on or after an OK.
+// legend. An existing copy is replaced only with "Overwrite Marked Texts" on or after an OK. The
+// copy of a UTF-8 or UTF-16 text is in the text's encoding and keeps its characters, also those
+// that the words were cut around as spaces.
 void marktexts(TRunContext& rc, const std::vector<std::string>& lines);
 
 // The marked form of one line of text (without line end).

@@ -220,7 +220,7 @@ bool countwords(TRunContext& rc) {
   // A spreadsheet takes a UTF-8 CSV file for UTF-8 only when it starts with the mark.
   const common::TEncoding encoding = common::resultsencoding(rc.resultsencoding, readunicode);
   results.setencoding(csv && encoding == common::TEncoding::kUtf8 ? common::TEncoding::kUtf8Bom
-                                                                   : encoding);
+                                                                  : encoding);
   writeheader(rc, results, csv);
   if (screen.option(TOption::kAlphabetically)) {
     screen.addmemoline(" ... in alphabetical order ...");

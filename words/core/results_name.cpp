@@ -23,7 +23,8 @@ void showresultsname(TRunContext& rc) {
 bool chooseresultsname(TRunContext& rc, const std::string& chosen) {
   const std::string name = savename(chosen, rc.screen.option(TOption::kCsvFormat));
   if (common::fileexists(name) &&
-      !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", TButtons::kOkCancel))
+      !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?",
+                         TButtons::kOkCancel))
     return false;
   rc.resultsname = name;
   showresultsname(rc);
