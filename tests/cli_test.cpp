@@ -107,4 +107,18 @@ TEST_F(CliTest, ListEditingSubcommands) {
   EXPECT_EQ(kestrom("headwords --bogus").status, 2);
 }
 
+TEST_F(CliTest, EncodingOptionAndTerminalText) {
+  writefile("caf\xC3\xA9.txt", "The caf\xC3\xA9 owner\r\n");
+  EXPECT_EQ(kestrom("--encoding latin1 -o out a.txt").status, 2);
+  EXPECT_EQ(kestrom("-q --encoding windows-1252 -o out caf\xC3\xA9.txt").status, 0);
+  EXPECT_NE(readfile("out_kestrom.txt").find("CAF\xC9 "), std::string::npos);
+  // In the C locale and in a UTF-8 one the log reaches the terminal in UTF-8.
+  const Outcome o =
+      testing_support::runprogram("env", "LC_ALL=C '" + std::string(KESTROM_BIN) +
+                                             "' --yes --encoding utf-8 -o out caf\xC3\xA9.txt");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find(" Processing file: caf\xC3\xA9.txt\n"), std::string::npos) << o.out;
+  EXPECT_NE(readfile("out_kestrom.txt").find("CAF\xC3\x89 "), std::string::npos);
+}
+
 }  // namespace

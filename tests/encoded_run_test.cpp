@@ -9,6 +9,8 @@
 
 #include "common/charclasses.h"
 #include "common/encoding.h"
+#include "kestrom/core/headword_list.h"
+#include "kestrom/core/move_copy.h"
 #include "kestrom/core/run_driver.h"
 #include "test_support.h"
 #include "words/core/counting_run.h"
@@ -241,6 +243,31 @@ TEST_F(EncodedRunTest, UnicodeFileNamesAreShownInTheResultsFileEncoding) {
   h.screen.setoption(TOption::kMarkTexts, true);
   run({"caf\xC3\xA9.txt"});
   EXPECT_TRUE(testing_support::exists("caf\xC3\xA9.mrk"));
+}
+
+TEST_F(EncodedRunTest, ListEditingKeepsEachFilesEncoding) {
+  const std::string mark = "\xEF\xBB\xBF";
+  writefile("BASEWRD1.txt", mark + "CAF\xC3\x89 0\r\n\tCAF\xC3\x89S 0\r\nNA\xC3\x8FVE 2\r\n");
+  kestrom::TMoveCopyOptions options;
+  options.to = "fresh";
+  ASSERT_TRUE(kestrom::movecopybasewords(h.rc, options));
+  // The moved-from list and a new target are both in the source's encoding, mark and all.
+  EXPECT_EQ(readfile("BASEWRD1.txt"), mark + "NA\xC3\x8FVE 2\r\n\r\n");
+  EXPECT_EQ(readfile("fresh.txt"), mark + "CAF\xC3\x89 0\r\n\tCAF\xC3\x89S 0\r\n");
+  // An existing Windows-1252 target stays Windows-1252.
+  writefile("old.txt", "R\xC9SUM\xC9 1\r\n");
+  options.from = "fresh";
+  options.to = "old";
+  options.copywords = true;
+  ASSERT_TRUE(kestrom::movecopybasewords(h.rc, options));
+  EXPECT_EQ(readfile("old.txt"), "R\xC9SUM\xC9 1\r\nCAF\xC9 0\r\n\tCAF\xC9S 0\r\n");
+
+  kestrom::THeadwordOptions heads;
+  heads.from = "fresh";
+  heads.to = "heads";
+  ASSERT_TRUE(kestrom::makeheadwordlist(h.rc, heads));
+  ASSERT_TRUE(kestrom::makeheadwordlist(h.rc, heads));  // appended without a second mark
+  EXPECT_EQ(readfile("heads.txt"), mark + "CAF\xC3\x89\r\nCAF\xC3\x89\r\n");
 }
 
 TEST(ApostropheClassTest, TypographicApostropheFollowsThePlainOne) {
