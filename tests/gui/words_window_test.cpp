@@ -24,6 +24,7 @@
 #include "common/encoding.h"
 #include "common/gui/help_window.h"
 #include "common/gui/qtext.h"
+#include "encoding_menu_support.h"
 #include "words/gui/main_screen.h"
 
 namespace {
@@ -114,39 +115,7 @@ QStringList qtlist(const std::vector<std::string>& names) {
   return list;
 }
 
-// The entries of Options > Results Encoding.
-QList<QAction*> encodingactions(const QMainWindow& w) {
-  for (QAction* top : w.menuBar()->actions()) {
-    if (top->text() != "&Options") continue;
-    for (QAction* item : top->menu()->actions())
-      if (item->text() == "Results Encoding") return item->menu()->actions();
-  }
-  return {};
-}
-
-QStringList ticked(const QMainWindow& w) {
-  QStringList captions;
-  for (QAction* action : encodingactions(w))
-    if (action->isChecked()) captions << action->text();
-  return captions;
-}
-
-// The menu's entry for each setting.
-QString captionof(common::TResultsEncoding e) {
-  switch (e) {
-    case common::TResultsEncoding::kAuto:
-      return "Automatic (UTF-8 when a text or list is)";
-    case common::TResultsEncoding::kUtf8:
-      return "UTF-8";
-    case common::TResultsEncoding::kWindows1252:
-      return "Windows-1252";
-  }
-  return {};
-}
-
 }  // namespace
-
-Q_DECLARE_METATYPE(common::TResultsEncoding)
 
 class WordsWindowTest : public QObject {
   Q_OBJECT
@@ -350,41 +319,9 @@ class WordsWindowTest : public QObject {
     QCOMPARE(w.Label4->text(), label);
   }
 
-  void resultsEncodingIsChosenAndRemembered_data() {
-    using enum common::TResultsEncoding;
-    QTest::addColumn<QString>("stored");  // what the settings hold before the window starts
-    QTest::addColumn<common::TResultsEncoding>("start");
-    QTest::addColumn<common::TResultsEncoding>("chosen");  // then, from the menu
-    QTest::newRow("nothing stored") << QString() << kAuto << kWindows1252;
-    QTest::newRow("windows-1252 stored") << "windows-1252" << kWindows1252 << kUtf8;
-    QTest::newRow("utf-8 stored") << "utf-8" << kUtf8 << kAuto;
-  }
+  void resultsEncodingIsChosenAndRemembered_data() { encoding_menu::addrows(); }
   void resultsEncodingIsChosenAndRemembered() {
-    QFETCH(QString, stored);
-    QFETCH(common::TResultsEncoding, start);
-    QFETCH(common::TResultsEncoding, chosen);
-    {
-      QSettings settings("kestrom", "words");
-      if (stored.isNull())
-        settings.remove("resultsEncoding");
-      else
-        settings.setValue("resultsEncoding", stored);
-    }
-    words::TForm1 w;
-    QCOMPARE(encodingactions(w).size(), 3);
-    QVERIFY(w.context().resultsencoding == start);
-    QCOMPARE(ticked(w), QStringList{captionof(start)});
-
-    for (QAction* action : encodingactions(w))
-      if (action->text() == captionof(chosen)) action->trigger();
-    QVERIFY(w.context().resultsencoding == chosen);
-    QCOMPARE(ticked(w), QStringList{captionof(chosen)});
-    QCOMPARE(QSettings("kestrom", "words").value("resultsEncoding").toString(),
-             common::resultsencodingname(chosen));
-
-    words::TForm1 next;
-    QVERIFY(next.context().resultsencoding == chosen);
-    QCOMPARE(ticked(next), QStringList{captionof(chosen)});
+    encoding_menu::checkchoice<ScriptedScreen>("words");
   }
 
   void textsAreWindows1252_data() {
