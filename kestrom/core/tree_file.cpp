@@ -1,0 +1,221 @@
+// The overflow file: a clock-evicted page cache over pread/pwrite and the search index.
+#include "kestrom/core/tree_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/textfile.h"
+
+namespace kestrom {
+
+TreeFile::TreeFile(const std::string& path)
+    : path_(path),
+      pages_(kFrames),
+      framepage_(kFrames, -1),
+      dirty_(kFrames, false),
+      referenced_(kFrames, false) {
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) throw common::IoError(path, errno);
+}
+
+TreeFile::~TreeFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TreeFile::writeback(int f) {
+  const char* data = reinterpret_cast<const char*>(pages_[f].get());
+  off_t offset = static_cast<off_t>(framepage_[f]) * static_cast<off_t>(kPageBytes);
+  std::size_t done = 0;
+  while (done < kPageBytes) {
+    ssize_t put = ::pwrite(fd_, data + done, kPageBytes - done, offset + static_cast<off_t>(done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      throw common::IoError(path_, errno);
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  dirty_[f] = false;
+}
+
+TWordNode* TreeFile::frame(std::int64_t page, bool will_write) {
+  if (page >= static_cast<std::int64_t>(pageframe_.size())) pageframe_.resize(page + 1024, -1);
+  int f = pageframe_[page];
+  if (f < 0) {
+    // Clock eviction: pass over recently used frames once.
+    for (;;) {
+      int candidate = hand_;
+      hand_ = (hand_ + 1) % frames_;
+      if (framepage_[candidate] >= 0 && referenced_[candidate]) {
+        referenced_[candidate] = false;
+        continue;
+      }
+      f = candidate;
+      break;
+    }
+    if (framepage_[f] >= 0) {
+      if (dirty_[f]) writeback(f);
+      pageframe_[framepage_[f]] = -1;
+    }
+    if (!pages_[f]) pages_[f].reset(new TWordNode[kPageRecords]);
+    char* data = reinterpret_cast<char*>(pages_[f].get());
+    off_t offset = static_cast<off_t>(page) * static_cast<off_t>(kPageBytes);
+    std::size_t done = 0;
+    while (done < kPageBytes) {
+      ssize_t got = ::pread(fd_, data + done, kPageBytes - done, offset + static_cast<off_t>(done));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        throw common::IoError(path_, errno);
+      }
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    std::memset(data + done, 0, kPageBytes - done);
+    framepage_[f] = page;
+    pageframe_[page] = f;
+  }
+  referenced_[f] = true;
+  if (will_write) dirty_[f] = true;
+  return pages_[f].get();
+}
+
+void TreeFile::settle(std::int64_t r) {
+  TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
+  TWordNode& node = record(r, true);
+  if (entry.counted) {
+    node.filefreq[countslot_] += entry.typefreq - node.typefreq;
+    node.typefreq = entry.typefreq;
+    entry.counted = 0;
+  }
+  if (entry.linkschanged) {
+    node.left = entry.left;
+    node.right = entry.right;
+    node.balance = entry.balance;
+    entry.linkschanged = 0;
+  }
+  --waitingrecords_;
+}
+
+void TreeFile::settleall() {
+  for (std::size_t r = 0; waitingrecords_ > 0 && r < index_.size(); ++r)
+    if (index_[r].counted || index_[r].linkschanged) settle(static_cast<std::int64_t>(r));
+}
+
+void TreeFile::read(std::int64_t r, TWordNode& node) {
+  if (waitingrecords_ > 0 && static_cast<std::size_t>(r) < index_.size()) {
+    const TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
+    if (entry.counted || entry.linkschanged) settle(r);
+  }
+  node = record(r, false);
+}
+
+void TreeFile::write(std::int64_t r, const TWordNode& node) {
+  TWordNode& stored = record(r, true);
+  if (!indexed_) {
+    stored = node;
+    return;
+  }
+  const auto i = static_cast<std::size_t>(r);
+  const bool fresh = i >= index_.size();
+  if (fresh) index_.cover(i);
+  TIndexEntry& entry = index_[i];
+  if (entry.counted || entry.linkschanged) {
+    // Tokens counted after the writer's copy was read belong to the record still; its links
+    // are the writer's.
+    const std::int32_t waiting = entry.counted ? entry.typefreq - stored.typefreq : 0;
+    stored = node;
+    stored.typefreq += waiting;
+    stored.filefreq[countslot_] += waiting;
+    entry.counted = 0;
+    entry.linkschanged = 0;
+    --waitingrecords_;
+  } else {
+    stored = node;
+  }
+  entry.typefreq = stored.typefreq;
+  entry.left = node.left;
+  entry.right = node.right;
+  entry.balance = node.balance;
+  entry.listnum = static_cast<std::int16_t>(node.listnum);
+  if (fresh ||
+      compareword(std::string_view(&words_[entry.wordat], entry.wordlen), node.word.view()) != 0) {
+    // A word never crosses a chunk of words_, so it can be handed out as one view.
+    const std::size_t chunk = TChunkedArray<char>::kChunk;
+    if (wordsused_ % chunk + node.word.len > chunk) wordsused_ += chunk - wordsused_ % chunk;
+    words_.cover(wordsused_ + TShortText::kMax);
+    for (int k = 0; k < node.word.len; ++k) words_[wordsused_ + k] = node.word.chars[k];
+    entry.wordat = static_cast<std::uint32_t>(wordsused_);
+    entry.wordlen = node.word.len;
+    wordsused_ += node.word.len;
+  }
+}
+
+void TreeFile::key(std::int64_t r, TNodeKey& key) {
+  if (!indexed_) {
+    const TWordNode& node = record(r, false);
+    key = TNodeKey{node.word.view(), node.left, node.right, node.listnum, node.typefreq};
+    return;
+  }
+  const TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
+  key = TNodeKey{std::string_view(&words_[entry.wordat], entry.wordlen), entry.left, entry.right,
+                 entry.listnum, entry.typefreq};
+}
+
+void TreeFile::count(std::int64_t r, int slot) {
+  if (!indexed_) {
+    TWordNode& node = record(r, true);
+    ++node.typefreq;
+    ++node.filefreq[slot];
+    return;
+  }
+  if (slot != countslot_) {
+    settleall();
+    countslot_ = slot;
+  }
+  TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
+  if (!entry.counted && !entry.linkschanged) ++waitingrecords_;
+  entry.counted = 1;
+  ++entry.typefreq;
+}
+
+TNodeLinks TreeFile::links(std::int64_t r) {
+  if (!indexed_) {
+    const TWordNode& node = record(r, false);
+    return TNodeLinks{node.left, node.right, node.balance};
+  }
+  const TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
+  return TNodeLinks{entry.left, entry.right, entry.balance};
+}
+
+void TreeFile::setlinks(std::int64_t r, const TNodeLinks& links) {
+  if (!indexed_) {
+    TWordNode& node = record(r, true);
+    node.left = links.left;
+    node.right = links.right;
+    node.balance = links.balance;
+    return;
+  }
+  TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
+  if (!entry.counted && !entry.linkschanged) ++waitingrecords_;
+  entry.left = links.left;
+  entry.right = links.right;
+  entry.balance = links.balance;
+  entry.linkschanged = 1;
+}
+
+void TreeFile::dropindex() {
+  settleall();
+  frames_ = kFrames;
+  indexed_ = false;
+  index_.clear();
+  words_.clear();
+}
+
+void TreeFile::flush() {
+  settleall();
+  for (int f = 0; f < kFrames; ++f)
+    if (framepage_[f] >= 0 && dirty_[f]) writeback(f);
+}
+
+}  // namespace kestrom
