@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/codepage.h"
+#include "common/word_cutter.h"
 #include "kestrom/core/progress.h"
 
 namespace kestrom {
@@ -39,20 +40,15 @@ bool convertcount(std::string_view text, std::int32_t& value) {
 // table so that a line is never copied just to be upper-cased.
 bool cutentry(TRunContext& rc, std::string_view line, const std::uint8_t* upper,
               TBaseEntry& entry) {
-  const common::TCharClasses& classes = rc.charclasses;
-  auto at = [&](std::size_t i) { return upper[static_cast<unsigned char>(line[i])]; };
   const std::size_t length = line.size();
-
-  entry.word.clear();
   entry.member = !line.empty() && ismembermarker(line[0]);
 
   std::size_t pos = 0;
-  while (pos < length && classes[at(pos)] < 2) ++pos;
-  if (pos == length) return false;
-  while (pos < length && classes[at(pos)] != 0) {
-    if (entry.word.len < TShortText::kMax) entry.word.chars[entry.word.len++] = at(pos);
-    ++pos;
-  }
+  entry.word.len =
+      static_cast<std::uint8_t>(common::cutword<TShortText::kMax, common::TLongRun::kTruncate>(
+          common::TMappedEntryLens{rc.charclasses, upper}, line.data(), length, pos,
+          entry.word.chars));
+  if (entry.word.empty()) return false;
 
   std::size_t last = length;
   while (last > 0 && !isdecimal(line[last - 1])) --last;

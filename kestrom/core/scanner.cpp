@@ -5,6 +5,7 @@
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
+#include "common/word_cutter.h"
 #include "kestrom/core/progress.h"
 #include "kestrom/core/word_tree.h"
 
@@ -24,14 +25,11 @@ bool nextword(const common::TCharClasses& classes, std::string_view line, int& p
   word.clear();
   const int length = static_cast<int>(line.size());
   if (pos > length) return false;
-  while (classes[line[pos - 1]] != 2) {
-    if (++pos > length) return false;
-  }
-  while (pos <= length && word.len < TShortText::kMax && classes[line[pos - 1]] != 0) {
-    word.chars[word.len++] = line[pos - 1];
-    ++pos;
-  }
-  return true;
+  auto at = static_cast<std::size_t>(pos - 1);
+  word.len = static_cast<std::uint8_t>(common::cutword<TShortText::kMax, common::TLongRun::kSplit>(
+      common::TClassLens{classes}, line.data(), line.size(), at, word.chars));
+  pos = word.empty() ? length + 1 : static_cast<int>(at) + 1;
+  return !word.empty();
 }
 
 namespace {
@@ -62,15 +60,8 @@ void scanfile(TRunContext& rc, const std::string& name) {
   writeprogress(rc, "Processing file: " + common::shownname(name), "", 1);
   rc.curslot = rc.screen.option(TOption::kBatchFiles) ? 1 : rc.fileindex;
 
-  // The class of each byte after upper-casing, so lines are cut without being copied: words
-  // start at class 2, run over non-zero classes, and are kept upper-cased.
-  bool starts[256];
-  bool continues[256];
-  for (int c = 0; c < 256; ++c) {
-    const std::uint8_t cls = rc.charclasses.cls[common::kUpper1252.map[c]];
-    starts[c] = cls == 2;
-    continues[c] = cls != 0;
-  }
+  // Words are kept upper-cased and classed as such, so lines are cut without being copied.
+  const common::TMappedTableLens upper(rc.charclasses, common::kUpper1252.map);
 
   std::int32_t linecount = 0;
   std::int32_t wordcount = 0;
@@ -86,16 +77,10 @@ void scanfile(TRunContext& rc, const std::string& name) {
     }
     if (linecount % 5000 == 0) writeprogress(rc, "", "", 0);
     if (line.empty() || line[0] == '#') continue;
-    const auto* text = reinterpret_cast<const unsigned char*>(line.data());
-    const std::size_t length = line.size();
     std::size_t pos = 0;
-    for (;;) {
-      while (pos < length && !starts[text[pos]]) ++pos;
-      if (pos == length) break;
-      word.len = 0;
-      do {
-        word.chars[word.len++] = static_cast<char>(common::kUpper1252.map[text[pos++]]);
-      } while (pos < length && word.len < TShortText::kMax && continues[text[pos]]);
+    while (const std::size_t len = common::cutword<TShortText::kMax, common::TLongRun::kSplit>(
+               upper, line.data(), line.size(), pos, word.chars)) {
+      word.len = static_cast<std::uint8_t>(len);
       ++rc.totaltokens;
       ++wordcount;
       adder.add(word);

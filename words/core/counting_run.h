@@ -2,13 +2,13 @@
 // word tree, progress on the screen, and the results file in the text or comma-separated layout.
 #pragma once
 
-#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "common/charclasses.h"
+#include "common/word_cutter.h"
 #include "words/core/counter_tree.h"
 #include "words/core/run_context.h"
 
@@ -28,22 +28,11 @@ bool countwords(TRunContext& rc);
 // with a to z upper-cased (no other character changes).
 template <class OnToken>
 void scanline(std::string_view line, const common::TCharClasses& classes, OnToken&& token) {
-  const char* p = line.data();
-  const char* const end = p + line.size();
   char word[kMaxWordLength];
-  while (p < end) {
-    while (p < end && classes[*p] != 2) ++p;
-    if (p == end) return;
-    const char* const start = p++;
-    while (p < end && classes[*p] != 0) ++p;
-    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(p - start),
-                                                     static_cast<std::size_t>(kMaxWordLength));
-    for (std::size_t i = 0; i < length; ++i) {
-      const char c = start[i];
-      word[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
-    }
+  std::size_t pos = 0;
+  while (const std::size_t length = common::cutword<kMaxWordLength, common::TLongRun::kTruncate>(
+             common::TAsciiUpperLens{classes}, line.data(), line.size(), pos, word))
     token(std::string_view(word, length));
-  }
 }
 
 // "dd/mm/yy hh:mm:ss " in local time.
