@@ -147,7 +147,7 @@ TEST_F(BaseListsTest, FillsCountersTypesAndFamiliesOverTheEdgeCases) {
     for (int k = 3; k <= kestrom::TFileFreqs::kSlots; ++k) EXPECT_EQ(node.filefreq[k], 0);
   }
   EXPECT_EQ(find(rc.famroots, "COLD").nodenum, -1);
-  EXPECT_EQ(rc.nodecount, 12 + 5);  // the types and five family nodes
+  EXPECT_EQ(rc.store.nodecount(), 12 + 5);  // the types and five family nodes
 }
 
 TEST_F(BaseListsTest, ListsOneToThreeFollowTheirSwitchesAndLaterListsAreAlwaysRead) {

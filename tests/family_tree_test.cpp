@@ -60,7 +60,7 @@ TEST_F(FamilyTreeTest, ThreeFamiliesBalanceUnderTheMiddleOne) {
   for (const char* head : {"ABLE", "ACT", "ADD"}) addfamily(family(head, 6));
   EXPECT_EQ(shape(h.rc.famroots['A']), "ACT:0(ABLE:0,ADD:0)");
   EXPECT_EQ(h.rc.famroots['A'], 2);
-  EXPECT_EQ(h.rc.nodecount, 3);
+  EXPECT_EQ(h.rc.store.nodecount(), 3);
   EXPECT_EQ(h.rc.typeroots['A'], -1);
   EXPECT_EQ(h.rc.newtypes, 0);
   EXPECT_EQ(h.rc.othertypes, 0);
@@ -86,13 +86,13 @@ TEST_F(FamilyTreeTest, DuplicateHeadwordIsLoggedAndNotInserted) {
   h.rc.resultsfile->flush();
   EXPECT_EQ(readfile("results.txt"), "ERROR Serious Error in Add to Fam List!\r\n\r\n");
   EXPECT_FALSE(h.rc.famgrew);
-  EXPECT_EQ(h.rc.nodecount, 3);
+  EXPECT_EQ(h.rc.store.nodecount(), 3);
   EXPECT_EQ(shape(h.rc.famroots['A']), before);
   EXPECT_EQ(node(h.rc.famroots['A']).famfreq, 6);
 
   addfamily(family("AIM", 6));
   EXPECT_EQ(shape(h.rc.famroots['A']), "ACT:1(ABLE:0,ADD:1(.,AIM:0))");
-  EXPECT_EQ(h.rc.nodecount, 4);
+  EXPECT_EQ(h.rc.store.nodecount(), 4);
   EXPECT_EQ(h.screen.memo.size(), 2u);
 }
 
@@ -130,7 +130,7 @@ TEST_F(LookupTest, FoundAndNotFound) {
       {"HZ", "", 0},
       {"HOUSe", "", 0},
   };
-  const std::int64_t writes = h.rc.cachewrites;
+  const std::int64_t writes = h.rc.store.cachewrites();
   for (const LookupCase& c : cases) {
     SCOPED_TRACE(c.word);
     TWordNode result{};
@@ -153,7 +153,7 @@ TEST_F(LookupTest, FoundAndNotFound) {
     }
     EXPECT_EQ(kestrom::checkfreq(h.rc, root(), c.word), c.freq);
   }
-  EXPECT_EQ(h.rc.cachewrites, writes);  // lookups change nothing
+  EXPECT_EQ(h.rc.store.cachewrites(), writes);  // lookups change nothing
 }
 
 TEST_F(LookupTest, ClaimedTypeIsFound) {
@@ -214,10 +214,14 @@ TEST(BrokenLink, NamesTheCallerAndDepth) {
     Harness run;
     run.rc.typeroots.clear();
     run.rc.famroots.clear();
-    kestrom::allocatefirstblock(run.rc);
+    run.rc.store.reset(kestrom::kTreeFileName);
     run.rc.depth = 0;
-    EXPECT_THROW(c.call(run.rc), kestrom::TFatalStoreError);
-    EXPECT_EQ(run.screen.memo, Lines{std::string("ERROR ") + c.message});
+    try {
+      c.call(run.rc);
+      ADD_FAILURE() << "no fatal error";
+    } catch (const kestrom::TFatalStoreError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
   }
 }
 

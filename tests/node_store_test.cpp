@@ -19,12 +19,19 @@ using kestrom::TWordNode;
 using testing_support::Harness;
 using testing_support::readfile;
 
+// The word of the node made for n: "W" and the number.
+std::string markword(std::int32_t n) {
+  std::string word = std::to_string(n);
+  word.insert(word.begin(), 'W');
+  return word;
+}
+
 // A node whose every field tells which number it was made for.
 TWordNode marked(std::int32_t n) {
   TWordNode node{};
   node.nodenum = 12345;  // the store must replace it
   node.balance = static_cast<std::int8_t>(n % 3 - 1);
-  node.word.assign("W" + std::to_string(n));
+  node.word.assign(markword(n));
   node.famrange = n % 7;
   node.typefreq = n * 3;
   node.famfreq = n + 11;
@@ -50,22 +57,12 @@ std::int32_t int32at(const std::string& bytes, std::size_t offset) {
 
 class NodeStoreTest : public ::testing::Test {
  protected:
-  NodeStoreTest() {
-    kestrom::TRunContext& rc = h.rc;
-    rc.treefile = std::make_unique<kestrom::TreeFile>("tree.dvp");
-    rc.treeopen = true;
-    rc.nodecount = 0;
-    rc.blanknode = TWordNode{};
-    rc.blanknode.nodenum = -1;
-    rc.blanknode.typefreq = 1;
-    rc.blanknode.left = rc.blanknode.right = -1;
-    kestrom::allocatefirstblock(rc);
-  }
+  NodeStoreTest() { h.rc.store.reset(kestrom::kTreeFileName); }
 
   // Creates nodes first to last, as the trees hand out numbers.
   void create(std::int32_t first, std::int32_t last) {
     for (std::int32_t n = first; n <= last; ++n) {
-      h.rc.nodecount = n;
+      h.rc.store.setnodecount(n);
       kestrom::writenode(h.rc, n, marked(n));
     }
   }
@@ -82,19 +79,17 @@ class NodeStoreTest : public ::testing::Test {
 TEST_F(NodeStoreTest, BlocksOf3000NodesAllocatedInOrder) {
   kestrom::TRunContext& rc = h.rc;
   create(1, 2999);
-  EXPECT_EQ(rc.highblock, 0);
-  EXPECT_FALSE(rc.nodeblocks[1]);
-  expectmarked(rc.nodeblocks[0][2999], 2999);
+  EXPECT_EQ(rc.store.highblock(), 0);
+  expectmarked(read(2999), 2999);
 
   create(3000, 3000);
-  EXPECT_EQ(rc.highblock, 1);
-  ASSERT_TRUE(rc.nodeblocks[1]);
-  expectmarked(rc.nodeblocks[1][0], 3000);
+  EXPECT_EQ(rc.store.highblock(), 1);
+  expectmarked(read(3000), 3000);
 
   create(3001, 179999);
-  EXPECT_EQ(rc.highblock, 59);
-  expectmarked(rc.nodeblocks[59][2999], 179999);
-  EXPECT_EQ(rc.diskwrites, 0);
+  EXPECT_EQ(rc.store.highblock(), 59);
+  expectmarked(read(179999), 179999);
+  EXPECT_EQ(rc.store.diskwrites(), 0);
   for (std::int32_t n : {1, 2999, 3000, 90000, 179999}) expectmarked(read(n), n);
 }
 
@@ -102,12 +97,12 @@ TEST_F(NodeStoreTest, NodesAbove179999AreRecordsOfTheOverflowFile) {
   kestrom::TRunContext& rc = h.rc;
   create(1, 179999);
   create(180000, 180001);
-  EXPECT_EQ(rc.highblock, 59);
-  EXPECT_EQ(rc.diskwrites, 2);
+  EXPECT_EQ(rc.store.highblock(), 59);
+  EXPECT_EQ(rc.store.diskwrites(), 2);
   expectmarked(read(180000), 180000);
   expectmarked(read(180001), 180001);
 
-  rc.treefile->flush();
+  rc.store.flush();
   const std::string bytes = readfile("tree.dvp");
   ASSERT_GE(bytes.size(), 3u * 188);
   // Record 1 at offset 188 holds node 180000, record 2 at offset 376 node 180001.
@@ -117,7 +112,7 @@ TEST_F(NodeStoreTest, NodesAbove179999AreRecordsOfTheOverflowFile) {
     const TWordNode m = marked(n);
     EXPECT_EQ(int32at(bytes, at + 0), n);
     EXPECT_EQ(static_cast<std::int8_t>(bytes[at + 4]), m.balance);
-    const std::string word = "W" + std::to_string(n);
+    const std::string word = markword(n);
     EXPECT_EQ(static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 5])), word.size());
     EXPECT_EQ(bytes.substr(at + 6, word.size()), word);
     EXPECT_EQ(int32at(bytes, at + 36), m.famrange);
@@ -135,9 +130,9 @@ TEST_F(NodeStoreTest, BalanceMinusOneIsStoredAsByte255) {
   create(1, 179999);
   TWordNode node = marked(180000);
   node.balance = -1;
-  h.rc.nodecount = 180000;
+  h.rc.store.setnodecount(180000);
   kestrom::writenode(h.rc, 180000, node);
-  h.rc.treefile->flush();
+  h.rc.store.flush();
   EXPECT_EQ(static_cast<unsigned char>(readfile("tree.dvp").at(188 + 4)), 255);
   EXPECT_EQ(read(180000).balance, -1);
 }
@@ -146,24 +141,25 @@ TEST_F(NodeStoreTest, BalanceMinusOneIsStoredAsByte255) {
 // file is flushed, and give way to a whole node written later.
 TEST_F(NodeStoreTest, ChangesInPlaceReachTheOverflowRecord) {
   kestrom::TRunContext& rc = h.rc;
-  rc.memlimit = 10;
+  kestrom::TNodeStore& store = rc.store;
+  store.setmemlimit(10);
   create(1, 14);
-  const std::int64_t before = rc.cachereads + rc.cachewrites + rc.diskreads + rc.diskwrites;
+  const kestrom::TAccessCounts before = store.counts();
   rc.curslot = 2;
-  kestrom::countinplace(rc, 12, 2);
-  kestrom::countinplace(rc, 12, 2);
-  kestrom::setlinks(rc, 12, kestrom::TNodeLinks{3, 14, -1});
-  kestrom::setlinks(rc, 13, kestrom::TNodeLinks{-1, 5, 1});
-  kestrom::countinplace(rc, 13, 2);
-  kestrom::setlinks(rc, 4, kestrom::TNodeLinks{7, 8, 1});
-  EXPECT_EQ(rc.cachereads + rc.cachewrites + rc.diskreads + rc.diskwrites, before);
-  const kestrom::TNodeLinks links = kestrom::readlinks(rc, 12, "test");
+  store.countinplace(12, 2);
+  store.countinplace(12, 2);
+  store.setlinks(12, kestrom::TNodeLinks{3, 14, -1});
+  store.setlinks(13, kestrom::TNodeLinks{-1, 5, 1});
+  store.countinplace(13, 2);
+  store.setlinks(4, kestrom::TNodeLinks{7, 8, 1});
+  EXPECT_TRUE(store.counts() == before);
+  const kestrom::TNodeLinks links = store.readlinks(12, "test", 0);
   EXPECT_EQ(links.left, 3);
   EXPECT_EQ(links.right, 14);
   EXPECT_EQ(links.balance, -1);
 
   kestrom::writenode(rc, 14, marked(99));  // a whole node replaces what waited for it
-  kestrom::setlinks(rc, 14, kestrom::TNodeLinks{1, 2, 0});
+  store.setlinks(14, kestrom::TNodeLinks{1, 2, 0});
   kestrom::writenode(rc, 14, marked(98));
 
   struct Case {
@@ -187,13 +183,13 @@ TEST_F(NodeStoreTest, ChangesInPlaceReachTheOverflowRecord) {
   four.right = 8;
   four.balance = 1;
   const std::vector<Case> cases = {{12, twelve}, {13, thirteen}, {4, four}, {14, marked(98)}};
-  rc.treefile->flush();
+  rc.store.flush();
   const std::string bytes = readfile("tree.dvp");
   for (Case c : cases) {
     SCOPED_TRACE(c.n);
     c.expected.nodenum = c.n;
-    if (c.n > rc.memlimit) {
-      const std::size_t at = static_cast<std::size_t>(c.n - rc.memlimit) * 188;
+    if (c.n > store.memlimit()) {
+      const std::size_t at = static_cast<std::size_t>(c.n - store.memlimit()) * 188;
       ASSERT_GE(bytes.size(), at + 188);
       EXPECT_EQ(std::memcmp(bytes.data() + at, &c.expected, 188), 0) << "in the file";
     }
@@ -205,7 +201,7 @@ TEST_F(NodeStoreTest, ChangesInPlaceReachTheOverflowRecord) {
 TEST_F(NodeStoreTest, UnwrittenSlotOfBlockZeroIsBlankNode) {
   create(1, 3);
   const TWordNode node = read(2500);
-  EXPECT_EQ(std::memcmp(&node, &h.rc.blanknode, sizeof node), 0);
+  EXPECT_EQ(std::memcmp(&node, &h.rc.store.blanknode(), sizeof node), 0);
   EXPECT_EQ(node.nodenum, -1);
   EXPECT_EQ(node.typefreq, 1);
   EXPECT_EQ(node.left, -1);
@@ -214,17 +210,18 @@ TEST_F(NodeStoreTest, UnwrittenSlotOfBlockZeroIsBlankNode) {
 TEST_F(NodeStoreTest, CountersCountLogicalAccesses) {
   kestrom::TRunContext& rc = h.rc;
   create(1, 179999);
-  rc.cachereads = rc.cachewrites = rc.diskreads = rc.diskwrites = 0;
+  const kestrom::TAccessCounts before = rc.store.counts();
   create(180000, 180000);
   for (int i = 0; i < 3; ++i) read(180000);  // the page stays cached; each read still counts
   kestrom::writenode(rc, 180000, marked(180000));
   for (std::int32_t n : {6, 7, 7, 8, 2999}) read(n);
   kestrom::writenode(rc, 7, marked(7));
   kestrom::writenode(rc, 8, marked(8));
-  EXPECT_EQ(rc.diskwrites, 2);
-  EXPECT_EQ(rc.diskreads, 3);
-  EXPECT_EQ(rc.cachereads, 5);
-  EXPECT_EQ(rc.cachewrites, 2);
+  const kestrom::TAccessCounts counted = rc.store.counts() - before;
+  EXPECT_EQ(counted.diskwrites, 2);
+  EXPECT_EQ(counted.diskreads, 3);
+  EXPECT_EQ(counted.cachereads, 5);
+  EXPECT_EQ(counted.cachewrites, 2);
 }
 
 struct BadRead {
@@ -242,24 +239,21 @@ const BadRead kBadReads[] = {
     {180002, 180001, 17, "addtofamlist", "whereami: addtofamlistlist_ptr: 180002depth: 17"},
 };
 
-TEST(NodeStore, BadReadLogsWhereAndStops) {
+TEST(NodeStore, BadReadStopsNamingWhereAndDepth) {
   for (const BadRead& c : kBadReads) {
     SCOPED_TRACE(c.message);
     Harness run;
-    run.rc.treefile = std::make_unique<kestrom::TreeFile>("tree.dvp");
-    run.rc.treeopen = true;
-    kestrom::allocatefirstblock(run.rc);
-    run.rc.resultsfile = std::make_unique<common::TextWriter>("results.txt");
-    run.rc.resultsopen = true;
-    run.rc.resultsfile->writeline("before");
-    run.rc.nodecount = c.nodecount;
+    run.rc.store.reset(kestrom::kTreeFileName);
+    run.rc.store.setnodecount(c.nodecount);
     run.rc.depth = c.depth;
     TWordNode node;
-    EXPECT_THROW(kestrom::readnode(run.rc, c.n, node, c.whereami), kestrom::TFatalStoreError);
-    EXPECT_EQ(run.screen.memo, std::vector<std::string>{std::string("ERROR ") + c.message});
-    // The results file is closed with the message as its last line.
-    EXPECT_FALSE(run.rc.resultsopen);
-    EXPECT_EQ(readfile("results.txt"), std::string("before\r\nERROR ") + c.message + "\r\n");
+    try {
+      kestrom::readnode(run.rc, c.n, node, c.whereami);
+      ADD_FAILURE() << "no fatal error";
+    } catch (const kestrom::TFatalStoreError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_TRUE(run.screen.memo.empty());  // logging it is the run driver's business
   }
 }
 
@@ -273,9 +267,9 @@ TEST_F(NodeStoreTest, OverflowPagesSurviveEvictionInAnyOrder) {
   for (std::int64_t page = 0; page < pages; ++page)
     for (std::int64_t slot : {1, TreeFile::kPageRecords / 2, TreeFile::kPageRecords - 1}) {
       const std::int64_t record = page * TreeFile::kPageRecords + slot;
-      numbers.push_back(static_cast<std::int32_t>(rc.memlimit + record));
+      numbers.push_back(static_cast<std::int32_t>(rc.store.memlimit() + record));
     }
-  rc.nodecount = numbers.back();
+  rc.store.setnodecount(numbers.back());
   std::mt19937 rng(20240611);
 
   std::shuffle(numbers.begin(), numbers.end(), rng);
@@ -283,7 +277,7 @@ TEST_F(NodeStoreTest, OverflowPagesSurviveEvictionInAnyOrder) {
 
   // Overwrite half of them, again in random order, after their pages have been evicted.
   std::shuffle(numbers.begin(), numbers.end(), rng);
-  std::vector<bool> overwritten(static_cast<std::size_t>(rc.nodecount) + 1, false);
+  std::vector<bool> overwritten(static_cast<std::size_t>(rc.store.nodecount()) + 1, false);
   for (std::size_t i = 0; i < numbers.size() / 2; ++i) {
     kestrom::writenode(rc, numbers[i], marked(numbers[i] + 1));
     overwritten[static_cast<std::size_t>(numbers[i])] = true;
@@ -300,15 +294,15 @@ TEST_F(NodeStoreTest, OverflowPagesSurviveEvictionInAnyOrder) {
     expected.nodenum = n;
     ASSERT_EQ(std::memcmp(&node, &expected, sizeof node), 0) << "node " << n;
   }
-  EXPECT_EQ(rc.diskreads, static_cast<std::int64_t>(numbers.size()));
-  EXPECT_EQ(rc.diskwrites, static_cast<std::int64_t>(numbers.size() + numbers.size() / 2));
+  EXPECT_EQ(rc.store.diskreads(), static_cast<std::int64_t>(numbers.size()));
+  EXPECT_EQ(rc.store.diskwrites(), static_cast<std::int64_t>(numbers.size() + numbers.size() / 2));
 
   // After a flush the file holds what was written last.
-  rc.treefile->flush();
+  rc.store.flush();
   const std::string bytes = readfile("tree.dvp");
   for (std::size_t i = 0; i < numbers.size(); i += 97) {
     const std::int32_t n = numbers[i];
-    const std::size_t at = static_cast<std::size_t>(n - rc.memlimit) * 188;
+    const std::size_t at = static_cast<std::size_t>(n - rc.store.memlimit()) * 188;
     EXPECT_EQ(int32at(bytes, at), n);
     EXPECT_EQ(int32at(bytes, at + 40), madefor(n) * 3);
   }

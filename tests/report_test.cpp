@@ -250,7 +250,7 @@ WithoutAccesses withoutaccesses(const std::string& report) {
 // of the accesses between memory and disk differs.
 TEST_P(GoldenReportTest, OverflowFileGivesTheSameResults) {
   const GoldenRun& run = GetParam();
-  h.rc.memlimitsetting = 5;
+  h.rc.store.setmemlimit(5);
   process(run);
 
   ASSERT_FALSE(h.rc.stoprun);

@@ -264,12 +264,49 @@ TEST_F(RunDriverTest, SecondPressGivesTheSameResultsAndCounters) {
   auto stable = [](std::string text) { return text.substr(0, text.find(" time taken was")); };
   const std::string first = stable(readfile("out_kestrom.txt"));
   const auto tokens = rc.totaltokens;
-  const auto reads = rc.cachereads;
+  const auto reads = rc.store.cachereads();
   kestrom::Process_filesClick(rc);
   EXPECT_EQ(stable(readfile("out_kestrom.txt")), first);
   EXPECT_EQ(rc.totaltokens, tokens);
-  EXPECT_EQ(rc.cachereads, reads);
-  EXPECT_EQ(rc.nodecount, 6);  // five types and the family of THE
+  EXPECT_EQ(rc.store.cachereads(), reads);
+  EXPECT_EQ(rc.store.nodecount(), 6);  // five types and the family of THE
+}
+
+// A screen that breaks the type tree of THE once the text is scanned, as a damaged store would
+// leave it.
+class BreakingScreen : public kestrom::HeadlessScreen {
+ public:
+  kestrom::TRunContext* rc = nullptr;
+  int addprogressline(const std::string& text) override {
+    if (text.find("Number of words") != std::string::npos) rc->typeroots['T'] = 5000;
+    return HeadlessScreen::addprogressline(text);
+  }
+};
+
+TEST(RunDriverFault, BrokenStoreLogsItsLineAsTheLastOfTheResultsAndStops) {
+  testing_support::ScratchDir dir;
+  BreakingScreen screen;
+  kestrom::TRunContext rc{screen};
+  screen.rc = &rc;
+  rc.progdir = dir.path();
+  for (int k = 1; k <= 3; ++k) writefile("BASEWRD" + std::to_string(k) + ".txt", "the\r\n");
+  writefile("a.txt", "The cat\r\n");
+  screen.inputs = {"a.txt"};
+  rc.resultsname = "out_kestrom.txt";
+  std::string what;
+  try {
+    kestrom::Process_filesClick(rc);
+    ADD_FAILURE() << "no fatal error";
+  } catch (const kestrom::TFatalStoreError& e) {
+    what = e.what();
+  }
+  ASSERT_EQ(what, "whereami: checklistlist_ptr: 5000depth: 0");
+  EXPECT_EQ(screen.memo.back(), "ERROR " + what);
+  EXPECT_FALSE(rc.resultsopen);
+  const std::string results = readfile("out_kestrom.txt");
+  const std::string last = "ERROR " + what + "\r\n";
+  EXPECT_EQ(results.substr(results.size() - std::min(results.size(), last.size())), last);
+  EXPECT_TRUE(exists("tree.dvp"));  // left for a look at what went wrong
 }
 
 TEST(ResultsNameTest, SaveAndBatchNaming) {

@@ -32,13 +32,8 @@ class ScannerTest : public ::testing::Test {
     kestrom::TRunContext& rc = h.rc;
     rc.typeroots.clear();
     rc.famroots.clear();
-    rc.nodecount = 0;
     rc.totaltokens = 0;
-    rc.blanknode = TWordNode{};
-    rc.blanknode.nodenum = -1;
-    rc.blanknode.typefreq = 1;
-    rc.blanknode.left = rc.blanknode.right = -1;
-    kestrom::allocatefirstblock(rc);
+    rc.store.reset(kestrom::kTreeFileName);
     kestrom::loadcharclasses(rc);
   }
 

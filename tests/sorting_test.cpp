@@ -36,29 +36,27 @@ class SortingTest : public ::testing::Test {
  protected:
   testing_support::Harness h;
   kestrom::TRunContext& rc = h.rc;
+  kestrom::TAccessCounts stored;
 
   SortingTest() {
-    rc.blanknode = TWordNode{};
-    rc.blanknode.nodenum = -1;
-    rc.blanknode.typefreq = 1;
-    rc.blanknode.left = rc.blanknode.right = -1;
-    rc.treefile = std::make_unique<kestrom::TreeFile>("tree.dvp");
-    rc.treeopen = true;
-    kestrom::allocatefirstblock(rc);
+    rc.store.reset(kestrom::kTreeFileName);
     rc.fileindex = 4;
   }
 
-  // Stores the nodes as 1..n and clears the access counters.
+  // Stores the nodes as 1..n and starts counting accesses anew.
   void store(const std::vector<TWordNode>& nodes) {
-    rc.nodecount = static_cast<std::int32_t>(nodes.size());
+    rc.store.setnodecount(static_cast<std::int32_t>(nodes.size()));
     for (std::size_t k = 0; k < nodes.size(); ++k)
       kestrom::writenode(rc, static_cast<std::int32_t>(k) + 1, nodes[k]);
-    rc.cachereads = rc.cachewrites = rc.diskreads = rc.diskwrites = 0;
+    stored = rc.store.counts();
   }
+  // The node accesses since the nodes were stored.
+  kestrom::TAccessCounts accesses() const { return rc.store.counts() - stored; }
+  std::int32_t nodecount() const { return rc.store.nodecount(); }
   std::vector<std::string> words() {
     std::vector<std::string> out;
     TWordNode node;
-    for (std::int32_t k = 1; k <= rc.nodecount; ++k) {
+    for (std::int32_t k = 1; k <= nodecount(); ++k) {
       kestrom::readnode(rc, k, node, "test");
       EXPECT_EQ(node.nodenum, k);
       out.push_back(node.word.str());
@@ -143,7 +141,7 @@ TEST_F(SortingTest, SortStoreOrdersTheWholeStoreAfterTheSpareNode) {
   for (const OrderCase& c : cases) {
     store(c.nodes);
     kestrom::sortstore(rc, c.compare);
-    EXPECT_EQ(rc.nodecount, static_cast<std::int32_t>(c.nodes.size()) + 1) << c.what;
+    EXPECT_EQ(nodecount(), static_cast<std::int32_t>(c.nodes.size()) + 1) << c.what;
     EXPECT_EQ(words(), c.expected) << c.what;
   }
 }
@@ -151,11 +149,11 @@ TEST_F(SortingTest, SortStoreOrdersTheWholeStoreAfterTheSpareNode) {
 TEST_F(SortingTest, SpareNodeIsACopyOfTheBlankNode) {
   store({});
   kestrom::sortstore(rc, kestrom::comparefreq);
-  EXPECT_EQ(rc.cachewrites, 1);  // one node: nothing to move
-  EXPECT_EQ(rc.cachereads, 0);
+  EXPECT_EQ(accesses().cachewrites, 1);  // one node: nothing to move
+  EXPECT_EQ(accesses().cachereads, 0);
   TWordNode spare;
   kestrom::readnode(rc, 1, spare, "test");
-  TWordNode expected = rc.blanknode;
+  TWordNode expected = rc.store.blanknode();
   expected.nodenum = 1;
   EXPECT_EQ(std::memcmp(&spare, &expected, sizeof spare), 0);
 }
@@ -179,13 +177,13 @@ TEST_F(SortingTest, InsertionSortMovesTheRecordByPairsOfWrites) {
     std::vector<TWordNode> nodes;
     for (const std::string& w : c.words) nodes.push_back(makenode(w, 1));
     store(nodes);
-    kestrom::insertion_sort(rc, 1, rc.nodecount, kestrom::comparefreq);
+    kestrom::insertion_sort(rc, 1, nodecount(), kestrom::comparefreq);
+    const kestrom::TAccessCounts sorting = accesses();
     std::vector<std::string> sorted = c.words;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(words(), sorted);
-    rc.cachereads -= rc.nodecount;  // the reads of words()
-    EXPECT_EQ(rc.cachereads, c.reads) << c.words.front() << " " << c.words.size();
-    EXPECT_EQ(rc.cachewrites, c.writes) << c.words.front() << " " << c.words.size();
+    EXPECT_EQ(sorting.cachereads, c.reads) << c.words.front() << " " << c.words.size();
+    EXPECT_EQ(sorting.cachewrites, c.writes) << c.words.front() << " " << c.words.size();
   }
 }
 
@@ -207,9 +205,9 @@ TEST_F(SortingTest, LeftPartOfTwentyGoesToInsertionSortAndOfTwentyOneIsPartition
     std::vector<TWordNode> nodes{makenode(kword(c.nodes), 1)};
     for (int k = 1; k < c.nodes; ++k) nodes.push_back(makenode(kword(k), 1));
     store(nodes);
-    kestrom::quicksort(rc, 1, rc.nodecount, kestrom::comparefreq);
-    EXPECT_EQ(rc.cachereads, c.reads) << c.nodes;
-    EXPECT_EQ(rc.cachewrites, c.writes) << c.nodes;
+    kestrom::quicksort(rc, 1, nodecount(), kestrom::comparefreq);
+    EXPECT_EQ(accesses().cachereads, c.reads) << c.nodes;
+    EXPECT_EQ(accesses().cachewrites, c.writes) << c.nodes;
     EXPECT_EQ(words(), storewords(1, c.nodes)) << c.nodes;
   }
 }
@@ -306,12 +304,12 @@ TEST_F(SortingTest, MakesTheComparisonsAndTransfersOfTheRecursiveSort) {
     std::vector<std::pair<std::string, std::string>> log;
     comparelog = &log;
     store(nodes);
-    kestrom::quicksort(rc, 1, rc.nodecount, compares.second);
+    kestrom::quicksort(rc, 1, nodecount(), compares.second);
     comparelog = nullptr;
 
     EXPECT_TRUE(log == model.log) << name;
-    EXPECT_EQ(rc.cachereads, model.reads) << name;
-    EXPECT_EQ(rc.cachewrites, model.writes) << name;
+    EXPECT_EQ(accesses().cachereads, model.reads) << name;
+    EXPECT_EQ(accesses().cachewrites, model.writes) << name;
     std::vector<std::string> expected;
     for (std::size_t k = 1; k < model.a.size(); ++k) expected.push_back(model.a[k].word.str());
     EXPECT_EQ(words(), expected) << name;
@@ -349,10 +347,10 @@ TEST_F(SortingTest, DeepLeftRecursionOverAStoreInTheOverflowFileNeedsNoDeepStack
   for (int k : rest) nodes.push_back(makenode(kword(k), 1));
   store(nodes);
 
-  onsmallstack([&] { kestrom::quicksort(rc, 1, rc.nodecount, kestrom::comparefreq); });
+  onsmallstack([&] { kestrom::quicksort(rc, 1, nodecount(), kestrom::comparefreq); });
 
-  EXPECT_GT(rc.diskreads, 0);
-  EXPECT_GT(rc.diskwrites, 0);
+  EXPECT_GT(accesses().diskreads, 0);
+  EXPECT_GT(accesses().diskwrites, 0);
   EXPECT_EQ(words(), storewords(1, kNodes));
 }
 

@@ -63,12 +63,7 @@ Outcome runprogram(const std::string& binary, const std::string& args) {
 void emptystore(kestrom::TRunContext& rc) {
   rc.typeroots.clear();
   rc.famroots.clear();
-  rc.nodecount = 0;
-  rc.blanknode = kestrom::TWordNode{};
-  rc.blanknode.nodenum = -1;
-  rc.blanknode.typefreq = 1;
-  rc.blanknode.left = rc.blanknode.right = -1;
-  kestrom::allocatefirstblock(rc);
+  rc.store.reset(kestrom::kTreeFileName);
   rc.curslot = 1;
 }
 

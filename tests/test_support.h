@@ -40,7 +40,8 @@ struct Outcome {
 // Runs binary with args (shell words) in the current directory, stdin not a terminal.
 Outcome runprogram(const std::string& binary, const std::string& args);
 
-// Empty trees and node block 0 as a run starts them, without the run's files; filefreq slot 1.
+// Empty trees and an empty store as a run starts them, its overflow file in the current
+// directory, without the run's other files; filefreq slot 1.
 void emptystore(kestrom::TRunContext& rc);
 // Counts word once more in the type tree, as the scanner does (depth 0, root by first letter).
 void addtype(kestrom::TRunContext& rc, const std::string& word);

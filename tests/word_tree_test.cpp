@@ -25,11 +25,6 @@ class WordTreeTest : public ::testing::Test {
  protected:
   WordTreeTest() { testing_support::emptystore(h.rc); }
 
-  void usetreefile() {
-    h.rc.treefile = std::make_unique<kestrom::TreeFile>("tree.dvp");
-    h.rc.treeopen = true;
-  }
-
   std::int32_t& root(const std::string& word) {
     return h.rc.typeroots[static_cast<unsigned char>(word[0])];
   }
@@ -112,7 +107,7 @@ class ShapeTest : public WordTreeTest, public ::testing::WithParamInterface<Shap
 TEST_P(ShapeTest, BalancedShape) {
   for (const std::string& w : GetParam().words) insert(w);
   EXPECT_EQ(shape(h.rc.typeroots['A']), GetParam().shape);
-  EXPECT_EQ(h.rc.nodecount, static_cast<std::int32_t>(GetParam().words.size()));
+  EXPECT_EQ(h.rc.store.nodecount(), static_cast<std::int32_t>(GetParam().words.size()));
   checkall();
 }
 
@@ -153,14 +148,13 @@ TEST_F(WordTreeTest, NewTypeNodeAndCountsPerFileSlot) {
     EXPECT_EQ(counted.filefreq[k], k == 1 ? 2 : (k == 2 || k == 32) ? 1 : 0) << "slot " << k;
   EXPECT_EQ(rc.newtypes, 1);
   EXPECT_EQ(rc.othertypes, 1);
-  EXPECT_EQ(rc.nodecount, 1);
+  EXPECT_EQ(rc.store.nodecount(), 1);
 }
 
 // A repeated word costs one read and one write for every node on its path, counted where each
 // node lives, and its own node gains the count wherever it is stored.
 TEST_F(WordTreeTest, RepeatedWordCountsTheReadsAndWritesOfItsPath) {
-  usetreefile();
-  h.rc.memlimit = 2;  // node 3 lives in the overflow file
+  h.rc.store.setmemlimit(2);  // node 3 lives in the overflow file
   for (const char* w : {"AB", "AC", "AD"}) insert(w);
   ASSERT_EQ(shape(root("A")), "AC:0(AB:0,AD:0)");
   struct Step {
@@ -169,12 +163,10 @@ TEST_F(WordTreeTest, RepeatedWordCountsTheReadsAndWritesOfItsPath) {
   };
   for (Step step : {Step{"AD", 1, 1}, Step{"AB", 2, 0}, Step{"AC", 1, 0}}) {
     SCOPED_TRACE(step.word);
-    h.rc.cachereads = h.rc.cachewrites = h.rc.diskreads = h.rc.diskwrites = 0;
+    const kestrom::TAccessCounts before = h.rc.store.counts();
     insert(step.word);
-    EXPECT_EQ(h.rc.cachereads, step.cache);
-    EXPECT_EQ(h.rc.cachewrites, step.cache);
-    EXPECT_EQ(h.rc.diskreads, step.disk);
-    EXPECT_EQ(h.rc.diskwrites, step.disk);
+    EXPECT_EQ(h.rc.store.counts() - before,
+              (kestrom::TAccessCounts{step.cache, step.cache, step.disk, step.disk}));
     EXPECT_EQ(h.rc.depth, step.cache + step.disk);
     EXPECT_FALSE(h.rc.typegrew);
   }
@@ -212,9 +204,9 @@ TEST_F(WordTreeTest, RandomInsertionsKeepEveryTreeBalancedAndSorted) {
   }
   const std::vector<TWordNode> nodes = checkall();
   ASSERT_EQ(nodes.size(), expected.size());
-  EXPECT_EQ(h.rc.nodecount, static_cast<std::int32_t>(expected.size()));
-  EXPECT_EQ(h.rc.newtypes, h.rc.nodecount);
-  EXPECT_EQ(h.rc.othertypes, h.rc.nodecount);
+  EXPECT_EQ(h.rc.store.nodecount(), static_cast<std::int32_t>(expected.size()));
+  EXPECT_EQ(h.rc.newtypes, h.rc.store.nodecount());
+  EXPECT_EQ(h.rc.othertypes, h.rc.store.nodecount());
   for (const TWordNode& p : nodes) {
     const auto& slots = expected.at(p.word.str());
     for (int k = 1; k <= 32; ++k) {
@@ -225,7 +217,6 @@ TEST_F(WordTreeTest, RandomInsertionsKeepEveryTreeBalancedAndSorted) {
 }
 
 TEST_F(WordTreeTest, TreeReachingIntoTheOverflowFile) {
-  usetreefile();
   // Ascending words make the most rotations; numbers past 179999 live in "tree.dvp".
   const int count = 181000;
   for (int i = 0; i < count; ++i) {
@@ -235,8 +226,8 @@ TEST_F(WordTreeTest, TreeReachingIntoTheOverflowFile) {
   }
   insert("A000007");
   insert("A180500");
-  EXPECT_GT(h.rc.diskwrites, 0);
-  EXPECT_GT(h.rc.diskreads, 0);
+  EXPECT_GT(h.rc.store.diskwrites(), 0);
+  EXPECT_GT(h.rc.store.diskreads(), 0);
   const std::vector<TWordNode> nodes = checkall();
   ASSERT_EQ(nodes.size(), static_cast<std::size_t>(count));
   EXPECT_EQ(nodes[7].typefreq, 2);
@@ -270,18 +261,18 @@ void insertwholenodes(kestrom::TRunContext& rc, const std::string& text) {
 // A store whose nodes above memlimit live in the overflow file.
 void overflowstore(Harness& h, std::int32_t memlimit) {
   testing_support::emptystore(h.rc);
-  h.rc.memlimit = memlimit;
-  h.rc.treefile = std::make_unique<kestrom::TreeFile>(h.dir.path() + "/tree.dvp");
-  h.rc.treeopen = true;
+  h.rc.store.setmemlimit(memlimit);
 }
 
 // The access counters, depth and grew flag of two runs.
 ::testing::AssertionResult sameaccesses(const kestrom::TRunContext& a,
                                         const kestrom::TRunContext& b) {
-  const std::int64_t left[] = {a.cachereads, a.cachewrites, a.diskreads,
-                               a.diskwrites, a.depth,       a.typegrew};
-  const std::int64_t right[] = {b.cachereads, b.cachewrites, b.diskreads,
-                                b.diskwrites, b.depth,       b.typegrew};
+  const kestrom::TAccessCounts& x = a.store.counts();
+  const kestrom::TAccessCounts& y = b.store.counts();
+  const std::int64_t left[] = {x.cachereads, x.cachewrites, x.diskreads,
+                               x.diskwrites, a.depth,       a.typegrew};
+  const std::int64_t right[] = {y.cachereads, y.cachewrites, y.diskreads,
+                                y.diskwrites, b.depth,       b.typegrew};
   const char* names[] = {"cachereads", "cachewrites", "diskreads", "diskwrites", "depth", "grew"};
   for (int k = 0; k < 6; ++k)
     if (left[k] != right[k])
@@ -291,10 +282,10 @@ void overflowstore(Harness& h, std::int32_t memlimit) {
 
 // Two stores with the same roots and the same records, byte for byte.
 void expectsamestores(kestrom::TRunContext& a, kestrom::TRunContext& b) {
-  ASSERT_EQ(a.nodecount, b.nodecount);
+  ASSERT_EQ(a.store.nodecount(), b.store.nodecount());
   EXPECT_EQ(a.newtypes, b.newtypes);
   for (int c = 0; c < 256; ++c) EXPECT_EQ(a.typeroots.root[c], b.typeroots.root[c]);
-  for (std::int32_t n = 1; n <= a.nodecount; ++n) {
+  for (std::int32_t n = 1; n <= a.store.nodecount(); ++n) {
     const TWordNode x = testing_support::storednode(a, n);
     const TWordNode y = testing_support::storednode(b, n);
     ASSERT_EQ(std::memcmp(&x, &y, sizeof x), 0) << "node " << n << " " << y.word.str();
@@ -352,7 +343,7 @@ TEST(TypeAdderTest, MatchesAddingWordByWord) {
   }
   adder.flush();
   EXPECT_TRUE(sameaccesses(batched.rc, single.rc));
-  EXPECT_GT(batched.rc.nodecount, batched.rc.memlimit);
+  EXPECT_GT(batched.rc.store.nodecount(), batched.rc.store.memlimit());
   expectsamestores(batched.rc, single.rc);
 }
 

@@ -30,16 +30,9 @@ ScratchDir::~ScratchDir() {
 
 Store::Store() {
   rc.progdir = dir.path();
-  rc.treefile = std::make_unique<kestrom::TreeFile>(dir.path() + kestrom::kTreeFileName);
-  rc.treeopen = true;
-  rc.nodecount = 0;
+  rc.store.reset(dir.path() + kestrom::kTreeFileName);
   rc.typeroots.clear();
   rc.famroots.clear();
-  rc.blanknode = kestrom::TWordNode{};
-  rc.blanknode.nodenum = -1;
-  rc.blanknode.typefreq = 1;
-  rc.blanknode.left = rc.blanknode.right = -1;
-  kestrom::allocatefirstblock(rc);
   rc.charclasses = common::defaultcharclasses(common::TDefaultClasses::kProfiler);
   rc.fileindex = 1;
   rc.curslot = 1;
@@ -98,13 +91,13 @@ void fillstore(kestrom::TRunContext& rc, std::int32_t count) {
   std::vector<kestrom::TShortText> words = inventedwords(count, 7);
   std::mt19937 random(11);
   for (std::int32_t n = 1; n <= count; ++n) {
-    kestrom::TWordNode node = rc.blanknode;
+    kestrom::TWordNode node = rc.store.blanknode();
     node.word = words[static_cast<std::size_t>(n - 1)];
     // Zipf-like: the count falls with a random rank.
     node.typefreq = static_cast<std::int32_t>(1 + 100000 / (1 + random() % count));
     node.listnum = kestrom::kNoList;
     node.filefreq[1] = node.typefreq;
-    rc.nodecount = n;
+    rc.store.setnodecount(n);
     kestrom::writenode(rc, n, node);
   }
 }

@@ -25,9 +25,9 @@ constexpr std::int32_t kHotNodes = 32768;
 bench::Store& sharedstore() {
   static bench::Store* store = [] {
     auto* s = new bench::Store;
-    kestrom::TWordNode node = s->rc.blanknode;
+    kestrom::TWordNode node = s->rc.store.blanknode();
     for (std::int32_t n = 1; n <= kMemLimit + kOverflowNodes; ++n) {
-      s->rc.nodecount = n;
+      s->rc.store.setnodecount(n);
       kestrom::writenode(s->rc, n, node);
     }
     return s;
@@ -85,7 +85,7 @@ void BM_writenode(benchmark::State& state) {
   kestrom::TRunContext& rc = sharedstore().rc;
   const std::vector<std::int32_t> numbers = visitsfor(where, random);
   std::size_t next = 0;
-  kestrom::TWordNode node = rc.blanknode;
+  kestrom::TWordNode node = rc.store.blanknode();
   for (auto _ : state) {
     ++node.typefreq;
     kestrom::writenode(rc, numbers[next], node);

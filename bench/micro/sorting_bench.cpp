@@ -17,7 +17,7 @@ void sortbench(benchmark::State& state, kestrom::TSortCompare compare) {
     bench::fillstore(store.rc, count);
     state.ResumeTiming();
     kestrom::sortstore(store.rc, compare);
-    benchmark::DoNotOptimize(store.rc.nodecount);
+    benchmark::DoNotOptimize(store.rc.store.nodecount());
   }
   state.SetItemsProcessed(state.iterations() * count);
 }

@@ -29,7 +29,7 @@ void BM_addtowrdlist_text(benchmark::State& state) {
     if (++next == tokens.size()) next = 0;
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["types"] = static_cast<double>(store.rc.nodecount);
+  state.counters["types"] = static_cast<double>(store.rc.store.nodecount());
 }
 BENCHMARK(BM_addtowrdlist_text);
 
@@ -42,7 +42,7 @@ void BM_addtowrdlist_newtypes(benchmark::State& state) {
     bench::Store store;
     state.ResumeTiming();
     for (const auto& word : words) insert(store.rc, word);
-    benchmark::DoNotOptimize(store.rc.nodecount);
+    benchmark::DoNotOptimize(store.rc.store.nodecount());
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
@@ -80,7 +80,7 @@ void BM_addtowrdlist_zipf(benchmark::State& state) {
     bench::Store store;
     state.ResumeTiming();
     for (const auto& word : tokens) insert(store.rc, word);
-    benchmark::DoNotOptimize(store.rc.nodecount);
+    benchmark::DoNotOptimize(store.rc.store.nodecount());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -95,7 +95,7 @@ void BM_typeadder_zipf(benchmark::State& state) {
     kestrom::TTypeAdder adder(store.rc);
     for (const auto& word : tokens) adder.add(word);
     adder.flush();
-    benchmark::DoNotOptimize(store.rc.nodecount);
+    benchmark::DoNotOptimize(store.rc.store.nodecount());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

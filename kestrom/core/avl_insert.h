@@ -19,8 +19,7 @@ void avlinsert(TRunContext& rc, std::int32_t& root, const TShortText& key, bool&
   ++rc.depth;
   TWordNode p;
   if (root == -1) {
-    ++rc.nodecount;
-    root = rc.nodecount;
+    root = rc.store.newnode();
     makenode(p);
     p.nodenum = root;
     p.balance = 0;

@@ -61,8 +61,8 @@ bool oneslot(const TRunContext& rc) { return batch(rc) || rc.fileindex <= 1; }
 // run with one file slot needs nothing beyond the key, which saves reading the overflow file.
 bool readforlist(TRunContext& rc, std::int32_t n, int list, const char* whereami, TWordNode& node,
                  TNodeKey& key) {
-  if (!peekkey(rc, n, key)) readnode(rc, n, node, whereami);  // stops with the store's error
-  ++(n > rc.memlimit ? rc.diskreads : rc.cachereads);
+  if (!rc.store.peekkey(n, key)) readnode(rc, n, node, whereami);  // stops with the store's error
+  rc.store.countread(n);
   if (key.word.empty() || key.listnum != list) return false;
   if (list < kFamilyLists && oneslot(rc)) {
     if (key.typefreq <= 0) return false;
@@ -73,7 +73,7 @@ bool readforlist(TRunContext& rc, std::int32_t n, int list, const char* whereami
     node.listnum = key.listnum;
     return true;
   }
-  fetchnode(rc, n, node, whereami);
+  rc.store.fetchnode(n, node, whereami, rc.depth);
   return qualifies(node, list);
 }
 
@@ -136,7 +136,7 @@ void writefamlist(TRunContext& rc, std::int32_t root, int list) {
 void dumpsort(TRunContext& rc, int list) {
   TWordNode node;
   TNodeKey key;
-  for (std::int32_t k = 1; k <= rc.nodecount; ++k)
+  for (std::int32_t k = 1, nodes = rc.store.nodecount(); k <= nodes; ++k)
     if (readforlist(rc, k, list, "dump sort", node, key)) writerow(rc, node, list >= kFamilyLists);
 }
 

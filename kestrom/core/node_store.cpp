@@ -1,140 +1,142 @@
 // Node store: memory blocks for the first 179999 nodes, the cached overflow file beyond.
 #include "kestrom/core/node_store.h"
 
-#include "kestrom/core/progress.h"
-#include "kestrom/core/run_context.h"
-
 namespace kestrom {
 
-void writenode(TRunContext& rc, std::int32_t n, const TWordNode& node) {
-  if (n > rc.memlimit) {
+namespace {
+
+TWordNode makeblanknode() {
+  TWordNode node{};
+  node.nodenum = -1;
+  node.typefreq = 1;
+  node.left = node.right = -1;
+  return node;
+}
+
+}  // namespace
+
+TNodeStore::TNodeStore() : blanknode_(makeblanknode()) {}
+
+TNodeStore::~TNodeStore() = default;
+
+void TNodeStore::reset(const std::string& treepath) {
+  treefile_.reset();
+  treefile_ = std::make_unique<TreeFile>(treepath);
+  nodecount_ = 0;
+  counts_ = TAccessCounts{};
+  releaseblocks();
+  nodeblocks_[0].reset(new TWordNode[kBlockSlots]);
+  blockkeys_[0].reset(new TBlockKey[kBlockSlots]);
+  const TBlockKey blank{wordprefix(blanknode_.word.view()), blanknode_.left, blanknode_.right};
+  for (int s = 0; s < kBlockSlots; ++s) {
+    nodeblocks_[0][s] = blanknode_;
+    blockkeys_[0][s] = blank;
+  }
+  memlimit_ = memlimitsetting_;
+}
+
+bool TNodeStore::closetreefile() {
+  const bool open = treefile_ != nullptr;
+  treefile_.reset();
+  return open;
+}
+
+void TNodeStore::releaseblocks() {
+  for (auto& block : nodeblocks_) block.reset();
+  for (auto& keys : blockkeys_) keys.reset();
+  highblock_ = 0;
+}
+
+void TNodeStore::flush() {
+  if (treefile_) treefile_->flush();
+}
+
+void TNodeStore::dropindex() {
+  if (treefile_) treefile_->dropindex();
+}
+
+void TNodeStore::writenode(std::int32_t n, const TWordNode& node) {
+  if (n > memlimit_) {
     TWordNode copy = node;
     copy.nodenum = n;
-    rc.treefile->write(static_cast<std::int64_t>(n) - rc.memlimit, copy);
-    ++rc.diskwrites;
+    treefile_->write(static_cast<std::int64_t>(n) - memlimit_, copy);
+    ++counts_.diskwrites;
     return;
   }
   int b = n / kBlockNodes;
-  if (b > rc.highblock) {
-    rc.nodeblocks[b].reset(new TWordNode[kBlockSlots]);
-    rc.blockkeys[b].reset(new TBlockKey[kBlockSlots]);
-    rc.highblock = b;
+  if (b > highblock_) {
+    nodeblocks_[b].reset(new TWordNode[kBlockSlots]);
+    blockkeys_[b].reset(new TBlockKey[kBlockSlots]);
+    highblock_ = b;
   }
-  TWordNode& slot = rc.nodeblocks[b][n % kBlockNodes];
+  TWordNode& slot = nodeblocks_[b][n % kBlockNodes];
   slot = node;
   slot.nodenum = n;
-  rc.blockkeys[b][n % kBlockNodes] = TBlockKey{wordprefix(node.word.view()), node.left, node.right};
-  ++rc.cachewrites;
+  blockkeys_[b][n % kBlockNodes] = TBlockKey{wordprefix(node.word.view()), node.left, node.right};
+  ++counts_.cachewrites;
 }
 
-namespace {
-
-[[noreturn]] void storefault(TRunContext& rc, std::int32_t n, const char* whereami) {
-  std::string message = std::string("whereami: ") + whereami + "list_ptr: " + std::to_string(n) +
-                        "depth: " + std::to_string(rc.depth);
-  writeprogress(rc, message, "ERROR", 0);
-  if (rc.resultsopen) {
-    rc.resultsopen = false;
-    try {
-      rc.resultsfile->close();
-    } catch (const common::IoError&) {
-    }
-  }
-  throw TFatalStoreError(message);
+void TNodeStore::fault(std::int32_t n, const char* whereami, int depth) const {
+  throw TFatalStoreError(std::string("whereami: ") + whereami + "list_ptr: " + std::to_string(n) +
+                         "depth: " + std::to_string(depth));
 }
 
-}  // namespace
-
-void readnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* whereami) {
-  if (n > rc.memlimit) {
-    if (n > rc.nodecount || !rc.treefile) storefault(rc, n, whereami);
-    rc.treefile->read(static_cast<std::int64_t>(n) - rc.memlimit, node);
-    ++rc.diskreads;
+void TNodeStore::readnode(std::int32_t n, TWordNode& node, const char* whereami, int depth) {
+  if (n > memlimit_) {
+    if (n > nodecount_ || !treefile_) fault(n, whereami, depth);
+    treefile_->read(static_cast<std::int64_t>(n) - memlimit_, node);
+    ++counts_.diskreads;
     return;
   }
-  if (n < 0 || n / kBlockNodes > rc.highblock || !rc.nodeblocks[n / kBlockNodes])
-    storefault(rc, n, whereami);
-  node = rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
-  ++rc.cachereads;
+  if (n < 0 || n / kBlockNodes > highblock_ || !nodeblocks_[n / kBlockNodes])
+    fault(n, whereami, depth);
+  node = nodeblocks_[n / kBlockNodes][n % kBlockNodes];
+  ++counts_.cachereads;
 }
 
-namespace {
-
-bool stored(const TRunContext& rc, std::int32_t n) {
-  if (n > rc.memlimit) return n <= rc.nodecount && rc.treefile;
-  return n >= 0 && n / kBlockNodes <= rc.highblock && rc.nodeblocks[n / kBlockNodes];
+bool TNodeStore::stored(std::int32_t n) const {
+  if (n > memlimit_) return n <= nodecount_ && treefile_;
+  return n >= 0 && n / kBlockNodes <= highblock_ && nodeblocks_[n / kBlockNodes];
 }
 
-}  // namespace
-
-bool peekkey(TRunContext& rc, std::int32_t n, TNodeKey& key) {
-  if (!stored(rc, n)) return false;
-  if (n > rc.memlimit) {
-    rc.treefile->key(static_cast<std::int64_t>(n) - rc.memlimit, key);
+bool TNodeStore::peekkey(std::int32_t n, TNodeKey& key) {
+  if (!stored(n)) return false;
+  if (n > memlimit_) {
+    treefile_->key(static_cast<std::int64_t>(n) - memlimit_, key);
     return true;
   }
-  const TWordNode& node = rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
+  const TWordNode& node = blocknode(n);
   key = TNodeKey{node.word.view(), node.left, node.right, node.listnum, node.typefreq};
   return true;
 }
 
-void fetchnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* whereami) {
-  if (!stored(rc, n)) storefault(rc, n, whereami);
-  if (n > rc.memlimit)
-    rc.treefile->read(static_cast<std::int64_t>(n) - rc.memlimit, node);
+void TNodeStore::fetchnode(std::int32_t n, TWordNode& node, const char* whereami, int depth) {
+  if (!stored(n)) fault(n, whereami, depth);
+  if (n > memlimit_)
+    treefile_->read(static_cast<std::int64_t>(n) - memlimit_, node);
   else
-    node = rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
+    node = blocknode(n);
 }
 
-void countinplace(TRunContext& rc, std::int32_t n, int slot) {
-  if (n > rc.memlimit) {
-    rc.treefile->count(static_cast<std::int64_t>(n) - rc.memlimit, slot);
-    return;
-  }
-  TWordNode& node = rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
-  ++node.typefreq;
-  ++node.filefreq[slot];
-}
-
-TNodeLinks readlinks(TRunContext& rc, std::int32_t n, const char* whereami) {
-  if (!stored(rc, n)) storefault(rc, n, whereami);
-  if (n > rc.memlimit) return rc.treefile->links(static_cast<std::int64_t>(n) - rc.memlimit);
-  const TWordNode& node = rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
+TNodeLinks TNodeStore::readlinks(std::int32_t n, const char* whereami, int depth) {
+  if (!stored(n)) fault(n, whereami, depth);
+  if (n > memlimit_) return treefile_->links(static_cast<std::int64_t>(n) - memlimit_);
+  const TWordNode& node = blocknode(n);
   return TNodeLinks{node.left, node.right, node.balance};
 }
 
-void setlinks(TRunContext& rc, std::int32_t n, const TNodeLinks& links) {
-  if (n > rc.memlimit) {
-    rc.treefile->setlinks(static_cast<std::int64_t>(n) - rc.memlimit, links);
+void TNodeStore::setlinks(std::int32_t n, const TNodeLinks& links) {
+  if (n > memlimit_) {
+    treefile_->setlinks(static_cast<std::int64_t>(n) - memlimit_, links);
     return;
   }
-  TWordNode& node = rc.nodeblocks[n / kBlockNodes][n % kBlockNodes];
+  TWordNode& node = nodeblocks_[n / kBlockNodes][n % kBlockNodes];
   node.left = links.left;
   node.right = links.right;
   node.balance = links.balance;
-  TBlockKey& key = rc.blockkeys[n / kBlockNodes][n % kBlockNodes];
+  TBlockKey& key = blockkeys_[n / kBlockNodes][n % kBlockNodes];
   key.left = links.left;
   key.right = links.right;
-}
-
-void allocatefirstblock(TRunContext& rc) {
-  releaseblocks(rc);
-  rc.nodeblocks[0].reset(new TWordNode[kBlockSlots]);
-  rc.blockkeys[0].reset(new TBlockKey[kBlockSlots]);
-  const TBlockKey blank{wordprefix(rc.blanknode.word.view()), rc.blanknode.left,
-                        rc.blanknode.right};
-  for (int s = 0; s < kBlockSlots; ++s) {
-    rc.nodeblocks[0][s] = rc.blanknode;
-    rc.blockkeys[0][s] = blank;
-  }
-  rc.highblock = 0;
-  rc.memlimit = rc.memlimitsetting;
-}
-
-void releaseblocks(TRunContext& rc) {
-  for (auto& block : rc.nodeblocks) block.reset();
-  for (auto& keys : rc.blockkeys) keys.reset();
-  rc.highblock = 0;
 }
 
 }  // namespace kestrom

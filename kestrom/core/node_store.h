@@ -1,50 +1,180 @@
 // The node store: fixed 188-byte word nodes addressed by number, in memory blocks up to node
-// 179999 and in the overflow file "tree.dvp" beyond.
+// 179999 and in the overflow file "tree.dvp" beyond, with the counters of logical node accesses
+// that the report prints.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "kestrom/core/tree_file.h"
 #include "kestrom/core/word_node.h"
 
 namespace kestrom {
 
-struct TRunContext;
-
 constexpr std::int32_t kMemLimit = 179999;
 constexpr int kBlockNodes = 3000;  // node numbers per block
 constexpr int kBlockSlots = 3001;  // slots allocated per block
 constexpr int kMaxBlocks = 60;
 
-// Stores a copy of node as node n (n >= 1), with nodenum set to n in the stored copy.
-void writenode(TRunContext& rc, std::int32_t n, const TWordNode& node);
-// Copies node n into node. A number that names no stored node logs the "whereami: " line,
-// closes the results file and throws TFatalStoreError.
-void readnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* whereami);
-
-// For walks that stand for reads the caller counts itself: the word, children and list number
-// of node n, without copying its record. False where readnode would stop with its fatal error.
-// The word stays valid until the next store access.
-bool peekkey(TRunContext& rc, std::int32_t n, TNodeKey& key);
-// The record of node n, for a read the caller has counted already.
-void fetchnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* whereami);
-// Adds one token of file slot to node n where it is stored; counts no access.
-void countinplace(TRunContext& rc, std::int32_t n, int slot);
-// The children and balance of node n, for a read the caller counts itself; a number that names
-// no stored node stops like readnode.
-TNodeLinks readlinks(TRunContext& rc, std::int32_t n, const char* whereami);
-// Changes the children and balance of node n where it is stored; counts no access.
-void setlinks(TRunContext& rc, std::int32_t n, const TNodeLinks& links);
-
-// Allocates block 0 filled with copies of blanknode; highblock 0; memlimit from memlimitsetting.
-void allocatefirstblock(TRunContext& rc);
-// Releases every node block; highblock 0.
-void releaseblocks(TRunContext& rc);
-
-// The store found an inconsistency in its trees; the program must end.
+// The store found an inconsistency in its trees; the program must end. what() is the
+// "whereami: " line.
 struct TFatalStoreError : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// Logical node accesses, as the report prints them; 64 bits, since a large corpus makes
+// billions of them.
+struct TAccessCounts {
+  std::int64_t cachereads = 0, cachewrites = 0, diskreads = 0, diskwrites = 0;
+
+  friend TAccessCounts operator-(const TAccessCounts& a, const TAccessCounts& b) {
+    return {a.cachereads - b.cachereads, a.cachewrites - b.cachewrites, a.diskreads - b.diskreads,
+            a.diskwrites - b.diskwrites};
+  }
+  bool operator==(const TAccessCounts&) const = default;
+};
+
+// Node n (n >= 1) lives in slot n % 3000 of memory block n / 3000 while n <= memlimit, and in
+// record n - memlimit of the overflow file beyond. readnode and writenode count one logical
+// access each; the other ways in count none, for walks that count their accesses themselves
+// with countread, countwrite and countpath. A number that names no stored node ends a checked
+// access with TFatalStoreError naming whereami, the number and the caller's depth.
+class TNodeStore {
+ public:
+  TNodeStore();
+  ~TNodeStore();
+  TNodeStore(const TNodeStore&) = delete;
+  TNodeStore& operator=(const TNodeStore&) = delete;
+
+  // Empties the store as a run starts it: no nodes, block 0 filled with blank nodes and no
+  // other block, memlimit from its setting, counters at 0, and a fresh overflow file at
+  // treepath.
+  void reset(const std::string& treepath);
+  // Closes the overflow file; true when one was open. Deleting it is the caller's business.
+  bool closetreefile();
+  // Releases every node block.
+  void releaseblocks();
+  // Writes every change of the overflow file to the file.
+  void flush();
+  // Drops the overflow file's search index, for when records are about to move between numbers
+  // (the sort).
+  void dropindex();
+
+  // Stores a copy of node as node n (n >= 1), with nodenum set to n in the stored copy.
+  void writenode(std::int32_t n, const TWordNode& node);
+  // Copies node n into node.
+  void readnode(std::int32_t n, TWordNode& node, const char* whereami, int depth);
+
+  // The word, children and list number of node n, without copying its record. False where
+  // readnode would stop with its fatal error. The word stays valid until the next store access.
+  bool peekkey(std::int32_t n, TNodeKey& key);
+  // The record of node n, for a read the caller has counted already.
+  void fetchnode(std::int32_t n, TWordNode& node, const char* whereami, int depth);
+  // Adds one token of file slot to node n where it is stored.
+  void countinplace(std::int32_t n, int slot) {
+    if (n > memlimit_) {
+      treefile_->count(static_cast<std::int64_t>(n) - memlimit_, slot);
+      return;
+    }
+    TWordNode& node = nodeblocks_[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
+    ++node.typefreq;
+    ++node.filefreq[slot];
+  }
+  // The children and balance of node n.
+  TNodeLinks readlinks(std::int32_t n, const char* whereami, int depth);
+  // Changes the children and balance of node n where it is stored.
+  void setlinks(std::int32_t n, const TNodeLinks& links);
+
+  // Node n lives in a memory block, where its key and word can be looked at in place.
+  bool inblock(std::int32_t n) const {
+    return n > 0 && n <= memlimit_ && n / kBlockNodes <= highblock_ &&
+           nodeblocks_[static_cast<std::size_t>(n / kBlockNodes)];
+  }
+  // For n in a memory block: its search key and its word.
+  const TBlockKey& blockkey(std::int32_t n) const {
+    return blockkeys_[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
+  }
+  std::string_view blockword(std::int32_t n) const { return blocknode(n).word.view(); }
+  // Node n is a stored record of the overflow file.
+  bool infile(std::int32_t n) const { return n > memlimit_ && n <= nodecount_ && treefile_; }
+  // For n in the overflow file: its key, which stays valid until the next store access.
+  void filekey(std::int32_t n, TNodeKey& key) {
+    treefile_->key(static_cast<std::int64_t>(n) - memlimit_, key);
+  }
+  // Asks the processor to fetch what a search step at node n looks at.
+  void prefetchkey(std::int32_t n) const {
+    if (inblock(n))
+      prefetchline(&blockkey(n));
+    else if (infile(n))
+      treefile_->prefetchkey(static_cast<std::int64_t>(n) - memlimit_);
+  }
+  // Asks the processor to fetch the word of node n, for n in a memory block.
+  void prefetchword(std::int32_t n) const { prefetchline(&blocknode(n).word); }
+  // Asks the processor to fetch what countinplace(n, slot) changes.
+  void prefetchcount(std::int32_t n, int slot) const {
+    if (inblock(n)) {
+      const TWordNode& node = blocknode(n);
+      prefetchline(&node.typefreq);
+      prefetchline(&node.filefreq.slot[slot - 1]);
+    } else if (infile(n)) {
+      treefile_->prefetchkey(static_cast<std::int64_t>(n) - memlimit_);
+    }
+  }
+
+  // Node n lives beyond memlimit, where its accesses count as disk accesses.
+  bool ondisk(std::int32_t n) const { return n > memlimit_; }
+  // One logical read or write of node n, made by other means than readnode and writenode.
+  void countread(std::int32_t n) { ++(n > memlimit_ ? counts_.diskreads : counts_.cachereads); }
+  void countwrite(std::int32_t n) { ++(n > memlimit_ ? counts_.diskwrites : counts_.cachewrites); }
+  // A path of memory and disk nodes, each read and written back once.
+  void countpath(std::int32_t memory, std::int32_t disk) {
+    counts_.cachereads += memory;
+    counts_.cachewrites += memory;
+    counts_.diskreads += disk;
+    counts_.diskwrites += disk;
+  }
+
+  const TAccessCounts& counts() const { return counts_; }
+  std::int64_t cachereads() const { return counts_.cachereads; }
+  std::int64_t cachewrites() const { return counts_.cachewrites; }
+  std::int64_t diskreads() const { return counts_.diskreads; }
+  std::int64_t diskwrites() const { return counts_.diskwrites; }
+
+  // The highest node number handed out.
+  std::int32_t nodecount() const { return nodecount_; }
+  // Hands out the next node number.
+  std::int32_t newnode() { return ++nodecount_; }
+  // For a store filled by number rather than by newnode (tests, benchmarks).
+  void setnodecount(std::int32_t n) { nodecount_ = n; }
+  std::int32_t memlimit() const { return memlimit_; }
+  // Sets memlimit now and at every reset; lowered only by tests, to put the overflow file to
+  // work on small texts.
+  void setmemlimit(std::int32_t n) { memlimit_ = memlimitsetting_ = n; }
+  // The highest memory block allocated.
+  int highblock() const { return highblock_; }
+  // What every slot of block 0 holds before it is written, and the spare node of the sort.
+  const TWordNode& blanknode() const { return blanknode_; }
+
+ private:
+  const TWordNode& blocknode(std::int32_t n) const {
+    return nodeblocks_[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
+  }
+  bool stored(std::int32_t n) const;
+  [[noreturn]] void fault(std::int32_t n, const char* whereami, int depth) const;
+
+  std::int32_t nodecount_ = 0;
+  std::int32_t memlimit_ = kMemLimit;
+  std::int32_t memlimitsetting_ = kMemLimit;
+  int highblock_ = 0;
+  std::array<std::unique_ptr<TWordNode[]>, kMaxBlocks> nodeblocks_;
+  std::array<std::unique_ptr<TBlockKey[]>, kMaxBlocks> blockkeys_;  // slot for slot
+  TWordNode blanknode_;
+  std::unique_ptr<TreeFile> treefile_;
+  TAccessCounts counts_;
 };
 
 }  // namespace kestrom

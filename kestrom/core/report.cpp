@@ -159,11 +159,12 @@ void writestatistics(TRunContext& rc, std::int64_t elapsed) {
     out.writeline(padright(label, 38) + value + unit);
   };
   auto count = [](std::int64_t value) { return rightaligned(value, 12); };
-  row("Number of cache nodes read: ", count(rc.cachereads));
-  row("Number of cache nodes written: ", count(rc.cachewrites));
-  row("Number of disk nodes read: ", count(rc.diskreads));
-  row("Number of disk nodes written: ", count(rc.diskwrites));
-  row("Number of nodes per second, ", count((rc.diskreads + rc.diskwrites) / elapsed));
+  row("Number of cache nodes read: ", count(rc.store.cachereads()));
+  row("Number of cache nodes written: ", count(rc.store.cachewrites()));
+  row("Number of disk nodes read: ", count(rc.store.diskreads()));
+  row("Number of disk nodes written: ", count(rc.store.diskwrites()));
+  row("Number of nodes per second, ",
+      count((rc.store.diskreads() + rc.store.diskwrites()) / elapsed));
   row("Total Number of words, ", count(rc.totaltokens));
   row("Number of words per second, ", count(rc.totaltokens / elapsed));
   row("Number of unique words in tree, ", count(rc.newtypes));
@@ -247,7 +248,7 @@ void writeresults(TRunContext& rc) {
   writeprogress(rc, "...Finished", "", 0);
   rc.resultsopen = false;
   rc.resultsfile->close();
-  releaseblocks(rc);
+  rc.store.releaseblocks();
 }
 
 }  // namespace kestrom

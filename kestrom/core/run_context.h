@@ -1,5 +1,5 @@
 // TRunContext: the one program-wide state of the profiler: settings, the options snapshot of a
-// run, run control, the word store's bookkeeping, the counters of a run and the open files.
+// run, run control, the node store, the counters of a run and the open files.
 #pragma once
 
 #include <array>
@@ -58,20 +58,10 @@ struct TRunContext {
   int depth = 0;
 
   // Word store.
-  std::int32_t nodecount = 0;
+  TNodeStore store;
   TRoots typeroots;
   TRoots famroots;
   bool typegrew = false, famgrew = false;
-  std::int32_t memlimit = kMemLimit;
-  // What memlimit is set to at every run start; lowered only by tests, to put the overflow file
-  // to work on small texts.
-  std::int32_t memlimitsetting = kMemLimit;
-  int highblock = 0;
-  std::array<std::unique_ptr<TWordNode[]>, kMaxBlocks> nodeblocks;
-  std::array<std::unique_ptr<TBlockKey[]>, kMaxBlocks> blockkeys;  // slot for slot
-  TWordNode blanknode{};
-  // Logical node accesses; 64 bits, since a large corpus makes billions of them.
-  std::int64_t cachereads = 0, cachewrites = 0, diskreads = 0, diskwrites = 0;
 
   // Counters of the run.
   std::int32_t totaltokens = 0, newtypes = 0, othertypes = 0, basetypes = 0;
@@ -87,8 +77,6 @@ struct TRunContext {
   bool resultsopen = false;
   std::unique_ptr<common::TextWriter> tempfile;
   bool tempopen = false;
-  std::unique_ptr<TreeFile> treefile;
-  bool treeopen = false;
 
   // Scanner state.
   TShortText curword;
@@ -100,5 +88,13 @@ struct TRunContext {
 // The names of the temporary files, in the current directory of the process.
 inline constexpr const char* kTempFileName = "temp$$$.dvp";
 inline constexpr const char* kTreeFileName = "tree.dvp";
+
+// Node access through the run's store; a fatal error names the run's depth.
+inline void writenode(TRunContext& rc, std::int32_t n, const TWordNode& node) {
+  rc.store.writenode(n, node);
+}
+inline void readnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* whereami) {
+  rc.store.readnode(n, node, whereami, rc.depth);
+}
 
 }  // namespace kestrom

@@ -38,7 +38,20 @@ void abandonrun(TRunContext& rc) {
     closetempfiles(rc);
   } catch (const common::IoError&) {
   }
-  releaseblocks(rc);
+  rc.store.releaseblocks();
+}
+
+// The store's fatal error ends the program: its line goes to the log and ends the results file,
+// which is closed; the temporary files stay for a look at what went wrong.
+void endwithfault(TRunContext& rc, const TFatalStoreError& fault) {
+  writeprogress(rc, fault.what(), "ERROR", 0);
+  if (rc.resultsopen) {
+    rc.resultsopen = false;
+    try {
+      rc.resultsfile->close();
+    } catch (const common::IoError&) {
+    }
+  }
 }
 
 void runfiles(TRunContext& rc) {
@@ -78,6 +91,9 @@ void Process_filesClick(TRunContext& rc) {
   } catch (const common::IoError&) {
     abandonrun(rc);
     throw;
+  } catch (const TFatalStoreError& fault) {
+    endwithfault(rc, fault);
+    throw;
   }
 }
 
@@ -115,35 +131,22 @@ void startrun(TRunContext& rc) {
   rc.tempopen = false;
   rc.tempfile = std::make_unique<common::TextWriter>(kTempFileName);
   rc.tempopen = true;
-  rc.treeopen = false;
-  rc.treefile.reset();
-  rc.treefile = std::make_unique<TreeFile>(kTreeFileName);
-  rc.treeopen = true;
+  rc.store.reset(kTreeFileName);
   rc.typegrew = rc.famgrew = false;
   for (auto* counters :
        {&rc.listtypes, &rc.listfams, &rc.listmembers, &rc.listheads, &rc.listtokens})
     counters->fill(0);
   rc.othertokens = rc.othertypes = rc.basetypes = rc.totaltokens = rc.totalfams = 0;
-  rc.newtypes = rc.depth = rc.nodecount = 0;
-  rc.diskreads = rc.cachereads = rc.cachewrites = rc.diskwrites = 0;
+  rc.newtypes = rc.depth = 0;
   rc.typeroots.clear();
   rc.famroots.clear();
-  rc.blanknode = TWordNode{};
-  rc.blanknode.nodenum = -1;
-  rc.blanknode.typefreq = 1;
-  rc.blanknode.left = rc.blanknode.right = -1;
-  allocatefirstblock(rc);
   rc.typesbyrange.fill(0);
   rc.famsbyrange.fill(0);
   loadcharclasses(rc);
 }
 
 void closetempfiles(TRunContext& rc) {
-  if (rc.treeopen) {
-    rc.treefile.reset();
-    rc.treeopen = false;
-    common::removeifexists(kTreeFileName);
-  }
+  if (rc.store.closetreefile()) common::removeifexists(kTreeFileName);
   if (rc.tempopen) {
     rc.tempopen = false;
     auto file = std::move(rc.tempfile);

@@ -9,8 +9,9 @@
 namespace kestrom {
 
 // One press of "Process Files". An I/O failure closes the run's files, deletes the temporary
-// files and propagates as common::IoError; an inconsistency of the word store propagates as
-// TFatalStoreError with the temporary files left on disk.
+// files and propagates as common::IoError; an inconsistency of the word store logs its line,
+// closes the results file and propagates as TFatalStoreError with the temporary files left on
+// disk.
 void Process_filesClick(TRunContext& rc);
 
 // Prepares a run: options snapshot, base word file check, temporary files, counters, roots,

@@ -103,10 +103,10 @@ void insertion_sort(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortComp
 
 void sortstore(TRunContext& rc, TSortCompare compare) {
   // Records are about to move between numbers: the overflow file's search index goes.
-  if (rc.treefile) rc.treefile->dropindex();
-  ++rc.nodecount;
-  writenode(rc, rc.nodecount, rc.blanknode);
-  quicksort(rc, 1, rc.nodecount, compare);
+  rc.store.dropindex();
+  const std::int32_t spare = rc.store.newnode();
+  writenode(rc, spare, rc.store.blanknode());
+  quicksort(rc, 1, spare, compare);
 }
 
 }  // namespace kestrom

@@ -61,9 +61,10 @@ bool isstopword(const TRunContext& rc, std::string_view word) {
 }
 
 void processstopwords(TRunContext& rc) {
-  if (rc.nodecount == 0) return;
+  const std::int32_t nodes = rc.store.nodecount();
+  if (nodes == 0) return;
   TWordNode node;
-  for (std::int32_t n = 1; n <= rc.nodecount; ++n) {
+  for (std::int32_t n = 1; n <= nodes; ++n) {
     readnode(rc, n, node, "process stop words");
     if (node.listnum != kNoList || !isstopword(rc, node.word.view())) continue;
     node.listnum = kStopList;

@@ -16,49 +16,20 @@ namespace {
 
 constexpr const char* kWhere = "addtowrdlist";
 
-// Node n lives in a memory block; its record can be looked at in place.
-bool inblock(const TRunContext& rc, std::int32_t n) {
-  return n > 0 && n <= rc.memlimit && n / kBlockNodes <= rc.highblock &&
-         rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)];
-}
-
-const TWordNode& blocknode(const TRunContext& rc, std::int32_t n) {
-  return rc.nodeblocks[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
-}
-
-const TBlockKey& blockkey(const TRunContext& rc, std::int32_t n) {
-  return rc.blockkeys[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
-}
-
 // The word order of node n's word against word, whose prefix is given, for n in a memory block:
 // the block key decides unless the prefixes are equal.
-int compareblockword(const TRunContext& rc, std::int32_t n, const TBlockKey& key,
+int compareblockword(const TNodeStore& store, std::int32_t n, const TBlockKey& key,
                      std::uint64_t prefix, const TShortText& word) {
   if (key.prefix != prefix) return key.prefix > prefix ? 1 : -1;
-  return compareword(blocknode(rc, n).word.view(), word.view());
-}
-
-// The recursive insertion reads every node on its path once and writes it back once.
-void countpath(TRunContext& rc, std::int32_t memory, std::int32_t disk) {
-  rc.cachereads += memory;
-  rc.cachewrites += memory;
-  rc.diskreads += disk;
-  rc.diskwrites += disk;
+  return compareword(store.blockword(n), word.view());
 }
 
 // A word found at node n after a path of memory and disk nodes gains one token in place.
 void countfound(TRunContext& rc, std::int32_t n, std::int32_t memory, std::int32_t disk) {
-  countinplace(rc, n, rc.curslot);
-  countpath(rc, memory, disk);
+  rc.store.countinplace(n, rc.curslot);
+  // The recursive insertion reads every node on its path once and writes it back once.
+  rc.store.countpath(memory, disk);
   rc.depth += memory + disk;
-}
-
-void countread(TRunContext& rc, std::int32_t n) {
-  ++(n > rc.memlimit ? rc.diskreads : rc.cachereads);
-}
-
-void countwrite(TRunContext& rc, std::int32_t n) {
-  ++(n > rc.memlimit ? rc.diskwrites : rc.cachewrites);
 }
 
 // One node on the way down to a word, and the side the way goes on from it.
@@ -116,6 +87,7 @@ bool insertwholereshaping(TRunContext& rc, std::int32_t& root, const TShortText&
 // writes, where each node lives. Returns true, with reshape filled, when it rotated a subtree.
 bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew,
                 TReshape& reshape) {
+  TNodeStore& store = rc.store;
   std::array<TStep, kMaxPath> path;
   int steps = 0;
   std::int32_t memory = 0;
@@ -125,15 +97,15 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
   for (std::int32_t n = root; n != -1;) {
     if (steps == kMaxPath) return insertwholereshaping(rc, root, word, grew, reshape);
     int order;
-    if (inblock(rc, n)) {
-      const TBlockKey& k = blockkey(rc, n);
-      order = compareblockword(rc, n, k, prefix, word);
+    if (store.inblock(n)) {
+      const TBlockKey& k = store.blockkey(n);
+      order = compareblockword(store, n, k, prefix, word);
       key.left = k.left;
       key.right = k.right;
       ++memory;
-    } else if (peekkey(rc, n, key)) {
+    } else if (store.peekkey(n, key)) {
       order = compareword(key.word, word.view());
-      ++(n > rc.memlimit ? disk : memory);
+      ++(store.ondisk(n) ? disk : memory);
     } else {
       return insertwholereshaping(rc, root, word, grew, reshape);
     }
@@ -148,10 +120,9 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
 
   // A new word: every node on the path is read and written back once, and the new node is
   // written below the last one.
-  countpath(rc, memory, disk);
+  store.countpath(memory, disk);
   rc.depth += steps + 1;
-  ++rc.nodecount;
-  const std::int32_t fresh = rc.nodecount;
+  const std::int32_t fresh = store.newnode();
   TWordNode p{};
   p.balance = 0;
   p.word = word;
@@ -171,9 +142,9 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
       return;
     }
     const TStep& parent = path[static_cast<std::size_t>(i - 1)];
-    TNodeLinks links = readlinks(rc, parent.node, kWhere);
+    TNodeLinks links = store.readlinks(parent.node, kWhere, rc.depth);
     (parent.left ? links.left : links.right) = n;
-    setlinks(rc, parent.node, links);
+    store.setlinks(parent.node, links);
   };
   relink(steps, fresh);
 
@@ -184,41 +155,41 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
     const std::int32_t top = path[static_cast<std::size_t>(i)].node;
     const bool leftside = path[static_cast<std::size_t>(i)].left;
     const std::int8_t sign = leftside ? -1 : 1;  // the side that grew
-    TNodeLinks lp = readlinks(rc, top, kWhere);
+    TNodeLinks lp = store.readlinks(top, kWhere, rc.depth);
     if (lp.balance == -sign) {
       lp.balance = 0;
       grew = false;
-      setlinks(rc, top, lp);
-      countwrite(rc, top);
+      store.setlinks(top, lp);
+      store.countwrite(top);
       continue;
     }
     if (lp.balance == 0) {
       lp.balance = sign;
-      setlinks(rc, top, lp);
-      countwrite(rc, top);
+      store.setlinks(top, lp);
+      store.countwrite(top);
       continue;
     }
     // Rebalance: the grown side was already the higher one.
     auto near = [leftside](TNodeLinks& l) -> std::int32_t& { return leftside ? l.left : l.right; };
     auto far = [leftside](TNodeLinks& l) -> std::int32_t& { return leftside ? l.right : l.left; };
     const std::int32_t child = near(lp);
-    TNodeLinks lc = readlinks(rc, child, kWhere);
-    countread(rc, child);
+    TNodeLinks lc = store.readlinks(child, kWhere, rc.depth);
+    store.countread(child);
     std::int32_t newtop;
     if (lc.balance == sign) {
       near(lp) = far(lc);
       far(lc) = top;
       lp.balance = 0;
       lc.balance = 0;  // the new top, read again and balanced below
-      setlinks(rc, top, lp);
-      setlinks(rc, child, lc);
-      countwrite(rc, top);
-      countwrite(rc, child);
+      store.setlinks(top, lp);
+      store.setlinks(child, lc);
+      store.countwrite(top);
+      store.countwrite(child);
       newtop = child;
     } else {
       const std::int32_t middle = far(lc);
-      TNodeLinks lm = readlinks(rc, middle, kWhere);
-      countread(rc, middle);
+      TNodeLinks lm = store.readlinks(middle, kWhere, rc.depth);
+      store.countread(middle);
       far(lc) = near(lm);
       near(lm) = child;
       near(lp) = far(lm);
@@ -226,16 +197,16 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
       lp.balance = lm.balance == sign ? static_cast<std::int8_t>(-sign) : 0;
       lc.balance = lm.balance == -sign ? sign : 0;
       lm.balance = 0;
-      setlinks(rc, top, lp);
-      setlinks(rc, child, lc);
-      setlinks(rc, middle, lm);
-      countwrite(rc, top);
-      countwrite(rc, child);
-      countwrite(rc, middle);
+      store.setlinks(top, lp);
+      store.setlinks(child, lc);
+      store.setlinks(middle, lm);
+      store.countwrite(top);
+      store.countwrite(child);
+      store.countwrite(middle);
       newtop = middle;
     }
-    countread(rc, newtop);
-    countwrite(rc, newtop);
+    store.countread(newtop);
+    store.countwrite(newtop);
     relink(i, newtop);
     grew = false;
     rotated = true;
@@ -247,7 +218,7 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
       bool& has = step.left ? reshape.hashigh : reshape.haslow;
       if (has) continue;
       TNodeKey bound;
-      peekkey(rc, step.node, bound);
+      store.peekkey(step.node, bound);
       (step.left ? reshape.high : reshape.low).assign(bound.word);
       has = true;
     }
@@ -276,26 +247,6 @@ namespace {
 // Searches kept going at once: enough to overlap their memory accesses.
 constexpr int kWindow = 12;
 
-// Starts fetching what counting a token in node n in place changes.
-void prefetchcount(const TRunContext& rc, std::int32_t n) {
-  if (inblock(rc, n)) {
-    const TWordNode& node = blocknode(rc, n);
-    prefetchline(&node.typefreq);
-    prefetchline(&node.filefreq.slot[rc.curslot - 1]);
-  } else if (n > rc.memlimit && n <= rc.nodecount && rc.treefile) {
-    rc.treefile->prefetchkey(static_cast<std::int64_t>(n) - rc.memlimit);
-  }
-}
-
-// Starts fetching what a search step compares and follows at node n.
-void prefetchnode(const TRunContext& rc, std::int32_t n) {
-  if (inblock(rc, n)) {
-    prefetchline(&blockkey(rc, n));
-  } else if (n > rc.memlimit && n <= rc.nodecount && rc.treefile) {
-    rc.treefile->prefetchkey(static_cast<std::int64_t>(n) - rc.memlimit);
-  }
-}
-
 bool sameword(const TShortText& a, const TShortText& b) {
   return a.len == b.len && std::memcmp(a.chars, b.chars, a.len) == 0;
 }
@@ -304,27 +255,27 @@ bool sameword(const TShortText& a, const TShortText& b) {
 
 // One step of search s for word; false once the search has ended, found or not. A node a
 // search cannot look at ends it unfound, and the insertion deals with it.
-bool TTypeAdder::step(const TRunContext& rc, TSearch& s, const TShortText& word) {
+bool TTypeAdder::step(TNodeStore& store, int slot, TSearch& s, const TShortText& word) {
   int order;
   std::int32_t left;
   std::int32_t right;
-  if (inblock(rc, s.n)) {
-    const TBlockKey& key = blockkey(rc, s.n);
+  if (store.inblock(s.n)) {
+    const TBlockKey& key = store.blockkey(s.n);
     if (key.prefix == s.prefix && !s.haveprefix) {
       // Most likely the word itself: fetch the record's word and counts for the next round.
-      prefetchline(&blocknode(rc, s.n).word);
-      prefetchcount(rc, s.n);
+      store.prefetchword(s.n);
+      store.prefetchcount(s.n, slot);
       s.haveprefix = true;
       return true;
     }
     s.haveprefix = false;
-    order = compareblockword(rc, s.n, key, s.prefix, word);
+    order = compareblockword(store, s.n, key, s.prefix, word);
     left = key.left;
     right = key.right;
     ++s.memory;
-  } else if (s.n > rc.memlimit && s.n <= rc.nodecount && rc.treefile) {
+  } else if (store.infile(s.n)) {
     if (!s.havekey) {
-      rc.treefile->key(static_cast<std::int64_t>(s.n) - rc.memlimit, s.key);
+      store.filekey(s.n, s.key);
       prefetchline(s.key.word.data());
       s.havekey = true;
       return true;
@@ -343,7 +294,7 @@ bool TTypeAdder::step(const TRunContext& rc, TSearch& s, const TShortText& word)
   }
   s.n = order > 0 ? left : right;
   if (s.n == -1) return false;
-  prefetchnode(rc, s.n);
+  store.prefetchkey(s.n);
   return true;
 }
 
@@ -421,12 +372,12 @@ void TTypeAdder::flush() {
         s.memory = cached.memory;
         s.disk = cached.disk;
         s.found = true;
-        prefetchcount(rc_, s.n);
+        rc_.store.prefetchcount(s.n, rc_.curslot);
         continue;
       }
       if (s.n == -1) continue;
       s.prefix = wordprefix(word.view());
-      prefetchnode(rc_, s.n);
+      rc_.store.prefetchkey(s.n);
       return i;
     }
     return -1;
@@ -439,7 +390,7 @@ void TTypeAdder::flush() {
     for (int& slot : window) {
       if (slot < 0) continue;
       const auto i = static_cast<std::size_t>(slot);
-      if (step(rc_, searches_[i], words_[i])) continue;
+      if (step(rc_.store, rc_.curslot, searches_[i], words_[i])) continue;
       slot = start();
       if (slot < 0) --running;
     }

@@ -40,8 +40,9 @@ class TTypeAdder {
   struct TCachedPath;
   struct TRotationLog;
   struct TSearch;
-  // One step of search s for word; false once the search has ended.
-  static bool step(const TRunContext& rc, TSearch& s, const TShortText& word);
+  // One step of search s for word, whose tokens count in filefreq slot; false once the search
+  // has ended.
+  static bool step(TNodeStore& store, int slot, TSearch& s, const TShortText& word);
   std::uint32_t rotations(unsigned char first) const;
   // False when a rotation since stamp may have moved the node of word.
   bool unmoved(const TShortText& word, std::uint32_t stamp) const;
