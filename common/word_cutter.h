@@ -78,10 +78,14 @@ inline std::size_t cutword(const Lens& lens, const char* text, std::size_t lengt
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   while (pos < length && !lens.starts(bytes[pos])) ++pos;
   if (pos >= length) return 0;
-  std::size_t len = 0;
+  // One bound for both the line end and the maximum keeps the copy loop to one test a byte.
+  const std::size_t start = pos;
+  const std::size_t stop = length - start > kMax ? start + kMax : length;
   do {
-    word[len++] = lens.store(bytes[pos++]);
-  } while (pos < length && len < kMax && lens.continues(bytes[pos]));
+    word[pos - start] = lens.store(bytes[pos]);
+    ++pos;
+  } while (pos < stop && lens.continues(bytes[pos]));
+  const std::size_t len = pos - start;
   if constexpr (kLong == TLongRun::kTruncate) {
     while (pos < length && lens.continues(bytes[pos])) ++pos;
   }

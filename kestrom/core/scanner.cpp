@@ -26,10 +26,11 @@ bool nextword(const common::TCharClasses& classes, std::string_view line, int& p
   const int length = static_cast<int>(line.size());
   if (pos > length) return false;
   auto at = static_cast<std::size_t>(pos - 1);
-  word.len = static_cast<std::uint8_t>(common::cutword<TShortText::kMax, common::TLongRun::kSplit>(
-      common::TClassLens{classes}, line.data(), line.size(), at, word.chars));
-  pos = word.empty() ? length + 1 : static_cast<int>(at) + 1;
-  return !word.empty();
+  const std::size_t len = common::cutword<TShortText::kMax, common::TLongRun::kSplit>(
+      common::TClassLens{classes}, line.data(), line.size(), at, word.chars);
+  word.len = static_cast<std::uint8_t>(len);
+  pos = len == 0 ? length + 1 : static_cast<int>(at) + 1;
+  return len != 0;
 }
 
 namespace {
