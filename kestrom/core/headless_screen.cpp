@@ -48,12 +48,7 @@ void HeadlessScreen::inform(const std::string& text) { boxes.push_back(text); }
 
 bool HeadlessScreen::confirm(const std::string& text, bool with_cancel) {
   boxes.push_back(text);
-  if (!answers.empty()) {
-    bool answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  if (everyanswer) return *everyanswer;
+  if (const std::optional<bool> answer = nextanswer()) return *answer;
   return ask(text, with_cancel);
 }
 

@@ -4,17 +4,16 @@
 #pragma once
 
 #include <array>
-#include <deque>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/scripted_answers.h"
 #include "kestrom/core/screen.h"
 
 namespace kestrom {
 
-class HeadlessScreen : public Screen {
+class HeadlessScreen : public Screen, public common::ScriptedAnswers {
  public:
   HeadlessScreen();
 
@@ -37,10 +36,8 @@ class HeadlessScreen : public Screen {
   std::vector<std::string> inputs;
   std::string resultslabel;
   std::vector<std::string> memo;
-  std::vector<std::string> boxes;   // texts of every message box shown
-  std::deque<bool> answers;         // answers to the next questions, in order
-  std::optional<bool> everyanswer;  // when no scripted answer is left; else ask()
-  std::ostream* echo = nullptr;     // memo lines are written here as they come
+  std::vector<std::string> boxes;  // texts of every message box shown
+  std::ostream* echo = nullptr;    // memo lines are written here as they come
 
  protected:
   // The answer to a question when neither a scripted answer nor everyanswer is there; Cancel.

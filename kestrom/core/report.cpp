@@ -1,10 +1,10 @@
 // The results report.
 #include "kestrom/core/report.h"
 
-#include <malloc.h>
-
 #include <cstdio>
 
+#include "common/aligned_number.h"
+#include "common/memory_in_use.h"
 #include "common/textfile.h"
 #include "kestrom/core/base_lists.h"
 #include "kestrom/core/base_update.h"
@@ -15,6 +15,8 @@
 #include "kestrom/core/text_marking.h"
 
 namespace kestrom {
+
+using common::rightaligned;
 
 namespace {
 
@@ -33,11 +35,6 @@ std::string uppercaseword(int k) {
   std::string word = numberword(k);
   for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   return word;
-}
-
-std::string rightaligned(std::int64_t value, std::size_t width) {
-  std::string digits = std::to_string(value);
-  return digits.size() < width ? std::string(width - digits.size(), ' ') + digits : digits;
 }
 
 std::string fixed2(double value, int width) {
@@ -169,10 +166,7 @@ void writestatistics(TRunContext& rc, std::int64_t elapsed) {
   row("Number of words per second, ", count(rc.totaltokens / elapsed));
   row("Number of unique words in tree, ", count(rc.newtypes));
   row("Number of unique words per second, ", count(rc.newtypes / elapsed));
-  // Blocks as large as a node block are mapped by malloc outside the arena; both count.
-  const struct mallinfo2 heap = mallinfo2();
-  row("Memory used, ", fixed2(static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576.0, 12),
-      " MB");
+  row("Memory used, ", fixed2(static_cast<double>(common::memoryinuse()) / 1048576.0, 12), " MB");
   row("Size of node, ", count(sizeof(TWordNode)), " bytes");
   row("Memory used by nodes, ",
       fixed2(static_cast<double>(rc.newtypes) * sizeof(TWordNode) / 1048576.0, 12), " MB");

@@ -1,13 +1,13 @@
 // The counting run and the layout of its results file.
 #include "words/core/counting_run.h"
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <ctime>
 
+#include "common/aligned_number.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
+#include "common/memory_in_use.h"
 #include "common/textfile.h"
 #include "words/core/results_name.h"
 
@@ -16,12 +16,6 @@ namespace words {
 namespace {
 
 constexpr int kStatusEvery = 1000;
-
-// Bytes the program holds on its heap; blocks mapped outside the arena count too.
-std::string memoryinuse() {
-  const struct mallinfo2 heap = mallinfo2();
-  return std::to_string(heap.uordblks + heap.hblkhd);
-}
 
 // The fill after a word in the text layout: up to column 40, but at least one blank.
 std::string_view fill(const TCounterWord& word) {
@@ -74,12 +68,6 @@ class FreqLines : public TListSink {
   bool csv_;
 };
 
-std::string rightaligned(std::int32_t value, int width) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%*d", width, value);
-  return text;
-}
-
 void writeheader(const TRunContext& rc, common::TextWriter& out, bool csv) {
   if (rc.inputfiles.size() == 1) {
     out.writeline(std::string("Input file was:") + (csv ? "," : "       ") +
@@ -96,8 +84,8 @@ void writeheader(const TRunContext& rc, common::TextWriter& out, bool csv) {
     out.writeline("Total tokens:," + std::to_string(rc.totaltokens));
     out.writeline("Total types:," + std::to_string(rc.trees.uniquewords));
   } else {
-    out.writeline("Total tokens:     " + rightaligned(rc.totaltokens, 8));
-    out.writeline("Total types:      " + rightaligned(rc.trees.uniquewords, 8));
+    out.writeline("Total tokens:     " + common::rightaligned(rc.totaltokens, 8));
+    out.writeline("Total types:      " + common::rightaligned(rc.trees.uniquewords, 8));
   }
   out.endline();
 }
@@ -196,7 +184,7 @@ bool countwords(TRunContext& rc) {
     common::LineReader reader(name, common::LineRule::kCountingProgram);
     screen.clearmemo();
     screen.addmemoline("Start Time " + formatdatetime(rc.starttime));
-    screen.addmemoline("Memory in use: " + memoryinuse());
+    screen.addmemoline("Memory in use: " + std::to_string(common::memoryinuse()));
     screen.addmemoline("Starting to count words");
     if (classreport.outside > 0) screen.addmemoline(common::outsidemessage(classreport));
     readunicode = readunicode || common::isunicode(reader.encoding());
@@ -212,7 +200,7 @@ bool countwords(TRunContext& rc) {
 
   screen.addmemoline("... count finished!");
   screen.addmemoline("Number of unique words: " + std::to_string(rc.trees.uniquewords));
-  screen.addmemoline("Memory in use: " + memoryinuse());
+  screen.addmemoline("Memory in use: " + std::to_string(common::memoryinuse()));
   screen.addmemoline(" ");
   screen.addmemoline("Writing results file ...");
   screen.addmemoline("");

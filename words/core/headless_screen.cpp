@@ -11,12 +11,7 @@ void HeadlessScreen::addmemoline(const std::string& text) {
 bool HeadlessScreen::confirm(const std::string& text, TButtons buttons) {
   boxes.push_back(text);
   if (buttons != TButtons::kOkCancel) return buttons == TButtons::kOk;
-  if (!answers.empty()) {
-    bool answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  if (everyanswer) return *everyanswer;
+  if (const std::optional<bool> answer = nextanswer()) return *answer;
   return ask(text);
 }
 

@@ -4,17 +4,16 @@
 #pragma once
 
 #include <array>
-#include <deque>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/scripted_answers.h"
 #include "words/core/screen.h"
 
 namespace words {
 
-class HeadlessScreen : public Screen {
+class HeadlessScreen : public Screen, public common::ScriptedAnswers {
  public:
   bool option(TOption which) const override { return options_[static_cast<int>(which)]; }
   void setoption(TOption which, bool ticked) override {
@@ -35,8 +34,6 @@ class HeadlessScreen : public Screen {
   std::vector<std::string> memo;
   std::vector<std::string> statuses;  // every status text set, in order
   std::vector<std::string> boxes;     // texts of every message box shown
-  std::deque<bool> answers;           // answers to the next questions, in order
-  std::optional<bool> everyanswer;    // when no scripted answer is left
   std::ostream* echo = nullptr;       // memo lines are written here as they come
 
  protected:
