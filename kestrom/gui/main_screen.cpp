@@ -10,15 +10,14 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include "common/filenames.h"
-#include "common/gui/help_window.h"
 #include "common/gui/qtext.h"
 #include "common/gui/results_encoding_menu.h"
+#include "common/gui/window_setup.h"
 #include "common/textfile.h"
 #include "kestrom/core/results_name.h"
 #include "kestrom/core/run_driver.h"
@@ -49,10 +48,7 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   auto* client = new QWidget(this);
   client->setFixedSize(kClientWidth, kClientHeight - 19);
   setCentralWidget(client);
-  // The controls are placed for a small 8-point face; size the font in pixels to match.
-  QFont small = client->font();
-  small.setPixelSize(10);
-  client->setFont(small);
+  common::setsmallfont(client);
 
   label(client, "Files to process", 8, 8);
   ListFiles = new QPlainTextEdit(client);
@@ -125,12 +121,7 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   rc_.progdir = common::currentdir();
   rc_.basefilecount = 3;
 
-  const int menuheight = menuBar()->sizeHint().height();
-  resize(kClientWidth, kClientHeight + menuheight);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-  }
+  common::sizeandcentre(this, kClientWidth, kClientHeight);
 }
 
 QCheckBox* Tmain_screen::addcheckbox(TOption which, const char* caption, int left, int top,
@@ -246,12 +237,7 @@ void Tmain_screen::Save1Click() {
 
 void Tmain_screen::Exit1Click() { close(); }
 
-void Tmain_screen::Help1Click() {
-  auto* help = new common::HelpWindow("Kestrom Help", helppage(), this);
-  help->setObjectName(common::kHelpTopic);
-  help->setAttribute(Qt::WA_DeleteOnClose);
-  help->show();
-}
+void Tmain_screen::Help1Click() { common::showhelp(this, "Kestrom Help", helppage()); }
 
 void Tmain_screen::MakeNewBaseList1Click() {
   TFormCopyHeadwords dialog(rc_, this);

@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStringDecoder>
 #include <algorithm>
@@ -18,9 +17,9 @@
 #include <vector>
 
 #include "common/filenames.h"
-#include "common/gui/help_window.h"
 #include "common/gui/qtext.h"
 #include "common/gui/results_encoding_menu.h"
+#include "common/gui/window_setup.h"
 #include "common/textfile.h"
 #include "words/core/counting_run.h"
 #include "words/core/input_files.h"
@@ -85,10 +84,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   auto* client = new QWidget(this);
   client->setFixedSize(kClientWidth, kClientHeight - kStatusBarHeight);
   setCentralWidget(client);
-  // The controls are placed for a small 8-point face; size the font in pixels to match.
-  QFont small = client->font();
-  small.setPixelSize(10);
-  client->setFont(small);
+  const QFont small = common::setsmallfont(client);
 
   label(client, "Label1", "Files to process", 8, 8);
   ListFiles = new QPlainTextEdit(client);
@@ -135,12 +131,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   // Initialise: the start-up directory holds talvik.txt and is where the file dialogs open.
   rc_.progdir = common::currentdir();
 
-  const int menuheight = menuBar()->sizeHint().height();
-  resize(kClientWidth, kClientHeight + menuheight);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-  }
+  common::sizeandcentre(this, kClientWidth, kClientHeight);
 }
 
 bool TForm1::option(TOption which) const {
@@ -253,12 +244,7 @@ void TForm1::Save1Click() {
 
 void TForm1::Exit1Click() { close(); }
 
-void TForm1::Help1Click() {
-  auto* help = new common::HelpWindow("Talvik Help", helppage(), this);
-  help->setObjectName(common::kHelpTopic);
-  help->setAttribute(Qt::WA_DeleteOnClose);
-  help->show();
-}
+void TForm1::Help1Click() { common::showhelp(this, "Talvik Help", helppage()); }
 
 void TForm1::CSVFormatClick() { words::CSVFormatClick(rc_); }
 
