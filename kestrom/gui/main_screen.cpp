@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <new>
 
 #include "common/filenames.h"
 #include "common/gui/qtext.h"
@@ -235,6 +237,14 @@ void Tmain_screen::Save1Click() {
   chooseresultsname(rc_, common::fromqtpath(chosen));
 }
 
+void Tmain_screen::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
 void Tmain_screen::Exit1Click() { close(); }
 
 void Tmain_screen::Help1Click() { common::showhelp(this, "Kestrom Help", helppage()); }
@@ -256,6 +266,8 @@ void Tmain_screen::Process_filesClick() {
     kestrom::Process_filesClick(rc_);
   } catch (const common::IoError& e) {
     showerror(common::toqt(e.what()));
+  } catch (const std::bad_alloc&) {
+    showerror("Out of memory");
   } catch (const TFatalStoreError& e) {
     running_ = false;
     showerror(common::toqt(e.what()));

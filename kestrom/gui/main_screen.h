@@ -65,8 +65,11 @@ class Tmain_screen : public QMainWindow, public Screen {
   virtual QStringList chooseinputfiles();
   virtual QString chooseresultsfile();
   virtual std::optional<QString> choosestopfile();
-  // Shows an error of a command (an I/O failure) in a message box.
+  // Shows an error that ended a command (an I/O failure, exhausted memory) in a message box.
   virtual void showerror(const QString& text);
+
+  // A window closed in the middle of a run would leave the run writing into a dead window.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void sortexclusion(TOption clicked);

@@ -14,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "common/encoding.h"
@@ -35,16 +36,21 @@ class ScriptedScreen : public kestrom::Tmain_screen {
   QString saveanswer;
   std::optional<QString> stopanswer;
   std::deque<bool> answers;
-  QStringList shown;  // texts of the message boxes
+  QStringList shown;                 // texts of the message boxes
+  std::function<void()> onquestion;  // runs inside every message box
 
   bool confirm(const std::string& text, bool) override {
     shown << common::toqt(text);
+    if (onquestion) onquestion();
     if (answers.empty()) return false;
     bool answer = answers.front();
     answers.pop_front();
     return answer;
   }
-  void inform(const std::string& text) override { shown << common::toqt(text); }
+  void inform(const std::string& text) override {
+    shown << common::toqt(text);
+    if (onquestion) onquestion();
+  }
 
  protected:
   QStringList chooseinputfiles() override { return openanswer; }
@@ -310,6 +316,21 @@ class KestromWindowTest : public QObject {
     QCOMPARE(dialog.FileCopyTo->text(), QString("headwords"));
     dialog.CopyOKClick();
     QCOMPARE(readall("headwords.txt"), std::string("ICE CREAM\r\n"));
+  }
+
+  void windowStaysOpenDuringARun() {
+    ScriptedScreen w;
+    w.show();
+    bool openwhileasked = false;
+    w.onquestion = [&w, &openwhileasked] {
+      w.close();
+      openwhileasked = w.isVisible();
+    };
+    w.Process_filesClick();  // no input files: says so in a box
+    QVERIFY(!w.shown.isEmpty());
+    QVERIFY(openwhileasked);
+    w.Exit1Click();
+    QVERIFY(!w.isVisible());
   }
 
   void helpOpensItsTopic() {
