@@ -72,6 +72,25 @@ TEST_F(CliTest, FailedChecksAndIoErrorsExitWithOne) {
   EXPECT_FALSE(exists("temp$$$.dvp"));
 }
 
+TEST_F(CliTest, RunOutOfMemoryExitsWithOne) {
+  // Under a 16 MB address space the program starts, but 200000 distinct words outgrow the store.
+  auto limited = [](const std::string& args) {
+    return testing_support::runprogram(
+        "sh", "-c 'ulimit -v 16384 && exec \"" + std::string(KESTROM_BIN) + "\" " + args + "'");
+  };
+  if (limited("--version").status != 0) GTEST_SKIP() << "the program does not start in 16 MB";
+  std::string text;
+  for (int n = 0; n < 200000; ++n) {
+    for (int k = 0, v = n; k < 4; ++k, v /= 26) text += static_cast<char>('A' + v % 26);
+    text += n % 10 == 9 ? "\r\n" : " ";
+  }
+  writefile("many.txt", text);
+  Outcome o = limited("-q -o out many.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "kestrom: out of memory\n");
+  EXPECT_EQ(kestrom("-q --yes -o out many.txt").status, 0);
+}
+
 TEST_F(CliTest, BadUsageExitsWithTwo) {
   for (const char* args : {"--sort sideways a.txt", "--zero a.txt", "--off 4 a.txt",
                            "--yes --no a.txt", "--lists x a.txt", "--frobnicate a.txt"}) {

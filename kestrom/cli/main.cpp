@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,9 @@ int main(int argc, char** argv) {
     } catch (const common::IoError& e) {
       screen.finishecho();
       std::cerr << "kestrom: " << e.what() << '\n';
+    } catch (const std::bad_alloc&) {
+      screen.finishecho();
+      std::cerr << "kestrom: out of memory\n";
     }
     screen.finishecho();
     return status;
@@ -226,6 +230,10 @@ int main(int argc, char** argv) {
   } catch (const kestrom::TFatalStoreError& e) {
     screen.finishecho();
     std::cerr << "kestrom: " << e.what() << '\n';
+    status = 1;
+  } catch (const std::bad_alloc&) {
+    screen.finishecho();
+    std::cerr << "kestrom: out of memory\n";
     status = 1;
   }
   screen.finishecho();
