@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 
 #include "common/textfile.h"
@@ -120,20 +121,14 @@ void TreeFile::write(std::int64_t r, const TWordNode& node) {
   const bool fresh = i >= index_.size();
   if (fresh) index_.cover(i);
   TIndexEntry& entry = index_[i];
-  if (entry.counted || entry.linkschanged) {
-    // Tokens counted after the writer's copy was read belong to the record still; its links
-    // are the writer's.
-    const std::int32_t waiting = entry.counted ? entry.typefreq - stored.typefreq : 0;
-    stored = node;
-    stored.typefreq += waiting;
-    stored.filefreq[countslot_] += waiting;
-    entry.counted = 0;
+  // Every writer read the record after its last count, and reading settles waiting tokens.
+  assert(!entry.counted);
+  if (entry.linkschanged) {
     entry.linkschanged = 0;
     --waitingrecords_;
-  } else {
-    stored = node;
   }
-  entry.typefreq = stored.typefreq;
+  stored = node;
+  entry.typefreq = node.typefreq;
   entry.left = node.left;
   entry.right = node.right;
   entry.balance = node.balance;

@@ -50,6 +50,8 @@ class TreeFile {
   TreeFile& operator=(const TreeFile&) = delete;
 
   void read(std::int64_t record, TWordNode& node);
+  // Replaces the record, and children and balances waiting for it. Tokens counted on it must
+  // have been read since: a record is written only as a changed copy of what was read.
   void write(std::int64_t record, const TWordNode& node);
   // The word, children and list number of a record written before.
   void key(std::int64_t record, TNodeKey& key);
