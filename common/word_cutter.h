@@ -16,8 +16,8 @@ enum class TLongRun {
 };
 
 // How a cutter sees each byte: whether it starts a word, whether it continues one, and what it
-// is stored as. The lenses below are the ones the programs use; a lens is copied into the loop,
-// so keep it small.
+// is stored as. The lenses below are the ones the programs use; cutword inlines their calls, so
+// each costs a lookup or two a byte.
 
 // Classes of the bytes as they stand, stored unchanged; starts at class 2.
 struct TClassLens {
