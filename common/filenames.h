@@ -10,7 +10,6 @@ namespace common {
 
 // True when path names an existing entry that is not a directory.
 bool fileexists(const std::string& path);
-bool direxists(const std::string& path);
 
 // Splits at the last "/": the folder part keeps its trailing "/" ("" when there is none).
 std::string folderpart(const std::string& path);

@@ -49,8 +49,6 @@ TEST(FileNames, ExistenceTellsFilesFromFolders) {
   EXPECT_FALSE(common::fileexists(dir.path() + "sub"));
   EXPECT_FALSE(common::fileexists(dir.path() + "b.txt"));
   EXPECT_FALSE(common::fileexists(""));
-  EXPECT_TRUE(common::direxists(dir.path() + "sub"));
-  EXPECT_FALSE(common::direxists(dir.path() + "a.txt"));
 }
 
 TEST(FileNames, LookupIgnoresLetterCaseAndPrefersAnExactMatch) {
