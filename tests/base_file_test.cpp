@@ -30,7 +30,7 @@ class BaseFileTest : public ::testing::Test {
   std::vector<std::string>& memo = h.screen.memo;
 
   void SetUp() override {
-    rc.charclasses = common::defaultcharclasses(common::TDefaultClasses::kProfiler);
+    rc.settings.charclasses = common::defaultcharclasses(common::TDefaultClasses::kProfiler);
   }
 
   // Reads lines as the loader does; every entry in its written form.
@@ -118,7 +118,7 @@ TEST_F(BaseFileTest, ParsesEntriesOfUpperCasedLines) {
 }
 
 TEST_F(BaseFileTest, ClassAboveTwoStartsWord) {
-  rc.charclasses.cls[static_cast<unsigned char>('@')] = 3;
+  rc.settings.charclasses.cls[static_cast<unsigned char>('@')] = 3;
   TBaseEntry entry;
   ASSERT_TRUE(kestrom::parseentry(rc, "-@HOME 6", entry));
   EXPECT_EQ(entry.word.str(), "@HOME");

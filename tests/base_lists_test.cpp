@@ -28,11 +28,11 @@ class BaseListsTest : public ::testing::Test {
 
   void start() {
     kestrom::startrun(rc);
-    ASSERT_FALSE(rc.stoprun);
+    ASSERT_FALSE(rc.control.stoprun);
   }
   // Counts every word once more in the texts, in input file slot.
   void text(int slot, std::initializer_list<const char*> words) {
-    rc.curslot = slot;
+    rc.control.curslot = slot;
     for (const char* w : words) {
       testing_support::addtype(rc, w);
     }
@@ -74,12 +74,12 @@ TEST_F(BaseListsTest, FillsCountersTypesAndFamiliesOverTheEdgeCases) {
   writefile(dir + "BASEWRD3.txt", "");
   writefile(dir + "stop.txt", "the\r\n");
   screen.setoption(TOption::kUseStopList, true);
-  rc.stopwords = std::make_unique<std::vector<std::string>>();
+  rc.settings.stopwords = std::make_unique<std::vector<std::string>>();
   kestrom::readstoplist(rc, dir + "stop.txt");
   start();
   text(1, {"ABLE", "ABLE", "ABLY", "ACTING", "GHOSTING", "THE", "THE", "THE", "ZEBRA"});
   text(2, {"ABLE", "ACTS", "ACTS", "ACT", "ACTED", "ABLER", "GHOSTS", "THOSE", "ZEBRA"});
-  ASSERT_EQ(rc.othertypes, 12);
+  ASSERT_EQ(rc.counts.othertypes, 12);
   screen.memo.clear();
 
   kestrom::readbaselists(rc);
@@ -106,14 +106,17 @@ TEST_F(BaseListsTest, FillsCountersTypesAndFamiliesOverTheEdgeCases) {
        {Counters{1, 5, 6, 6, 9, 4}, Counters{2, 1, 1, 2, 2, 1}, Counters{3, 0, 0, 0, 0, 0},
         Counters{33, 1, 2, 2, 4, 1}, Counters{34, 0, 0, 0, 0, 0}}) {
     SCOPED_TRACE(c.list);
-    EXPECT_EQ(rc.listheads[c.list], c.heads);
-    EXPECT_EQ(rc.listmembers[c.list], c.members);
-    EXPECT_EQ(rc.listtypes[c.list], c.types);
-    EXPECT_EQ(rc.listtokens[c.list], c.tokens);
-    EXPECT_EQ(rc.listfams[c.list], c.fams);
+    EXPECT_EQ(rc.counts.listheads[c.list], c.heads);
+    EXPECT_EQ(rc.counts.listmembers[c.list], c.members);
+    EXPECT_EQ(rc.counts.listtypes[c.list], c.types);
+    EXPECT_EQ(rc.counts.listtokens[c.list], c.tokens);
+    EXPECT_EQ(rc.counts.listfams[c.list], c.fams);
   }
-  EXPECT_EQ(rc.basetypes, 10);
-  EXPECT_EQ(rc.othertypes, 2);
+  // Ten types moved from off the lists into them, each counted in one list.
+  int listed = 0;
+  for (int k = 1; k <= kestrom::kStopList; ++k) listed += rc.counts.listtypes[k];
+  EXPECT_EQ(listed, 10);
+  EXPECT_EQ(rc.counts.othertypes, 2);
 
   struct Type {
     const char* word;
@@ -123,7 +126,7 @@ TEST_F(BaseListsTest, FillsCountersTypesAndFamiliesOverTheEdgeCases) {
                  Type{"GHOSTING", 1}, Type{"GHOSTS", 1}, Type{"ACT", 2}, Type{"ACTED", 2},
                  Type{"ABLER", 34}, Type{"THE", 33}, Type{"THOSE", 33}, Type{"ZEBRA", 34}}) {
     SCOPED_TRACE(t.word);
-    EXPECT_EQ(find(rc.typeroots, t.word).listnum, t.listnum);
+    EXPECT_EQ(find(rc.trees.typeroots, t.word).listnum, t.listnum);
   }
 
   struct Family {
@@ -135,7 +138,7 @@ TEST_F(BaseListsTest, FillsCountersTypesAndFamiliesOverTheEdgeCases) {
         Family{"GHOST", 0, 1, 100, 1, 0},  // the first GHOST family; the second is not inserted
         Family{"ACT", 1, 2, 200, 0, 2}, Family{"THE", 3, 4, 3300, 3, 1}}) {
     SCOPED_TRACE(f.word);
-    const TWordNode node = find(rc.famroots, f.word);
+    const TWordNode node = find(rc.trees.famroots, f.word);
     ASSERT_NE(node.nodenum, -1);
     EXPECT_EQ(node.word.str(), f.word);
     EXPECT_EQ(node.typefreq, f.typefreq);
@@ -146,13 +149,13 @@ TEST_F(BaseListsTest, FillsCountersTypesAndFamiliesOverTheEdgeCases) {
     EXPECT_EQ(node.filefreq[2], f.file2);
     for (int k = 3; k <= kestrom::TFileFreqs::kSlots; ++k) EXPECT_EQ(node.filefreq[k], 0);
   }
-  EXPECT_EQ(find(rc.famroots, "COLD").nodenum, -1);
+  EXPECT_EQ(find(rc.trees.famroots, "COLD").nodenum, -1);
   EXPECT_EQ(rc.store.nodecount(), 12 + 5);  // the types and five family nodes
 }
 
 TEST_F(BaseListsTest, ListsOneToThreeFollowTheirSwitchesAndLaterListsAreAlwaysRead) {
   const std::string dir = h.dir.path();
-  rc.basefilecount = 5;
+  rc.settings.basefilecount = 5;
   // One family per file, its headword in the texts; file 4 has another letter case on disk.
   const std::vector<std::string> files = {"BASEWRD1.txt", "BASEWRD2.txt", "BASEWRD3.txt",
                                           "basewrd4.TXT", "BASEWRD5.txt"};
@@ -181,8 +184,8 @@ TEST_F(BaseListsTest, ListsOneToThreeFollowTheirSwitchesAndLaterListsAreAlwaysRe
     EXPECT_EQ(screen.memo, memo);
     for (int n = 1; n <= 5; ++n) {
       const bool read = std::find(c.read.begin(), c.read.end(), n) != c.read.end();
-      EXPECT_EQ(rc.listheads[n], read ? 1 : 0) << n;
-      EXPECT_EQ(find(rc.typeroots, heads[n - 1]).listnum, read ? n : 34) << n;
+      EXPECT_EQ(rc.counts.listheads[n], read ? 1 : 0) << n;
+      EXPECT_EQ(find(rc.trees.typeroots, heads[n - 1]).listnum, read ? n : 34) << n;
     }
     kestrom::closetempfiles(rc);
   }

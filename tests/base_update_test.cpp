@@ -35,13 +35,13 @@ class BaseUpdateTest : public ::testing::Test {
     screen.setoption(TOption::kUpdateBaseWords, true);
     screen.setoption(TOption::kZeroBaseWords, zero);
     kestrom::startrun(rc);
-    ASSERT_FALSE(rc.stoprun);
-    rc.curslot = 1;
+    ASSERT_FALSE(rc.control.stoprun);
+    rc.control.curslot = 1;
     for (const char* w :
          {"ABANDON", "ABANDON", "ABANDON", "ABANDONED", "ACT", "BIG", "BIG", "BIG"}) {
-      rc.depth = 0;
-      kestrom::addtowrdlist(rc, rc.typeroots[static_cast<unsigned char>(w[0])],
-                            kestrom::TShortText::of(w), rc.typegrew);
+      rc.control.depth = 0;
+      kestrom::addtowrdlist(rc, rc.trees.typeroots[static_cast<unsigned char>(w[0])],
+                            kestrom::TShortText::of(w), rc.trees.typegrew);
     }
     screen.memo.clear();
   }
@@ -118,7 +118,7 @@ TEST_F(BaseUpdateTest, CopiesRewritesOrDropsEachLineInAddAndZeroModes) {
 }
 
 TEST_F(BaseUpdateTest, ListTwoSwitchedOffIsLeftAloneAndLaterListsAreAlwaysUpdated) {
-  rc.basefilecount = 4;
+  rc.settings.basefilecount = 4;
   const std::string original = "abandon 1\n\tact\n";
   for (int n = 1; n <= 4; ++n) writefile(base(n), original);
   screen.setoption(TOption::kBasewrd2On, false);
@@ -200,7 +200,7 @@ TEST_F(BaseUpdateTest, ReadOnlyFolderKeepsTheOldFile) {
   ASSERT_EQ(::mkdir(lists.c_str(), 0777), 0);
   const std::string original = "abandon 10\n";
   for (int n = 1; n <= 3; ++n) writefile(lists + "BASEWRD" + std::to_string(n) + ".txt", original);
-  rc.progdir = lists;
+  rc.settings.progdir = lists;
   start();
   ASSERT_EQ(::chmod(lists.c_str(), 0555), 0);
   struct Writable {

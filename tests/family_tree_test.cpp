@@ -42,9 +42,9 @@ class FamilyTreeTest : public ::testing::Test {
   FamilyTreeTest() { testing_support::emptystore(h.rc); }
 
   void addfamily(const TWordNode& node) {
-    h.rc.depth = 0;
-    kestrom::addtofamlist(h.rc, h.rc.famroots[static_cast<unsigned char>(node.word.chars[0])], node,
-                          h.rc.famgrew);
+    h.rc.control.depth = 0;
+    kestrom::addtofamlist(h.rc, h.rc.trees.famroots[static_cast<unsigned char>(node.word.chars[0])],
+                          node, h.rc.trees.famgrew);
   }
 
   void addtype(const std::string& word) { testing_support::addtype(h.rc, word); }
@@ -58,12 +58,12 @@ class FamilyTreeTest : public ::testing::Test {
 
 TEST_F(FamilyTreeTest, ThreeFamiliesBalanceUnderTheMiddleOne) {
   for (const char* head : {"ABLE", "ACT", "ADD"}) addfamily(family(head, 6));
-  EXPECT_EQ(shape(h.rc.famroots['A']), "ACT:0(ABLE:0,ADD:0)");
-  EXPECT_EQ(h.rc.famroots['A'], 2);
+  EXPECT_EQ(shape(h.rc.trees.famroots['A']), "ACT:0(ABLE:0,ADD:0)");
+  EXPECT_EQ(h.rc.trees.famroots['A'], 2);
   EXPECT_EQ(h.rc.store.nodecount(), 3);
-  EXPECT_EQ(h.rc.typeroots['A'], -1);
-  EXPECT_EQ(h.rc.newtypes, 0);
-  EXPECT_EQ(h.rc.othertypes, 0);
+  EXPECT_EQ(h.rc.trees.typeroots['A'], -1);
+  EXPECT_EQ(h.rc.counts.newtypes, 0);
+  EXPECT_EQ(h.rc.counts.othertypes, 0);
 
   // The node keeps what the loader put in; only number, balance and links are the tree's.
   TWordNode expected = family("ACT", 6);
@@ -76,22 +76,21 @@ TEST_F(FamilyTreeTest, ThreeFamiliesBalanceUnderTheMiddleOne) {
 }
 
 TEST_F(FamilyTreeTest, DuplicateHeadwordIsLoggedAndNotInserted) {
-  h.rc.resultsfile = std::make_unique<common::TextWriter>("results.txt");
-  h.rc.resultsopen = true;
+  h.rc.files.resultsfile = std::make_unique<common::TextWriter>("results.txt");
   for (const char* head : {"ABLE", "ACT", "ADD"}) addfamily(family(head, 6));
-  const std::string before = shape(h.rc.famroots['A']);
+  const std::string before = shape(h.rc.trees.famroots['A']);
 
   addfamily(family("ACT", 40));
   EXPECT_EQ(h.screen.memo, (Lines{"ERROR Serious Error in Add to Fam List!", " "}));
-  h.rc.resultsfile->flush();
+  h.rc.files.resultsfile->flush();
   EXPECT_EQ(readfile("results.txt"), "ERROR Serious Error in Add to Fam List!\r\n\r\n");
-  EXPECT_FALSE(h.rc.famgrew);
+  EXPECT_FALSE(h.rc.trees.famgrew);
   EXPECT_EQ(h.rc.store.nodecount(), 3);
-  EXPECT_EQ(shape(h.rc.famroots['A']), before);
-  EXPECT_EQ(node(h.rc.famroots['A']).famfreq, 6);
+  EXPECT_EQ(shape(h.rc.trees.famroots['A']), before);
+  EXPECT_EQ(node(h.rc.trees.famroots['A']).famfreq, 6);
 
   addfamily(family("AIM", 6));
-  EXPECT_EQ(shape(h.rc.famroots['A']), "ACT:1(ABLE:0,ADD:1(.,AIM:0))");
+  EXPECT_EQ(shape(h.rc.trees.famroots['A']), "ACT:1(ABLE:0,ADD:1(.,AIM:0))");
   EXPECT_EQ(h.rc.store.nodecount(), 4);
   EXPECT_EQ(h.screen.memo.size(), 2u);
 }
@@ -104,7 +103,7 @@ class LookupTest : public FamilyTreeTest {
          std::vector<std::string>{"HOT", "HOUSES", "HOUR", "H", "HA", "HUT", kThirty})
       addtype(w);
   }
-  std::int32_t root() { return h.rc.typeroots['H']; }
+  std::int32_t root() { return h.rc.trees.typeroots['H']; }
 
   static inline const std::string kThirty = "HIPPOPOTOMONSTROSESQUIPPEDALIA";  // 30 letters
 };
@@ -190,13 +189,14 @@ TEST(BrokenLink, NamesTheCallerAndDepth) {
   const Case cases[] = {
       {"whereami: addtowrdlistlist_ptr: 5000depth: 1",
        [](kestrom::TRunContext& rc) {
-         rc.typeroots['A'] = 5000;
-         kestrom::addtowrdlist(rc, rc.typeroots['A'], kestrom::TShortText::of("AB"), rc.typegrew);
+         rc.trees.typeroots['A'] = 5000;
+         kestrom::addtowrdlist(rc, rc.trees.typeroots['A'], kestrom::TShortText::of("AB"),
+                               rc.trees.typegrew);
        }},
       {"whereami: addtofamlistlist_ptr: 5000depth: 1",
        [](kestrom::TRunContext& rc) {
-         rc.famroots['A'] = 5000;
-         kestrom::addtofamlist(rc, rc.famroots['A'], family("AB", 2), rc.famgrew);
+         rc.trees.famroots['A'] = 5000;
+         kestrom::addtofamlist(rc, rc.trees.famroots['A'], family("AB", 2), rc.trees.famgrew);
        }},
       {"whereami: checklistlist_ptr: 5000depth: 0",
        [](kestrom::TRunContext& rc) {
@@ -212,10 +212,10 @@ TEST(BrokenLink, NamesTheCallerAndDepth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     Harness run;
-    run.rc.typeroots.clear();
-    run.rc.famroots.clear();
+    run.rc.trees.typeroots.clear();
+    run.rc.trees.famroots.clear();
     run.rc.store.reset(kestrom::kTreeFileName);
-    run.rc.depth = 0;
+    run.rc.control.depth = 0;
     try {
       c.call(run.rc);
       ADD_FAILURE() << "no fatal error";

@@ -145,7 +145,7 @@ TEST_F(NodeStoreTest, ChangesInPlaceReachTheOverflowRecord) {
   store.setmemlimit(10);
   create(1, 14);
   const kestrom::TAccessCounts before = store.counts();
-  rc.curslot = 2;
+  rc.control.curslot = 2;
   store.countinplace(12, 2);
   store.countinplace(12, 2);
   store.setlinks(12, kestrom::TNodeLinks{3, 14, -1});
@@ -245,7 +245,7 @@ TEST(NodeStore, BadReadStopsNamingWhereAndDepth) {
     Harness run;
     run.rc.store.reset(kestrom::kTreeFileName);
     run.rc.store.setnodecount(c.nodecount);
-    run.rc.depth = c.depth;
+    run.rc.control.depth = c.depth;
     TWordNode node;
     try {
       kestrom::readnode(run.rc, c.n, node, c.whereami);

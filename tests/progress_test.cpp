@@ -21,11 +21,10 @@ using Lines = std::vector<std::string>;
 class ProgressTest : public ::testing::Test {
  protected:
   void openresults() {
-    h.rc.resultsfile = std::make_unique<common::TextWriter>("results.txt");
-    h.rc.resultsopen = true;
+    h.rc.files.resultsfile = std::make_unique<common::TextWriter>("results.txt");
   }
   std::string results() {
-    h.rc.resultsfile->flush();
+    h.rc.files.resultsfile->flush();
     return readfile("results.txt");
   }
   const Lines& memo() const { return h.screen.memo; }
@@ -73,15 +72,14 @@ TEST(Progress, CountDecidesTheBlankLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     Harness fresh;
-    fresh.rc.resultsfile = std::make_unique<common::TextWriter>("results.txt");
-    fresh.rc.resultsopen = true;
+    fresh.rc.files.resultsfile = std::make_unique<common::TextWriter>("results.txt");
     writeprogress(fresh.rc, "m", "T", c.count);
     // A continuation lands on the last line added, blank or not.
     writeprogress(fresh.rc, "+", "", -1);
     Lines expected = c.memo;
     expected.back() += " +";
     EXPECT_EQ(fresh.screen.memo, expected);
-    fresh.rc.resultsfile->flush();
+    fresh.rc.files.resultsfile->flush();
     EXPECT_EQ(readfile("results.txt"), c.results + " +");
   }
 }

@@ -188,9 +188,9 @@ class GoldenReportTest : public ::testing::TestWithParam<GoldenRun> {
   void process(const GoldenRun& run) {
     for (const auto& entry : std::filesystem::directory_iterator(fixture("report/") + run.folder))
       std::filesystem::copy_file(entry.path(), h.dir.path() + entry.path().filename().string());
-    h.rc.progdir = "./";  // keeps the " Reading: " lines free of the scratch path
-    h.rc.basefilecount = run.lists;
-    h.rc.resultsname = run.resultsname;
+    h.rc.settings.progdir = "./";  // keeps the " Reading: " lines free of the scratch path
+    h.rc.settings.basefilecount = run.lists;
+    h.rc.settings.resultsname = run.resultsname;
     h.screen.inputs = run.inputs;
     for (const auto& [option, ticked] : run.options) h.screen.setoption(option, ticked);
     if (run.stopfile) {
@@ -207,7 +207,7 @@ TEST_P(GoldenReportTest, ResultsFileMatchesGolden) {
   const GoldenRun& run = GetParam();
   process(run);
 
-  ASSERT_FALSE(h.rc.stoprun);
+  ASSERT_FALSE(h.rc.control.stoprun);
   for (const auto& [results, golden] : run.outputs) {
     const std::string actual = masked(readfile(results));
     const std::string expected = readfile(fixture("golden/" + golden));
@@ -253,7 +253,7 @@ TEST_P(GoldenReportTest, OverflowFileGivesTheSameResults) {
   h.rc.store.setmemlimit(5);
   process(run);
 
-  ASSERT_FALSE(h.rc.stoprun);
+  ASSERT_FALSE(h.rc.control.stoprun);
   for (const auto& [results, golden] : run.outputs) {
     const WithoutAccesses actual = withoutaccesses(masked(readfile(results)));
     const WithoutAccesses expected = withoutaccesses(readfile(fixture("golden/" + golden)));

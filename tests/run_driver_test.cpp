@@ -53,13 +53,13 @@ TEST_F(RunDriverTest, CombinedRunWritesOneResultsFileForAllInputs) {
   writefile("b.txt", "three\r\n");
   writefile("c.txt", "");
   screen.inputs = {"a.txt", "b.txt", "c.txt"};
-  rc.resultsname = "out_kestrom.txt";
+  rc.settings.resultsname = "out_kestrom.txt";
   kestrom::Process_filesClick(rc);
 
-  EXPECT_FALSE(rc.stoprun);
-  EXPECT_EQ(rc.fileindex, 3);
-  EXPECT_EQ(rc.totaltokens, 4);
-  EXPECT_EQ(rc.newtypes, 3);
+  EXPECT_FALSE(rc.control.stoprun);
+  EXPECT_EQ(rc.control.fileindex, 3);
+  EXPECT_EQ(rc.counts.totaltokens, 4);
+  EXPECT_EQ(rc.counts.newtypes, 3);
   expectlogstart(
       "out_kestrom.txt",
       " Processing file: a.txt\r\n\r\n\r\n  Number of lines: 2\r\n  Number of words: 3\r\n\r\n"
@@ -77,7 +77,7 @@ TEST_F(RunDriverTest, BatchRunWritesOneResultsFilePerInputBesideIt) {
   screen.setoption(TOption::kBatchFiles, true);
   kestrom::Process_filesClick(rc);
 
-  EXPECT_FALSE(rc.stoprun);
+  EXPECT_FALSE(rc.control.stoprun);
   expectlogstart("texts/b_kestrom.txt",
                  " Processing file: texts/b.txt\r\n\r\n\r\n  Number of lines: 1\r\n"
                  "  Number of words: 2\r\n\r\n");
@@ -90,7 +90,7 @@ TEST_F(RunDriverTest, BatchRunWritesOneResultsFilePerInputBesideIt) {
 TEST_F(RunDriverTest, MissingInputIsDroppedAndTheRestStillChecked) {
   writefile("there.txt", "x\r\n");
   screen.inputs = {"gone.txt", "there.txt"};
-  rc.resultsname = "there.txt";
+  rc.settings.resultsname = "there.txt";
   kestrom::Process_filesClick(rc);
 
   EXPECT_TRUE(memohas("ERROR gone.txt not found"));
@@ -98,26 +98,26 @@ TEST_F(RunDriverTest, MissingInputIsDroppedAndTheRestStillChecked) {
   EXPECT_TRUE(memohas("ERROR No Files selected for processing cannot run"));
   EXPECT_EQ(screen.boxes, std::vector<std::string>{"No files selected for processing, cannot run"});
   EXPECT_TRUE(screen.inputs.empty());
-  EXPECT_TRUE(rc.stoprun);
+  EXPECT_TRUE(rc.control.stoprun);
 }
 
 TEST_F(RunDriverTest, ResultsNameCheckRespectsLetterCaseAndDirectoriesAreNotFiles) {
   writefile("Report.txt", "x\r\n");
   ASSERT_EQ(::mkdir("folder", 0777), 0);
   screen.inputs = {"folder", "Report.txt"};
-  rc.resultsname = "report.txt";
+  rc.settings.resultsname = "report.txt";
   kestrom::Process_filesClick(rc);
 
   EXPECT_TRUE(memohas("ERROR folder not found"));
   EXPECT_EQ(screen.inputs, std::vector<std::string>{"Report.txt"});
-  EXPECT_FALSE(rc.stoprun);
+  EXPECT_FALSE(rc.control.stoprun);
   EXPECT_TRUE(exists("report.txt"));
 }
 
 TEST_F(RunDriverTest, EmptyInputListStopsWithBoxAndLine) {
-  rc.resultsname = "out_kestrom.txt";
+  rc.settings.resultsname = "out_kestrom.txt";
   kestrom::Process_filesClick(rc);
-  EXPECT_TRUE(rc.stoprun);
+  EXPECT_TRUE(rc.control.stoprun);
   EXPECT_EQ(screen.boxes, std::vector<std::string>{"No files selected for processing, cannot run"});
   EXPECT_TRUE(memohas("ERROR No Files selected for processing cannot run"));
   EXPECT_FALSE(exists("out_kestrom.txt"));
@@ -128,7 +128,7 @@ TEST_F(RunDriverTest, NoResultsNameStopsAndDeletesTemporaryFiles) {
   writefile("a.txt", "x\r\n");
   screen.inputs = {"a.txt"};
   kestrom::Process_filesClick(rc);
-  EXPECT_TRUE(rc.stoprun);
+  EXPECT_TRUE(rc.control.stoprun);
   EXPECT_EQ(screen.boxes, std::vector<std::string>{"No save file selected, cannot run"});
   EXPECT_TRUE(memohas("ERROR Save File not set, cannot run"));
   expecttempfilesgone();
@@ -139,11 +139,11 @@ TEST_F(RunDriverTest, MissingBaseFileStopsEvenWhenItsListIsOff) {
   std::remove((h.dir.path() + "BASEWRD3.txt").c_str());
   writefile("a.txt", "x\r\n");
   screen.inputs = {"a.txt", "gone.txt"};
-  rc.resultsname = "out_kestrom.txt";
+  rc.settings.resultsname = "out_kestrom.txt";
   screen.setoption(TOption::kBasewrd2On, false);
   kestrom::Process_filesClick(rc);
 
-  EXPECT_TRUE(rc.stoprun);
+  EXPECT_TRUE(rc.control.stoprun);
   EXPECT_TRUE(memohas("ERROR " + h.dir.path() + "BASEWRD2.txt not found, cannot run"));
   EXPECT_TRUE(memohas("ERROR " + h.dir.path() + "BASEWRD3.txt not found, cannot run"));
   EXPECT_TRUE(memohas("ERROR gone.txt not found"));  // the input list is still examined
@@ -154,14 +154,14 @@ TEST_F(RunDriverTest, MissingBaseFileStopsEvenWhenItsListIsOff) {
 
 TEST_F(RunDriverTest, BaseFilesAreNotCheckedWithAllListsOff) {
   std::remove((h.dir.path() + "BASEWRD1.txt").c_str());
-  rc.basefilecount = 5;
+  rc.settings.basefilecount = 5;
   writefile("a.txt", "x\r\n");
   screen.inputs = {"a.txt"};
-  rc.resultsname = "out_kestrom.txt";
+  rc.settings.resultsname = "out_kestrom.txt";
   for (TOption o : {TOption::kBasewrd1On, TOption::kBasewrd2On, TOption::kBasewrd3On})
     screen.setoption(o, false);
   kestrom::Process_filesClick(rc);
-  EXPECT_FALSE(rc.stoprun);
+  EXPECT_FALSE(rc.control.stoprun);
   EXPECT_TRUE(exists("out_kestrom.txt"));
 }
 
@@ -169,9 +169,9 @@ TEST_F(RunDriverTest, BaseFileNamesMatchWithoutRegardToLetterCase) {
   std::rename((h.dir.path() + "BASEWRD1.txt").c_str(), (h.dir.path() + "basewrd1.TXT").c_str());
   writefile("a.txt", "x\r\n");
   screen.inputs = {"a.txt"};
-  rc.resultsname = "out_kestrom.txt";
+  rc.settings.resultsname = "out_kestrom.txt";
   kestrom::Process_filesClick(rc);
-  EXPECT_FALSE(rc.stoprun);
+  EXPECT_FALSE(rc.control.stoprun);
   EXPECT_TRUE(screen.boxes.empty());
 }
 
@@ -189,14 +189,14 @@ TEST_F(RunDriverTest, MissingBaseFileCanBeRepairedFromAnotherExtension) {
     screen.memo.clear();
     screen.boxes.clear();
     screen.answers = {c.answer};
-    rc.resultsname = "out_kestrom.txt";
+    rc.settings.resultsname = "out_kestrom.txt";
     kestrom::Process_filesClick(rc);
 
     EXPECT_EQ(screen.boxes.at(0),
               "The file BASEWRD2.txt\rseems to be called: BASEWRD2.TXT.bak\r"
               "Would you like me to fix this?");
     EXPECT_EQ(exists(h.dir.path() + "BASEWRD2.txt"), c.renamed);
-    EXPECT_EQ(rc.stoprun, !c.renamed);
+    EXPECT_EQ(rc.control.stoprun, !c.renamed);
     EXPECT_EQ(memohas("ERROR " + h.dir.path() + "BASEWRD2.txt not found, cannot run"), !c.renamed);
     std::remove((h.dir.path() + "BASEWRD2.TXT.bak").c_str());
   }
@@ -204,36 +204,36 @@ TEST_F(RunDriverTest, MissingBaseFileCanBeRepairedFromAnotherExtension) {
 
 TEST_F(RunDriverTest, OutOfRangeSettingsAreRefusedBeforeScanning) {
   writefile("a.txt", "x\r\n");
-  rc.resultsname = "out_kestrom.txt";
+  rc.settings.resultsname = "out_kestrom.txt";
   for (int count : {0, 33, 99}) {
     SCOPED_TRACE(count);
-    rc.basefilecount = count;
+    rc.settings.basefilecount = count;
     screen.inputs = {"a.txt"};
     kestrom::Process_filesClick(rc);
-    EXPECT_TRUE(rc.stoprun);
+    EXPECT_TRUE(rc.control.stoprun);
     EXPECT_EQ(memocount("Number of Baseword Files must be 1 to 32, not " + std::to_string(count)),
               1);
     EXPECT_FALSE(exists("out_kestrom.txt"));
     screen.memo.clear();
   }
 
-  rc.basefilecount = 3;
+  rc.settings.basefilecount = 3;
   screen.inputs.assign(33, "a.txt");
   kestrom::Process_filesClick(rc);
-  EXPECT_TRUE(rc.stoprun);
+  EXPECT_TRUE(rc.control.stoprun);
   EXPECT_EQ(memocount("A combined run takes at most 32 input files"), 1);
   EXPECT_EQ(memocount("Processing file"), 0);
 
   screen.setoption(TOption::kBatchFiles, true);
   kestrom::Process_filesClick(rc);
-  EXPECT_FALSE(rc.stoprun);
+  EXPECT_FALSE(rc.control.stoprun);
   EXPECT_EQ(memocount("Processing file"), 33);
 }
 
 TEST_F(RunDriverTest, IoFailureEndsTheCommandAndTheNextStartsClean) {
   writefile("a.txt", "x y\r\n");
   screen.inputs = {"a.txt"};
-  rc.resultsname = "no/such/folder/out_kestrom.txt";
+  rc.settings.resultsname = "no/such/folder/out_kestrom.txt";
   EXPECT_THROW(
       {
         try {
@@ -245,29 +245,29 @@ TEST_F(RunDriverTest, IoFailureEndsTheCommandAndTheNextStartsClean) {
         }
       },
       common::IoError);
-  EXPECT_FALSE(rc.resultsopen);
+  EXPECT_EQ(rc.files.resultsfile, nullptr);
   expecttempfilesgone();
 
-  rc.resultsname = "out_kestrom.txt";
+  rc.settings.resultsname = "out_kestrom.txt";
   kestrom::Process_filesClick(rc);
-  EXPECT_FALSE(rc.stoprun);
-  EXPECT_EQ(rc.totaltokens, 2);
+  EXPECT_FALSE(rc.control.stoprun);
+  EXPECT_EQ(rc.counts.totaltokens, 2);
   EXPECT_TRUE(exists("out_kestrom.txt"));
 }
 
 TEST_F(RunDriverTest, SecondPressGivesTheSameResultsAndCounters) {
   writefile("a.txt", "The cat sat on the mat\r\n");
   screen.inputs = {"a.txt"};
-  rc.resultsname = "out_kestrom.txt";
+  rc.settings.resultsname = "out_kestrom.txt";
   kestrom::Process_filesClick(rc);
   // The report's time and memory lines may differ between the two runs.
   auto stable = [](std::string text) { return text.substr(0, text.find(" time taken was")); };
   const std::string first = stable(readfile("out_kestrom.txt"));
-  const auto tokens = rc.totaltokens;
+  const auto tokens = rc.counts.totaltokens;
   const auto reads = rc.store.cachereads();
   kestrom::Process_filesClick(rc);
   EXPECT_EQ(stable(readfile("out_kestrom.txt")), first);
-  EXPECT_EQ(rc.totaltokens, tokens);
+  EXPECT_EQ(rc.counts.totaltokens, tokens);
   EXPECT_EQ(rc.store.cachereads(), reads);
   EXPECT_EQ(rc.store.nodecount(), 6);  // five types and the family of THE
 }
@@ -278,7 +278,7 @@ class BreakingScreen : public kestrom::HeadlessScreen {
  public:
   kestrom::TRunContext* rc = nullptr;
   int addprogressline(const std::string& text) override {
-    if (text.find("Number of words") != std::string::npos) rc->typeroots['T'] = 5000;
+    if (text.find("Number of words") != std::string::npos) rc->trees.typeroots['T'] = 5000;
     return HeadlessScreen::addprogressline(text);
   }
 };
@@ -288,11 +288,11 @@ TEST(RunDriverFault, BrokenStoreLogsItsLineAsTheLastOfTheResultsAndStops) {
   BreakingScreen screen;
   kestrom::TRunContext rc{screen};
   screen.rc = &rc;
-  rc.progdir = dir.path();
+  rc.settings.progdir = dir.path();
   for (int k = 1; k <= 3; ++k) writefile("BASEWRD" + std::to_string(k) + ".txt", "the\r\n");
   writefile("a.txt", "The cat\r\n");
   screen.inputs = {"a.txt"};
-  rc.resultsname = "out_kestrom.txt";
+  rc.settings.resultsname = "out_kestrom.txt";
   std::string what;
   try {
     kestrom::Process_filesClick(rc);
@@ -302,7 +302,7 @@ TEST(RunDriverFault, BrokenStoreLogsItsLineAsTheLastOfTheResultsAndStops) {
   }
   ASSERT_EQ(what, "whereami: checklistlist_ptr: 5000depth: 0");
   EXPECT_EQ(screen.memo.back(), "ERROR " + what);
-  EXPECT_FALSE(rc.resultsopen);
+  EXPECT_EQ(rc.files.resultsfile, nullptr);
   const std::string results = readfile("out_kestrom.txt");
   const std::string last = "ERROR " + what + "\r\n";
   EXPECT_EQ(results.substr(results.size() - std::min(results.size(), last.size())), last);
@@ -326,14 +326,14 @@ TEST(ResultsNameTest, SaveAndBatchNaming) {
 
 TEST_F(RunDriverTest, SavingOverAnExistingFileAsksFirst) {
   writefile("report_kestrom.txt", "old");
-  rc.resultsname = "before_kestrom.txt";
+  rc.settings.resultsname = "before_kestrom.txt";
   screen.answers = {false};
   EXPECT_FALSE(kestrom::chooseresultsname(rc, "report.txt"));
-  EXPECT_EQ(rc.resultsname, "before_kestrom.txt");
+  EXPECT_EQ(rc.settings.resultsname, "before_kestrom.txt");
   EXPECT_EQ(screen.boxes.back(), "File report_kestrom.txt exists. Overwrite?");
   screen.answers = {true};
   EXPECT_TRUE(kestrom::chooseresultsname(rc, "report.txt"));
-  EXPECT_EQ(rc.resultsname, "report_kestrom.txt");
+  EXPECT_EQ(rc.settings.resultsname, "report_kestrom.txt");
   EXPECT_EQ(screen.resultslabel, "report_kestrom.txt");
 }
 

@@ -30,19 +30,18 @@ class ScannerTest : public ::testing::Test {
 
   void startrun() {
     kestrom::TRunContext& rc = h.rc;
-    rc.typeroots.clear();
-    rc.famroots.clear();
-    rc.totaltokens = 0;
+    rc.trees.typeroots.clear();
+    rc.trees.famroots.clear();
+    rc.counts.totaltokens = 0;
     rc.store.reset(kestrom::kTreeFileName);
     kestrom::loadcharclasses(rc);
   }
 
   void openresults() {
-    h.rc.resultsfile = std::make_unique<common::TextWriter>("results.txt");
-    h.rc.resultsopen = true;
+    h.rc.files.resultsfile = std::make_unique<common::TextWriter>("results.txt");
   }
   std::string results() {
-    h.rc.resultsfile->flush();
+    h.rc.files.resultsfile->flush();
     return readfile("results.txt");
   }
 
@@ -57,7 +56,8 @@ class ScannerTest : public ::testing::Test {
     Words found;
     int pos = 1;
     kestrom::TShortText word;
-    while (kestrom::nextword(h.rc.charclasses, line, pos, word)) found.push_back(word.str());
+    while (kestrom::nextword(h.rc.settings.charclasses, line, pos, word))
+      found.push_back(word.str());
     return found;
   }
 
@@ -72,7 +72,7 @@ class ScannerTest : public ::testing::Test {
   // Every type of the type tree with its node.
   std::map<std::string, TWordNode> types() {
     std::map<std::string, TWordNode> out;
-    for (int c = kestrom::kFirstRootCode; c < 256; ++c) collect(h.rc.typeroots.root[c], out);
+    for (int c = kestrom::kFirstRootCode; c < 256; ++c) collect(h.rc.trees.typeroots.root[c], out);
     return out;
   }
   std::map<std::string, int> typecounts() {
@@ -121,16 +121,16 @@ TEST_F(ScannerTest, LongRunOfLettersIsCutInto30CharacterWords) {
   for (int i = 0; i < 65; ++i) line += static_cast<char>('A' + i % 26);
   int pos = 1;
   kestrom::TShortText word;
-  ASSERT_TRUE(kestrom::nextword(h.rc.charclasses, line, pos, word));
+  ASSERT_TRUE(kestrom::nextword(h.rc.settings.charclasses, line, pos, word));
   EXPECT_EQ(word.str(), line.substr(0, 30));
   EXPECT_EQ(pos, 31);
-  ASSERT_TRUE(kestrom::nextword(h.rc.charclasses, line, pos, word));
+  ASSERT_TRUE(kestrom::nextword(h.rc.settings.charclasses, line, pos, word));
   EXPECT_EQ(word.str(), line.substr(30, 30));
   EXPECT_EQ(pos, 61);
-  ASSERT_TRUE(kestrom::nextword(h.rc.charclasses, line, pos, word));
+  ASSERT_TRUE(kestrom::nextword(h.rc.settings.charclasses, line, pos, word));
   EXPECT_EQ(word.str(), line.substr(60, 5));
   EXPECT_EQ(pos, 66);
-  EXPECT_FALSE(kestrom::nextword(h.rc.charclasses, line, pos, word));
+  EXPECT_FALSE(kestrom::nextword(h.rc.settings.charclasses, line, pos, word));
   EXPECT_TRUE(word.empty());
 }
 
@@ -163,7 +163,7 @@ TEST_F(ScannerTest, ScansFileIntoTypeTreeAndLogs) {
                                                       {"S", 1},
                                                       {"WELL-KNOWN", 1},
                                                       {"\xC5NGSTR\xD6M", 1}}));
-  EXPECT_EQ(h.rc.totaltokens, 8);
+  EXPECT_EQ(h.rc.counts.totaltokens, 8);
   EXPECT_EQ(h.screen.memo, (Lines{" Processing file: text.txt", " ", "  Number of lines: 6",
                                   "  Number of words: 8", " "}));
   EXPECT_EQ(results(),
@@ -176,7 +176,7 @@ TEST_F(ScannerTest, ScansFileIntoTypeTreeAndLogs) {
 TEST_F(ScannerTest, TokensAddUpOverFilesButEachFileCountsItsOwnWords) {
   scan("one.txt", "A B\n");
   scan("two.txt", "C\n");
-  EXPECT_EQ(h.rc.totaltokens, 3);
+  EXPECT_EQ(h.rc.counts.totaltokens, 3);
   EXPECT_EQ(h.screen.memo[3], "  Number of words: 2");
   EXPECT_EQ(h.screen.memo[8], "  Number of words: 1");
 }
@@ -240,7 +240,7 @@ TEST_P(WordPerfectTest, SkippedOnlyWithSignature) {
               (Lines{"ERROR  File doc.wpd is a Word Perfect File, skipping!", "   "}));
     EXPECT_EQ(results(), "ERROR  File doc.wpd is a Word Perfect File, skipping!\r\n   \r\n");
     EXPECT_TRUE(types().empty());
-    EXPECT_EQ(h.rc.totaltokens, 0);
+    EXPECT_EQ(h.rc.counts.totaltokens, 0);
   } else {
     EXPECT_EQ(h.screen.memo.front(), " Processing file: doc.wpd");
     EXPECT_EQ(types().count("HELLO"), 1u);
@@ -275,7 +275,7 @@ TEST_F(ScannerTest, TenMegabyteLine) {
   const std::map<std::string, int> expected = {
       {std::string(10, 'A'), 1}, {std::string(30, 'A'), static_cast<int>(length / 30)}};
   EXPECT_EQ(typecounts(), expected);
-  EXPECT_EQ(h.rc.totaltokens, static_cast<int>(length / 30) + 1);
+  EXPECT_EQ(h.rc.counts.totaltokens, static_cast<int>(length / 30) + 1);
 }
 
 TEST_F(ScannerTest, SlotOfTheCurrentFile) {
@@ -288,8 +288,8 @@ TEST_F(ScannerTest, SlotOfTheCurrentFile) {
                  Case{true, 1, 1}}) {
     SCOPED_TRACE(testing::Message() << "batch " << c.batch << " file " << c.fileindex);
     startrun();
-    h.screen.setoption(kestrom::TOption::kBatchFiles, c.batch);
-    h.rc.fileindex = c.fileindex;
+    h.rc.options.optbatch = c.batch;
+    h.rc.control.fileindex = c.fileindex;
     scan("in.txt", "X x\n");
     const TWordNode node = types().at("X");
     EXPECT_EQ(node.typefreq, 2);
@@ -302,7 +302,7 @@ TEST_F(ScannerTest, ClassFileOfCommentsOnlyFindsNoWord) {
   startrun();
   scan("in.txt", "HELLO WORLD 123 -\n");
   EXPECT_TRUE(types().empty());
-  EXPECT_EQ(h.rc.totaltokens, 0);
+  EXPECT_EQ(h.rc.counts.totaltokens, 0);
 }
 
 TEST_F(ScannerTest, UpperCasingComesBeforeClassing) {

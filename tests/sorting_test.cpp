@@ -40,7 +40,7 @@ class SortingTest : public ::testing::Test {
 
   SortingTest() {
     rc.store.reset(kestrom::kTreeFileName);
-    rc.fileindex = 4;
+    rc.control.fileindex = 4;
   }
 
   // Stores the nodes as 1..n and starts counting accesses anew.
@@ -109,11 +109,11 @@ TEST_F(SortingTest, CompareFunctionsOrderByKeyDescendingThenWord) {
 TEST_F(SortingTest, RangeCountsPositiveSlotsOfTheRunsFilesOnly) {
   std::vector<int> all(32, 1);
   TWordNode node = makenode("X", 32, all);
-  rc.fileindex = 1;
+  rc.control.fileindex = 1;
   EXPECT_EQ(kestrom::noderange(rc, node), 1);
-  rc.fileindex = 40;  // never more than the 32 slots
+  rc.control.fileindex = 40;  // never more than the 32 slots
   EXPECT_EQ(kestrom::noderange(rc, node), 32);
-  rc.fileindex = 3;
+  rc.control.fileindex = 3;
   EXPECT_EQ(kestrom::noderange(rc, makenode("X", 2, {0, -1, 2})), 1);
 }
 

@@ -33,17 +33,17 @@ class StopListTest : public ::testing::Test {
     for (int n = 1; n <= 3; ++n)
       writefile(h.dir.path() + "BASEWRD" + std::to_string(n) + ".txt", bases.at(n - 1));
     writefile("stop.txt", stoplines);
-    rc.stopwords = std::make_unique<Words>();
+    rc.settings.stopwords = std::make_unique<Words>();
     kestrom::readstoplist(rc, "stop.txt");
     kestrom::startrun(rc);
-    ASSERT_FALSE(rc.stoprun);
+    ASSERT_FALSE(rc.control.stoprun);
   }
   // Reads the words into the type tree as the scanner would, tokens counted.
   void text(int slot, std::initializer_list<const char*> words) {
-    rc.curslot = slot;
+    rc.control.curslot = slot;
     for (const char* w : words) {
       testing_support::addtype(rc, w);
-      ++rc.totaltokens;
+      ++rc.counts.totaltokens;
     }
   }
   TWordNode find(kestrom::TRoots& roots, const std::string& word) {
@@ -62,8 +62,8 @@ TEST_F(StopListTest, TakesTheFirstThirtyCharactersOfEveryLineInUpperCase) {
             "abcdefghijklmnopqrstuvwxyzabcdefghi\n"  // 35 characters
             "\xe9t\xe9\r\n");                        // upper-cased in Windows-1252
   kestrom::readstoplist(rc, "stop.txt");
-  ASSERT_TRUE(rc.stopwords);
-  EXPECT_EQ(*rc.stopwords,
+  ASSERT_TRUE(rc.settings.stopwords);
+  EXPECT_EQ(*rc.settings.stopwords,
             (Words{"", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", "AND ", "OF", "THE", "\xc9T\xc9"}));
   EXPECT_TRUE(kestrom::isstopword(rc, "The"));
   EXPECT_FALSE(kestrom::isstopword(rc, "AND"));
@@ -75,7 +75,7 @@ TEST_F(StopListTest, PassMovesStopWordsInNoListToListThirtyThree) {
   text(1, {"THE", "THE", "AND", "OF", "CAT", "IN"});
   text(2, {"THE", "AND", "IN"});
   kestrom::readbaselists(rc);
-  ASSERT_EQ(rc.othertypes, 3);
+  ASSERT_EQ(rc.counts.othertypes, 3);
 
   kestrom::processstopwords(rc);
 
@@ -88,11 +88,11 @@ TEST_F(StopListTest, PassMovesStopWordsInNoListToListThirtyThree) {
                  Type{"IN", 1},    // a member of a family whose headword is no stop word
                  Type{"CAT", 1}}) {
     SCOPED_TRACE(t.word);
-    EXPECT_EQ(find(rc.typeroots, t.word).listnum, t.listnum);
+    EXPECT_EQ(find(rc.trees.typeroots, t.word).listnum, t.listnum);
   }
-  EXPECT_EQ(find(rc.famroots, "CAT").listnum, 100);
-  EXPECT_EQ(rc.othertypes, 1);
-  EXPECT_EQ(rc.totaltokens, 9 - 3 - 1);
+  EXPECT_EQ(find(rc.trees.famroots, "CAT").listnum, 100);
+  EXPECT_EQ(rc.counts.othertypes, 1);
+  EXPECT_EQ(rc.counts.totaltokens, 9 - 3 - 1);
 }
 
 TEST_F(StopListTest, LoadingFilesStopFamiliesUnderThirtyThreeOnlyWhileTheBoxIsTicked) {
@@ -108,12 +108,12 @@ TEST_F(StopListTest, LoadingFilesStopFamiliesUnderThirtyThreeOnlyWhileTheBoxIsTi
 
     kestrom::readbaselists(rc);
 
-    EXPECT_EQ(rc.listheads[c.list], 1);
-    EXPECT_EQ(rc.listtypes[c.list], 2);
-    EXPECT_EQ(rc.listfams[c.list], 1);
-    EXPECT_EQ(find(rc.typeroots, "THE").listnum, c.list);
-    EXPECT_EQ(find(rc.typeroots, "THOSE").listnum, c.list);
-    EXPECT_EQ(find(rc.famroots, "THE").listnum, c.list * 100);
+    EXPECT_EQ(rc.counts.listheads[c.list], 1);
+    EXPECT_EQ(rc.counts.listtypes[c.list], 2);
+    EXPECT_EQ(rc.counts.listfams[c.list], 1);
+    EXPECT_EQ(find(rc.trees.typeroots, "THE").listnum, c.list);
+    EXPECT_EQ(find(rc.trees.typeroots, "THOSE").listnum, c.list);
+    EXPECT_EQ(find(rc.trees.famroots, "THE").listnum, c.list * 100);
     kestrom::closetempfiles(rc);
   }
 }
@@ -151,9 +151,9 @@ TEST(UseStopListClickTest, TicksChoosesAndUnticks) {
     testing_support::ScratchDir dir;
     RecordingScreen screen;
     kestrom::TRunContext rc{screen};
-    rc.progdir = dir.path();
+    rc.settings.progdir = dir.path();
     writefile("stop.txt", "the\r\nof\r\n");
-    rc.stopwords = std::make_unique<Words>(Words{"OLD"});  // from an earlier choice
+    rc.settings.stopwords = std::make_unique<Words>(Words{"OLD"});  // from an earlier choice
     screen.setoption(TOption::kUseStopList, c.ticked);
     screen.answers = c.answers;
 
@@ -161,10 +161,10 @@ TEST(UseStopListClickTest, TicksChoosesAndUnticks) {
 
     EXPECT_EQ(screen.option(TOption::kUseStopList), c.stillticked);
     if (c.stopwords) {
-      ASSERT_TRUE(rc.stopwords);
-      EXPECT_EQ(*rc.stopwords, *c.stopwords);
+      ASSERT_TRUE(rc.settings.stopwords);
+      EXPECT_EQ(*rc.settings.stopwords, *c.stopwords);
     } else {
-      EXPECT_FALSE(rc.stopwords);
+      EXPECT_FALSE(rc.settings.stopwords);
     }
     EXPECT_EQ(screen.boxes, c.boxes);
     EXPECT_EQ(screen.withcancel, std::vector<bool>(c.boxes.size(), false));  // OK only

@@ -61,16 +61,16 @@ Outcome runprogram(const std::string& binary, const std::string& args) {
 }
 
 void emptystore(kestrom::TRunContext& rc) {
-  rc.typeroots.clear();
-  rc.famroots.clear();
+  rc.trees.typeroots.clear();
+  rc.trees.famroots.clear();
   rc.store.reset(kestrom::kTreeFileName);
-  rc.curslot = 1;
+  rc.control.curslot = 1;
 }
 
 void addtype(kestrom::TRunContext& rc, const std::string& word) {
-  rc.depth = 0;
-  kestrom::addtowrdlist(rc, rc.typeroots[static_cast<unsigned char>(word[0])],
-                        kestrom::TShortText::of(word), rc.typegrew);
+  rc.control.depth = 0;
+  kestrom::addtowrdlist(rc, rc.trees.typeroots[static_cast<unsigned char>(word[0])],
+                        kestrom::TShortText::of(word), rc.trees.typegrew);
 }
 
 kestrom::TWordNode storednode(kestrom::TRunContext& rc, std::int32_t n) {

@@ -58,7 +58,7 @@ struct Harness {
   ScratchDir dir;
   kestrom::HeadlessScreen screen;
   kestrom::TRunContext rc{screen};
-  Harness() { rc.progdir = dir.path(); }
+  Harness() { rc.settings.progdir = dir.path(); }
 };
 
 }  // namespace testing_support

@@ -52,11 +52,11 @@ class MarkingRun {
     writefile("wp.txt", kWordPerfect);
     h.screen.inputs = {"story.txt", "wp.txt"};
     h.screen.setoption(TOption::kMarkTexts, true);
-    h.rc.resultsname = "out.txt";
+    h.rc.settings.resultsname = "out.txt";
   }
   void run() {
     kestrom::Process_filesClick(h.rc);
-    ASSERT_FALSE(h.rc.stoprun);
+    ASSERT_FALSE(h.rc.control.stoprun);
   }
   bool memohas(const std::string& line) const {
     return std::find(h.screen.memo.begin(), h.screen.memo.end(), line) != h.screen.memo.end();
@@ -72,7 +72,7 @@ class MarkedCopyTest : public ::testing::TestWithParam<LegendCase> {};
 
 TEST_P(MarkedCopyTest, MarksEveryWordByItsListAfterALegendOfTheLists) {
   MarkingRun m;
-  m.h.rc.basefilecount = GetParam().lists;
+  m.h.rc.settings.basefilecount = GetParam().lists;
   m.run();
 
   EXPECT_EQ(readfile("story.mrk"), GetParam().story);

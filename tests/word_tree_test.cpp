@@ -26,7 +26,7 @@ class WordTreeTest : public ::testing::Test {
   WordTreeTest() { testing_support::emptystore(h.rc); }
 
   std::int32_t& root(const std::string& word) {
-    return h.rc.typeroots[static_cast<unsigned char>(word[0])];
+    return h.rc.trees.typeroots[static_cast<unsigned char>(word[0])];
   }
 
   void insert(const std::string& word) { testing_support::addtype(h.rc, word); }
@@ -57,7 +57,7 @@ class WordTreeTest : public ::testing::Test {
     std::vector<TWordNode> nodes;
     for (int c = kestrom::kFirstRootCode; c < 256; ++c) {
       std::vector<TWordNode> tree;
-      check(h.rc.typeroots.root[c], static_cast<unsigned char>(c), tree);
+      check(h.rc.trees.typeroots.root[c], static_cast<unsigned char>(c), tree);
       // std::string compares its bytes as unsigned values, which is the word order.
       for (std::size_t i = 1; i < tree.size(); ++i)
         EXPECT_LT(tree[i - 1].word.str(), tree[i].word.str());
@@ -106,7 +106,7 @@ class ShapeTest : public WordTreeTest, public ::testing::WithParamInterface<Shap
 
 TEST_P(ShapeTest, BalancedShape) {
   for (const std::string& w : GetParam().words) insert(w);
-  EXPECT_EQ(shape(h.rc.typeroots['A']), GetParam().shape);
+  EXPECT_EQ(shape(h.rc.trees.typeroots['A']), GetParam().shape);
   EXPECT_EQ(h.rc.store.nodecount(), static_cast<std::int32_t>(GetParam().words.size()));
   checkall();
 }
@@ -116,18 +116,18 @@ INSTANTIATE_TEST_SUITE_P(Inserts, ShapeTest, ::testing::ValuesIn(kShapes),
 
 TEST_F(WordTreeTest, RootHoldsTheNumberOfTheNewTop) {
   for (const char* w : {"AB", "AC", "AD"}) insert(w);
-  const TWordNode top = node(h.rc.typeroots[65]);
+  const TWordNode top = node(h.rc.trees.typeroots[65]);
   EXPECT_EQ(top.word.str(), "AC");
-  EXPECT_EQ(h.rc.typeroots[65], 2);  // AC was the second node made
+  EXPECT_EQ(h.rc.trees.typeroots[65], 2);  // AC was the second node made
 }
 
 TEST_F(WordTreeTest, NewTypeNodeAndCountsPerFileSlot) {
   kestrom::TRunContext& rc = h.rc;
-  rc.curslot = 1;
+  rc.control.curslot = 1;
   insert("WORD");
-  EXPECT_EQ(rc.newtypes, 1);
-  EXPECT_EQ(rc.othertypes, 1);
-  const TWordNode fresh = node(rc.typeroots['W']);
+  EXPECT_EQ(rc.counts.newtypes, 1);
+  EXPECT_EQ(rc.counts.othertypes, 1);
+  const TWordNode fresh = node(rc.trees.typeroots['W']);
   EXPECT_EQ(fresh.nodenum, 1);
   EXPECT_EQ(fresh.balance, 0);
   EXPECT_EQ(fresh.famrange, 0);
@@ -138,16 +138,16 @@ TEST_F(WordTreeTest, NewTypeNodeAndCountsPerFileSlot) {
   EXPECT_EQ(fresh.right, -1);
 
   insert("WORD");
-  rc.curslot = 2;
+  rc.control.curslot = 2;
   insert("WORD");
-  rc.curslot = 32;
+  rc.control.curslot = 32;
   insert("WORD");
-  const TWordNode counted = node(rc.typeroots['W']);
+  const TWordNode counted = node(rc.trees.typeroots['W']);
   EXPECT_EQ(counted.typefreq, 4);
   for (int k = 1; k <= 32; ++k)
     EXPECT_EQ(counted.filefreq[k], k == 1 ? 2 : (k == 2 || k == 32) ? 1 : 0) << "slot " << k;
-  EXPECT_EQ(rc.newtypes, 1);
-  EXPECT_EQ(rc.othertypes, 1);
+  EXPECT_EQ(rc.counts.newtypes, 1);
+  EXPECT_EQ(rc.counts.othertypes, 1);
   EXPECT_EQ(rc.store.nodecount(), 1);
 }
 
@@ -167,12 +167,12 @@ TEST_F(WordTreeTest, RepeatedWordCountsTheReadsAndWritesOfItsPath) {
     insert(step.word);
     EXPECT_EQ(h.rc.store.counts() - before,
               (kestrom::TAccessCounts{step.cache, step.cache, step.disk, step.disk}));
-    EXPECT_EQ(h.rc.depth, step.cache + step.disk);
-    EXPECT_FALSE(h.rc.typegrew);
+    EXPECT_EQ(h.rc.control.depth, step.cache + step.disk);
+    EXPECT_FALSE(h.rc.trees.typegrew);
   }
   EXPECT_EQ(node(3).typefreq, 2);
   EXPECT_EQ(node(3).filefreq[1], 2);
-  EXPECT_EQ(h.rc.newtypes, 3);
+  EXPECT_EQ(h.rc.counts.newtypes, 3);
 }
 
 TEST_F(WordTreeTest, ThirtyCharacterWordAndItsPrefixAreTwoTypes) {
@@ -198,15 +198,15 @@ TEST_F(WordTreeTest, RandomInsertionsKeepEveryTreeBalancedAndSorted) {
     std::string word(1, firsts[rng() % firsts.size()]);
     const std::size_t length = rng() % 10 == 0 ? 25 + rng() % 6 : 1 + rng() % 4;
     while (word.size() < length) word += rest[rng() % rest.size()];
-    h.rc.curslot = 1 + static_cast<int>(rng() % 32);
+    h.rc.control.curslot = 1 + static_cast<int>(rng() % 32);
     insert(word);
-    ++expected[word][h.rc.curslot];
+    ++expected[word][h.rc.control.curslot];
   }
   const std::vector<TWordNode> nodes = checkall();
   ASSERT_EQ(nodes.size(), expected.size());
   EXPECT_EQ(h.rc.store.nodecount(), static_cast<std::int32_t>(expected.size()));
-  EXPECT_EQ(h.rc.newtypes, h.rc.store.nodecount());
-  EXPECT_EQ(h.rc.othertypes, h.rc.store.nodecount());
+  EXPECT_EQ(h.rc.counts.newtypes, h.rc.store.nodecount());
+  EXPECT_EQ(h.rc.counts.othertypes, h.rc.store.nodecount());
   for (const TWordNode& p : nodes) {
     const auto& slots = expected.at(p.word.str());
     for (int k = 1; k <= 32; ++k) {
@@ -239,21 +239,22 @@ TEST_F(WordTreeTest, TreeReachingIntoTheOverflowFile) {
 // must leave behind: the same nodes, links, balances and access counts.
 void insertwholenodes(kestrom::TRunContext& rc, const std::string& text) {
   const kestrom::TShortText word = kestrom::TShortText::of(text);
-  rc.depth = 0;
+  rc.control.depth = 0;
   kestrom::avlinsert(
-      rc, rc.typeroots[static_cast<unsigned char>(text[0])], word, rc.typegrew, "addtowrdlist",
+      rc, rc.trees.typeroots[static_cast<unsigned char>(text[0])], word, rc.trees.typegrew,
+      "addtowrdlist",
       [&](TWordNode& p) {
         p = TWordNode{};
         p.word = word;
         p.typefreq = 1;
         p.listnum = kestrom::kNoList;
-        p.filefreq[rc.curslot] = 1;
-        ++rc.othertypes;
-        ++rc.newtypes;
+        p.filefreq[rc.control.curslot] = 1;
+        ++rc.counts.othertypes;
+        ++rc.counts.newtypes;
       },
       [&](TWordNode& p, std::int32_t n) {
         ++p.typefreq;
-        ++p.filefreq[rc.curslot];
+        ++p.filefreq[rc.control.curslot];
         kestrom::writenode(rc, n, p);
       });
 }
@@ -269,10 +270,10 @@ void overflowstore(Harness& h, std::int32_t memlimit) {
                                         const kestrom::TRunContext& b) {
   const kestrom::TAccessCounts& x = a.store.counts();
   const kestrom::TAccessCounts& y = b.store.counts();
-  const std::int64_t left[] = {x.cachereads, x.cachewrites, x.diskreads,
-                               x.diskwrites, a.depth,       a.typegrew};
-  const std::int64_t right[] = {y.cachereads, y.cachewrites, y.diskreads,
-                                y.diskwrites, b.depth,       b.typegrew};
+  const std::int64_t left[] = {x.cachereads, x.cachewrites,   x.diskreads,
+                               x.diskwrites, a.control.depth, a.trees.typegrew};
+  const std::int64_t right[] = {y.cachereads, y.cachewrites,   y.diskreads,
+                                y.diskwrites, b.control.depth, b.trees.typegrew};
   const char* names[] = {"cachereads", "cachewrites", "diskreads", "diskwrites", "depth", "grew"};
   for (int k = 0; k < 6; ++k)
     if (left[k] != right[k])
@@ -283,8 +284,8 @@ void overflowstore(Harness& h, std::int32_t memlimit) {
 // Two stores with the same roots and the same records, byte for byte.
 void expectsamestores(kestrom::TRunContext& a, kestrom::TRunContext& b) {
   ASSERT_EQ(a.store.nodecount(), b.store.nodecount());
-  EXPECT_EQ(a.newtypes, b.newtypes);
-  for (int c = 0; c < 256; ++c) EXPECT_EQ(a.typeroots.root[c], b.typeroots.root[c]);
+  EXPECT_EQ(a.counts.newtypes, b.counts.newtypes);
+  for (int c = 0; c < 256; ++c) EXPECT_EQ(a.trees.typeroots.root[c], b.trees.typeroots.root[c]);
   for (std::int32_t n = 1; n <= a.store.nodecount(); ++n) {
     const TWordNode x = testing_support::storednode(a, n);
     const TWordNode y = testing_support::storednode(b, n);
@@ -303,7 +304,7 @@ TEST(WordTreeInsertion, MatchesTheRecursiveInsertionOverWholeNodes) {
     const std::size_t length = 1 + rng() % 4;
     while (word.size() < length) word += letters[rng() % letters.size()];
     const int slot = 1 + static_cast<int>(rng() % 3);
-    fast.rc.curslot = whole.rc.curslot = slot;
+    fast.rc.control.curslot = whole.rc.control.curslot = slot;
     testing_support::addtype(fast.rc, word);
     insertwholenodes(whole.rc, word);
     ASSERT_TRUE(sameaccesses(fast.rc, whole.rc)) << i << " " << word;
@@ -332,8 +333,8 @@ TEST(TypeAdderTest, MatchesAddingWordByWord) {
   for (int i = 0; i < 60000; ++i) {
     const std::string& word = forms[static_cast<std::size_t>(pick(rng)) % forms.size()];
     const int slot = i < 30000 ? 1 : 2;
-    if (slot != batched.rc.curslot) adder.flush();
-    batched.rc.curslot = single.rc.curslot = slot;
+    if (slot != batched.rc.control.curslot) adder.flush();
+    batched.rc.control.curslot = single.rc.control.curslot = slot;
     adder.add(kestrom::TShortText::of(word));
     testing_support::addtype(single.rc, word);
     if (rng() % 300 == 0) {

@@ -29,13 +29,13 @@ ScratchDir::~ScratchDir() {
 }
 
 Store::Store() {
-  rc.progdir = dir.path();
+  rc.settings.progdir = dir.path();
   rc.store.reset(dir.path() + kestrom::kTreeFileName);
-  rc.typeroots.clear();
-  rc.famroots.clear();
-  rc.charclasses = common::defaultcharclasses(common::TDefaultClasses::kProfiler);
-  rc.fileindex = 1;
-  rc.curslot = 1;
+  rc.trees.typeroots.clear();
+  rc.trees.famroots.clear();
+  rc.settings.charclasses = common::defaultcharclasses(common::TDefaultClasses::kProfiler);
+  rc.control.fileindex = 1;
+  rc.control.curslot = 1;
 }
 
 const std::vector<std::string>& examplelines() {

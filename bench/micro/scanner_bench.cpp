@@ -70,7 +70,7 @@ void BM_scanfile(benchmark::State& state) {
     bench::Store store;
     state.ResumeTiming();
     kestrom::scanfile(store.rc, name);
-    benchmark::DoNotOptimize(store.rc.totaltokens);
+    benchmark::DoNotOptimize(store.rc.counts.totaltokens);
   }
   state.SetBytesProcessed(state.iterations() * size);
 }

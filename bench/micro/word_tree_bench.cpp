@@ -14,9 +14,9 @@
 namespace {
 
 void insert(kestrom::TRunContext& rc, const kestrom::TShortText& word) {
-  rc.depth = 0;
-  kestrom::addtowrdlist(rc, rc.typeroots[static_cast<unsigned char>(word.chars[0])], word,
-                        rc.typegrew);
+  rc.control.depth = 0;
+  kestrom::addtowrdlist(rc, rc.trees.typeroots[static_cast<unsigned char>(word.chars[0])], word,
+                        rc.trees.typegrew);
 }
 
 // The example texts' tokens, over and over, into one tree.

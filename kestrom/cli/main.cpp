@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
 
   if (movecopy_cmd->parsed() || headwords_cmd->parsed()) {
     kestrom::TRunContext rc(screen);
-    rc.progdir = listdir;
+    rc.settings.progdir = listdir;
     if (greater) movecopy.test = kestrom::TCountTest::kGreaterThan;
     if (less) movecopy.test = kestrom::TCountTest::kLessThan;
     movecopy.append = !replace;
@@ -194,10 +194,10 @@ int main(int argc, char** argv) {
   }
   if (yes || no) screen.everyanswer = yes;
   kestrom::TRunContext rc(screen);
-  rc.progdir = dir.empty() ? common::currentdir() : dir;
-  if (rc.progdir.back() != '/') rc.progdir += '/';
-  rc.basefilecount = lists;
-  common::parseresultsencoding(encoding, rc.resultsencoding);
+  rc.settings.progdir = dir.empty() ? common::currentdir() : dir;
+  if (rc.settings.progdir.back() != '/') rc.settings.progdir += '/';
+  rc.settings.basefilecount = lists;
+  common::parseresultsencoding(encoding, rc.settings.resultsencoding);
 
   for (int k : off)
     screen.setoption(static_cast<TOption>(static_cast<int>(TOption::kBasewrd1On) + k - 1), false);
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     }
     if (!output.empty()) kestrom::chooseresultsname(rc, output);
     kestrom::Process_filesClick(rc);
-    status = rc.stoprun ? 1 : 0;
+    status = rc.control.stoprun ? 1 : 0;
   } catch (const common::IoError& e) {
     screen.finishecho();
     std::cerr << "kestrom: " << e.what() << '\n';

@@ -16,7 +16,7 @@ namespace kestrom {
 template <class MakeNode, class OnEqual>
 void avlinsert(TRunContext& rc, std::int32_t& root, const TShortText& key, bool& grew,
                const char* whereami, MakeNode&& makenode, OnEqual&& onequal) {
-  ++rc.depth;
+  ++rc.control.depth;
   TWordNode p;
   if (root == -1) {
     root = rc.store.newnode();

@@ -46,7 +46,7 @@ bool cutentry(TRunContext& rc, std::string_view line, const std::uint8_t* upper,
   std::size_t pos = 0;
   entry.word.len =
       static_cast<std::uint8_t>(common::cutword<TShortText::kMax, common::TLongRun::kTruncate>(
-          common::TMappedEntryLens{rc.charclasses, upper}, line.data(), length, pos,
+          common::TMappedEntryLens{rc.settings.charclasses, upper}, line.data(), length, pos,
           entry.word.chars));
   if (entry.word.empty()) return false;
 

@@ -36,8 +36,8 @@ enum class TLineKind {
 // blanks only is a member line.
 TLineKind linekind(std::string_view line);
 
-// Cuts the entry of an upper-cased line with the class table rc.charclasses. The member flag
-// is set from the first character. The word starts at the first character of class 2 or above,
+// Cuts the entry of an upper-cased line with the class table rc.settings.charclasses. The member
+// flag is set from the first character. The word starts at the first character of class 2 or above,
 // runs over characters of non-zero class and keeps its first 30 characters. The count text runs
 // from the first digit after the whole word to the last digit of the line; when it is empty,
 // holds a non-digit, or does not fit 32 bits, count is set to 0 and "Entry: " + word + "has bad

@@ -16,19 +16,19 @@ namespace kestrom {
 std::string basewrdname(int n) { return "BASEWRD" + std::to_string(n); }
 
 std::optional<std::string> findbasefile(const TRunContext& rc, int n) {
-  auto found = common::findnocase(rc.progdir, basewrdname(n) + ".txt");
+  auto found = common::findnocase(rc.settings.progdir, basewrdname(n) + ".txt");
   if (!found) return std::nullopt;
-  return rc.progdir + *found;
+  return rc.settings.progdir + *found;
 }
 
 bool listswitchedon(const TRunContext& rc, int n) {
   switch (n) {
     case 1:
-      return rc.optbase1;
+      return rc.options.optbase1;
     case 2:
-      return rc.optbase2;
+      return rc.options.optbase2;
     case 3:
-      return rc.optbase3;
+      return rc.options.optbase3;
     default:
       return true;
   }
@@ -36,14 +36,14 @@ bool listswitchedon(const TRunContext& rc, int n) {
 
 std::string basefilepath(const TRunContext& rc, int n) {
   auto found = findbasefile(rc, n);
-  return found ? *found : rc.progdir + basewrdname(n) + ".txt";
+  return found ? *found : rc.settings.progdir + basewrdname(n) + ".txt";
 }
 
 void readbaselists(TRunContext& rc) {
-  for (int n = 1; n <= rc.basefilecount; ++n) {
+  for (int n = 1; n <= rc.settings.basefilecount; ++n) {
     if (!listswitchedon(rc, n)) continue;
-    writeprogress(rc, " Reading: " + common::shownname(rc.progdir) + basewrdname(n) + ".txt", "",
-                  0);
+    writeprogress(
+        rc, " Reading: " + common::shownname(rc.settings.progdir) + basewrdname(n) + ".txt", "", 0);
     const common::TTextLines text = common::readtext(basefilepath(rc, n));
     reportoutside(rc, text.report);
     readbasefile(rc, n, text.lines);
@@ -53,21 +53,20 @@ void readbaselists(TRunContext& rc) {
 namespace {
 
 std::int32_t& typeroot(TRunContext& rc, const TShortText& word) {
-  return rc.typeroots[static_cast<unsigned char>(word.chars[0])];
+  return rc.trees.typeroots[static_cast<unsigned char>(word.chars[0])];
 }
 
 }  // namespace
 
 void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines) {
-  rc.depth = 0;
+  rc.control.depth = 0;
   std::size_t index = 0;
   TBaseEntry head;
   TBaseEntry member;
   TWordNode type;
   bool used;
   while (nextheadword(rc, lines, index, head)) {
-    const int list =
-        rc.screen.option(TOption::kUseStopList) && isstopword(rc, head.word.view()) ? kStopList : n;
+    const int list = rc.options.optstoplist && isstopword(rc, head.word.view()) ? kStopList : n;
     type.nodenum = -1;
     checklist(rc, typeroot(rc, head.word), head.word.view(), used, type);
     if (used) {
@@ -78,24 +77,23 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
       skiptoheadword(lines, index);
       continue;
     }
-    ++rc.listheads[list];
+    ++rc.counts.listheads[list];
     TWordNode family{};
     if (type.nodenum != -1) {
       type.listnum = list;
       writenode(rc, type.nodenum, type);
-      --rc.othertypes;
-      ++rc.listtypes[list];
-      ++rc.basetypes;
+      --rc.counts.othertypes;
+      ++rc.counts.listtypes[list];
       family = type;
       family.famfreq = type.typefreq;
-      rc.listtokens[list] += type.typefreq;
+      rc.counts.listtokens[list] += type.typefreq;
     } else {
       family.word = head.word;
     }
     family.famrange = 0;
     family.listnum = list * 100;
     while (nextmember(rc, lines, index, member)) {
-      ++rc.listmembers[list];
+      ++rc.counts.listmembers[list];
       type.nodenum = -1;
       checklist(rc, typeroot(rc, member.word), member.word.view(), used, type);
       if (type.nodenum == -1) continue;
@@ -104,22 +102,21 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
                       "The word " + member.word.str() + " at " + std::to_string(index) +
                           " has already been used in a basewrd list! ",
                       "ERROR", 1);
-        --rc.listmembers[list];
+        --rc.counts.listmembers[list];
         continue;
       }
       type.listnum = list;
       writenode(rc, type.nodenum, type);
-      ++rc.listtypes[list];
-      ++rc.basetypes;
-      --rc.othertypes;
+      ++rc.counts.listtypes[list];
+      --rc.counts.othertypes;
       family.famfreq += type.typefreq;
-      rc.listtokens[list] += type.typefreq;
+      rc.counts.listtokens[list] += type.typefreq;
       for (int k = 1; k <= TFileFreqs::kSlots; ++k) family.filefreq[k] += type.filefreq[k];
     }
     if (family.famfreq > 0) {
-      addtofamlist(rc, rc.famroots[static_cast<unsigned char>(head.word.chars[0])], family,
-                   rc.famgrew);
-      ++rc.listfams[list];
+      addtofamlist(rc, rc.trees.famroots[static_cast<unsigned char>(head.word.chars[0])], family,
+                   rc.trees.famgrew);
+      ++rc.counts.listfams[list];
     }
   }
 }

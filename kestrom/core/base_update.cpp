@@ -42,11 +42,12 @@ void rewritefile(TRunContext& rc, const common::TTextLines& text, const std::str
 }  // namespace
 
 void updatebaselists(TRunContext& rc) {
-  for (int n = 1; n <= rc.basefilecount; ++n) {
+  for (int n = 1; n <= rc.settings.basefilecount; ++n) {
     if (!listswitchedon(rc, n)) continue;
-    writeprogress(
-        rc, " Updating: " + common::shownname(rc.progdir) + "basewrd" + std::to_string(n) + ".txt",
-        "", 0);
+    writeprogress(rc,
+                  " Updating: " + common::shownname(rc.settings.progdir) + "basewrd" +
+                      std::to_string(n) + ".txt",
+                  "", 0);
     const std::string path = basefilepath(rc, n);
     common::TTextLines text;
     try {
@@ -61,7 +62,7 @@ void updatebaselists(TRunContext& rc) {
 
 void updatebasefile(TRunContext& rc, const std::vector<std::string>& lines,
                     common::TextWriter& out) {
-  rc.depth = 0;
+  rc.control.depth = 0;
   std::string upper;
   TBaseEntry entry;
   for (const std::string& line : lines) {
@@ -74,8 +75,8 @@ void updatebasefile(TRunContext& rc, const std::vector<std::string>& lines,
     entry.count = 0;
     if (!parseentry(rc, upper, entry)) continue;
     const std::int64_t observed = checkfreq(
-        rc, rc.typeroots[static_cast<unsigned char>(entry.word.chars[0])], entry.word.view());
-    const std::int64_t count = rc.optzerobase ? observed : entry.count + observed;
+        rc, rc.trees.typeroots[static_cast<unsigned char>(entry.word.chars[0])], entry.word.view());
+    const std::int64_t count = rc.options.optzerobase ? observed : entry.count + observed;
     entry.count = static_cast<std::int32_t>(
         std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
     out.writeline(entryline(entry));

@@ -19,17 +19,17 @@ void rightaligned(std::string& out, std::int64_t value, std::size_t width) {
 
 bool inlist(const TWordNode& node, int list) { return !node.word.empty() && node.listnum == list; }
 
-bool batch(const TRunContext& rc) { return rc.screen.option(TOption::kBatchFiles); }
+bool batch(const TRunContext& rc) { return rc.options.optbatch; }
 
 int filecolumns(const TRunContext& rc) {
-  return batch(rc) ? 1 : std::min(rc.fileindex, TFileFreqs::kSlots);
+  return batch(rc) ? 1 : std::min(rc.control.fileindex, TFileFreqs::kSlots);
 }
 
 void writerow(TRunContext& rc, const TWordNode& node, bool family) {
   const int range = noderange(rc, node);
-  ++(family ? rc.famsbyrange : rc.typesbyrange)[static_cast<std::size_t>(range)];
+  ++(family ? rc.counts.famsbyrange : rc.counts.typesbyrange)[static_cast<std::size_t>(range)];
   std::string row = node.word.str();
-  if (rc.optwritenumbers) {
+  if (rc.options.optwritenumbers) {
     row.append(std::max<std::size_t>(1, TShortText::kMax - node.word.len), ' ');
     row += '\t';
     rightaligned(row, range, 6);
@@ -44,7 +44,7 @@ void writerow(TRunContext& rc, const TWordNode& node, bool family) {
       rightaligned(row, node.filefreq[k], 6);
     }
   }
-  rc.tempfile->writeline(row);
+  rc.files.tempfile->writeline(row);
 }
 
 bool qualifies(const TWordNode& node, int list) {
@@ -54,7 +54,7 @@ bool qualifies(const TWordNode& node, int list) {
 
 // True when every token of the run counts in file slot 1, so that a type node's slot 1 holds its
 // token count and the other slots nothing.
-bool oneslot(const TRunContext& rc) { return batch(rc) || rc.fileindex <= 1; }
+bool oneslot(const TRunContext& rc) { return batch(rc) || rc.control.fileindex <= 1; }
 
 // One counted read of node n, as readnode makes it. The record is copied into node only when it
 // may give a row of list: rows are few beside the nodes a section passes over. A type row of a
@@ -73,7 +73,7 @@ bool readforlist(TRunContext& rc, std::int32_t n, int list, const char* whereami
     node.listnum = key.listnum;
     return true;
   }
-  rc.store.fetchnode(n, node, whereami, rc.depth);
+  rc.store.fetchnode(n, node, whereami, rc.control.depth);
   return qualifies(node, list);
 }
 
@@ -89,7 +89,7 @@ void walk(TRunContext& rc, std::int32_t root, int list, const char* whereami) {
 }
 
 void writerows(TRunContext& rc, TRoots& roots, int list) {
-  if (!rc.screen.option(TOption::kSortByAlpha)) {
+  if (!rc.options.optsortalpha) {
     dumpsort(rc, list);
     return;
   }
@@ -111,17 +111,17 @@ std::string filecolumnheaders(const TRunContext& rc) {
 }
 
 void writetypesection(TRunContext& rc, int list) {
-  common::TextWriter& out = *rc.tempfile;
+  common::TextWriter& out = *rc.files.tempfile;
   out.endline();
   out.writeline("TYPE" + std::string(26, ' ') + "\t RANGE\t  FREQ" + filecolumnheaders(rc));
-  writerows(rc, rc.typeroots, list);
+  writerows(rc, rc.trees.typeroots, list);
   out.endline();
 }
 
 void writefamsection(TRunContext& rc, int list) {
-  common::TextWriter& out = *rc.tempfile;
+  common::TextWriter& out = *rc.files.tempfile;
   out.writeline("\t RANGE\tTYFREQ\tFAFREQ" + filecolumnheaders(rc));
-  writerows(rc, rc.famroots, list);
+  writerows(rc, rc.trees.famroots, list);
   out.endline();
 }
 

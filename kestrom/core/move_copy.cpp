@@ -48,11 +48,12 @@ bool staysinsource(const std::string& line) {
 
 std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from,
                                         const std::string& to) {
-  if (rc.progdir.empty()) rc.progdir = common::currentdir();
-  if (rc.progdir.back() != '/') rc.progdir += '/';
-  TListFiles files{common::resolvenocase(rc.progdir, from + ".txt"),
-                   common::resolvenocase(rc.progdir, to + ".txt"), rc.progdir + to + ".txt"};
-  const std::string sourcename = rc.progdir + from + ".txt";
+  if (rc.settings.progdir.empty()) rc.settings.progdir = common::currentdir();
+  if (rc.settings.progdir.back() != '/') rc.settings.progdir += '/';
+  TListFiles files{common::resolvenocase(rc.settings.progdir, from + ".txt"),
+                   common::resolvenocase(rc.settings.progdir, to + ".txt"),
+                   rc.settings.progdir + to + ".txt"};
+  const std::string sourcename = rc.settings.progdir + from + ".txt";
   if (!common::fileexists(files.source)) {
     writeprogress(rc, common::shownname(sourcename) + "doesn't exist!", "ERROR", 1);
     return std::nullopt;

@@ -8,19 +8,19 @@ namespace kestrom {
 void writeprogress(TRunContext& rc, const std::string& message, const std::string& tag, int count) {
   const std::string text = tag.substr(0, 30) + " " + message;
   if (count == -1) {
-    rc.screen.replaceprogressline(rc.lastprogressline,
-                                  rc.screen.progressline(rc.lastprogressline) + text);
-    if (rc.resultsopen) {
-      rc.resultsfile->write(text);
-      rc.resultsfile->flush();
+    rc.screen.replaceprogressline(rc.control.lastprogressline,
+                                  rc.screen.progressline(rc.control.lastprogressline) + text);
+    if (rc.files.resultsfile) {
+      rc.files.resultsfile->write(text);
+      rc.files.resultsfile->flush();
     }
     return;
   }
-  rc.lastprogressline = rc.screen.addprogressline(text);
-  if (rc.resultsopen) rc.resultsfile->writeline(text);
+  rc.control.lastprogressline = rc.screen.addprogressline(text);
+  if (rc.files.resultsfile) rc.files.resultsfile->writeline(text);
   for (int i = 0; i < count; ++i) {
-    rc.lastprogressline = rc.screen.addprogressline(" ");
-    if (rc.resultsopen) rc.resultsfile->endline();
+    rc.control.lastprogressline = rc.screen.addprogressline(" ");
+    if (rc.files.resultsfile) rc.files.resultsfile->endline();
   }
 }
 

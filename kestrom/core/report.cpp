@@ -46,8 +46,8 @@ std::string fixed2(double value, int width) {
 // The marking of a batch run covers the file of this run only: the store holds its words alone.
 std::vector<std::string> filestomark(const TRunContext& rc) {
   std::vector<std::string> lines = rc.screen.inputlines();
-  if (rc.screen.option(TOption::kBatchFiles)) {
-    const auto at = static_cast<std::size_t>(rc.fileindex - 1);
+  if (rc.options.optbatch) {
+    const auto at = static_cast<std::size_t>(rc.control.fileindex - 1);
     return at < lines.size() ? std::vector<std::string>{lines[at]} : std::vector<std::string>{};
   }
   return lines;
@@ -56,35 +56,36 @@ std::vector<std::string> filestomark(const TRunContext& rc) {
 bool listwritten(const TRunContext& rc, int k) { return listswitchedon(rc, k); }
 
 void writesummary(TRunContext& rc, common::TextWriter& out) {
-  const int n = rc.basefilecount;
+  const int n = rc.settings.basefilecount;
   std::int64_t listedtokens = 0;
   std::int64_t listedtypes = 0;
   std::int64_t families = 0;
   for (int k = 1; k <= n; ++k) {
-    listedtokens += rc.listtokens[k];
-    listedtypes += rc.listtypes[k];
-    families += rc.listfams[k];
+    listedtokens += rc.counts.listtokens[k];
+    listedtypes += rc.counts.listtypes[k];
+    families += rc.counts.listfams[k];
   }
-  rc.othertokens =
-      rc.totaltokens - static_cast<std::int32_t>(listedtokens) - rc.listtokens[kStopList];
-  rc.totaltokens -= rc.listtokens[kStopList];
-  const std::int64_t totaltypes = listedtypes + rc.othertypes;
-  rc.totalfams = static_cast<std::int32_t>(families);
+  rc.counts.othertokens = rc.counts.totaltokens - static_cast<std::int32_t>(listedtokens) -
+                          rc.counts.listtokens[kStopList];
+  rc.counts.totaltokens -= rc.counts.listtokens[kStopList];
+  const std::int64_t totaltypes = listedtypes + rc.counts.othertypes;
+  rc.counts.totalfams = static_cast<std::int32_t>(families);
 
   for (int k = 1; k <= n; ++k) {
-    out.writeline(padright(numberword(k), 23) + rightaligned(rc.listtokens[k], 8) + "/" +
-                  writepercent(rc.listtokens[k], rc.totaltokens) + std::string(8, ' ') +
-                  rightaligned(rc.listtypes[k], 8) + "/" +
-                  writepercent(rc.listtypes[k], totaltypes) + std::string(8, ' ') +
-                  rightaligned(rc.listfams[k], 8));
+    out.writeline(padright(numberword(k), 23) + rightaligned(rc.counts.listtokens[k], 8) + "/" +
+                  writepercent(rc.counts.listtokens[k], rc.counts.totaltokens) +
+                  std::string(8, ' ') + rightaligned(rc.counts.listtypes[k], 8) + "/" +
+                  writepercent(rc.counts.listtypes[k], totaltypes) + std::string(8, ' ') +
+                  rightaligned(rc.counts.listfams[k], 8));
   }
-  out.writeline(padright("not in the lists", 23) + rightaligned(rc.othertokens, 8) + "/" +
-                writepercent(rc.othertokens, rc.totaltokens) + std::string(8, ' ') +
-                rightaligned(rc.othertypes, 8) + "/" + writepercent(rc.othertypes, totaltypes) +
-                std::string(10, ' ') + "?????");
+  out.writeline(padright("not in the lists", 23) + rightaligned(rc.counts.othertokens, 8) + "/" +
+                writepercent(rc.counts.othertokens, rc.counts.totaltokens) + std::string(8, ' ') +
+                rightaligned(rc.counts.othertypes, 8) + "/" +
+                writepercent(rc.counts.othertypes, totaltypes) + std::string(10, ' ') + "?????");
   out.endline();
-  out.writeline(padright("Total", 23) + rightaligned(rc.totaltokens, 8) + std::string(13, ' ') +
-                rightaligned(totaltypes, 8) + std::string(13, ' ') + rightaligned(rc.totalfams, 8));
+  out.writeline(padright("Total", 23) + rightaligned(rc.counts.totaltokens, 8) +
+                std::string(13, ' ') + rightaligned(totaltypes, 8) + std::string(13, ' ') +
+                rightaligned(rc.counts.totalfams, 8));
   out.endline();
   out.endline();
   out.endline();
@@ -92,37 +93,38 @@ void writesummary(TRunContext& rc, common::TextWriter& out) {
 
 void writelistsizes(TRunContext& rc) {
   writeprogress(rc, "", "", 0);
-  for (int k = 1; k <= rc.basefilecount; ++k) {
+  for (int k = 1; k <= rc.settings.basefilecount; ++k) {
     const std::string file = "Number of BASEWRD" + std::to_string(k) + ".txt";
-    writeprogress(rc,
-                  file + " types: " + std::to_string(rc.listmembers[k] + rc.listheads[k]) + "  " +
-                      file + " families: " + std::to_string(rc.listheads[k]),
-                  "", 0);
+    writeprogress(
+        rc,
+        file + " types: " + std::to_string(rc.counts.listmembers[k] + rc.counts.listheads[k]) +
+            "  " + file + " families: " + std::to_string(rc.counts.listheads[k]),
+        "", 0);
   }
-  rc.resultsfile->endline();
+  rc.files.resultsfile->endline();
 }
 
 void writelists(TRunContext& rc) {
-  common::TextWriter& temp = *rc.tempfile;
-  const bool forms = rc.screen.option(TOption::kForms);
-  if (rc.optanybase && forms) {
-    for (int k = 1; k <= rc.basefilecount; ++k) {
+  common::TextWriter& temp = *rc.files.tempfile;
+  const bool forms = rc.options.optforms;
+  if (rc.options.optanybase && forms) {
+    for (int k = 1; k <= rc.settings.basefilecount; ++k) {
       if (!listwritten(rc, k)) continue;
       temp.writeline("Types Found In Base List " + capitalized(k));
       writetypesection(rc, k);
     }
   }
-  if (rc.optanybase) {
+  if (rc.options.optanybase) {
     temp.endline();
     temp.writeline("LIST OF FAMILY GROUPS");
     temp.endline();
-    for (int k = 1; k <= rc.basefilecount; ++k) {
+    for (int k = 1; k <= rc.settings.basefilecount; ++k) {
       if (!listwritten(rc, k)) continue;
       temp.write(padright("BASE " + uppercaseword(k) + " FAMILIES", 30));
       writefamsection(rc, 100 * k);
     }
   }
-  if (rc.optothers) {
+  if (rc.options.optothers) {
     temp.endline();
     temp.writeline("Types Not Found In Any List");
     writetypesection(rc, kNoList);
@@ -132,10 +134,10 @@ void writelists(TRunContext& rc) {
 
 void writeranges(TRunContext& rc, const char* title,
                  const std::array<std::int32_t, kMaxCombinedFiles + 1>& byrange) {
-  common::TextWriter& out = *rc.resultsfile;
+  common::TextWriter& out = *rc.files.resultsfile;
   out.writeline(title);
   out.endline();
-  for (int r = 1, last = std::min(rc.fileindex, kMaxCombinedFiles); r <= last; ++r) {
+  for (int r = 1, last = std::min(rc.control.fileindex, kMaxCombinedFiles); r <= last; ++r) {
     if (byrange[static_cast<std::size_t>(r)] == 0) continue;
     out.writeline(rightaligned(byrange[static_cast<std::size_t>(r)], 6) + "\tWords appear in " +
                   rightaligned(r, 2) + " input files");
@@ -144,14 +146,14 @@ void writeranges(TRunContext& rc, const char* title,
 }
 
 void copystaging(TRunContext& rc) {
-  rc.tempfile->close();
+  rc.files.tempfile->close();
   common::LineReader staged(kTempFileName, common::LineRule::kLfOrCrLf, common::Decoding::kInner);
   std::string_view line;
-  while (staged.next(line)) rc.resultsfile->writeline(line);
+  while (staged.next(line)) rc.files.resultsfile->writeline(line);
 }
 
 void writestatistics(TRunContext& rc, std::int64_t elapsed) {
-  common::TextWriter& out = *rc.resultsfile;
+  common::TextWriter& out = *rc.files.resultsfile;
   auto row = [&out](const char* label, const std::string& value, const char* unit = "") {
     out.writeline(padright(label, 38) + value + unit);
   };
@@ -162,14 +164,14 @@ void writestatistics(TRunContext& rc, std::int64_t elapsed) {
   row("Number of disk nodes written: ", count(rc.store.diskwrites()));
   row("Number of nodes per second, ",
       count((rc.store.diskreads() + rc.store.diskwrites()) / elapsed));
-  row("Total Number of words, ", count(rc.totaltokens));
-  row("Number of words per second, ", count(rc.totaltokens / elapsed));
-  row("Number of unique words in tree, ", count(rc.newtypes));
-  row("Number of unique words per second, ", count(rc.newtypes / elapsed));
+  row("Total Number of words, ", count(rc.counts.totaltokens));
+  row("Number of words per second, ", count(rc.counts.totaltokens / elapsed));
+  row("Number of unique words in tree, ", count(rc.counts.newtypes));
+  row("Number of unique words per second, ", count(rc.counts.newtypes / elapsed));
   row("Memory used, ", fixed2(static_cast<double>(common::memoryinuse()) / 1048576.0, 12), " MB");
   row("Size of node, ", count(sizeof(TWordNode)), " bytes");
   row("Memory used by nodes, ",
-      fixed2(static_cast<double>(rc.newtypes) * sizeof(TWordNode) / 1048576.0, 12), " MB");
+      fixed2(static_cast<double>(rc.counts.newtypes) * sizeof(TWordNode) / 1048576.0, 12), " MB");
 }
 
 }  // namespace
@@ -204,13 +206,13 @@ void formatseconds(std::int64_t s, std::string& text) {
 }
 
 void writeresults(TRunContext& rc) {
-  common::TextWriter& out = *rc.resultsfile;
-  if (rc.optanybase) readbaselists(rc);
-  if (rc.optupdate) updatebaselists(rc);
-  if (rc.optmarktexts) marktexts(rc, filestomark(rc));
-  if (rc.screen.option(TOption::kSortByRange))
+  common::TextWriter& out = *rc.files.resultsfile;
+  if (rc.options.optanybase) readbaselists(rc);
+  if (rc.options.optupdate) updatebaselists(rc);
+  if (rc.options.optmarktexts) marktexts(rc, filestomark(rc));
+  if (rc.options.optsortrange)
     sortstore(rc, comparerange);
-  else if (rc.screen.option(TOption::kSortByFreq))
+  else if (rc.options.optsortfreq)
     sortstore(rc, comparefreq);
 
   out.endline();
@@ -218,18 +220,18 @@ void writeresults(TRunContext& rc) {
   out.writeline("WORD LIST" + std::string(16, ' ') + "TOKENS/%" + std::string(13, ' ') + "TYPES/%" +
                 std::string(13, ' ') + "FAMILIES");
   out.endline();
-  if (rc.screen.option(TOption::kUseStopList)) processstopwords(rc);
+  if (rc.options.optstoplist) processstopwords(rc);
   writesummary(rc, out);
   writelistsizes(rc);
 
   writelists(rc);
-  if (rc.optothers || rc.screen.option(TOption::kForms))
-    writeranges(rc, "Table of Ranges: Types", rc.typesbyrange);
-  writeranges(rc, "Table of Ranges: Families", rc.famsbyrange);
+  if (rc.options.optothers || rc.options.optforms)
+    writeranges(rc, "Table of Ranges: Types", rc.counts.typesbyrange);
+  writeranges(rc, "Table of Ranges: Families", rc.counts.famsbyrange);
   out.endline();
   copystaging(rc);
 
-  std::int64_t elapsed = clockseconds() - rc.starttime;
+  std::int64_t elapsed = clockseconds() - rc.control.starttime;
   if (elapsed < 1) elapsed = 1;
   out.endline();
   std::string time = "time taken was : ";
@@ -240,8 +242,8 @@ void writeresults(TRunContext& rc) {
 
   writeprogress(rc, "", "", 1);
   writeprogress(rc, "...Finished", "", 0);
-  rc.resultsopen = false;
-  rc.resultsfile->close();
+  auto file = std::move(rc.files.resultsfile);
+  file->close();
   rc.store.releaseblocks();
 }
 

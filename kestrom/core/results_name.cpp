@@ -25,7 +25,7 @@ bool chooseresultsname(TRunContext& rc, const std::string& chosen) {
   if (common::fileexists(name) &&
       !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", true))
     return false;
-  rc.resultsname = name;
+  rc.settings.resultsname = name;
   rc.screen.showresultsname(name);
   return true;
 }

@@ -1,5 +1,5 @@
-// TRunContext: the one program-wide state of the profiler: settings, the options snapshot of a
-// run, run control, the node store, the counters of a run and the open files.
+// TRunContext: the one program-wide state of the profiler, in named parts: settings, the options
+// snapshot of a run, run control, the node store and its tree roots, the counters and the files.
 #pragma once
 
 #include <array>
@@ -31,58 +31,72 @@ struct TRoots {
   }
 };
 
-struct TRunContext {
-  explicit TRunContext(Screen& s) : screen(s) {}
-
-  Screen& screen;
-
-  // Settings that live as long as the program.
+// Settings that live as long as the program.
+struct TSettings {
   std::string progdir;  // ends in "/"
   int basefilecount = 3;
   std::string resultsname;
-  std::string stopname;
   std::unique_ptr<std::vector<std::string>> stopwords;  // sorted; none when not in use
   common::TCharClasses charclasses;
   // The encoding of the results files (--encoding, Options > Results Encoding).
   common::TResultsEncoding resultsencoding = common::TResultsEncoding::kAuto;
+};
 
-  // Options snapshot of the run.
+// Every check box a run reads, frozen when the run starts, so a click during a run changes nothing.
+struct TOptions {
   bool optbase1 = false, optbase2 = false, optbase3 = false, optanybase = false;
   bool optothers = false, optwritenumbers = false, optmarktexts = false, optoverwrite = false;
   bool optupdate = false, optzerobase = false;
+  bool optforms = false, optbatch = false, optstoplist = false;
+  bool optsortalpha = false, optsortfreq = false, optsortrange = false;
+};
 
-  // Run control.
+// Where a run stands: whether it stops, its file, start time and tree depth, the scanner, the memo.
+struct TRunControl {
   bool stoprun = false;
   int fileindex = 0;
   int starttime = 0;
   int depth = 0;
+  int lastprogressline = 0;
+  TShortText curword;
+  int curslot = 1;  // filefreq slot of the file being scanned
+};
 
-  // Word store.
-  TNodeStore store;
+// The roots of the type and family trees in the store, and whether the last insertion grew one.
+struct TTrees {
   TRoots typeroots;
   TRoots famroots;
   bool typegrew = false, famgrew = false;
+};
 
-  // Counters of the run.
-  std::int32_t totaltokens = 0, newtypes = 0, othertypes = 0, basetypes = 0;
+// What a run counts.
+struct TRunCounts {
+  std::int32_t totaltokens = 0, newtypes = 0, othertypes = 0;
   std::int32_t othertokens = 0, totalfams = 0;
   // Indexed by list number 1 to 34 (index 0 unused).
   std::array<std::int32_t, kNoList + 1> listtypes{}, listfams{}, listtokens{}, listmembers{},
       listheads{};
   // Indexed by range 1 to 32 (index 0 unused).
   std::array<std::int32_t, kMaxCombinedFiles + 1> typesbyrange{}, famsbyrange{};
+};
 
-  // Files.
+// The files a run writes; a file is open while its pointer is set.
+struct TRunFiles {
   std::unique_ptr<common::TextWriter> resultsfile;
-  bool resultsopen = false;
   std::unique_ptr<common::TextWriter> tempfile;
-  bool tempopen = false;
+};
 
-  // Scanner state.
-  TShortText curword;
-  int curslot = 1;  // filefreq slot of the file being scanned
+struct TRunContext {
+  explicit TRunContext(Screen& s) : screen(s) {}
 
-  int lastprogressline = 0;
+  Screen& screen;
+  TSettings settings;
+  TOptions options;
+  TRunControl control;
+  TNodeStore store;
+  TTrees trees;
+  TRunCounts counts;
+  TRunFiles files;
 };
 
 // The names of the temporary files, in the current directory of the process.
@@ -94,7 +108,7 @@ inline void writenode(TRunContext& rc, std::int32_t n, const TWordNode& node) {
   rc.store.writenode(n, node);
 }
 inline void readnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* whereami) {
-  rc.store.readnode(n, node, whereami, rc.depth);
+  rc.store.readnode(n, node, whereami, rc.control.depth);
 }
 
 }  // namespace kestrom

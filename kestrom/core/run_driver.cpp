@@ -17,7 +17,7 @@ namespace {
 
 void stopwith(TRunContext& rc, const std::string& message) {
   writeprogress(rc, message, "ERROR", 0);
-  rc.stoprun = true;
+  rc.control.stoprun = true;
 }
 
 void nofiles(TRunContext& rc) {
@@ -27,13 +27,12 @@ void nofiles(TRunContext& rc) {
 
 // Closes every file of a command that an I/O failure ended, so the next command starts anew.
 void abandonrun(TRunContext& rc) {
-  if (rc.resultsfile) {
+  if (auto file = std::move(rc.files.resultsfile)) {
     try {
-      rc.resultsfile->close();
+      file->close();
     } catch (const common::IoError&) {
     }
   }
-  rc.resultsopen = false;
   try {
     closetempfiles(rc);
   } catch (const common::IoError&) {
@@ -45,41 +44,40 @@ void abandonrun(TRunContext& rc) {
 // which is closed; the temporary files stay for a look at what went wrong.
 void endwithfault(TRunContext& rc, const TFatalStoreError& fault) {
   writeprogress(rc, fault.what(), "ERROR", 0);
-  if (rc.resultsopen) {
-    rc.resultsopen = false;
+  if (auto file = std::move(rc.files.resultsfile)) {
     try {
-      rc.resultsfile->close();
+      file->close();
     } catch (const common::IoError&) {
     }
   }
 }
 
 void runfiles(TRunContext& rc) {
-  rc.starttime = clockseconds();
-  rc.fileindex = 0;
-  rc.stoprun = false;
+  rc.control.starttime = clockseconds();
+  rc.control.fileindex = 0;
+  rc.control.stoprun = false;
   startrun(rc);
   checkinputfiles(rc);
-  if (!rc.stoprun && !rc.screen.option(TOption::kBatchFiles) &&
+  if (!rc.control.stoprun && !rc.options.optbatch &&
       rc.screen.inputlines().size() > static_cast<std::size_t>(kMaxCombinedFiles))
     stopwith(rc, "A combined run takes at most " + std::to_string(kMaxCombinedFiles) +
                      " input files; tick BatchFiles or choose fewer files, cannot run");
-  if (rc.stoprun) {
+  if (rc.control.stoprun) {
     // Nothing is left behind in the user's directory by a command that could not run.
     closetempfiles(rc);
     return;
   }
   std::string name;
-  while (nextinputfile(rc, name, rc.fileindex) && openresults(rc)) {
+  while (nextinputfile(rc, name, rc.control.fileindex) && openresults(rc)) {
     scanfile(rc, name);
-    if (rc.screen.option(TOption::kBatchFiles)) {
+    if (rc.options.optbatch) {
       writeresults(rc);
       closetempfiles(rc);
       startrun(rc);
-      if (rc.stoprun) break;
+      if (rc.control.stoprun) break;
     }
   }
-  if (!rc.stoprun && !rc.screen.option(TOption::kBatchFiles)) writeresults(rc);
+  if (!rc.control.stoprun && !rc.options.optbatch) writeresults(rc);
   closetempfiles(rc);
 }
 
@@ -99,57 +97,61 @@ void Process_filesClick(TRunContext& rc) {
 
 void takeoptions(TRunContext& rc) {
   const Screen& s = rc.screen;
-  rc.optbase1 = s.option(TOption::kBasewrd1On);
-  rc.optbase2 = s.option(TOption::kBasewrd2On);
-  rc.optbase3 = s.option(TOption::kBasewrd3On);
-  rc.optanybase = rc.optbase1 || rc.optbase2 || rc.optbase3;
-  rc.optothers = s.option(TOption::kListOthers);
-  rc.optwritenumbers = s.option(TOption::kWriteNumbers);
-  rc.optmarktexts = s.option(TOption::kMarkTexts);
-  rc.optoverwrite = s.option(TOption::kOverwriteMarkedTexts);
-  rc.optupdate = s.option(TOption::kUpdateBaseWords);
-  rc.optzerobase = s.option(TOption::kZeroBaseWords);
+  rc.options.optbase1 = s.option(TOption::kBasewrd1On);
+  rc.options.optbase2 = s.option(TOption::kBasewrd2On);
+  rc.options.optbase3 = s.option(TOption::kBasewrd3On);
+  rc.options.optanybase = rc.options.optbase1 || rc.options.optbase2 || rc.options.optbase3;
+  rc.options.optothers = s.option(TOption::kListOthers);
+  rc.options.optwritenumbers = s.option(TOption::kWriteNumbers);
+  rc.options.optmarktexts = s.option(TOption::kMarkTexts);
+  rc.options.optoverwrite = s.option(TOption::kOverwriteMarkedTexts);
+  rc.options.optupdate = s.option(TOption::kUpdateBaseWords);
+  rc.options.optzerobase = s.option(TOption::kZeroBaseWords);
+  rc.options.optforms = s.option(TOption::kForms);
+  rc.options.optbatch = s.option(TOption::kBatchFiles);
+  rc.options.optstoplist = s.option(TOption::kUseStopList);
+  rc.options.optsortalpha = s.option(TOption::kSortByAlpha);
+  rc.options.optsortfreq = s.option(TOption::kSortByFreq);
+  rc.options.optsortrange = s.option(TOption::kSortByRange);
 }
 
 void startrun(TRunContext& rc) {
-  rc.stoprun = false;
+  rc.control.stoprun = false;
   takeoptions(rc);
-  if (rc.basefilecount < 1 || rc.basefilecount > kMaxBaseLists) {
+  if (rc.settings.basefilecount < 1 || rc.settings.basefilecount > kMaxBaseLists) {
     stopwith(rc, "Number of Baseword Files must be 1 to " + std::to_string(kMaxBaseLists) +
-                     ", not " + std::to_string(rc.basefilecount) + ", cannot run");
+                     ", not " + std::to_string(rc.settings.basefilecount) + ", cannot run");
     return;
   }
-  if (rc.optanybase) {
-    for (int k = 1; k <= rc.basefilecount; ++k) {
-      if (findbasefile(rc, k) || !fixbasename(rc, rc.progdir, basewrdname(k))) continue;
-      stopwith(rc,
-               common::shownname(rc.progdir) + basewrdname(k) + ".txt" + " not found, cannot run");
+  if (rc.options.optanybase) {
+    for (int k = 1; k <= rc.settings.basefilecount; ++k) {
+      if (findbasefile(rc, k) || !fixbasename(rc, rc.settings.progdir, basewrdname(k))) continue;
+      stopwith(rc, common::shownname(rc.settings.progdir) + basewrdname(k) + ".txt" +
+                       " not found, cannot run");
     }
-    if (rc.stoprun) return;
+    if (rc.control.stoprun) return;
   }
-  if (rc.tempopen) rc.tempfile->close();
-  rc.tempopen = false;
-  rc.tempfile = std::make_unique<common::TextWriter>(kTempFileName);
-  rc.tempopen = true;
+  if (rc.files.tempfile) rc.files.tempfile->close();
+  rc.files.tempfile.reset();
+  rc.files.tempfile = std::make_unique<common::TextWriter>(kTempFileName);
   rc.store.reset(kTreeFileName);
-  rc.typegrew = rc.famgrew = false;
-  for (auto* counters :
-       {&rc.listtypes, &rc.listfams, &rc.listmembers, &rc.listheads, &rc.listtokens})
+  rc.trees.typegrew = rc.trees.famgrew = false;
+  for (auto* counters : {&rc.counts.listtypes, &rc.counts.listfams, &rc.counts.listmembers,
+                         &rc.counts.listheads, &rc.counts.listtokens})
     counters->fill(0);
-  rc.othertokens = rc.othertypes = rc.basetypes = rc.totaltokens = rc.totalfams = 0;
-  rc.newtypes = rc.depth = 0;
-  rc.typeroots.clear();
-  rc.famroots.clear();
-  rc.typesbyrange.fill(0);
-  rc.famsbyrange.fill(0);
+  rc.counts.othertokens = rc.counts.othertypes = rc.counts.totaltokens = rc.counts.totalfams = 0;
+  rc.counts.newtypes = rc.control.depth = 0;
+  rc.trees.typeroots.clear();
+  rc.trees.famroots.clear();
+  rc.counts.typesbyrange.fill(0);
+  rc.counts.famsbyrange.fill(0);
   loadcharclasses(rc);
 }
 
 void closetempfiles(TRunContext& rc) {
   if (rc.store.closetreefile()) common::removeifexists(kTreeFileName);
-  if (rc.tempopen) {
-    rc.tempopen = false;
-    auto file = std::move(rc.tempfile);
+  if (rc.files.tempfile) {
+    auto file = std::move(rc.files.tempfile);
     common::removeifexists(kTempFileName);
     file->close();
   }
@@ -165,7 +167,7 @@ void checkinputfiles(TRunContext& rc) {
   for (const std::string& line : lines) {
     if (!common::fileexists(line))
       writeprogress(rc, common::shownname(line) + " not found", "ERROR", 0);
-    else if (line == rc.resultsname)
+    else if (line == rc.settings.resultsname)
       writeprogress(rc, common::shownname(line) + " same as results file", "ERROR", 0);
     else
       kept.push_back(line);
@@ -184,32 +186,33 @@ bool nextinputfile(TRunContext& rc, std::string& name, int& index) {
 }
 
 bool openresults(TRunContext& rc) {
-  if (rc.screen.option(TOption::kBatchFiles)) {
+  if (rc.options.optbatch) {
     std::vector<std::string> lines = rc.screen.inputlines();
-    rc.resultsname = batchname(lines.at(static_cast<std::size_t>(rc.fileindex - 1)));
-    rc.screen.showresultsname(rc.resultsname);
+    rc.settings.resultsname =
+        batchname(lines.at(static_cast<std::size_t>(rc.control.fileindex - 1)));
+    rc.screen.showresultsname(rc.settings.resultsname);
   }
-  if (rc.resultsname.empty()) {
+  if (rc.settings.resultsname.empty()) {
     rc.screen.inform("No save file selected, cannot run");
     stopwith(rc, "Save File not set, cannot run");
     return false;
   }
-  if (!rc.resultsopen) {
-    rc.resultsfile = std::make_unique<common::TextWriter>(
-        rc.resultsname, false, common::resultsencoding(rc.resultsencoding, readsunicode(rc)));
-    rc.resultsopen = true;
+  if (!rc.files.resultsfile) {
+    rc.files.resultsfile = std::make_unique<common::TextWriter>(
+        rc.settings.resultsname, false,
+        common::resultsencoding(rc.settings.resultsencoding, readsunicode(rc)));
   }
   return true;
 }
 
 bool readsunicode(const TRunContext& rc) {
   std::vector<std::string> texts = rc.screen.inputlines();
-  if (rc.screen.option(TOption::kBatchFiles)) {
-    const auto at = static_cast<std::size_t>(rc.fileindex - 1);
+  if (rc.options.optbatch) {
+    const auto at = static_cast<std::size_t>(rc.control.fileindex - 1);
     texts = at < texts.size() ? std::vector<std::string>{texts[at]} : std::vector<std::string>{};
   }
-  if (rc.optanybase)
-    for (int k = 1; k <= rc.basefilecount; ++k)
+  if (rc.options.optanybase)
+    for (int k = 1; k <= rc.settings.basefilecount; ++k)
       if (listswitchedon(rc, k))
         if (auto found = findbasefile(rc, k)) texts.push_back(*found);
   return std::any_of(texts.begin(), texts.end(), [](const std::string& path) {

@@ -25,7 +25,7 @@ void checkinputfiles(TRunContext& rc);
 // name receives input line index (0-based) and index advances; false when none is left.
 bool nextinputfile(TRunContext& rc, std::string& name, int& index);
 // Settles the results name (batch naming) and creates the results file if it is not open, in the
-// encoding rc.resultsencoding asks for.
+// encoding rc.settings.resultsencoding asks for.
 bool openresults(TRunContext& rc);
 // Whether a text of this results file (all inputs, or in a batch run the current one) or a base
 // word file it will read is UTF-8 or UTF-16.

@@ -13,11 +13,12 @@ namespace kestrom {
 
 void loadcharclasses(TRunContext& rc) {
   common::TDecodeReport report;
-  common::loadcharclasses(rc.charclasses, common::resolvenocase(rc.progdir, kClassFileName),
+  common::loadcharclasses(rc.settings.charclasses,
+                          common::resolvenocase(rc.settings.progdir, kClassFileName),
                           common::TDefaultClasses::kProfiler, &report);
   reportoutside(rc, report);
   for (int c = 1; c < kFirstRootCode; ++c)
-    if (rc.charclasses.cls[c] >= 2) rc.charclasses.cls[c] = 1;
+    if (rc.settings.charclasses.cls[c] >= 2) rc.settings.charclasses.cls[c] = 1;
 }
 
 bool nextword(const common::TCharClasses& classes, std::string_view line, int& pos,
@@ -59,16 +60,16 @@ void scanfile(TRunContext& rc, const std::string& name) {
   }
   reader.rewind();
   writeprogress(rc, "Processing file: " + common::shownname(name), "", 1);
-  rc.curslot = rc.screen.option(TOption::kBatchFiles) ? 1 : rc.fileindex;
+  rc.control.curslot = rc.options.optbatch ? 1 : rc.control.fileindex;
 
   // Words are kept upper-cased and classed as such, so lines are cut without being copied.
-  const common::TMappedTableLens upper(rc.charclasses, common::kUpper1252.map);
+  const common::TMappedTableLens upper(rc.settings.charclasses, common::kUpper1252.map);
 
   std::int32_t linecount = 0;
   std::int32_t wordcount = 0;
   // Words go into the type tree in batches, each complete before any progress is logged.
   TTypeAdder adder(rc);
-  TShortText& word = rc.curword;
+  TShortText& word = rc.control.curword;
   while (reader.next(line)) {
     line = trimcontrols(line);
     ++linecount;
@@ -82,13 +83,13 @@ void scanfile(TRunContext& rc, const std::string& name) {
     while (const std::size_t len = common::cutword<TShortText::kMax, common::TLongRun::kSplit>(
                upper, line.data(), line.size(), pos, word.chars)) {
       word.len = static_cast<std::uint8_t>(len);
-      ++rc.totaltokens;
+      ++rc.counts.totaltokens;
       ++wordcount;
       adder.add(word);
     }
   }
   adder.flush();
-  if (rc.resultsopen) rc.resultsfile->endline();
+  if (rc.files.resultsfile) rc.files.resultsfile->endline();
   writeprogress(rc, " Number of lines: " + std::to_string(linecount), "", 0);
   const bool outside = reader.report().outside > 0;
   writeprogress(rc, " Number of words: " + std::to_string(wordcount), "", outside ? 0 : 1);

@@ -50,7 +50,7 @@ std::int32_t partition(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortC
 }  // namespace
 
 int noderange(const TRunContext& rc, const TWordNode& node) {
-  const int files = std::min(rc.fileindex, TFileFreqs::kSlots);
+  const int files = std::min(rc.control.fileindex, TFileFreqs::kSlots);
   int range = 0;
   for (int k = 1; k <= files; ++k)
     if (node.filefreq[k] > 0) ++range;

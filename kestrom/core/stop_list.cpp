@@ -16,14 +16,14 @@ namespace {
 // The list lives only while the box is ticked, whoever unticks it.
 void untick(TRunContext& rc) {
   rc.screen.setoption(TOption::kUseStopList, false);
-  rc.stopwords.reset();
+  rc.settings.stopwords.reset();
 }
 
 }  // namespace
 
 void UseStopListClick(TRunContext& rc, const std::optional<std::string>& chosen) {
   if (!rc.screen.option(TOption::kUseStopList)) {
-    rc.stopwords.reset();
+    rc.settings.stopwords.reset();
     return;
   }
   if (!chosen) {
@@ -36,14 +36,13 @@ void UseStopListClick(TRunContext& rc, const std::optional<std::string>& chosen)
     untick(rc);
     return;
   }
-  rc.stopwords = std::make_unique<std::vector<std::string>>();
-  rc.stopname = *chosen;
+  rc.settings.stopwords = std::make_unique<std::vector<std::string>>();
   if (exists) readstoplist(rc, *chosen);
 }
 
 void readstoplist(TRunContext& rc, const std::string& name) {
-  if (!rc.stopwords) rc.stopwords = std::make_unique<std::vector<std::string>>();
-  std::vector<std::string>& words = *rc.stopwords;
+  if (!rc.settings.stopwords) rc.settings.stopwords = std::make_unique<std::vector<std::string>>();
+  std::vector<std::string>& words = *rc.settings.stopwords;
   common::LineReader reader(name);
   std::string_view line;
   while (reader.next(line)) {
@@ -55,9 +54,9 @@ void readstoplist(TRunContext& rc, const std::string& name) {
 }
 
 bool isstopword(const TRunContext& rc, std::string_view word) {
-  if (!rc.stopwords) return false;
+  if (!rc.settings.stopwords) return false;
   std::string key = common::uppercased1252(std::string(word));
-  return std::binary_search(rc.stopwords->begin(), rc.stopwords->end(), key);
+  return std::binary_search(rc.settings.stopwords->begin(), rc.settings.stopwords->end(), key);
 }
 
 void processstopwords(TRunContext& rc) {
@@ -69,10 +68,10 @@ void processstopwords(TRunContext& rc) {
     if (node.listnum != kNoList || !isstopword(rc, node.word.view())) continue;
     node.listnum = kStopList;
     writenode(rc, n, node);
-    --rc.othertypes;
+    --rc.counts.othertypes;
     std::int32_t tokens = 0;
     for (int k = 1; k <= TFileFreqs::kSlots; ++k) tokens += node.filefreq[k];
-    rc.totaltokens -= tokens;
+    rc.counts.totaltokens -= tokens;
   }
 }
 

@@ -15,7 +15,7 @@ namespace kestrom {
 // with a box whose OK keeps the box ticked with an empty stop list.
 void UseStopListClick(TRunContext& rc, const std::optional<std::string>& chosen);
 
-// Adds the first 30 characters of every line of the file, upper-cased, to rc.stopwords.
+// Adds the first 30 characters of every line of the file, upper-cased, to rc.settings.stopwords.
 void readstoplist(TRunContext& rc, const std::string& name);
 
 // Whether word is in the stop list (without regard to letter case); false without a stop list.

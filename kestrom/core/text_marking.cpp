@@ -40,10 +40,10 @@ TLineMarks findmarks(TRunContext& rc, const std::string& line, Blank blank) {
       common::uppercased1252(line.substr(found.first, found.last - found.first));
   int pos = 1;
   TShortText word;
-  while (nextword(rc.charclasses, upper, pos, word)) {
+  while (nextword(rc.settings.charclasses, upper, pos, word)) {
     found.marks.emplace_back(
         found.first + static_cast<std::size_t>(pos - 1),
-        listmark(checklistnum(rc, rc.typeroots[static_cast<unsigned char>(word.chars[0])],
+        listmark(checklistnum(rc, rc.trees.typeroots[static_cast<unsigned char>(word.chars[0])],
                               word.view())));
   }
   return found;
@@ -104,7 +104,7 @@ void marktexts(TRunContext& rc, const std::vector<std::string>& lines) {
                     "ERROR", 0);
       continue;
     }
-    if (common::fileexists(markname) && !rc.optoverwrite &&
+    if (common::fileexists(markname) && !rc.options.optoverwrite &&
         !rc.screen.confirm("File " + common::shownname(markname) + " exists. Overwrite?", true))
       continue;
     writeprogress(rc, "Marking file: " + common::shownname(name), "", 0);
@@ -113,7 +113,7 @@ void marktexts(TRunContext& rc, const std::vector<std::string>& lines) {
     common::TextWriter mark(markname, false, text.encoding());
     mark.endline();
     mark.writeline("Unmarked words are in Basewrd1.txt");
-    for (int k = 2; k <= rc.basefilecount; ++k)
+    for (int k = 2; k <= rc.settings.basefilecount; ++k)
       mark.writeline("Words marked with <" + std::to_string(k) + "> are in Basewrd" +
                      std::to_string(k) + ".txt");
     mark.writeline("Words marked with <!> are not in any of the lists");

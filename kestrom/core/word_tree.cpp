@@ -26,10 +26,10 @@ int compareblockword(const TNodeStore& store, std::int32_t n, const TBlockKey& k
 
 // A word found at node n after a path of memory and disk nodes gains one token in place.
 void countfound(TRunContext& rc, std::int32_t n, std::int32_t memory, std::int32_t disk) {
-  rc.store.countinplace(n, rc.curslot);
+  rc.store.countinplace(n, rc.control.curslot);
   // The recursive insertion reads every node on its path once and writes it back once.
   rc.store.countpath(memory, disk);
-  rc.depth += memory + disk;
+  rc.control.depth += memory + disk;
 }
 
 // One node on the way down to a word, and the side the way goes on from it.
@@ -51,13 +51,13 @@ void insertwhole(TRunContext& rc, std::int32_t& root, const TShortText& word, bo
         p.word = word;
         p.typefreq = 1;
         p.listnum = kNoList;
-        p.filefreq[rc.curslot] = 1;
-        ++rc.othertypes;
-        ++rc.newtypes;
+        p.filefreq[rc.control.curslot] = 1;
+        ++rc.counts.othertypes;
+        ++rc.counts.newtypes;
       },
       [&](TWordNode& p, std::int32_t n) {
         ++p.typefreq;
-        ++p.filefreq[rc.curslot];
+        ++p.filefreq[rc.control.curslot];
         writenode(rc, n, p);
       });
 }
@@ -121,19 +121,19 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
   // A new word: every node on the path is read and written back once, and the new node is
   // written below the last one.
   store.countpath(memory, disk);
-  rc.depth += steps + 1;
+  rc.control.depth += steps + 1;
   const std::int32_t fresh = store.newnode();
   TWordNode p{};
   p.balance = 0;
   p.word = word;
   p.typefreq = 1;
   p.listnum = kNoList;
-  p.filefreq[rc.curslot] = 1;
+  p.filefreq[rc.control.curslot] = 1;
   p.left = -1;
   p.right = -1;
-  ++rc.othertypes;
+  ++rc.counts.othertypes;
   writenode(rc, fresh, p);
-  ++rc.newtypes;
+  ++rc.counts.newtypes;
 
   // Points the link that led to path step i at node n.
   auto relink = [&](int i, std::int32_t n) {
@@ -142,7 +142,7 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
       return;
     }
     const TStep& parent = path[static_cast<std::size_t>(i - 1)];
-    TNodeLinks links = store.readlinks(parent.node, kWhere, rc.depth);
+    TNodeLinks links = store.readlinks(parent.node, kWhere, rc.control.depth);
     (parent.left ? links.left : links.right) = n;
     store.setlinks(parent.node, links);
   };
@@ -155,7 +155,7 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
     const std::int32_t top = path[static_cast<std::size_t>(i)].node;
     const bool leftside = path[static_cast<std::size_t>(i)].left;
     const std::int8_t sign = leftside ? -1 : 1;  // the side that grew
-    TNodeLinks lp = store.readlinks(top, kWhere, rc.depth);
+    TNodeLinks lp = store.readlinks(top, kWhere, rc.control.depth);
     if (lp.balance == -sign) {
       lp.balance = 0;
       grew = false;
@@ -173,7 +173,7 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
     auto near = [leftside](TNodeLinks& l) -> std::int32_t& { return leftside ? l.left : l.right; };
     auto far = [leftside](TNodeLinks& l) -> std::int32_t& { return leftside ? l.right : l.left; };
     const std::int32_t child = near(lp);
-    TNodeLinks lc = store.readlinks(child, kWhere, rc.depth);
+    TNodeLinks lc = store.readlinks(child, kWhere, rc.control.depth);
     store.countread(child);
     std::int32_t newtop;
     if (lc.balance == sign) {
@@ -188,7 +188,7 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
       newtop = child;
     } else {
       const std::int32_t middle = far(lc);
-      TNodeLinks lm = store.readlinks(middle, kWhere, rc.depth);
+      TNodeLinks lm = store.readlinks(middle, kWhere, rc.control.depth);
       store.countread(middle);
       far(lc) = near(lm);
       near(lm) = child;
@@ -362,7 +362,7 @@ void TTypeAdder::flush() {
       const TShortText& word = words_[static_cast<std::size_t>(i)];
       const auto first = static_cast<unsigned char>(word.chars[0]);
       TSearch& s = searches_[static_cast<std::size_t>(i)];
-      s.n = rc_.typeroots[first];
+      s.n = rc_.trees.typeroots[first];
       s.memory = s.disk = 0;
       s.stamp = rotations(first);
       s.havekey = s.haveprefix = s.found = false;
@@ -372,7 +372,7 @@ void TTypeAdder::flush() {
         s.memory = cached.memory;
         s.disk = cached.disk;
         s.found = true;
-        rc_.store.prefetchcount(s.n, rc_.curslot);
+        rc_.store.prefetchcount(s.n, rc_.control.curslot);
         continue;
       }
       if (s.n == -1) continue;
@@ -390,7 +390,7 @@ void TTypeAdder::flush() {
     for (int& slot : window) {
       if (slot < 0) continue;
       const auto i = static_cast<std::size_t>(slot);
-      if (step(rc_.store, rc_.curslot, searches_[i], words_[i])) continue;
+      if (step(rc_.store, rc_.control.curslot, searches_[i], words_[i])) continue;
       slot = start();
       if (slot < 0) --running;
     }
@@ -402,15 +402,15 @@ void TTypeAdder::flush() {
     const TSearch& s = searches_[static_cast<std::size_t>(i)];
     const TShortText& word = words_[static_cast<std::size_t>(i)];
     const auto first = static_cast<unsigned char>(word.chars[0]);
-    rc_.depth = 0;
+    rc_.control.depth = 0;
     if (s.found && unmoved(word, s.stamp)) {
       countfound(rc_, s.n, s.memory, s.disk);
-      rc_.typegrew = false;
+      rc_.trees.typegrew = false;
       remember(s, word);
       continue;
     }
     TReshape reshape;
-    if (insertword(rc_, rc_.typeroots[first], word, rc_.typegrew, reshape)) {
+    if (insertword(rc_, rc_.trees.typeroots[first], word, rc_.trees.typegrew, reshape)) {
       std::unique_ptr<TRotationLog>& log = logs_[first];
       if (!log) log.reset(new TRotationLog);
       log->ring[log->count++ % TRotationLog::kSize] = reshape;

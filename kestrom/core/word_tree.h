@@ -12,13 +12,15 @@
 namespace kestrom {
 
 // Inserts word (1 to 30 characters, upper case) under root, or counts one more occurrence of
-// it in the filefreq slot rc.curslot. grew tells whether the tree under root grew in height.
+// it in the filefreq slot rc.control.curslot. grew tells whether the tree under root grew in
+// height.
 void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew);
 
 // Adds the words of the texts to the type tree as addtowrdlist does, word by word in the order
-// given, with rc.depth set to 0 before each word and rc.typegrew as grew. Words wait in a batch
-// until it is full or flushed: their searches run side by side, so that their memory accesses
-// overlap, and the paths of frequent words are cached until a rotation may have moved them.
+// given, with rc.control.depth set to 0 before each word and rc.trees.typegrew as grew. Words wait
+// in a batch until it is full or flushed: their searches run side by side, so that their memory
+// accesses overlap, and the paths of frequent words are cached until a rotation may have moved
+// them.
 class TTypeAdder {
  public:
   explicit TTypeAdder(TRunContext& rc);

@@ -101,9 +101,9 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   File1->addAction("Move/Copy Basewords", this, &Tmain_screen::MakeNewBaseList1Click);
   File1->addAction("Make Head Word List", this, &Tmain_screen::MakeHeadWordList1Click);
   File1->addAction("&Exit", this, &Tmain_screen::Exit1Click);
-  rc_.resultsencoding = common::loadresultsencoding(kSettingsApplication);
+  rc_.settings.resultsencoding = common::loadresultsencoding(kSettingsApplication);
   common::addresultsencodingmenu(menuBar()->addMenu("&Options"), kSettingsApplication,
-                                 rc_.resultsencoding);
+                                 rc_.settings.resultsencoding);
   menuBar()->addAction("Help", this, &Tmain_screen::Help1Click);
 
   connect(Process_files, &QPushButton::clicked, this, &Tmain_screen::Process_filesClick);
@@ -120,8 +120,8 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
           &Tmain_screen::sortbyrangeClick);
 
   // Initialise: the start-up directory holds the base word files and kestrom.txt.
-  rc_.progdir = common::currentdir();
-  rc_.basefilecount = 3;
+  rc_.settings.progdir = common::currentdir();
+  rc_.settings.basefilecount = 3;
 
   common::sizeandcentre(this, kClientWidth, kClientHeight);
 }
@@ -200,14 +200,14 @@ void Tmain_screen::showerror(const QString& text) {
 
 QStringList Tmain_screen::chooseinputfiles() {
   return QFileDialog::getOpenFileNames(
-      this, "Open", common::pathtoqt(rc_.progdir),
+      this, "Open", common::pathtoqt(rc_.settings.progdir),
       "Text Files (*.txt);;Kestrom Files (*.dos);;All files (*.*)");
 }
 
 QString Tmain_screen::chooseresultsfile() {
   // An open dialog that also takes the name of a file yet to be made; the overwrite question is
   // the core's.
-  QFileDialog dialog(this, "Save", common::pathtoqt(rc_.progdir),
+  QFileDialog dialog(this, "Save", common::pathtoqt(rc_.settings.progdir),
                      "Results Files (*_kestrom.txt);;All files (*.*)");
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -216,8 +216,9 @@ QString Tmain_screen::chooseresultsfile() {
 }
 
 std::optional<QString> Tmain_screen::choosestopfile() {
-  QString name = QFileDialog::getOpenFileName(this, "Stop List", common::pathtoqt(rc_.progdir),
-                                              "Stop Files (*.txt);;All files (*.*)");
+  QString name =
+      QFileDialog::getOpenFileName(this, "Stop List", common::pathtoqt(rc_.settings.progdir),
+                                   "Stop Files (*.txt);;All files (*.*)");
   if (name.isEmpty()) return std::nullopt;
   return name;
 }
@@ -285,7 +286,7 @@ void Tmain_screen::BaseWrdNumChange(const QString& text) {
     showerror("'" + text + "' is not a valid integer value");
     return;
   }
-  rc_.basefilecount = value;
+  rc_.settings.basefilecount = value;
 }
 
 void Tmain_screen::Udate_BasewordsClick() {

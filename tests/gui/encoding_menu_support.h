@@ -57,6 +57,15 @@ inline void addrows() {
   QTest::newRow("unknown stored") << "latin-9" << kAuto << kWindows1252;
 }
 
+// The results encoding of a window's run context: kestrom keeps it among the settings.
+template <class Context>
+common::TResultsEncoding encodingof(const Context& rc) {
+  if constexpr (requires { rc.settings; })
+    return rc.settings.resultsencoding;
+  else
+    return rc.resultsencoding;
+}
+
 // Runs one row of addrows() on windows of type Window, whose settings are application's.
 template <class Window>
 void checkchoice(const char* application) {
@@ -72,18 +81,18 @@ void checkchoice(const char* application) {
   }
   Window w;
   QCOMPARE(actions(w).size(), 3);
-  QVERIFY(w.context().resultsencoding == start);
+  QVERIFY(encodingof(w.context()) == start);
   QCOMPARE(ticked(w), QStringList{captionof(start)});
 
   for (QAction* action : actions(w))
     if (action->text() == captionof(chosen)) action->trigger();
-  QVERIFY(w.context().resultsencoding == chosen);
+  QVERIFY(encodingof(w.context()) == chosen);
   QCOMPARE(ticked(w), QStringList{captionof(chosen)});
   QCOMPARE(QSettings("kestrom", application).value("resultsEncoding").toString(),
            common::resultsencodingname(chosen));
 
   Window next;
-  QVERIFY(next.context().resultsencoding == chosen);
+  QVERIFY(encodingof(next.context()) == chosen);
   QCOMPARE(ticked(next), QStringList{captionof(chosen)});
 }
 

@@ -95,7 +95,7 @@ class KestromWindowTest : public QObject {
     ScriptedScreen w;
     QCOMPARE(w.windowTitle(), QString("Kestrom"));
     QCOMPARE(w.BaseWrdNum->text(), QString("3"));
-    QCOMPARE(w.context().basefilecount, 3);
+    QCOMPARE(w.context().settings.basefilecount, 3);
     QCOMPARE(w.Process_files->geometry(), QRect(8, 288, 125, 25));
     QCOMPARE(w.ListFiles->geometry(), QRect(8, 32, 305, 241));
     for (TOption o : {TOption::kBasewrd1On, TOption::kForms, TOption::kSortByAlpha})
@@ -104,7 +104,7 @@ class KestromWindowTest : public QObject {
       QVERIFY(!w.option(o));
     QVERIFY(!w.checkbox(TOption::kZeroBaseWords)->isEnabled());
     QVERIFY(w.checkbox(TOption::kSortByFreq)->isEnabled());  // no exclusion before a click
-    QVERIFY(w.context().progdir.back() == '/');
+    QVERIFY(w.context().settings.progdir.back() == '/');
   }
 
   void openAppendsInReverseOrder() {
@@ -134,7 +134,7 @@ class KestromWindowTest : public QObject {
     ScriptedScreen w;
     w.saveanswer = chosen;
     w.Save1Click();
-    QCOMPARE(QString::fromStdString(w.context().resultsname), named);
+    QCOMPARE(QString::fromStdString(w.context().settings.resultsname), named);
     QCOMPARE(w.Label4->text(), named);
   }
 
@@ -147,7 +147,7 @@ class KestromWindowTest : public QObject {
     w.answers = {false};
     w.Save1Click();
     QCOMPARE(w.shown.last(), QString("File report_kestrom.txt exists. Overwrite?"));
-    QCOMPARE(w.context().resultsname, std::string("first_kestrom.txt"));
+    QCOMPARE(w.context().settings.resultsname, std::string("first_kestrom.txt"));
     QCOMPARE(w.Label4->text(), QString("first_kestrom.txt"));
   }
 
@@ -155,16 +155,16 @@ class KestromWindowTest : public QObject {
     ScriptedScreen w;
     w.show();
     w.BaseWrdNum->clear();
-    QCOMPARE(w.context().basefilecount, 3);
+    QCOMPARE(w.context().settings.basefilecount, 3);
     QTest::keyClicks(w.BaseWrdNum, "1");
-    QCOMPARE(w.context().basefilecount, 1);
+    QCOMPARE(w.context().settings.basefilecount, 1);
     QTest::keyClicks(w.BaseWrdNum, "2");
-    QCOMPARE(w.context().basefilecount, 12);
+    QCOMPARE(w.context().settings.basefilecount, 12);
     w.BaseWrdNum->selectAll();
     QTest::keyClick(w.BaseWrdNum, Qt::Key_Delete);
-    QCOMPARE(w.context().basefilecount, 12);
+    QCOMPARE(w.context().settings.basefilecount, 12);
     QTest::keyClicks(w.BaseWrdNum, "4x");
-    QCOMPARE(w.context().basefilecount, 4);
+    QCOMPARE(w.context().settings.basefilecount, 4);
     QCOMPARE(w.shown.last(), QString("'4x' is not a valid integer value"));
   }
 
@@ -204,9 +204,9 @@ class KestromWindowTest : public QObject {
     w.stopanswer = "stop.txt";
     stop->click();
     QVERIFY(stop->isChecked());
-    QVERIFY(w.context().stopwords && w.context().stopwords->size() == 1);
+    QVERIFY(w.context().settings.stopwords && w.context().settings.stopwords->size() == 1);
     stop->click();
-    QVERIFY(!w.context().stopwords);
+    QVERIFY(!w.context().settings.stopwords);
     w.stopanswer.reset();
     stop->click();  // dialog cancelled
     QVERIFY(!stop->isChecked());
@@ -251,7 +251,7 @@ class KestromWindowTest : public QObject {
     QCOMPARE(w.ListFiles->toPlainText(), u"/d/été.txt"_qs);
     w.saveanswer = u"réponse.txt"_qs;
     w.Save1Click();
-    QCOMPARE(w.context().resultsname, u"réponse_kestrom.txt"_qs.toStdString());
+    QCOMPARE(w.context().settings.resultsname, u"réponse_kestrom.txt"_qs.toStdString());
     QCOMPARE(w.Label4->text(), u"réponse_kestrom.txt"_qs);
   }
 
@@ -260,7 +260,7 @@ class KestromWindowTest : public QObject {
     const QString text = dir_.path() + u"/café “1”.txt"_qs;
     QVERIFY(QFile::copy(QString::fromStdString(examples + "/texts/ca01.txt"), text));
     ScriptedScreen w;
-    w.context().progdir = examples + "/";
+    w.context().settings.progdir = examples + "/";
     w.openanswer = {text};
     w.Open1Click();
     w.saveanswer = "named.txt";
@@ -276,7 +276,7 @@ class KestromWindowTest : public QObject {
     const std::string examples = KESTROM_EXAMPLES;
     ScriptedScreen w;
     w.show();
-    w.context().progdir = examples + "/";
+    w.context().settings.progdir = examples + "/";
     w.openanswer = {QString::fromStdString(examples + "/texts/ca01.txt"),
                     QString::fromStdString(examples + "/texts/cb01.txt")};
     w.Open1Click();
@@ -292,7 +292,7 @@ class KestromWindowTest : public QObject {
 
   void moveCopyDialog() {
     ScriptedScreen w;
-    w.context().progdir = QDir::currentPath().toStdString() + "/";
+    w.context().settings.progdir = QDir::currentPath().toStdString() + "/";
     writeall("BASEWRD1.txt", "cat 0\r\ndog 5\r\n");
     kestrom::TFormCopyHeadwords dialog(w.context(), &w);
     QCOMPARE(dialog.windowTitle(), QString("FormCopyHeadwords"));
@@ -309,7 +309,7 @@ class KestromWindowTest : public QObject {
 
   void headwordDialog() {
     ScriptedScreen w;
-    w.context().progdir = QDir::currentPath().toStdString() + "/";
+    w.context().settings.progdir = QDir::currentPath().toStdString() + "/";
     writeall("BASEWRD1.txt", "ice cream 12\r\n\tices 1\r\n");
     kestrom::TMakeHeadWord dialog(w.context(), &w);
     QCOMPARE(dialog.windowTitle(), QString("Make Headword List"));
