@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/aligned_number.h"
 #include "kestrom/core/sorting.h"
 
 namespace kestrom {
@@ -10,12 +11,6 @@ namespace kestrom {
 namespace {
 
 constexpr int kFamilyLists = 100;
-
-void rightaligned(std::string& out, std::int64_t value, std::size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < width) out.append(width - digits.size(), ' ');
-  out += digits;
-}
 
 bool inlist(const TWordNode& node, int list) { return !node.word.empty() && node.listnum == list; }
 
@@ -32,16 +27,16 @@ void writerow(TRunContext& rc, const TWordNode& node, bool family) {
   if (rc.options.optwritenumbers) {
     row.append(std::max<std::size_t>(1, TShortText::kMax - node.word.len), ' ');
     row += '\t';
-    rightaligned(row, range, 6);
+    common::appendrightaligned(row, range, 6);
     row += '\t';
-    rightaligned(row, node.typefreq, 6);
+    common::appendrightaligned(row, node.typefreq, 6);
     if (family) {
       row += '\t';
-      rightaligned(row, node.famfreq, 6);
+      common::appendrightaligned(row, node.famfreq, 6);
     }
     for (int k = 1, files = filecolumns(rc); k <= files; ++k) {
       row += '\t';
-      rightaligned(row, node.filefreq[k], 6);
+      common::appendrightaligned(row, node.filefreq[k], 6);
     }
   }
   rc.files.tempfile->writeline(row);
