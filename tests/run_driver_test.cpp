@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <new>
 
 #include "common/textfile.h"
 #include "kestrom/core/results_name.h"
@@ -307,6 +308,45 @@ TEST(RunDriverFault, BrokenStoreLogsItsLineAsTheLastOfTheResultsAndStops) {
   const std::string last = "ERROR " + what + "\r\n";
   EXPECT_EQ(results.substr(results.size() - std::min(results.size(), last.size())), last);
   EXPECT_TRUE(exists("tree.dvp"));  // left for a look at what went wrong
+}
+
+// A screen that runs out of memory once, when the first file's word count is logged.
+class ExhaustingScreen : public kestrom::HeadlessScreen {
+ public:
+  bool exhausted = false;
+  bool tempfileswereopen = false;
+  int addprogressline(const std::string& text) override {
+    if (!exhausted && text.find("Number of words") != std::string::npos) {
+      exhausted = true;
+      tempfileswereopen = exists("tree.dvp") && exists("temp$$$.dvp");
+      throw std::bad_alloc();
+    }
+    return HeadlessScreen::addprogressline(text);
+  }
+};
+
+TEST(RunDriverFault, ExhaustedMemoryClosesTheFilesAndTheNextRunStartsClean) {
+  testing_support::ScratchDir dir;
+  ExhaustingScreen screen;
+  kestrom::TRunContext rc{screen};
+  rc.settings.progdir = dir.path();
+  for (int k = 1; k <= 3; ++k) writefile("BASEWRD" + std::to_string(k) + ".txt", "the\r\n");
+  writefile("a.txt", "The cat sat on the mat\r\n");
+  screen.inputs = {"a.txt"};
+  rc.settings.resultsname = "out_kestrom.txt";
+  EXPECT_THROW(kestrom::Process_filesClick(rc), std::bad_alloc);
+  EXPECT_TRUE(screen.tempfileswereopen);
+  EXPECT_EQ(rc.files.resultsfile, nullptr);
+  EXPECT_EQ(rc.files.tempfile, nullptr);
+  EXPECT_FALSE(exists("tree.dvp"));
+  EXPECT_FALSE(exists("temp$$$.dvp"));
+
+  kestrom::Process_filesClick(rc);
+  EXPECT_FALSE(rc.control.stoprun);
+  EXPECT_EQ(rc.counts.totaltokens, 6);
+  EXPECT_EQ(rc.store.nodecount(), 6);  // five types and the family of THE
+  EXPECT_NE(readfile("out_kestrom.txt").find(" ...Finished"), std::string::npos);
+  EXPECT_FALSE(exists("tree.dvp"));
 }
 
 TEST(ResultsNameTest, SaveAndBatchNaming) {

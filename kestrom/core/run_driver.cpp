@@ -2,6 +2,7 @@
 #include "kestrom/core/run_driver.h"
 
 #include <algorithm>
+#include <new>
 
 #include "common/encoding.h"
 #include "common/filenames.h"
@@ -25,7 +26,8 @@ void nofiles(TRunContext& rc) {
   stopwith(rc, "No Files selected for processing cannot run");
 }
 
-// Closes every file of a command that an I/O failure ended, so the next command starts anew.
+// Closes every file of a command that an I/O failure or exhausted memory ended, so the next command
+// starts anew.
 void abandonrun(TRunContext& rc) {
   if (auto file = std::move(rc.files.resultsfile)) {
     try {
@@ -87,6 +89,10 @@ void Process_filesClick(TRunContext& rc) {
   try {
     runfiles(rc);
   } catch (const common::IoError&) {
+    abandonrun(rc);
+    throw;
+  } catch (const std::bad_alloc&) {
+    // The front end reports exhausted memory; the files must not outlive the command.
     abandonrun(rc);
     throw;
   } catch (const TFatalStoreError& fault) {
