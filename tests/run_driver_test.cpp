@@ -1,12 +1,14 @@
-// The run driver: checks with their messages, combined and batch runs, temporary files and
-// recovery from an I/O failure.
+// The run driver: checks with their messages, combined and batch runs, temporary files, the
+// options snapshot, and recovery from an I/O failure or exhausted memory.
 #include "kestrom/core/run_driver.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
+#include <vector>
 
 #include "common/textfile.h"
 #include "kestrom/core/results_name.h"
@@ -347,6 +349,60 @@ TEST(RunDriverFault, ExhaustedMemoryClosesTheFilesAndTheNextRunStartsClean) {
   EXPECT_EQ(rc.store.nodecount(), 6);  // five types and the family of THE
   EXPECT_NE(readfile("out_kestrom.txt").find(" ...Finished"), std::string::npos);
   EXPECT_FALSE(exists("tree.dvp"));
+}
+
+// A screen whose boxes a user flips while the first file is scanned.
+class ClickingScreen : public kestrom::HeadlessScreen {
+ public:
+  bool clicking = false;
+  int addprogressline(const std::string& text) override {
+    if (clicking && text.find("Number of words") != std::string::npos) {
+      clicking = false;
+      for (TOption box : {TOption::kForms, TOption::kSortByAlpha, TOption::kSortByFreq,
+                          TOption::kBatchFiles, TOption::kListOthers, TOption::kWriteNumbers})
+        setoption(box, !option(box));
+    }
+    return HeadlessScreen::addprogressline(text);
+  }
+};
+
+TEST(RunDriverOptions, BoxesClickedDuringARunChangeNothingUntilTheNext) {
+  testing_support::ScratchDir dir;
+  ClickingScreen screen;
+  kestrom::TRunContext rc{screen};
+  rc.settings.progdir = dir.path();
+  for (int k = 1; k <= 3; ++k) writefile("BASEWRD" + std::to_string(k) + ".txt", "the\r\ncat\r\n");
+  writefile("a.txt", "The cat sat on the mat\r\n");
+  writefile("b.txt", "A cat and a dog\r\n");
+  screen.inputs = {"a.txt", "b.txt"};
+  rc.settings.resultsname = "out_kestrom.txt";
+  // The report's time and memory lines may differ between runs.
+  auto stable = [] {
+    const std::string text = readfile("out_kestrom.txt");
+    return text.substr(0, text.find(" time taken was"));
+  };
+  auto stablememo = [&screen] {
+    std::vector<std::string> lines = screen.memo;
+    std::erase_if(lines, [](const std::string& l) { return l.find("time taken") != l.npos; });
+    return lines;
+  };
+  kestrom::Process_filesClick(rc);
+  const std::string untouched = stable();
+  const std::vector<std::string> memo = stablememo();
+
+  screen.memo.clear();
+  screen.clicking = true;
+  kestrom::Process_filesClick(rc);
+  EXPECT_FALSE(screen.clicking);
+  EXPECT_EQ(stable(), untouched);
+  EXPECT_EQ(stablememo(), memo);
+
+  // The next run takes the flipped boxes: one results file per text, sorted by frequency.
+  std::remove("out_kestrom.txt");
+  kestrom::Process_filesClick(rc);
+  EXPECT_FALSE(exists("out_kestrom.txt"));
+  EXPECT_TRUE(exists("a_kestrom.txt"));
+  EXPECT_TRUE(exists("b_kestrom.txt"));
 }
 
 TEST(ResultsNameTest, SaveAndBatchNaming) {
