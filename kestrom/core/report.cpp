@@ -7,12 +7,8 @@
 #include "common/memory_in_use.h"
 #include "common/textfile.h"
 #include "kestrom/core/base_lists.h"
-#include "kestrom/core/base_update.h"
 #include "kestrom/core/list_writers.h"
 #include "kestrom/core/progress.h"
-#include "kestrom/core/sorting.h"
-#include "kestrom/core/stop_list.h"
-#include "kestrom/core/text_marking.h"
 
 namespace kestrom {
 
@@ -43,63 +39,44 @@ std::string fixed2(double value, int width) {
   return buf;
 }
 
-// The marking of a batch run covers the file of this run only: the store holds its words alone.
-std::vector<std::string> filestomark(const TRunContext& rc) {
-  std::vector<std::string> lines = rc.screen.inputlines();
-  if (rc.options.optbatch) {
-    const auto at = static_cast<std::size_t>(rc.control.fileindex - 1);
-    return at < lines.size() ? std::vector<std::string>{lines[at]} : std::vector<std::string>{};
-  }
-  return lines;
-}
-
 bool listwritten(const TRunContext& rc, int k) { return listswitchedon(rc, k); }
 
-void writesummary(TRunContext& rc, common::TextWriter& out) {
-  const int n = rc.settings.basefilecount;
-  std::int64_t listedtokens = 0;
-  std::int64_t listedtypes = 0;
-  std::int64_t families = 0;
-  for (int k = 1; k <= n; ++k) {
-    listedtokens += rc.counts.listtokens[k];
-    listedtypes += rc.counts.listtypes[k];
-    families += rc.counts.listfams[k];
-  }
-  rc.counts.othertokens = rc.counts.totaltokens - static_cast<std::int32_t>(listedtokens) -
-                          rc.counts.listtokens[kStopList];
-  rc.counts.totaltokens -= rc.counts.listtokens[kStopList];
-  const std::int64_t totaltypes = listedtypes + rc.counts.othertypes;
-  rc.counts.totalfams = static_cast<std::int32_t>(families);
+}  // namespace
 
-  for (int k = 1; k <= n; ++k) {
-    out.writeline(padright(numberword(k), 23) + rightaligned(rc.counts.listtokens[k], 8) + "/" +
-                  writepercent(rc.counts.listtokens[k], rc.counts.totaltokens) +
-                  std::string(8, ' ') + rightaligned(rc.counts.listtypes[k], 8) + "/" +
-                  writepercent(rc.counts.listtypes[k], totaltypes) + std::string(8, ' ') +
-                  rightaligned(rc.counts.listfams[k], 8));
+void writesummary(const TProfile& profile, common::TextWriter& out) {
+  const std::int32_t totaltokens = profile.totaltokens;
+  const std::int64_t totaltypes = profile.totaltypes;
+  for (int k = 1; k <= profile.lists; ++k) {
+    const TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
+    out.writeline(padright(numberword(k), 23) + rightaligned(list.tokens, 8) + "/" +
+                  writepercent(list.tokens, totaltokens) + std::string(8, ' ') +
+                  rightaligned(list.types, 8) + "/" + writepercent(list.types, totaltypes) +
+                  std::string(8, ' ') + rightaligned(list.families, 8));
   }
-  out.writeline(padright("not in the lists", 23) + rightaligned(rc.counts.othertokens, 8) + "/" +
-                writepercent(rc.counts.othertokens, rc.counts.totaltokens) + std::string(8, ' ') +
-                rightaligned(rc.counts.othertypes, 8) + "/" +
-                writepercent(rc.counts.othertypes, totaltypes) + std::string(10, ' ') + "?????");
+  out.writeline(padright("not in the lists", 23) + rightaligned(profile.othertokens, 8) + "/" +
+                writepercent(profile.othertokens, totaltokens) + std::string(8, ' ') +
+                rightaligned(profile.othertypes, 8) + "/" +
+                writepercent(profile.othertypes, totaltypes) + std::string(10, ' ') + "?????");
   out.endline();
-  out.writeline(padright("Total", 23) + rightaligned(rc.counts.totaltokens, 8) +
-                std::string(13, ' ') + rightaligned(totaltypes, 8) + std::string(13, ' ') +
-                rightaligned(rc.counts.totalfams, 8));
+  out.writeline(padright("Total", 23) + rightaligned(totaltokens, 8) + std::string(13, ' ') +
+                rightaligned(totaltypes, 8) + std::string(13, ' ') +
+                rightaligned(profile.totalfams, 8));
   out.endline();
   out.endline();
   out.endline();
 }
 
-void writelistsizes(TRunContext& rc) {
+namespace {
+
+void writelistsizes(TRunContext& rc, const TProfile& profile) {
   writeprogress(rc, "", "", 0);
-  for (int k = 1; k <= rc.settings.basefilecount; ++k) {
+  for (int k = 1; k <= profile.lists; ++k) {
+    const TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
     const std::string file = "Number of BASEWRD" + std::to_string(k) + ".txt";
-    writeprogress(
-        rc,
-        file + " types: " + std::to_string(rc.counts.listmembers[k] + rc.counts.listheads[k]) +
-            "  " + file + " families: " + std::to_string(rc.counts.listheads[k]),
-        "", 0);
+    writeprogress(rc,
+                  file + " types: " + std::to_string(list.entries) + "  " + file +
+                      " families: " + std::to_string(list.headwords),
+                  "", 0);
   }
   rc.files.resultsfile->endline();
 }
@@ -152,7 +129,7 @@ void copystaging(TRunContext& rc) {
   while (staged.next(line)) rc.files.resultsfile->writeline(line);
 }
 
-void writestatistics(TRunContext& rc, std::int64_t elapsed) {
+void writestatistics(TRunContext& rc, const TProfile& profile, std::int64_t elapsed) {
   common::TextWriter& out = *rc.files.resultsfile;
   auto row = [&out](const char* label, const std::string& value, const char* unit = "") {
     out.writeline(padright(label, 38) + value + unit);
@@ -164,8 +141,8 @@ void writestatistics(TRunContext& rc, std::int64_t elapsed) {
   row("Number of disk nodes written: ", count(rc.store.diskwrites()));
   row("Number of nodes per second, ",
       count((rc.store.diskreads() + rc.store.diskwrites()) / elapsed));
-  row("Total Number of words, ", count(rc.counts.totaltokens));
-  row("Number of words per second, ", count(rc.counts.totaltokens / elapsed));
+  row("Total Number of words, ", count(profile.totaltokens));
+  row("Number of words per second, ", count(profile.totaltokens / elapsed));
   row("Number of unique words in tree, ", count(rc.counts.newtypes));
   row("Number of unique words per second, ", count(rc.counts.newtypes / elapsed));
   row("Memory used, ", fixed2(static_cast<double>(common::memoryinuse()) / 1048576.0, 12), " MB");
@@ -205,24 +182,19 @@ void formatseconds(std::int64_t s, std::string& text) {
   text += std::to_string(s) + " Seconds ";
 }
 
-void writeresults(TRunContext& rc) {
+void writeresultshead(TRunContext& rc) {
   common::TextWriter& out = *rc.files.resultsfile;
-  if (rc.options.optanybase) readbaselists(rc);
-  if (rc.options.optupdate) updatebaselists(rc);
-  if (rc.options.optmarktexts) marktexts(rc, filestomark(rc));
-  if (rc.options.optsortrange)
-    sortstore(rc, comparerange);
-  else if (rc.options.optsortfreq)
-    sortstore(rc, comparefreq);
-
   out.endline();
   out.endline();
   out.writeline("WORD LIST" + std::string(16, ' ') + "TOKENS/%" + std::string(13, ' ') + "TYPES/%" +
                 std::string(13, ' ') + "FAMILIES");
   out.endline();
-  if (rc.options.optstoplist) processstopwords(rc);
-  writesummary(rc, out);
-  writelistsizes(rc);
+}
+
+void writeresults(TRunContext& rc, const TProfile& profile) {
+  common::TextWriter& out = *rc.files.resultsfile;
+  writesummary(profile, out);
+  writelistsizes(rc, profile);
 
   writelists(rc);
   if (rc.options.optothers || rc.options.optforms)
@@ -238,7 +210,7 @@ void writeresults(TRunContext& rc) {
   formatseconds(elapsed, time);
   writeprogress(rc, time, "", 0);
   out.endline();
-  writestatistics(rc, elapsed);
+  writestatistics(rc, profile, elapsed);
 
   writeprogress(rc, "", "", 1);
   writeprogress(rc, "...Finished", "", 0);

@@ -1,15 +1,22 @@
-// The results report that ends a run: classification by the base lists, update, marking, sort,
-// summary table, sizes of the lists, tables of ranges, the lists, time and statistics.
+// The results report that ends a run, written from its profile: summary table, sizes of the
+// lists, tables of ranges, the lists, time and statistics.
 #pragma once
 
 #include <string>
 
+#include "common/textfile.h"
+#include "kestrom/core/profile.h"
 #include "kestrom/core/run_context.h"
 
 namespace kestrom {
 
-// Writes the report of the run into the results file, closes it and releases the node blocks.
-void writeresults(TRunContext& rc);
+// Writes the heading of the summary table; it precedes the stop-word pass in the file.
+void writeresultshead(TRunContext& rc);
+// Writes the rest of the report of the run into the results file, closes it and releases the node
+// blocks.
+void writeresults(TRunContext& rc, const TProfile& profile);
+// Writes the summary table of profile.
+void writesummary(const TProfile& profile, common::TextWriter& out);
 
 // a of b as a percentage with one decimal, right-aligned in 4 ("  0.0" style; 100.0 takes 5);
 // 0.0 when b is 0.

@@ -72,7 +72,6 @@ struct TTrees {
 // What a run counts.
 struct TRunCounts {
   std::int32_t totaltokens = 0, newtypes = 0, othertypes = 0;
-  std::int32_t othertokens = 0, totalfams = 0;
   // Indexed by list number 1 to 34 (index 0 unused).
   std::array<std::int32_t, kNoList + 1> listtypes{}, listfams{}, listtokens{}, listmembers{},
       listheads{};

@@ -7,10 +7,15 @@
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "kestrom/core/base_lists.h"
+#include "kestrom/core/base_update.h"
+#include "kestrom/core/profile.h"
 #include "kestrom/core/progress.h"
 #include "kestrom/core/report.h"
 #include "kestrom/core/results_name.h"
 #include "kestrom/core/scanner.h"
+#include "kestrom/core/sorting.h"
+#include "kestrom/core/stop_list.h"
+#include "kestrom/core/text_marking.h"
 
 namespace kestrom {
 
@@ -54,6 +59,16 @@ void endwithfault(TRunContext& rc, const TFatalStoreError& fault) {
   }
 }
 
+// The marking of a batch run covers the file of this run only: the store holds its words alone.
+std::vector<std::string> filestomark(const TRunContext& rc) {
+  std::vector<std::string> lines = rc.screen.inputlines();
+  if (rc.options.optbatch) {
+    const auto at = static_cast<std::size_t>(rc.control.fileindex - 1);
+    return at < lines.size() ? std::vector<std::string>{lines[at]} : std::vector<std::string>{};
+  }
+  return lines;
+}
+
 void runfiles(TRunContext& rc) {
   rc.control.starttime = clockseconds();
   rc.control.fileindex = 0;
@@ -73,13 +88,13 @@ void runfiles(TRunContext& rc) {
   while (nextinputfile(rc, name, rc.control.fileindex) && openresults(rc)) {
     scanfile(rc, name);
     if (rc.options.optbatch) {
-      writeresults(rc);
+      endrun(rc);
       closetempfiles(rc);
       startrun(rc);
       if (rc.control.stoprun) break;
     }
   }
-  if (!rc.control.stoprun && !rc.options.optbatch) writeresults(rc);
+  if (!rc.control.stoprun && !rc.options.optbatch) endrun(rc);
   closetempfiles(rc);
 }
 
@@ -99,6 +114,20 @@ void Process_filesClick(TRunContext& rc) {
     endwithfault(rc, fault);
     throw;
   }
+}
+
+void endrun(TRunContext& rc) {
+  if (rc.options.optanybase) readbaselists(rc);
+  if (rc.options.optupdate) updatebaselists(rc);
+  if (rc.options.optmarktexts) marktexts(rc, filestomark(rc));
+  if (rc.options.optsortrange)
+    sortstore(rc, comparerange);
+  else if (rc.options.optsortfreq)
+    sortstore(rc, comparefreq);
+  writeresultshead(rc);
+  if (rc.options.optstoplist) processstopwords(rc);
+  const TProfile profile = computeprofile(rc);
+  writeresults(rc, profile);
 }
 
 void takeoptions(TRunContext& rc) {
@@ -145,7 +174,7 @@ void startrun(TRunContext& rc) {
   for (auto* counters : {&rc.counts.listtypes, &rc.counts.listfams, &rc.counts.listmembers,
                          &rc.counts.listheads, &rc.counts.listtokens})
     counters->fill(0);
-  rc.counts.othertokens = rc.counts.othertypes = rc.counts.totaltokens = rc.counts.totalfams = 0;
+  rc.counts.othertypes = rc.counts.totaltokens = 0;
   rc.counts.newtypes = rc.control.depth = 0;
   rc.trees.typeroots.clear();
   rc.trees.famroots.clear();

@@ -14,6 +14,10 @@ namespace kestrom {
 // disk.
 void Process_filesClick(TRunContext& rc);
 
+// Ends a scanned run in stages: classify against the base lists, update them, mark the texts,
+// sort the store, set the stop words apart, compute the profile and write the results from it.
+void endrun(TRunContext& rc);
+
 // Prepares a run: options snapshot, base word file check, temporary files, counters, roots,
 // node block 0 and the character classes. Sets stoprun when the run cannot start.
 void startrun(TRunContext& rc);
