@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "kestrom/core/family_tree.h"
+#include "kestrom/core/word_tree.h"
 #include "test_support.h"
 
 namespace {
@@ -144,6 +146,34 @@ TEST_F(SortingTest, SortStoreOrdersTheWholeStoreAfterTheSpareNode) {
     EXPECT_EQ(nodecount(), static_cast<std::int32_t>(c.nodes.size()) + 1) << c.what;
     EXPECT_EQ(words(), c.expected) << c.what;
   }
+}
+
+// The sort leaves the tree links pointing at nodes that have moved: a search must not follow them.
+TEST_F(SortingTest, TreeSearchAfterTheSortIsRefusedUntilTheNextReset) {
+  testing_support::emptystore(rc);
+  for (const char* word : {"CAT", "COW", "CAT", "ANT"}) testing_support::addtype(rc, word);
+  kestrom::TRoots& roots = rc.trees.typeroots;
+  EXPECT_EQ(kestrom::checkfreq(rc, roots['C'], "CAT"), 2);
+  kestrom::sortstore(rc, kestrom::comparefreq);
+  EXPECT_FALSE(rc.store.treesvalid());
+
+  bool found = false;
+  TWordNode node;
+  EXPECT_THROW(kestrom::checklist(rc, roots['C'], "CAT", found, node), kestrom::TFatalStoreError);
+  EXPECT_THROW(kestrom::checklistnum(rc, roots['C'], "COW"), kestrom::TFatalStoreError);
+  EXPECT_THROW(kestrom::checkfreq(rc, roots['A'], "ANT"), kestrom::TFatalStoreError);
+  try {
+    kestrom::addtowrdlist(rc, roots['D'], kestrom::TShortText::of("DOG"), rc.trees.typegrew);
+    ADD_FAILURE() << "addtowrdlist searched a sorted store";
+  } catch (const kestrom::TFatalStoreError& refused) {
+    EXPECT_NE(std::string(refused.what()).find("addtowrdlist"), std::string::npos);
+    EXPECT_NE(std::string(refused.what()).find("sorted"), std::string::npos);
+  }
+
+  testing_support::emptystore(rc);
+  EXPECT_TRUE(rc.store.treesvalid());
+  testing_support::addtype(rc, "DOG");
+  EXPECT_EQ(kestrom::checkfreq(rc, rc.trees.typeroots['D'], "DOG"), 1);
 }
 
 TEST_F(SortingTest, SpareNodeIsACopyOfTheBlankNode) {

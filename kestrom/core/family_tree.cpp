@@ -7,6 +7,7 @@
 namespace kestrom {
 
 void addtofamlist(TRunContext& rc, std::int32_t& root, const TWordNode& node, bool& grew) {
+  rc.store.requiretrees("addtofamlist");
   avlinsert(
       rc, root, node.word, grew, "addtofamlist", [&](TWordNode& p) { p = node; },
       [&](TWordNode&, std::int32_t) {
@@ -17,7 +18,9 @@ void addtofamlist(TRunContext& rc, std::int32_t& root, const TWordNode& node, bo
 namespace {
 
 // The node of word under root, or -1; reads one node per level.
-std::int32_t findtype(TRunContext& rc, std::int32_t root, std::string_view word, TWordNode& p) {
+std::int32_t findtype(TRunContext& rc, std::int32_t root, std::string_view word, TWordNode& p,
+                      const char* whereami) {
+  rc.store.requiretrees(whereami);
   if (word.size() > TShortText::kMax) word = word.substr(0, TShortText::kMax);
   while (root != -1) {
     readnode(rc, root, p, "checklist");
@@ -33,7 +36,7 @@ std::int32_t findtype(TRunContext& rc, std::int32_t root, std::string_view word,
 void checklist(TRunContext& rc, std::int32_t root, std::string_view word, bool& found,
                TWordNode& result) {
   TWordNode p;
-  if (findtype(rc, root, word, p) == -1) {
+  if (findtype(rc, root, word, p, "checklist") == -1) {
     found = false;
     result.nodenum = -1;
     return;
@@ -44,12 +47,12 @@ void checklist(TRunContext& rc, std::int32_t root, std::string_view word, bool& 
 
 std::int32_t checkfreq(TRunContext& rc, std::int32_t root, std::string_view word) {
   TWordNode p;
-  return findtype(rc, root, word, p) == -1 ? 0 : p.typefreq;
+  return findtype(rc, root, word, p, "checkfreq") == -1 ? 0 : p.typefreq;
 }
 
 std::int32_t checklistnum(TRunContext& rc, std::int32_t root, std::string_view word) {
   TWordNode p;
-  return findtype(rc, root, word, p) == -1 ? 0 : p.listnum;
+  return findtype(rc, root, word, p, "checklistnum") == -1 ? 0 : p.listnum;
 }
 
 }  // namespace kestrom

@@ -33,6 +33,13 @@ void TNodeStore::reset(const std::string& treepath) {
     blockkeys_[0][s] = blank;
   }
   memlimit_ = memlimitsetting_;
+  treesvalid_ = true;
+}
+
+void TNodeStore::requiretrees(const char* whereami) const {
+  if (!treesvalid_)
+    throw TFatalStoreError(std::string("whereami: ") + whereami +
+                           " the store is sorted, its trees can no longer be searched");
 }
 
 bool TNodeStore::closetreefile() {

@@ -58,6 +58,12 @@ class TNodeStore {
   bool closetreefile();
   // Releases every node block.
   void releaseblocks();
+  // The sort moves nodes between numbers and leaves the tree links behind: from then until the
+  // next reset, a tree search is refused.
+  void marktreesinvalid() { treesvalid_ = false; }
+  bool treesvalid() const { return treesvalid_; }
+  // Throws TFatalStoreError naming whereami when the trees no longer hold.
+  void requiretrees(const char* whereami) const;
   // Writes every change of the overflow file to the file.
   void flush();
   // Drops the overflow file's search index, for when records are about to move between numbers
@@ -175,6 +181,7 @@ class TNodeStore {
   TWordNode blanknode_;
   std::unique_ptr<TreeFile> treefile_;
   TAccessCounts counts_;
+  bool treesvalid_ = true;
 };
 
 }  // namespace kestrom

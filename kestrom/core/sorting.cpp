@@ -104,6 +104,7 @@ void insertion_sort(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortComp
 void sortstore(TRunContext& rc, TSortCompare compare) {
   // Records are about to move between numbers: the overflow file's search index goes.
   rc.store.dropindex();
+  rc.store.marktreesinvalid();
   const std::int32_t spare = rc.store.newnode();
   writenode(rc, spare, rc.store.blanknode());
   quicksort(rc, 1, spare, compare);

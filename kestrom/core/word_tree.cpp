@@ -299,6 +299,7 @@ bool TTypeAdder::step(TNodeStore& store, int slot, TSearch& s, const TShortText&
 }
 
 void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew) {
+  rc.store.requiretrees("addtowrdlist");
   TReshape reshape;
   insertword(rc, root, word, grew, reshape);
 }
@@ -343,6 +344,7 @@ bool TTypeAdder::unmoved(const TShortText& word, std::uint32_t stamp) const {
 }
 
 void TTypeAdder::flush() {
+  rc_.store.requiretrees("addtowrdlist");
   // Searches for words already in the trees change nothing, so they all run before the batch
   // is applied, kWindow at a time: one step of each in turn, each next node being fetched while
   // the other searches take their steps. A word whose path is cached needs no search.
