@@ -20,6 +20,7 @@ namespace {
 
 using kestrom::TOption;
 using testing_support::readfile;
+using testing_support::utf16;
 using testing_support::writefile;
 
 // One short letter, in Windows-1252 and, written out independently, in UTF-8: accents, curly
@@ -40,29 +41,6 @@ std::string joined(const std::vector<std::string>& lines, const std::string& end
   std::string text;
   for (const std::string& line : lines) text += line + end;
   return text;
-}
-
-// UTF-8 of the Basic Multilingual Plane as UTF-16 with a mark, independently of the product.
-std::string utf16(const std::string& utf8, bool bigendian) {
-  std::string out = bigendian ? "\xFE\xFF" : "\xFF\xFE";
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    std::uint32_t code = b;
-    std::size_t n = 1;
-    if (b >= 0xE0) {
-      code = ((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-      n = 3;
-    } else if (b >= 0x80) {
-      code = ((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-      n = 2;
-    }
-    i += n;
-    const char high = static_cast<char>(code >> 8);
-    const char low = static_cast<char>(code & 0xFF);
-    out += bigendian ? high : low;
-    out += bigendian ? low : high;
-  }
-  return out;
 }
 
 struct Variant {

@@ -15,6 +15,7 @@ namespace {
 using common::TEncoding;
 using testing_support::readfile;
 using testing_support::ScratchDir;
+using testing_support::utf16;
 using testing_support::writefile;
 
 TEST(SniffEncodingTest, MarksThenMultiByteSequencesDecide) {
@@ -138,31 +139,6 @@ TEST(OutsideMessageTest, SaysHowManyAndWhereTheFirstWas) {
   invalid.add(0xC3, true, 1);
   EXPECT_EQ(common::outsidemessage(invalid),
             " 1 character outside Windows-1252 read as spaces (first: byte 0xC3 at line 1)");
-}
-
-// Turns UTF-8 text (of the Basic Multilingual Plane) into UTF-16 with a mark, independently of
-// the code under test.
-std::string utf16(const std::string& utf8, bool bigendian) {
-  std::string out = bigendian ? "\xFE\xFF" : "\xFF\xFE";
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    std::uint32_t code;
-    if (b < 0x80) {
-      code = b;
-      i += 1;
-    } else if (b < 0xE0) {
-      code = ((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-      i += 2;
-    } else {
-      code = ((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-      i += 3;
-    }
-    const char high = static_cast<char>(code >> 8);
-    const char low = static_cast<char>(code & 0xFF);
-    out += bigendian ? high : low;
-    out += bigendian ? low : high;
-  }
-  return out;
 }
 
 std::vector<std::string> readall(const std::string& path, common::LineRule rule,

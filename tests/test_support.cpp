@@ -50,6 +50,28 @@ bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
 std::string fixture(const std::string& name) { return std::string(KESTROM_FIXTURES) + "/" + name; }
 
+std::string utf16(const std::string& utf8, bool bigendian) {
+  std::string out = bigendian ? "\xFE\xFF" : "\xFF\xFE";
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    std::uint32_t code = b;
+    std::size_t n = 1;
+    if (b >= 0xE0) {
+      code = ((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
+      n = 3;
+    } else if (b >= 0x80) {
+      code = ((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+      n = 2;
+    }
+    i += n;
+    const char high = static_cast<char>(code >> 8);
+    const char low = static_cast<char>(code & 0xFF);
+    out += bigendian ? high : low;
+    out += bigendian ? low : high;
+  }
+  return out;
+}
+
 Outcome runprogram(const std::string& binary, const std::string& args) {
   const std::string command = "'" + binary + "' " + args + " </dev/null >program.out 2>program.err";
   const int raw = std::system(command.c_str());

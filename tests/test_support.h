@@ -31,6 +31,10 @@ bool exists(const std::string& path);
 // A fixture file's path.
 std::string fixture(const std::string& name);
 
+// UTF-8 text of the Basic Multilingual Plane as UTF-16 with a byte-order mark, made without the
+// code under test, for fixtures.
+std::string utf16(const std::string& utf8, bool bigendian);
+
 // What a program run printed and its exit status.
 struct Outcome {
   int status;
