@@ -1,14 +1,19 @@
-// The profile of a run: its figures are those the results file shows, and computing and writing
-// it leave the run's counters as they are.
+// The profile of a run: its figures are those the results file shows, per file as well as for the
+// run, and computing it or walking its rows quietly leaves the run as it is.
 #include "kestrom/core/profile.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "common/aligned_number.h"
 #include "kestrom/core/report.h"
 #include "kestrom/core/run_driver.h"
 #include "kestrom/core/stop_list.h"
@@ -29,29 +34,38 @@ std::string linestarting(const std::string& text, const std::string& head) {
   return "";
 }
 
-class ProfileTest : public ::testing::Test {
- protected:
-  // Two texts, three base lists and a stop list, so that every figure of the summary is set.
-  void process() {
+// Runs over the texts of the "three" fixture with three base lists and a stop list, and keeps
+// the profile the run ends with.
+struct ProfiledRun {
+  testing_support::Harness h;
+  std::optional<kestrom::TProfile> profile;
+
+  void copyfixture() {
     for (const auto& entry : std::filesystem::directory_iterator(fixture("report/three")))
       std::filesystem::copy_file(entry.path(), h.dir.path() + entry.path().filename().string());
+  }
+  void run(const std::vector<std::string>& texts, const kestrom::TProfileWriter& also = {}) {
     h.rc.settings.progdir = "./";
     h.rc.settings.basefilecount = 3;
     h.rc.settings.resultsname = "out.txt";
-    h.screen.inputs = {"a.txt", "b.txt"};
+    h.screen.inputs = texts;
     h.screen.setoption(TOption::kUseStopList, true);
     kestrom::UseStopListClick(h.rc, std::string("stop.txt"));
+    h.rc.settings.profilewriters.push_back(
+        [this](kestrom::TRunContext&, const kestrom::TProfile& p) { profile = p; });
+    if (also) h.rc.settings.profilewriters.push_back(also);
     kestrom::Process_filesClick(h.rc);
     ASSERT_FALSE(h.rc.control.stoprun);
+    ASSERT_TRUE(profile.has_value());
   }
-
-  testing_support::Harness h;
 };
 
-// The counters a run ends with give the profile the run wrote.
-TEST_F(ProfileTest, FiguresAreThoseOfTheResultsFile) {
-  process();
-  const kestrom::TProfile profile = kestrom::computeprofile(h.rc);
+// The counters a run ends with give the profile the run wrote, tables of ranges included.
+TEST(ProfileTest, FiguresAreThoseOfTheResultsFile) {
+  ProfiledRun r;
+  r.copyfixture();
+  r.run({"a.txt", "b.txt"});
+  const kestrom::TProfile& profile = *r.profile;
   const std::string results = readfile("out.txt");
 
   const char* names[] = {"one", "two", "three"};
@@ -91,33 +105,121 @@ TEST_F(ProfileTest, FiguresAreThoseOfTheResultsFile) {
 
   EXPECT_EQ(std::stoll(linestarting(results, "Total Number of words, ").substr(38)),
             profile.totaltokens);
-}
 
-// Nothing is counted while the results are written: the summary is the profile's, byte for byte,
-// and the counters stay as the run left them.
-TEST_F(ProfileTest, WritingTheSummaryLeavesTheRunAsItIs) {
-  process();
-  const kestrom::TRunCounts before = h.rc.counts;
-  const kestrom::TProfile profile = kestrom::computeprofile(h.rc);
-  {
-    common::TextWriter summary("summary.txt");
-    kestrom::writesummary(profile, summary);
-    summary.close();
+  // The tables print the profile's figures: every range that holds rows, and no other.
+  for (const auto& [title, table] : {std::pair{"Table of Ranges: Types", profile.typesbyrange},
+                                     std::pair{"Table of Ranges: Families", profile.famsbyrange}}) {
+    std::string block = std::string(title) + "\r\n\r\n";
+    for (int range = 1; range <= 2; ++range)
+      if (table[static_cast<std::size_t>(range)] > 0)
+        block += common::rightaligned(table[static_cast<std::size_t>(range)], 6) +
+                 "\tWords appear in  " + std::to_string(range) + " input files\r\n";
+    EXPECT_NE(results.find(block + "\r\n"), std::string::npos) << block;
+    EXPECT_GT(table[1] + table[2], 0) << title;
   }
-  const kestrom::TProfile again = kestrom::computeprofile(h.rc);
-
-  EXPECT_EQ(h.rc.counts.totaltokens, before.totaltokens);
-  EXPECT_EQ(h.rc.counts.othertypes, before.othertypes);
-  EXPECT_EQ(h.rc.counts.listtokens, before.listtokens);
-  EXPECT_EQ(h.rc.counts.listtypes, before.listtypes);
-  EXPECT_EQ(h.rc.counts.listfams, before.listfams);
-  EXPECT_EQ(again.totaltokens, profile.totaltokens);
-  EXPECT_EQ(again.othertokens, profile.othertokens);
-  EXPECT_EQ(again.totalfams, profile.totalfams);
-
-  const std::string summary = readfile("summary.txt");
-  ASSERT_FALSE(summary.empty());
-  EXPECT_NE(readfile("out.txt").find(summary), std::string::npos);
 }
+
+// Each file's tokens per list are those of a run over that file alone; together they make the
+// run's figures.
+TEST(ProfileTest, PerFileFiguresAreThoseOfEachFileAlone) {
+  ProfiledRun both;
+  both.copyfixture();
+  both.run({"a.txt", "b.txt"});
+  const kestrom::TProfile& profile = *both.profile;
+  ASSERT_EQ(profile.perfile.size(), 2U);
+
+  std::int64_t othertokens = 0;
+  std::array<std::int64_t, kestrom::kMaxBaseLists + 1> listtokens{};
+  const char* texts[] = {"a.txt", "b.txt"};
+  for (std::size_t f = 0; f < 2; ++f) {
+    ProfiledRun alone;
+    alone.copyfixture();
+    alone.run({texts[f]});
+    const kestrom::TProfile& single = *alone.profile;
+    const kestrom::TFileProfile& file = profile.perfile[f];
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_EQ(file.listtokens[static_cast<std::size_t>(k)],
+                single.perlist[static_cast<std::size_t>(k)].tokens)
+          << texts[f] << " list " << k;
+      listtokens[static_cast<std::size_t>(k)] += file.listtokens[static_cast<std::size_t>(k)];
+    }
+    EXPECT_EQ(file.othertokens, single.othertokens) << texts[f];
+    EXPECT_EQ(file.tokens, single.totaltokens) << texts[f];
+    EXPECT_EQ(file.types, single.totaltypes) << texts[f];
+    ASSERT_EQ(single.perfile.size(), 1U);
+    EXPECT_EQ(single.perfile[0].tokens, single.totaltokens) << texts[f];
+    othertokens += file.othertokens;
+  }
+  for (int k = 1; k <= 3; ++k)
+    EXPECT_EQ(listtokens[static_cast<std::size_t>(k)],
+              profile.perlist[static_cast<std::size_t>(k)].tokens)
+        << k;
+  EXPECT_EQ(othertokens, profile.othertokens);
+}
+
+// A quiet walk gives the rows of each section as the results file lists them, in every order and
+// with the nodes in the overflow file, and neither it nor the profile counts an access.
+struct WalkCase {
+  TOption order;
+  std::int32_t memlimit;
+};
+
+class ProfileWalkTest : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(ProfileWalkTest, QuietWalkGivesTheListedRowsAndCountsNothing) {
+  ProfiledRun r;
+  r.copyfixture();
+  std::ofstream(r.h.dir.path() + "c.txt") << "The rug, a dog.\r\n";
+  for (TOption box : {TOption::kSortByAlpha, TOption::kSortByFreq, TOption::kSortByRange})
+    r.h.screen.setoption(box, box == GetParam().order);
+  r.h.rc.store.setmemlimit(GetParam().memlimit);
+
+  std::vector<std::string> rows;
+  kestrom::TRangeTable types{}, families{};
+  bool unchanged = false, again = false;
+  r.run({"a.txt", "b.txt", "c.txt"},
+        [&](kestrom::TRunContext& rc, const kestrom::TProfile& profile) {
+          const kestrom::TAccessCounts before = rc.store.counts();
+          for (int list : kestrom::listsections(rc))
+            kestrom::walksection(rc, list, kestrom::TAccess::kQuiet,
+                                 [&](const kestrom::TWordNode& node, int range) {
+                                   rows.push_back(node.word.str());
+                                   ++(list >= 100 ? families : types)[static_cast<std::size_t>(
+                                       range)];
+                                 });
+          again = kestrom::computeprofile(rc).typesbyrange == profile.typesbyrange;
+          unchanged = rc.store.counts() == before;
+        });
+  const kestrom::TProfile& profile = *r.profile;
+  EXPECT_TRUE(unchanged);
+  EXPECT_TRUE(again);
+  EXPECT_EQ(types, profile.typesbyrange);
+  EXPECT_EQ(families, profile.famsbyrange);
+
+  // The rows come in the order of the results file's sections.
+  const std::string results = readfile("out.txt");
+  std::size_t at = 0;
+  for (const std::string& word : rows) {
+    at = results.find("\n" + word + " ", at);
+    ASSERT_NE(at, std::string::npos) << word;
+    ++at;
+  }
+  EXPECT_GT(rows.size(), 5U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ProfileWalkTest,
+                         ::testing::Values(WalkCase{TOption::kSortByAlpha, kestrom::kMemLimit},
+                                           WalkCase{TOption::kSortByAlpha, 2},
+                                           WalkCase{TOption::kSortByFreq, kestrom::kMemLimit},
+                                           WalkCase{TOption::kSortByFreq, 2},
+                                           WalkCase{TOption::kSortByRange, 2}),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) {
+                           const char* order = info.param.order == TOption::kSortByAlpha ? "Alpha"
+                                               : info.param.order == TOption::kSortByFreq
+                                                   ? "Freq"
+                                                   : "Range";
+                           return std::string(order) +
+                                  (info.param.memlimit == 2 ? "Overflow" : "InMemory");
+                         });
 
 }  // namespace

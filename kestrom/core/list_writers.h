@@ -1,5 +1,5 @@
 // The list sections of the results file: types and families of each base list and types in no
-// list, written into the staging file while the tables of ranges are tallied.
+// list, written into the staging file.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,88 @@
-// The profile of a run.
+// The profile of a run and the walk over the rows of its list sections.
 #include "kestrom/core/profile.h"
+
+#include <algorithm>
+
+#include "kestrom/core/base_lists.h"
+#include "kestrom/core/sorting.h"
 
 namespace kestrom {
 
-TProfile computeprofile(const TRunContext& rc) {
-  TProfile profile;
+namespace {
+
+constexpr int kFamilyLists = 100;
+
+// Every token of the run counts in file slot 1, so that a type node's slot 1 holds its token
+// count and the other slots nothing.
+bool oneslot(const TRunContext& rc) { return rc.options.optbatch || rc.control.fileindex <= 1; }
+
+bool alphaorder(const TRunContext& rc) { return rc.options.optsortalpha; }
+
+bool isrow(std::string_view word, std::int32_t listnum, int list) {
+  return !word.empty() && listnum == list;
+}
+
+// Reads node n for a walk over the rows of list. The key is looked at first; the record is
+// copied into node only when it may give a row, since rows are few beside the nodes a section
+// passes over. A type row of a run with one file slot needs nothing beyond the key, which saves
+// reading the overflow file. A counted read is one logical read of the node, as readnode makes.
+bool readrow(TRunContext& rc, std::int32_t n, int list, TAccess access, const char* whereami,
+             TWordNode& node, TNodeKey& key) {
+  if (!rc.store.peekkey(n, key)) {
+    if (access == TAccess::kCounted) readnode(rc, n, node, whereami);  // stops with its error
+    rc.store.fetchnode(n, node, whereami, rc.control.depth);
+  }
+  if (access == TAccess::kCounted) rc.store.countread(n);
+  if (!isrow(key.word, key.listnum, list)) return false;
+  if (list < kFamilyLists && oneslot(rc)) {
+    if (key.typefreq <= 0) return false;
+    node = TWordNode{};
+    node.word.assign(key.word);
+    node.typefreq = key.typefreq;
+    node.filefreq[1] = key.typefreq;
+    node.listnum = key.listnum;
+    return true;
+  }
+  rc.store.fetchnode(n, node, whereami, rc.control.depth);
+  return list < kFamilyLists ? node.typefreq > 0 : node.famfreq > 0;
+}
+
+void walkfrom(TRunContext& rc, std::int32_t root, int list, TAccess access, const char* whereami,
+              const TRowVisitor& visit) {
+  if (root == -1) return;
+  TWordNode node;
+  TNodeKey key;
+  const bool row = readrow(rc, root, list, access, whereami, node, key);
+  const std::int32_t right = key.right;
+  walkfrom(rc, key.left, list, access, whereami, visit);
+  if (row) visit(node, noderange(rc, node));
+  walkfrom(rc, right, list, access, whereami, visit);
+}
+
+// Which section lists the node of key, if any.
+struct TSectionSet {
+  std::array<bool, kNoList + 1> types{};
+  std::array<bool, kMaxBaseLists + 1> families{};
+
+  explicit TSectionSet(const TRunContext& rc) {
+    for (int list : listsections(rc)) {
+      if (list >= kFamilyLists)
+        families[static_cast<std::size_t>(list / kFamilyLists)] = true;
+      else
+        types[static_cast<std::size_t>(list)] = true;
+    }
+  }
+  bool listed(std::int32_t listnum) const {
+    if (listnum >= kFamilyLists) {
+      const std::int32_t k = listnum / kFamilyLists;
+      return listnum % kFamilyLists == 0 && k <= kMaxBaseLists &&
+             families[static_cast<std::size_t>(k)];
+    }
+    return listnum >= 1 && listnum <= kNoList && types[static_cast<std::size_t>(listnum)];
+  }
+};
+
+void addtotals(TProfile& profile, const TRunContext& rc) {
   profile.lists = rc.settings.basefilecount;
   std::int64_t listedtokens = 0;
   std::int64_t listedtypes = 0;
@@ -27,7 +105,101 @@ TProfile computeprofile(const TRunContext& rc) {
   profile.othertypes = rc.counts.othertypes;
   profile.totaltypes = listedtypes + rc.counts.othertypes;
   profile.totalfams = static_cast<std::int32_t>(families);
+}
+
+void addtofiles(TProfile& profile, const TWordNode& node) {
+  for (std::size_t f = 0; f < profile.perfile.size(); ++f) {
+    const std::int32_t tokens = node.filefreq[static_cast<int>(f) + 1];
+    if (tokens <= 0) continue;
+    TFileProfile& file = profile.perfile[f];
+    if (node.listnum == kNoList)
+      file.othertokens += tokens;
+    else if (node.listnum >= 1 && node.listnum <= profile.lists)
+      file.listtokens[static_cast<std::size_t>(node.listnum)] += tokens;
+    file.tokens += tokens;
+    ++file.types;
+  }
+}
+
+// One pass over the nodes: the tokens of each file per list and the tables of ranges, which
+// tally the rows the list sections give.
+void addnodes(TProfile& profile, TRunContext& rc) {
+  const TSectionSet sections(rc);
+  TWordNode node;
+  TNodeKey key;
+  for (std::int32_t n = 1, nodes = rc.store.nodecount(); n <= nodes; ++n) {
+    if (!rc.store.peekkey(n, key)) {
+      rc.store.fetchnode(n, node, "profile", rc.control.depth);  // stops with its error
+      continue;
+    }
+    if (key.word.empty()) continue;
+    const std::int32_t listnum = key.listnum;
+    const bool type = listnum < kFamilyLists;
+    // No word starts below kFirstRootCode, so the trees' walk and the walk by number pass the
+    // same rows.
+    const bool listed = sections.listed(listnum);
+    const bool counted = type && listnum != kStopList;
+    if (!listed && !counted) continue;
+    if (type && oneslot(rc)) {
+      node = TWordNode{};
+      node.listnum = listnum;
+      node.typefreq = key.typefreq;
+      node.filefreq[1] = key.typefreq;
+    } else {
+      rc.store.fetchnode(n, node, "profile", rc.control.depth);
+    }
+    if (counted) addtofiles(profile, node);
+    if (listed && (type ? node.typefreq > 0 : node.famfreq > 0))
+      ++(type ? profile.typesbyrange
+              : profile.famsbyrange)[static_cast<std::size_t>(noderange(rc, node))];
+  }
+}
+
+}  // namespace
+
+int filecolumns(const TRunContext& rc) {
+  return rc.options.optbatch ? 1 : std::min(rc.control.fileindex, TFileFreqs::kSlots);
+}
+
+std::vector<int> listsections(const TRunContext& rc) {
+  std::vector<int> sections;
+  if (rc.options.optanybase && rc.options.optforms)
+    for (int k = 1; k <= rc.settings.basefilecount; ++k)
+      if (listswitchedon(rc, k)) sections.push_back(k);
+  if (rc.options.optanybase)
+    for (int k = 1; k <= rc.settings.basefilecount; ++k)
+      if (listswitchedon(rc, k)) sections.push_back(kFamilyLists * k);
+  if (rc.options.optothers) sections.push_back(kNoList);
+  return sections;
+}
+
+TProfile computeprofile(TRunContext& rc) {
+  TProfile profile;
+  addtotals(profile, rc);
+  profile.perfile.resize(static_cast<std::size_t>(std::max(filecolumns(rc), 0)));
+  addnodes(profile, rc);
   return profile;
+}
+
+void walktree(TRunContext& rc, std::int32_t root, int list, TAccess access, const TRowVisitor& row) {
+  walkfrom(rc, root, list, access, list >= kFamilyLists ? "writefamlist" : "writetypelist", row);
+}
+
+void walknodes(TRunContext& rc, int list, TAccess access, const TRowVisitor& row) {
+  TWordNode node;
+  TNodeKey key;
+  for (std::int32_t n = 1, nodes = rc.store.nodecount(); n <= nodes; ++n)
+    if (readrow(rc, n, list, access, "dump sort", node, key)) row(node, noderange(rc, node));
+}
+
+void walksection(TRunContext& rc, int list, TAccess access, const TRowVisitor& row) {
+  if (!alphaorder(rc)) {
+    walknodes(rc, list, access, row);
+    return;
+  }
+  TRoots& roots = list >= kFamilyLists ? rc.trees.famroots : rc.trees.typeroots;
+  for (int c = kFirstRootCode; c <= 255; ++c)
+    walktree(rc, roots[static_cast<unsigned char>(c)], list, access, row);
 }
 
 }  // namespace kestrom

@@ -1,9 +1,12 @@
 // The profile of a run: the figures of its results, computed once the lists are classified, the
-// store sorted and the stop words set apart, and read-only from then on.
+// store sorted and the stop words set apart, and read-only from then on; and the walk over the
+// rows of each list section, which every writer of the results shares.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "kestrom/core/run_context.h"
 
@@ -17,6 +20,17 @@ struct TListProfile {
   std::int32_t headwords = 0;
 };
 
+// The tokens of one input file, stop words left out.
+struct TFileProfile {
+  std::array<std::int64_t, kMaxBaseLists + 1> listtokens{};  // 1..lists
+  std::int64_t othertokens = 0;                              // in no list
+  std::int64_t tokens = 0;                                   // all of the above
+  std::int64_t types = 0;                                    // types with a token in the file
+};
+
+// Rows of the list sections by range: index r holds the rows found in r input files.
+using TRangeTable = std::array<std::int32_t, kMaxCombinedFiles + 1>;
+
 struct TProfile {
   int lists = 0;
   std::array<TListProfile, kMaxBaseLists + 1> perlist{};  // 1..lists
@@ -25,9 +39,37 @@ struct TProfile {
   std::int32_t totaltokens = 0;  // stop tokens excluded
   std::int64_t totaltypes = 0;
   std::int32_t totalfams = 0;
+  // One entry per file column of the results: F1 ... Fn, or the one file of a batch run.
+  std::vector<TFileProfile> perfile;
+  // The rows of the type sections and of the family sections the results file lists.
+  TRangeTable typesbyrange{};
+  TRangeTable famsbyrange{};
 };
 
-// The figures of the run in rc; rc is left as it is.
-TProfile computeprofile(const TRunContext& rc);
+// The figures of the run in rc. Reads the store without counting an access: every counter and
+// every node stays as it is.
+TProfile computeprofile(TRunContext& rc);
+
+// The sections of the results, in the order the results file gives them: the types of each base
+// list switched on (when Forms is ticked), the families of each (list 100 x n), the types in no
+// list (when Others is ticked).
+std::vector<int> listsections(const TRunContext& rc);
+// The number of file columns of the rows: one per input file, or one in a batch run.
+int filecolumns(const TRunContext& rc);
+
+// How a walk reads the store: counted, as the results file's walk is recorded in the access
+// counters it prints, or quietly, for every other reader of the rows.
+enum class TAccess { kCounted, kQuiet };
+
+// Calls row(node, range) for each row of list section `list` (1..lists and 34 for types, 100 x n
+// for families), in the run's order: alphabetical through the trees, or in node order once the
+// store is sorted by frequency or range. Only the fields of a row are set in node: word, typefreq,
+// famfreq, listnum and the counts of the file columns.
+using TRowVisitor = std::function<void(const TWordNode& node, int range)>;
+void walksection(TRunContext& rc, int list, TAccess access, const TRowVisitor& row);
+// The rows of list in one tree, in word order.
+void walktree(TRunContext& rc, std::int32_t root, int list, TAccess access, const TRowVisitor& row);
+// The rows of list in node-number order.
+void walknodes(TRunContext& rc, int list, TAccess access, const TRowVisitor& row);
 
 }  // namespace kestrom

@@ -109,8 +109,7 @@ void writelists(TRunContext& rc) {
   }
 }
 
-void writeranges(TRunContext& rc, const char* title,
-                 const std::array<std::int32_t, kMaxCombinedFiles + 1>& byrange) {
+void writeranges(TRunContext& rc, const char* title, const TRangeTable& byrange) {
   common::TextWriter& out = *rc.files.resultsfile;
   out.writeline(title);
   out.endline();
@@ -198,8 +197,8 @@ void writeresults(TRunContext& rc, const TProfile& profile) {
 
   writelists(rc);
   if (rc.options.optothers || rc.options.optforms)
-    writeranges(rc, "Table of Ranges: Types", rc.counts.typesbyrange);
-  writeranges(rc, "Table of Ranges: Families", rc.counts.famsbyrange);
+    writeranges(rc, "Table of Ranges: Types", profile.typesbyrange);
+  writeranges(rc, "Table of Ranges: Families", profile.famsbyrange);
   out.endline();
   copystaging(rc);
 
@@ -216,7 +215,6 @@ void writeresults(TRunContext& rc, const TProfile& profile) {
   writeprogress(rc, "...Finished", "", 0);
   auto file = std::move(rc.files.resultsfile);
   file->close();
-  rc.store.releaseblocks();
 }
 
 }  // namespace kestrom

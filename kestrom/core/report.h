@@ -12,8 +12,7 @@ namespace kestrom {
 
 // Writes the heading of the summary table; it precedes the stop-word pass in the file.
 void writeresultshead(TRunContext& rc);
-// Writes the rest of the report of the run into the results file, closes it and releases the node
-// blocks.
+// Writes the rest of the report of the run into the results file and closes it.
 void writeresults(TRunContext& rc, const TProfile& profile);
 // Writes the summary table of profile.
 void writesummary(const TProfile& profile, common::TextWriter& out);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ constexpr int kStopList = 33;
 constexpr int kNoList = 34;
 constexpr int kMaxCombinedFiles = 32;
 constexpr int kFirstRootCode = 65;  // tree roots exist for first characters 65 to 255
+
+struct TRunContext;
+struct TProfile;
+// A further writer of a run's results, called with the profile while the store still holds the
+// run's nodes.
+using TProfileWriter = std::function<void(TRunContext& rc, const TProfile& profile)>;
 
 // Node numbers of the tree roots, indexed by the code of the first character (65 to 255).
 struct TRoots {
@@ -40,6 +47,8 @@ struct TSettings {
   common::TCharClasses charclasses;
   // The encoding of the results files (--encoding, Options > Results Encoding).
   common::TResultsEncoding resultsencoding = common::TResultsEncoding::kAuto;
+  // Called in turn after the results file of each run.
+  std::vector<TProfileWriter> profilewriters;
 };
 
 // Every check box a run reads, frozen when the run starts, so a click during a run changes nothing.
@@ -75,8 +84,6 @@ struct TRunCounts {
   // Indexed by list number 1 to 34 (index 0 unused).
   std::array<std::int32_t, kNoList + 1> listtypes{}, listfams{}, listtokens{}, listmembers{},
       listheads{};
-  // Indexed by range 1 to 32 (index 0 unused).
-  std::array<std::int32_t, kMaxCombinedFiles + 1> typesbyrange{}, famsbyrange{};
 };
 
 // The files a run writes; a file is open while its pointer is set.

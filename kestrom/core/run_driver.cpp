@@ -128,6 +128,8 @@ void endrun(TRunContext& rc) {
   if (rc.options.optstoplist) processstopwords(rc);
   const TProfile profile = computeprofile(rc);
   writeresults(rc, profile);
+  for (const TProfileWriter& write : rc.settings.profilewriters) write(rc, profile);
+  rc.store.releaseblocks();
 }
 
 void takeoptions(TRunContext& rc) {
@@ -178,8 +180,6 @@ void startrun(TRunContext& rc) {
   rc.counts.newtypes = rc.control.depth = 0;
   rc.trees.typeroots.clear();
   rc.trees.famroots.clear();
-  rc.counts.typesbyrange.fill(0);
-  rc.counts.famsbyrange.fill(0);
   loadcharclasses(rc);
 }
 

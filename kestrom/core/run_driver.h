@@ -15,7 +15,8 @@ namespace kestrom {
 void Process_filesClick(TRunContext& rc);
 
 // Ends a scanned run in stages: classify against the base lists, update them, mark the texts,
-// sort the store, set the stop words apart, compute the profile and write the results from it.
+// sort the store, set the stop words apart, compute the profile and write the results from it,
+// then hand the profile to each of the settings' profile writers.
 void endrun(TRunContext& rc);
 
 // Prepares a run: options snapshot, base word file check, temporary files, counters, roots,
