@@ -157,6 +157,39 @@ void addnodes(TProfile& profile, TRunContext& rc) {
 
 }  // namespace
 
+namespace {
+
+template <typename Tokens>
+TCoverage coverageof(const Tokens& listtokens, int lists, std::int64_t total) {
+  TCoverage coverage;
+  std::int64_t covered = 0;
+  for (int k = 1; k <= lists; ++k) {
+    covered += listtokens(k);
+    coverage.percent.push_back(
+        total == 0 ? 0.0 : static_cast<double>(covered) * 100.0 / static_cast<double>(total));
+    // Whole numbers decide a threshold, so 95 % is reached exactly when it is.
+    if (total > 0 && coverage.reach95 == 0 && covered * 100 >= total * 95) coverage.reach95 = k;
+    if (total > 0 && coverage.reach98 == 0 && covered * 100 >= total * 98) coverage.reach98 = k;
+  }
+  return coverage;
+}
+
+}  // namespace
+
+TCoverage runcoverage(const TProfile& profile) {
+  return coverageof(
+      [&profile](int k) { return profile.perlist[static_cast<std::size_t>(k)].tokens; },
+      profile.lists, profile.totaltokens);
+}
+
+TCoverage filecoverage(const TProfile& profile, std::size_t f) {
+  const TFileProfile& file = profile.perfile.at(f);
+  return coverageof([&file](int k) { return file.listtokens[static_cast<std::size_t>(k)]; },
+                    profile.lists, file.tokens);
+}
+
+std::string reachtext(int k) { return k == 0 ? "not reached" : std::to_string(k); }
+
 int filecolumns(const TRunContext& rc) {
   return rc.options.optbatch ? 1 : std::min(rc.control.fileindex, TFileFreqs::kSlots);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "kestrom/core/run_context.h"
@@ -45,6 +46,18 @@ struct TProfile {
   TRangeTable typesbyrange{};
   TRangeTable famsbyrange{};
 };
+
+// Cumulative coverage: what share of the tokens (stop words left out) lists 1..k cover together.
+struct TCoverage {
+  std::vector<double> percent;  // percent[k - 1] for lists 1..k, 0 to 100
+  int reach95 = 0;              // the smallest k whose lists cover 95 %; 0 when none does
+  int reach98 = 0;              // the same for 98 %
+};
+// Coverage of the run, and of file f (0 for F1).
+TCoverage runcoverage(const TProfile& profile);
+TCoverage filecoverage(const TProfile& profile, std::size_t f);
+// "1" ... for a threshold reached with lists 1..k, "not reached" otherwise.
+std::string reachtext(int k);
 
 // The figures of the run in rc. Reads the store without counting an access: every counter and
 // every node stays as it is.
