@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "kestrom/core/exports.h"
 #include "kestrom/core/progress.h"
 #include "kestrom/core/run_driver.h"
 #include "kestrom/core/stop_list.h"
@@ -263,6 +265,31 @@ TEST_P(GoldenReportTest, OverflowFileGivesTheSameResults) {
     EXPECT_EQ(actual.writes, expected.writes) << golden;
     EXPECT_GT(actual.diskreads, 0) << golden;
   }
+}
+
+// The HTML, JSON and CSV reports of each run agree with its results file, as a JSON parser, a CSV
+// reader and an HTML5 parser read them.
+TEST_P(GoldenReportTest, ReportsAgreeWithTheResultsFile) {
+  const GoldenRun& run = GetParam();
+  h.rc.settings.profilewriters.push_back(
+      kestrom::exportwriter({"report.html", "report.json", "report.csv"}));
+  process(run);
+
+  ASSERT_FALSE(h.rc.control.stoprun);
+  for (std::size_t k = 0; k < run.outputs.size(); ++k) {
+    const std::string results = run.outputs[k].first;
+    // A batch run names its reports after the text: report_a.json beside a_kestrom.txt.
+    const std::string stem =
+        run.resultsname.empty() ? "report_" + run.inputs[k].substr(0, run.inputs[k].find('.'))
+                                : "report";
+    const std::string command = std::string(KESTROM_PYTHON3) + " " + KESTROM_TESTS_DIR +
+                                "/check_reports.py " + results + " " + stem + ".json " + stem +
+                                ".csv " + stem + ".html";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  // Nothing is left of the reports' part files.
+  for (const auto& entry : std::filesystem::directory_iterator(h.dir.path()))
+    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, GoldenReportTest, ::testing::ValuesIn(kRuns),

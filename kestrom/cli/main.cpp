@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,12 @@
 #include "kestrom/core/run_context.h"
 #include "kestrom/core/run_driver.h"
 #include "kestrom/core/stop_list.h"
+#include "kestrom/core/version.h"
+#include "kestrom/core/exports.h"
 
 namespace {
 
 using kestrom::TOption;
-
-constexpr const char* kVersion = "1.29";
 
 // Message boxes go to stderr; a question without a scripted answer is asked on the terminal,
 // and answered Cancel when stdin is not one.
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
       "kestrom: profiles text files against numbered base word lists (BASEWRD1.txt, ...).\n"
       "Without arguments it opens the main window; with files it runs \"Process Files\".",
       "kestrom"};
-  app.set_version_flag("--version", std::string("kestrom ") + kVersion);
+  app.set_version_flag("--version", std::string("kestrom ") + kestrom::kVersion);
 
   std::vector<std::string> files;
   std::string output;
@@ -106,6 +107,19 @@ int main(int argc, char** argv) {
   app.add_flag("-q,--quiet", quiet, "no progress log");
   std::string encoding = "auto";
   common::addencodingoption(app, encoding, "a text or base word file");
+  kestrom::TExportNames exports;
+  app.add_option("--html", exports.html,
+                 "also write an HTML report: summary with cumulative coverage, a coverage chart, "
+                 "the word lists and the texts coloured by list")
+      ->type_name("FILE");
+  app.add_option("--json", exports.json,
+                 "also write the results as JSON: options, files, lists, summary, coverage, "
+                 "ranges and every row")
+      ->type_name("FILE");
+  app.add_option("--csv", exports.csv,
+                 "also write a CSV table, one row per type: word, list, family, range, count, "
+                 "F1 ... Fn")
+      ->type_name("FILE");
 
   kestrom::TMoveCopyOptions movecopy;
   std::string listdir;
@@ -213,6 +227,14 @@ int main(int argc, char** argv) {
   screen.setoption(TOption::kMarkTexts, mark);
   screen.setoption(TOption::kOverwriteMarkedTexts, overwrite);
   screen.inputs = files;
+
+  // A report that cannot be written stops the command before a text is read.
+  if (const std::string problems = kestrom::checkexports(exports); !problems.empty()) {
+    std::istringstream lines(problems);
+    for (std::string line; std::getline(lines, line);) std::cerr << "kestrom: " << line << '\n';
+    return 1;
+  }
+  if (exports.any()) rc.settings.profilewriters.push_back(kestrom::exportwriter(exports));
 
   int status = 0;
   try {
