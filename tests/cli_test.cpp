@@ -1,7 +1,9 @@
 // The kestrom command line: exit status, progress on stdout, messages on stderr.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "test_support.h"
 
@@ -70,6 +72,46 @@ TEST_F(CliTest, FailedChecksAndIoErrorsExitWithOne) {
   EXPECT_EQ(o.err, "kestrom: no/such/dir/out_kestrom.txt: No such file or directory\n");
   EXPECT_FALSE(exists("tree.dvp"));
   EXPECT_FALSE(exists("temp$$$.dvp"));
+}
+
+// A report that cannot be written stops the command before a text is read; a run that stops
+// leaves an earlier report as it was.
+TEST_F(CliTest, ReportsThatCannotBeWrittenStopTheCommandFirst) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--html no/such/r.html", "kestrom: cannot write no/such/r.html: No such file or directory\n"},
+      {"--json a.txt/r.json", "kestrom: cannot write a.txt/r.json: Not a directory\n"},
+      {"--csv . --json no/r.json",
+       "kestrom: cannot write no/r.json: No such file or directory\n"
+       "kestrom: cannot write .: Is a directory\n"},
+  };
+  for (const auto& [args, err] : cases) {
+    const Outcome o = kestrom(std::string(args) + " -o out a.txt");
+    EXPECT_EQ(o.status, 1) << args;
+    EXPECT_EQ(o.err, err) << args;
+    EXPECT_EQ(o.out, "") << args;
+    EXPECT_FALSE(exists("out_kestrom.txt")) << args;
+  }
+
+  writefile("r.json", "earlier");
+  EXPECT_EQ(kestrom("-q --json r.json -o out missing.txt").status, 1);
+  EXPECT_EQ(readfile("r.json"), "earlier");
+  EXPECT_EQ(kestrom("-q --yes --json r.json -o out a.txt").status, 0);
+  EXPECT_EQ(readfile("r.json").substr(0, 20), "{\"program\":\"kestrom\"");
+}
+
+// A batch run writes each report once per text, named after it.
+TEST_F(CliTest, BatchRunWritesReportsPerText) {
+  writefile("b.txt", "A dog.\r\n");
+  const Outcome o = kestrom("-q --yes --batch --html rep.html --json out/rep.json --csv rep a.txt b.txt");
+  EXPECT_EQ(o.status, 1) << "out/ does not exist";
+  std::filesystem::create_directory("out");
+  EXPECT_EQ(kestrom("-q --yes --batch --html rep.html --json out/rep.json --csv rep a.txt b.txt")
+                .status,
+            0);
+  for (const char* name : {"rep_a.html", "rep_b.html", "out/rep_a.json", "out/rep_b.json",
+                           "rep_a", "rep_b"})
+    EXPECT_TRUE(exists(name)) << name;
+  EXPECT_NE(readfile("out/rep_b.json").find("\"word\":\"DOG\""), std::string::npos);
 }
 
 TEST_F(CliTest, RunOutOfMemoryExitsWithOne) {

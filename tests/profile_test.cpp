@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -164,6 +165,10 @@ struct WalkCase {
   std::int32_t memlimit;
 };
 
+std::ostream& operator<<(std::ostream& os, const WalkCase& c) {
+  return os << "order " << static_cast<int>(c.order) << ", memlimit " << c.memlimit;
+}
+
 class ProfileWalkTest : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(ProfileWalkTest, QuietWalkGivesTheListedRowsAndCountsNothing) {
@@ -221,5 +226,80 @@ INSTANTIATE_TEST_SUITE_P(Orders, ProfileWalkTest,
                            return std::string(order) +
                                   (info.param.memlimit == 2 ? "Overflow" : "InMemory");
                          });
+
+}  // namespace
+
+namespace {
+
+// Cumulative coverage worked by hand: the share lists 1..k cover together, and the smallest k
+// that reaches 95 % and 98 %, with stop words out of the totals.
+struct CoverageCase {
+  const char* name;
+  const char* text;
+  const char* stop;  // the stop file, or nullptr
+  std::vector<double> percent;
+  int reach95, reach98;
+};
+
+std::ostream& operator<<(std::ostream& os, const CoverageCase& c) { return os << c.name; }
+
+class CoverageTest : public ::testing::TestWithParam<CoverageCase> {};
+
+TEST_P(CoverageTest, WorkedByHand) {
+  const CoverageCase& c = GetParam();
+  testing_support::Harness h;
+  std::ofstream(h.dir.path() + "BASEWRD1.txt") << "THE\r\n\tA\r\n";
+  std::ofstream(h.dir.path() + "BASEWRD2.txt") << "CAT\r\n";
+  std::ofstream(h.dir.path() + "BASEWRD3.txt") << "DOG\r\n";
+  std::ofstream(h.dir.path() + "t.txt") << c.text;
+  h.rc.settings.progdir = "./";
+  h.rc.settings.basefilecount = 3;
+  h.rc.settings.resultsname = "out.txt";
+  h.screen.inputs = {"t.txt"};
+  if (c.stop) {
+    std::ofstream(h.dir.path() + "stop.txt") << c.stop;
+    h.screen.setoption(TOption::kUseStopList, true);
+    kestrom::UseStopListClick(h.rc, std::string("stop.txt"));
+  }
+  std::optional<kestrom::TProfile> profile;
+  h.rc.settings.profilewriters.push_back(
+      [&profile](kestrom::TRunContext&, const kestrom::TProfile& p) { profile = p; });
+  kestrom::Process_filesClick(h.rc);
+  ASSERT_TRUE(profile.has_value());
+
+  for (const kestrom::TCoverage& coverage :
+       {kestrom::runcoverage(*profile), kestrom::filecoverage(*profile, 0)}) {
+    ASSERT_EQ(coverage.percent.size(), c.percent.size());
+    for (std::size_t k = 0; k < c.percent.size(); ++k)
+      EXPECT_NEAR(coverage.percent[k], c.percent[k], 1e-9) << "lists 1.." << k + 1;
+    EXPECT_EQ(coverage.reach95, c.reach95);
+    EXPECT_EQ(coverage.reach98, c.reach98);
+  }
+}
+
+// 20 tokens: the 19 of list 1 make exactly 95 %, the cat the other 5 %.
+const char* const kNineteen =
+    "the a the a the a the a the a the a the a the a the a the cat\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CoverageTest,
+    ::testing::Values(
+        CoverageCase{"ExactThresholds", kNineteen, nullptr, {95.0, 100.0, 100.0}, 1, 2},
+        // The zebras would keep coverage under 95 %; as stop words they count for nothing.
+        CoverageCase{"StopWordsOutOfTheTotals",
+                     "the a the a the a the a the a the a the a the a the a the cat zebra zebra\r\n",
+                     "ZEBRA\r\n",
+                     {95.0, 100.0, 100.0},
+                     1,
+                     2},
+        CoverageCase{"NotReached",
+                     "the a the a the a the a the a the a the a the a the a the cat zebra zebra\r\n",
+                     nullptr,
+                     {19.0 / 22 * 100, 20.0 / 22 * 100, 20.0 / 22 * 100},
+                     0,
+                     0},
+        CoverageCase{"ThirdList", "the cat dog dog\r\n", nullptr, {25.0, 50.0, 100.0}, 3, 3},
+        CoverageCase{"NoTokens", "# only a comment\r\n", nullptr, {0.0, 0.0, 0.0}, 0, 0}),
+    [](const ::testing::TestParamInfo<CoverageCase>& info) { return info.param.name; });
 
 }  // namespace
