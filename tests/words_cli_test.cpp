@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "test_support.h"
@@ -126,6 +128,70 @@ TEST_F(WordsCliTest, EncodingOption) {
   EXPECT_NE(readfile("out_result.txt").find("CAF\xC3\xA9 "), std::string::npos);
   ASSERT_EQ(words("-q --yes --alpha --encoding windows-1252 -o out.txt u.txt").status, 0);
   EXPECT_NE(readfile("out_result.txt").find("CAF\xE9 "), std::string::npos);
+}
+
+// The memo lines of a run without the ones that tell the time or the memory.
+std::string untimedmemo(const std::string& out) {
+  std::stringstream in(out);
+  std::string kept;
+  for (std::string line; std::getline(in, line);)
+    if (!line.starts_with("Start Time ") && !line.starts_with("Memory in use: ") &&
+        !line.starts_with("Finish Time ") && !line.starts_with("Time Taken "))
+      kept += line + "\n";
+  return kept;
+}
+
+TEST_F(WordsCliTest, JsonDocumentBesideAnUnchangedRun) {
+  Outcome plain = words("--alpha -o out.txt a.txt");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::string results = readfile("out_result.txt");
+
+  Outcome o = words("--yes --alpha --json run.json -o out.txt a.txt");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "File out_result.txt exists. Overwrite?\n");
+  EXPECT_EQ(untimedmemo(o.out), untimedmemo(plain.out));
+  EXPECT_EQ(readfile("out_result.txt"), results);
+
+  const nlohmann::json doc = nlohmann::json::parse(readfile("run.json"));
+  EXPECT_EQ(doc["version"], "1.34");
+  EXPECT_EQ(doc["totals"], nlohmann::json({{"tokens", 6}, {"types", 5}}));
+  EXPECT_EQ(doc["files"], nlohmann::json::parse(R"([{"path": "a.txt", "tokens": 6}])"));
+  EXPECT_EQ(doc["words"][0], nlohmann::json::parse(
+                                 R"({"word": "THE", "count": 2, "rank": 1, "percent": 33.3333,
+                    "cumulative": 33.3333})"));
+  EXPECT_EQ(doc["words"].size(), 5u);
+}
+
+TEST_F(WordsCliTest, JsonTargetIsCheckedBeforeTheTextsAreRead) {
+  std::filesystem::create_directory("taken.json");
+  struct Case {
+    const char* target;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no/such/run.json", "No such file or directory"},
+      {"a.txt/run.json", "Not a directory"},
+      {"taken.json", "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    Outcome o = words(std::string("--json ") + c.target + " -o out.txt a.txt");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, std::string("words: cannot write ") + c.target + ": " + c.reason + "\n");
+    EXPECT_EQ(o.out, "");  // no memo line: no text was read
+    EXPECT_FALSE(exists("out_result.txt"));
+  }
+}
+
+// A run that stops at a check writes no document and leaves an earlier one as it was.
+TEST_F(WordsCliTest, StoppedRunKeepsTheEarlierJson) {
+  writefile("run.json", "earlier");
+  Outcome o = words("--json run.json -o out.txt a.txt missing.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(readfile("run.json"), "earlier");
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++entries;
+  EXPECT_EQ(entries, 3u);  // a.txt, out_result.txt (left empty, as without --json), run.json
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "words/core/counting_run.h"
 #include "words/core/headless_screen.h"
 #include "words/core/input_files.h"
+#include "words/core/json_report.h"
 #include "words/core/results_name.h"
 #include "words/core/run_context.h"
 
@@ -96,6 +97,12 @@ int main(int argc, char** argv) {
   app.add_flag("-q,--quiet", quiet, "no memo lines");
   std::string encoding = "auto";
   common::addencodingoption(app, encoding, "an input file");
+  std::string jsonname;
+  app.add_option("--json", jsonname,
+                 "writes a JSON document of the run to FILE (UTF-8): program, time, options, "
+                 "totals, input files and every word in frequency order with count, rank, "
+                 "percent and cumulative percent; written whole or not at all, replacing FILE")
+      ->type_name("FILE");
 
   if (argc <= 1) {
     // The window is a program of its own beside this one, so that the command line never
@@ -130,10 +137,22 @@ int main(int argc, char** argv) {
   common::parseresultsencoding(encoding, rc.resultsencoding);
   for (const std::string& name : files) words::addinputfile(rc, name);
 
+  if (!jsonname.empty()) {
+    try {
+      words::checkjsontarget(jsonname);
+    } catch (const common::IoError& e) {
+      std::cerr << "words: cannot write " << e.what() << '\n';
+      return 1;
+    }
+  }
+
   int status = 1;
   try {
     if (!output.empty()) words::chooseresultsname(rc, output);
-    status = words::countwords(rc) ? 0 : 1;
+    const bool done = words::countwords(rc);
+    screen.finish();
+    if (done && !jsonname.empty()) words::savejson(rc, kVersion, jsonname);
+    status = done ? 0 : 1;
   } catch (const common::IoError& e) {
     screen.finish();
     std::cerr << "words: " << e.what() << '\n';

@@ -212,7 +212,12 @@ void writealphalist(const TCounterTrees& trees, TListSink& sink) {
   inorder(trees.wordroot, [&sink](const TCounterNode& node) { sink.line(node.word, node.count); });
 }
 
-void writefreqlist(const TCounterTrees& trees, TListSink& sink) {
+namespace {
+
+// The count tree from the largest count down, each node's chain in order; stops when visit
+// returns false.
+template <class Visit>
+void freqorder(const TCounterTrees& trees, Visit&& visit) {
   std::vector<TRankNode*> stack;
   TRankNode* node = trees.countroot;
   while (node != nullptr || !stack.empty()) {
@@ -223,9 +228,32 @@ void writefreqlist(const TCounterTrees& trees, TListSink& sink) {
     node = stack.back();
     stack.pop_back();
     for (const TRankNode* member = node; member != nullptr; member = member->next)
-      sink.line(member->word, member->count);
+      if (!visit(*member)) return;
     node = node->left;
   }
+}
+
+}  // namespace
+
+void writefreqlist(const TCounterTrees& trees, TListSink& sink) {
+  freqorder(trees, [&sink](const TRankNode& node) {
+    sink.line(node.word, node.count);
+    return true;
+  });
+}
+
+void rankwords(TCounterTrees& trees) {
+  if (trees.countroot == nullptr) buildcounttree(trees);
+}
+
+std::vector<TRankedWord> topwords(const TCounterTrees& trees, std::size_t n) {
+  std::vector<TRankedWord> top;
+  if (n == 0) return top;
+  freqorder(trees, [&top, n](const TRankNode& node) {
+    top.push_back({node.word, node.count});
+    return top.size() < n;
+  });
+  return top;
 }
 
 }  // namespace words

@@ -109,4 +109,16 @@ void writealphalist(const TCounterTrees& trees, TListSink& sink);
 // Every word of the count tree, largest count first; equal counts in the order they were added.
 void writefreqlist(const TCounterTrees& trees, TListSink& sink);
 
+// Builds the count tree unless it stands already, so that a reader of the frequency order gets
+// it whether or not the run wrote the frequency list.
+void rankwords(TCounterTrees& trees);
+
+// A word of the frequency order with its count.
+struct TRankedWord {
+  TCounterWord word;
+  std::int32_t count;
+};
+// The first n words of writefreqlist's order (all when fewer); the walk stops after the n-th.
+std::vector<TRankedWord> topwords(const TCounterTrees& trees, std::size_t n);
+
 }  // namespace words

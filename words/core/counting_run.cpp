@@ -138,6 +138,7 @@ bool countwords(TRunContext& rc) {
   Screen& screen = rc.screen;
   rc.starttime = std::chrono::system_clock::now();
   rc.trees.reset();
+  rc.filetokens.clear();
 
   const int memolines = screen.memolinecount();
   screen.clearmemo();
@@ -188,7 +189,9 @@ bool countwords(TRunContext& rc) {
     screen.addmemoline("Starting to count words");
     if (classreport.outside > 0) screen.addmemoline(common::outsidemessage(classreport));
     readunicode = readunicode || common::isunicode(reader.encoding());
+    const std::int32_t before = rc.totaltokens;
     const bool counted = countfile(rc, reader);
+    rc.filetokens.push_back(rc.totaltokens - before);
     if (reader.report().outside > 0) screen.addmemoline(common::outsidemessage(reader.report()));
     if (!counted) {
       screen.confirm("Too many words: a run counts at most " + std::to_string(rc.maxtokens) +

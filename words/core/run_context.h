@@ -33,6 +33,7 @@ struct TRunContext {
   common::TCharClasses charclasses;
   TCounterTrees trees;
   std::int32_t totaltokens = 0;
+  std::vector<std::int32_t> filetokens;  // tokens of each input file counted so far, in order
   std::int32_t rank = 0;
   double cumpercent = 0;
   std::chrono::system_clock::time_point starttime, finishtime;

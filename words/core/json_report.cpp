@@ -1,0 +1,132 @@
+// The JSON document of a counting run, written row by row.
+#include "words/core/json_report.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "common/encoding.h"
+#include "common/filenames.h"
+
+namespace words {
+
+namespace {
+
+using Json = nlohmann::ordered_json;  // keys stay in the order they are set
+
+constexpr const char* kProgram = "words";
+
+// Names are bytes and need not be UTF-8: an invalid byte becomes U+FFFD rather than stopping the
+// document.
+std::string dump(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+double rounded(double percent) { return std::round(percent * 1e4) / 1e4; }
+
+// "key": value, one member of the document's top level on a line of its own.
+void member(common::TextWriter& out, std::string_view key, const Json& value, bool first = false) {
+  out.writeutf8(first ? "{\n" : ",\n");
+  out.writeutf8(dump(Json(key)));
+  out.writeutf8(": ");
+  out.writeutf8(dump(value));
+}
+
+// The rows of "words", one line each, numbered and summed as the frequency list numbers and sums
+// its lines.
+class WordRows : public TListSink {
+ public:
+  WordRows(common::TextWriter& out, std::int32_t totaltokens) : out_(out), total_(totaltokens) {}
+  void line(const TCounterWord& word, std::int32_t count) override {
+    ++rank_;
+    const double percent = static_cast<double>(count) / total_ * 100;
+    cumulative_ += percent;
+    out_.writeutf8(rank_ == 1 ? "\n" : ",\n");
+    out_.writeutf8(dump(Json{{"word", common::toutf8(word.view())},
+                             {"count", count},
+                             {"rank", rank_},
+                             {"percent", rounded(percent)},
+                             {"cumulative", rounded(cumulative_)}}));
+  }
+
+ private:
+  common::TextWriter& out_;
+  double total_;
+  std::int32_t rank_ = 0;
+  double cumulative_ = 0;
+};
+
+}  // namespace
+
+std::string isolocaltime(std::chrono::system_clock::time_point when) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[40];
+  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  const long offset = local.tm_gmtoff / 60;
+  std::snprintf(text + length, sizeof text - length, "%c%02ld:%02ld", offset < 0 ? '-' : '+',
+                std::labs(offset) / 60, std::labs(offset) % 60);
+  return text;
+}
+
+void checkjsontarget(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) throw common::IoError(path, errno);
+  if (!S_ISDIR(st.st_mode)) throw common::IoError(path, ENOTDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) throw common::IoError(path, errno);
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw common::IoError(path, EISDIR);
+}
+
+void writejson(TRunContext& rc, std::string_view version, common::TextWriter& out) {
+  const Screen& screen = rc.screen;
+  member(out, "program", kProgram, true);
+  member(out, "version", version);
+  member(out, "started", isolocaltime(rc.starttime));
+  member(out, "finished", isolocaltime(rc.finishtime));
+  member(out, "options",
+         Json{{"alphabetically", screen.option(TOption::kAlphabetically)},
+              {"by_frequency", screen.option(TOption::kByFrequency)},
+              {"csv_format", screen.option(TOption::kCsvFormat)},
+              {"results_encoding", common::resultsencodingname(rc.resultsencoding)},
+              {"results_file", rc.resultsname},
+              {"startup_dir", rc.progdir}});
+  member(out, "totals", Json{{"tokens", rc.totaltokens}, {"types", rc.trees.uniquewords}});
+  Json files = Json::array();
+  for (std::size_t i = 0; i < rc.inputfiles.size(); ++i) {
+    Json file{{"path", rc.inputfiles[i]}};
+    if (i < rc.filetokens.size()) file["tokens"] = rc.filetokens[i];
+    files.push_back(std::move(file));
+  }
+  member(out, "files", files);
+
+  out.writeutf8(",\n\"words\": [");
+  rankwords(rc.trees);
+  WordRows rows(out, rc.totaltokens);
+  writefreqlist(rc.trees, rows);
+  out.writeutf8("\n]\n}\n");
+}
+
+void savejson(TRunContext& rc, std::string_view version, const std::string& path) {
+  const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+  try {
+    common::TextWriter out(tmp, false, common::TEncoding::kUtf8);
+    writejson(rc, version, out);
+    out.sync();
+    out.close();
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) throw common::IoError(path, errno);
+  } catch (...) {
+    common::removeifexists(tmp);
+    throw;
+  }
+}
+
+}  // namespace words
