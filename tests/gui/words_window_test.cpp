@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
 #include <deque>
@@ -390,6 +391,39 @@ class WordsWindowTest : public QObject {
     QVERIFY(results.find("\r\n ... in alphabetical order ...\r\n") != std::string::npos);
     QVERIFY(results.find("\r\n ... in frequency order ...\r\n") != std::string::npos);
     QVERIFY(results.ends_with("100.00\r\n"));
+  }
+
+  void resultsViewShowsTheMostFrequentWords() {
+    std::string text = "the caf\xC3\xA9 the caf\xC3\xA9 the\n";
+    for (char c = 'a'; c <= 'y'; ++c) text += std::string("w") + c + " ";
+    writeall("a.txt", text + "\n");
+    ScriptedScreen w;
+    w.show();
+    w.openanswer = {"a.txt"};
+    w.Open1Click();
+    w.saveanswer = "out.txt";
+    w.Save1Click();
+    w.CheckBox2->setChecked(false);  // the view does not depend on the frequency list
+    QTest::mouseClick(w.Button3, Qt::LeftButton);
+    QVERIFY(w.shown.isEmpty());
+
+    QCOMPARE(w.TotalsLabel->text(), QString("Most frequent words of 30 tokens, 27 types"));
+    QCOMPARE(w.ResultsView->topLevelItemCount(), 20);
+    auto row = [&w](int i) {
+      QTreeWidgetItem* item = w.ResultsView->topLevelItem(i);
+      return QStringList{item->text(0), item->text(1), item->text(2), item->text(3)};
+    };
+    QCOMPARE(row(0), QStringList({"1", "THE", "3", "10.00"}));
+    QCOMPARE(row(1), QStringList({"2", u"CAFé"_qs, "2", "6.67"}));
+    QCOMPARE(row(19), QStringList({"20", "WR", "1", "3.33"}));
+    QVERIFY(w.ResultsView->geometry().bottom() < w.centralWidget()->height());
+
+    // A run that stops at a check leaves the view empty.
+    w.openanswer = {"gone.txt"};
+    w.Open1Click();
+    w.Button3Click();
+    QCOMPARE(w.ResultsView->topLevelItemCount(), 0);
+    QCOMPARE(w.TotalsLabel->text(), QString("Most frequent words"));
   }
 
   void runErrorsAreShownInAMessageBox() {

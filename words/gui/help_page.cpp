@@ -33,6 +33,9 @@ spreadsheet; ticking or unticking it switches the extension of the chosen name b
 <li><b>Sort</b>, <b>By Frequency</b>: write the frequency list (most frequent word first, with
 rank and cumulative percent).</li>
 <li><b>Sort</b>, <b>Alphabetically</b>: write the alphabetical list (word and count).</li>
+<li><b>Most frequent words</b>: after a run, its tokens and types and its 20 most frequent
+words with rank, count and share of all tokens in percent, whether or not the frequency list was
+written.</li>
 <li>The status bar at the bottom counts the words read, in thousands, while a file is read.</li>
 </ul>
 <h3>Words</h3>

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStringDecoder>
+#include <QTreeWidget>
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -31,9 +32,11 @@ namespace words {
 namespace {
 
 constexpr int kClientWidth = 600;
-constexpr int kClientHeight = 346;
+constexpr int kClientHeight = 522;  // the controls above 346, the results view below
 constexpr int kStatusBarHeight = 18;
 constexpr char kSettingsApplication[] = "words";
+// How many of the most frequent words the results view shows.
+constexpr std::size_t kShownWords = 20;
 
 // Controls bear the names of the form's design, so that they can be found by name.
 QLabel* label(QWidget* parent, const char* name, const char* caption, int left, int top) {
@@ -107,6 +110,18 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   label(client, "Label5", "Sort", 456, 290);
   CheckBox2 = checkbox(client, "CheckBox2", "By Frequency", 480, 288, 97, true);
   CheckBox1 = checkbox(client, "CheckBox1", "Alphabetically", 480, 304, 97, false);
+
+  TotalsLabel = label(client, "TotalsLabel", "Most frequent words", 8, 328);
+  ResultsView = new QTreeWidget(client);
+  ResultsView->setObjectName("ResultsView");
+  ResultsView->setGeometry(8, 346, 577, 150);
+  ResultsView->setHeaderLabels({"Rank", "Word", "Count", "Percent"});
+  ResultsView->setRootIsDecorated(false);
+  ResultsView->setSelectionMode(QAbstractItemView::NoSelection);
+  ResultsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ResultsView->setColumnWidth(0, 50);
+  ResultsView->setColumnWidth(1, 300);
+  ResultsView->setColumnWidth(2, 100);
 
   StatusBar1 = statusBar();
   StatusBar1->setObjectName("StatusBar1");
@@ -202,6 +217,29 @@ bool TForm1::confirm(const std::string& text, TButtons buttons) {
 
 void TForm1::showerror(const QString& text) { QMessageBox::critical(this, windowTitle(), text); }
 
+void TForm1::clearresults() {
+  ResultsView->clear();
+  TotalsLabel->setText("Most frequent words");
+  TotalsLabel->adjustSize();
+}
+
+void TForm1::showresults() {
+  clearresults();
+  TotalsLabel->setText(QString("Most frequent words of %1 tokens, %2 types")
+                           .arg(rc_.totaltokens)
+                           .arg(rc_.trees.uniquewords));
+  TotalsLabel->adjustSize();
+  rankwords(rc_.trees);
+  int rank = 0;
+  for (const TRankedWord& ranked : topwords(rc_.trees, kShownWords)) {
+    const double percent = 100.0 * ranked.count / rc_.totaltokens;
+    auto* row = new QTreeWidgetItem(
+        ResultsView, {QString::number(++rank), common::toqt(std::string(ranked.word.view())),
+                      QString::number(ranked.count), QString::number(percent, 'f', 2)});
+    for (int column : {0, 2, 3}) row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+  }
+}
+
 void TForm1::repaintduringrun() {
   if (running_) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -251,9 +289,10 @@ void TForm1::CSVFormatClick() { words::CSVFormatClick(rc_); }
 void TForm1::Button3Click() {
   if (running_) return;
   running_ = true;
+  clearresults();
   QString error;
   try {
-    countwords(rc_);
+    if (countwords(rc_)) showresults();
   } catch (const common::IoError& e) {
     error = common::toqt(e.what());
   } catch (const std::bad_alloc&) {

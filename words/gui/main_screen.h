@@ -16,6 +16,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class QTreeWidget;
 
 namespace words {
 
@@ -48,6 +49,8 @@ class TForm1 : public QMainWindow, public Screen {
   QCheckBox* CheckBox1;  // "Alphabetically"
   QCheckBox* CheckBox2;  // "By Frequency"
   QStatusBar* StatusBar1;
+  QLabel* TotalsLabel;       // the tokens and types of the last run
+  QTreeWidget* ResultsView;  // its most frequent words with count and percent
 
  public slots:
   void Open1Click();
@@ -68,6 +71,10 @@ class TForm1 : public QMainWindow, public Screen {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Fills the totals and the results view from the run that has just finished; empties them
+  // before a run.
+  void showresults();
+  void clearresults();
   // Lets the window paint what a running command has just shown; input waits for the run's end.
   void repaintduringrun();
 
