@@ -48,7 +48,16 @@ counts.</li>
 <li><b>Results Encoding</b>: how the results files are written. <i>Automatic</i> writes UTF-8
 when a text or base word file read was UTF-8 or UTF-16, else Windows-1252; the other two always
 write the one they name. The choice is kept for the next start.</li>
+<li><b>HTML report</b>: each run also writes an HTML report beside the results file
+(<tt>x_kestrom.txt</tt> gives <tt>x_kestrom.html</tt>). The choice is kept for the next start.</li>
 </ul>
+<h3>Results</h3>
+<p>Under the controls, the figures of the last run: per list its tokens and types with their
+shares, its families and the share of the tokens lists 1 up to it cover together; how many lists
+cover 95 % and 98 % of the running words; and a chart with a bar per text and one for the whole run,
+each list in its colour and the words in no list last, with marks at 95 % and 98 %. In a batch the
+view shows the last text's results. <b>Open Results File</b> and <b>Open HTML Report</b> open the
+run's files in the programs the desktop chooses.</p>
 <p>The same work can be done from a shell: run <tt>kestrom --help</tt>.</p>)");
 }
 

@@ -4,16 +4,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QUrl>
+#include <QVBoxLayout>
 #include <new>
 
 #include "common/filenames.h"
@@ -21,12 +26,15 @@
 #include "common/gui/results_encoding_menu.h"
 #include "common/gui/window_setup.h"
 #include "common/textfile.h"
+#include "kestrom/core/exports.h"
+#include "kestrom/core/profile.h"
 #include "kestrom/core/results_name.h"
 #include "kestrom/core/run_driver.h"
 #include "kestrom/core/stop_list.h"
 #include "kestrom/gui/headword_dialog.h"
 #include "kestrom/gui/help_page.h"
 #include "kestrom/gui/move_copy_dialog.h"
+#include "kestrom/gui/results_view.h"
 
 namespace kestrom {
 
@@ -34,7 +42,20 @@ namespace {
 
 constexpr int kClientWidth = 728;
 constexpr int kClientHeight = 392;
+constexpr int kResultsHeight = 220;  // the results view under the controls
 constexpr char kSettingsApplication[] = "kestrom";
+constexpr char kHtmlReportKey[] = "htmlReport";
+
+// A profile writer of the window's own, told apart from the writers others registered so that
+// each run replaces the window's and keeps theirs.
+struct TWindowWriter {
+  TProfileWriter write;
+  void operator()(TRunContext& rc, const TProfile& profile) const { write(rc, profile); }
+};
+
+QString absolutepath(const std::string& path) {
+  return QFileInfo(common::pathtoqt(path)).absoluteFilePath();
+}
 
 QLabel* label(QWidget* parent, const char* caption, int left, int top) {
   auto* l = new QLabel(caption, parent);
@@ -47,10 +68,19 @@ QLabel* label(QWidget* parent, const char* caption, int left, int top) {
 
 Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   setWindowTitle("Kestrom");
-  auto* client = new QWidget(this);
+  // The controls keep their fixed places in client; the results view lies under them.
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* client = client_ = new QWidget(central);
   client->setFixedSize(kClientWidth, kClientHeight - 19);
-  setCentralWidget(client);
   common::setsmallfont(client);
+  Results = new TResultsView(central);
+  common::setsmallfont(Results);
+  column->addWidget(client);
+  column->addWidget(Results, 1);
+  setCentralWidget(central);
 
   label(client, "Files to process", 8, 8);
   ListFiles = new QPlainTextEdit(client);
@@ -102,11 +132,20 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   File1->addAction("Make Head Word List", this, &Tmain_screen::MakeHeadWordList1Click);
   File1->addAction("&Exit", this, &Tmain_screen::Exit1Click);
   rc_.settings.resultsencoding = common::loadresultsencoding(kSettingsApplication);
-  common::addresultsencodingmenu(menuBar()->addMenu("&Options"), kSettingsApplication,
-                                 rc_.settings.resultsencoding);
+  QMenu* options = menuBar()->addMenu("&Options");
+  common::addresultsencodingmenu(options, kSettingsApplication, rc_.settings.resultsencoding);
+  htmlreport_ = QSettings(common::kSettingsOrganisation, kSettingsApplication)
+                    .value(kHtmlReportKey, false)
+                    .toBool();
+  HtmlReport = options->addAction("HTML report");
+  HtmlReport->setCheckable(true);
+  HtmlReport->setChecked(htmlreport_);
+  connect(HtmlReport, &QAction::toggled, this, &Tmain_screen::HtmlReportClick);
   menuBar()->addAction("Help", this, &Tmain_screen::Help1Click);
 
   connect(Process_files, &QPushButton::clicked, this, &Tmain_screen::Process_filesClick);
+  connect(Results->OpenResults, &QPushButton::clicked, this, &Tmain_screen::OpenResultsClick);
+  connect(Results->OpenHtml, &QPushButton::clicked, this, &Tmain_screen::OpenHtmlClick);
   connect(BaseWrdNum, &QLineEdit::textChanged, this, &Tmain_screen::BaseWrdNumChange);
   connect(checkbox(TOption::kUpdateBaseWords), &QCheckBox::toggled, this,
           &Tmain_screen::Udate_BasewordsClick);
@@ -123,12 +162,12 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   rc_.settings.progdir = common::currentdir();
   rc_.settings.basefilecount = 3;
 
-  common::sizeandcentre(this, kClientWidth, kClientHeight);
+  common::sizeandcentre(this, kClientWidth, kClientHeight + kResultsHeight);
 }
 
 QCheckBox* Tmain_screen::addcheckbox(TOption which, const char* caption, int left, int top,
                                      int width, bool ticked) {
-  auto* box = new QCheckBox(caption, centralWidget());
+  auto* box = new QCheckBox(caption, client_);
   box->setGeometry(left, top, width, 17);
   box->setChecked(ticked);
   boxes_[static_cast<int>(which)] = box;
@@ -235,7 +274,7 @@ void Tmain_screen::Open1Click() {
 void Tmain_screen::Save1Click() {
   const QString chosen = chooseresultsfile();
   if (chosen.isEmpty()) return;
-  chooseresultsname(rc_, common::fromqtpath(chosen));
+  if (chooseresultsname(rc_, common::fromqtpath(chosen))) chosenname_ = rc_.settings.resultsname;
 }
 
 void Tmain_screen::closeEvent(QCloseEvent* event) {
@@ -263,6 +302,7 @@ void Tmain_screen::MakeHeadWordList1Click() {
 void Tmain_screen::Process_filesClick() {
   if (running_) return;
   running_ = true;
+  preparewriters();
   try {
     kestrom::Process_filesClick(rc_);
   } catch (const common::IoError& e) {
@@ -276,6 +316,78 @@ void Tmain_screen::Process_filesClick() {
     return;
   }
   running_ = false;
+  updateopeners();
+}
+
+void Tmain_screen::preparewriters() {
+  std::vector<TProfileWriter>& writers = rc_.settings.profilewriters;
+  std::erase_if(writers, [](const TProfileWriter& w) { return w.target<TWindowWriter>(); });
+  Results->clear();
+  resultspath_.clear();
+  htmlpath_.clear();
+  // The report lies beside the results file. A batch names each text's report after the results
+  // name chosen with File > Save and the text (the report writer puts in the text's stem), since
+  // the results name itself follows the texts of the last batch; a batch started without a chosen
+  // name takes its first results file's.
+  htmlname_.clear();
+  if (htmlreport_) {
+    const std::string& results =
+        option(TOption::kBatchFiles) ? chosenname_ : rc_.settings.resultsname;
+    if (!results.empty()) htmlname_ = htmlbeside(results);
+    writers.push_back(TWindowWriter{[this](TRunContext& rc, const TProfile& profile) {
+      if (htmlname_.empty()) htmlname_ = htmlbeside(rc.settings.resultsname);
+      if (TProfileWriter html = exportwriter(TExportNames{htmlname_, "", ""})) html(rc, profile);
+    }});
+  }
+  writers.push_back(TWindowWriter{
+      [this](TRunContext& rc, const TProfile& profile) { takeresults(rc, profile); }});
+}
+
+void Tmain_screen::takeresults(TRunContext& rc, const TProfile& profile) {
+  const std::vector<std::string> lines = rc.screen.inputlines();
+  QStringList names;
+  for (const std::string& line : lines) names << QFileInfo(common::pathtoqt(line)).fileName();
+  resultspath_ = absolutepath(rc.settings.resultsname);
+  htmlpath_ = htmlname_.empty() ? QString() : absolutepath(exportname(rc, htmlname_));
+  const QString results = QFileInfo(resultspath_).fileName();
+  QString caption;
+  if (rc.options.optbatch) {
+    // A batch writes one profile per text; the view keeps the latest, and says which it is.
+    const int at = rc.control.fileindex - 1;
+    names = QStringList{names.value(at)};
+    caption = QString("Batch: text %1 of %2, %3, results in %4")
+                  .arg(at + 1)
+                  .arg(lines.size())
+                  .arg(names.value(0), results);
+  } else {
+    caption = QString("Results in %1 (%2 %3)")
+                  .arg(results)
+                  .arg(lines.size())
+                  .arg(lines.size() == 1 ? "text" : "texts");
+  }
+  Results->showprofile(profile, names, caption);
+}
+
+void Tmain_screen::updateopeners() {
+  Results->OpenResults->setEnabled(!resultspath_.isEmpty() && QFileInfo::exists(resultspath_));
+  Results->OpenHtml->setEnabled(!htmlpath_.isEmpty() && QFileInfo::exists(htmlpath_));
+}
+
+void Tmain_screen::openfile(const QString& path) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void Tmain_screen::OpenResultsClick() {
+  if (!resultspath_.isEmpty()) openfile(resultspath_);
+}
+
+void Tmain_screen::OpenHtmlClick() {
+  if (!htmlpath_.isEmpty()) openfile(htmlpath_);
+}
+
+void Tmain_screen::HtmlReportClick(bool on) {
+  htmlreport_ = on;
+  QSettings(common::kSettingsOrganisation, kSettingsApplication).setValue(kHtmlReportKey, on);
 }
 
 void Tmain_screen::BaseWrdNumChange(const QString& text) {

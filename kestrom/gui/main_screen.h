@@ -1,5 +1,6 @@
-// The main window of kestrom: input list, progress log, options and the menu. It is also the
-// core's screen port: the run reads its check boxes and writes into its memo.
+// The main window of kestrom: input list, progress log, options, the menu, and the results view of
+// the last run. It is also the core's screen port: the run reads its check boxes and writes into
+// its memo.
 #pragma once
 
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include "kestrom/core/run_context.h"
 #include "kestrom/core/screen.h"
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +20,8 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace kestrom {
+
+class TResultsView;
 
 class Tmain_screen : public QMainWindow, public Screen {
   Q_OBJECT
@@ -44,6 +48,8 @@ class Tmain_screen : public QMainWindow, public Screen {
   QPushButton* Process_files;
   QLabel* Label4;
   QLineEdit* BaseWrdNum;
+  TResultsView* Results;
+  QAction* HtmlReport;  // Options > HTML report
 
  public slots:
   void Open1Click();
@@ -59,6 +65,9 @@ class Tmain_screen : public QMainWindow, public Screen {
   void sortbyalphaClick();
   void sortbyfreqClick();
   void sortbyrangeClick();
+  void HtmlReportClick(bool on);
+  void OpenResultsClick();
+  void OpenHtmlClick();
 
  protected:
   // The file dialogs, which tests replace; an empty result means Cancel.
@@ -67,6 +76,8 @@ class Tmain_screen : public QMainWindow, public Screen {
   virtual std::optional<QString> choosestopfile();
   // Shows an error that ended a command (an I/O failure, exhausted memory) in a message box.
   virtual void showerror(const QString& text);
+  // Opens a file of the run (results, HTML report) in the program the desktop chooses for it.
+  virtual void openfile(const QString& path);
 
   // A window closed in the middle of a run would leave the run writing into a dead window.
   void closeEvent(QCloseEvent* event) override;
@@ -75,8 +86,20 @@ class Tmain_screen : public QMainWindow, public Screen {
   void sortexclusion(TOption clicked);
   QCheckBox* addcheckbox(TOption which, const char* caption, int left, int top, int width,
                          bool ticked);
+  // Replaces the window's own profile writers among the run's, keeping those of others.
+  void preparewriters();
+  // The profile writer that shows a run's results in the view.
+  void takeresults(TRunContext& rc, const TProfile& profile);
+  // Enables the open buttons for the files the last run left.
+  void updateopeners();
 
   TRunContext rc_;
+  QWidget* client_;
+  bool htmlreport_ = false;
+  std::string chosenname_;  // the results name last chosen with File > Save
+  std::string htmlname_;    // the HTML report asked for at the start of the run; empty when none
+  QString resultspath_;   // the files of the run the view shows, as absolute paths
+  QString htmlpath_;
   QCheckBox* boxes_[kOptionCount] = {};
   std::vector<std::string> memo_;  // the memo's lines as the core wrote them
   bool running_ = false;

@@ -8,7 +8,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <deque>
@@ -21,9 +23,12 @@
 #include "common/gui/help_window.h"
 #include "common/gui/qtext.h"
 #include "encoding_menu_support.h"
+#include "kestrom/core/exports.h"
+#include "kestrom/core/results_name.h"
 #include "kestrom/gui/headword_dialog.h"
 #include "kestrom/gui/main_screen.h"
 #include "kestrom/gui/move_copy_dialog.h"
+#include "kestrom/gui/results_view.h"
 
 namespace {
 
@@ -38,6 +43,7 @@ class ScriptedScreen : public kestrom::Tmain_screen {
   std::deque<bool> answers;
   QStringList shown;                 // texts of the message boxes
   std::function<void()> onquestion;  // runs inside every message box
+  QStringList opened;                // files handed to the desktop
 
   bool confirm(const std::string& text, bool) override {
     shown << common::toqt(text);
@@ -57,6 +63,7 @@ class ScriptedScreen : public kestrom::Tmain_screen {
   QString chooseresultsfile() override { return saveanswer; }
   std::optional<QString> choosestopfile() override { return stopanswer; }
   void showerror(const QString& text) override { shown << text; }
+  void openfile(const QString& path) override { opened << path; }
 };
 
 std::string readall(const std::string& path) {
@@ -68,6 +75,49 @@ std::string readall(const std::string& path) {
 
 void writeall(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// The line of text that starts with head, without its line end; empty when there is none.
+std::string linestarting(const std::string& text, const std::string& head) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.starts_with(head)) return line.substr(0, line.find('\r'));
+  return "";
+}
+
+// The cells of a summary line of the results file: name, then the figures and shares as the
+// file prints them ("5790/71.5" gives "5790" and "71.5").
+QStringList summarycells(const std::string& line) {
+  return QStringList{QString::fromStdString(line.substr(0, 23)).trimmed()} +
+         QString::fromStdString(line.substr(23))
+             .split(QRegularExpression("[ /]+"), Qt::SkipEmptyParts);
+}
+
+QStringList tablerow(const QTableWidget* table, int row) {
+  QStringList cells;
+  for (int c = 0; c < table->columnCount(); ++c)
+    cells << (table->item(row, c) ? table->item(row, c)->text() : QString());
+  return cells;
+}
+
+// A copy of the texts and three base lists of the "three" report fixture, in folder.
+QString copythree(const QString& folder) {
+  QDir().mkpath(folder);
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(KESTROM_FIXTURES) + "/report/three"))
+    QFile::copy(QString::fromStdString(entry.path().string()),
+                folder + "/" + QString::fromStdString(entry.path().filename().string()));
+  return folder;
+}
+
+// Sets w up for a run over a.txt and b.txt of the fixture in folder, results three_kestrom.txt.
+void setupthree(ScriptedScreen& w, const QString& folder) {
+  w.context().settings.progdir = folder.toStdString() + "/";
+  w.setinputlines({(folder + "/a.txt").toStdString(), (folder + "/b.txt").toStdString()});
+  w.saveanswer = folder + "/three.txt";
+  w.answers = {true};
+  w.Save1Click();
 }
 
 }  // namespace
@@ -288,6 +338,178 @@ class KestromWindowTest : public QObject {
     QVERIFY(w.Progress->toPlainText().contains("...Finished"));
     QVERIFY(readall("run_kestrom.txt").find("Table of Ranges: Families") != std::string::npos);
     QVERIFY(!QFile::exists("tree.dvp"));
+  }
+
+  // The view holds what the results file says: each row of the summary, the Total, and the
+  // coverage of the lists together; the chart has a bar per text and one for the run.
+  void resultsViewShowsTheRunsFigures() {
+    const QString folder = copythree(dir_.path() + "/view");
+    ScriptedScreen w;
+    QCOMPARE(w.Results->Summary->rowCount(), 0);
+    setupthree(w, folder);
+    w.Process_filesClick();
+    const std::string results = readall((folder + "/three_kestrom.txt").toStdString());
+
+    const QTableWidget* table = w.Results->Summary;
+    QCOMPARE(table->rowCount(), 5);
+    const char* heads[] = {"one ", "two ", "three ", "not in the lists", "Total "};
+    for (int row = 0; row < 5; ++row) {
+      QStringList file = summarycells(linestarting(results, heads[row]));
+      file.removeAll("?????");  // the families of words in no list, which the view leaves blank
+      QStringList shown = tablerow(table, row);
+      shown.removeAll(QString());
+      QCOMPARE(shown.mid(1, 5), file.mid(1, 5));
+    }
+    QCOMPARE(tablerow(table, 4).first(), QString("Total"));
+
+    // Lists 1 to 3 together: all tokens but those in no list.
+    const QStringList others = summarycells(linestarting(results, "not in the lists"));
+    const QStringList total = summarycells(linestarting(results, "Total "));
+    const double listed = total[1].toDouble() - others[1].toDouble();
+    QCOMPARE(table->item(2, kestrom::TResultsView::kCumulative)->text(),
+             QString::number(listed * 100.0 / total[1].toDouble(), 'f', 1));
+    QCOMPARE(w.Results->Reach->text(),
+             QString("Lists needed for 95 % of the running words: not reached; for 98 %: "
+                     "not reached"));
+
+    const auto& bars = w.Results->Chart->bars();
+    QCOMPARE(bars.size(), std::size_t{3});
+    QCOMPARE(bars[0].label, QString("a.txt"));
+    QCOMPARE(bars[1].label, QString("b.txt"));
+    QCOMPARE(bars[2].label, QString("Whole run"));
+    QCOMPARE(bars[2].total(), total[1].toLongLong());
+    QCOMPARE(bars[0].total() + bars[1].total(), bars[2].total());
+    QCOMPARE(bars[2].tokens[0], others[1].toLongLong());
+  }
+
+  // "Open Results File" opens the file of the run the view shows: in a batch, the last text's.
+  void openResultsFile_data() {
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("combined") << false << "three_kestrom.txt"
+                              << "Results in three_kestrom.txt (2 texts)";
+    QTest::newRow("batch") << true << "b_kestrom.txt"
+                           << "Batch: text 2 of 2, b.txt, results in b_kestrom.txt";
+  }
+  void openResultsFile() {
+    QFETCH(bool, batch);
+    QFETCH(QString, results);
+    QFETCH(QString, caption);
+    const QString folder = copythree(dir_.path() + "/open-" + QTest::currentDataTag());
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(!w.Results->OpenResults->isEnabled());
+    QVERIFY(!w.Results->OpenHtml->isEnabled());
+    setupthree(w, folder);
+    w.setoption(TOption::kBatchFiles, batch);
+    QTest::mouseClick(w.Process_files, Qt::LeftButton);
+    QCOMPARE(w.Results->Caption->text(), caption);
+    QVERIFY(w.Results->OpenResults->isEnabled());
+    QTest::mouseClick(w.Results->OpenResults, Qt::LeftButton);
+    QCOMPARE(w.opened, QStringList{QFileInfo(folder + "/" + results).absoluteFilePath()});
+    if (batch) QCOMPARE(w.Results->Chart->bars().front().label, QString("b.txt"));
+  }
+
+  // With the option on, a run writes the HTML report beside its results file (in a batch, the
+  // report of each text, and the button opens the last); off, it writes none and the button stays
+  // disabled. Someone else's writer stays registered from run to run, while the window's own are
+  // not piled up.
+  void openHtmlReport_data() {
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("on") << true << false << "three_kestrom.html";
+    QTest::newRow("on, batch") << true << true << "three_kestrom_b.html";
+    QTest::newRow("off") << false << false << "";
+  }
+  void openHtmlReport() {
+    QFETCH(bool, option);
+    QFETCH(bool, batch);
+    QFETCH(QString, html);
+    const QString folder = copythree(dir_.path() + "/html-" + QTest::currentDataTag());
+    QSettings("kestrom", "kestrom").setValue("htmlReport", option);
+    ScriptedScreen w;
+    QCOMPARE(w.HtmlReport->isChecked(), option);
+    int calls = 0;
+    w.context().settings.profilewriters.push_back(
+        [&calls](kestrom::TRunContext&, const kestrom::TProfile&) { ++calls; });
+    setupthree(w, folder);
+    w.setoption(TOption::kBatchFiles, batch);
+    w.Process_filesClick();
+    const std::size_t writers = w.context().settings.profilewriters.size();
+    w.answers = {true};
+    w.Process_filesClick();
+    QCOMPARE(calls, batch ? 4 : 2);
+    QCOMPARE(w.context().settings.profilewriters.size(), writers);
+
+    const QStringList reports = QDir(folder).entryList({"*.html"});
+    QCOMPARE(reports.contains(html), option);
+    QCOMPARE(w.Results->OpenHtml->isEnabled(), option);
+    w.OpenHtmlClick();
+    if (option) {
+      const QString path = QFileInfo(folder + "/" + html).absoluteFilePath();
+      QVERIFY(readall(path.toStdString()).find("<html") != std::string::npos);
+      QCOMPARE(w.opened, QStringList{path});
+    } else {
+      QCOMPARE(reports, QStringList{});
+      QCOMPARE(w.opened, QStringList{});
+    }
+  }
+
+  void htmlReportOptionIsRemembered_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("start");
+    QTest::newRow("nothing stored") << QVariant() << false;
+    QTest::newRow("on stored") << QVariant(true) << true;
+    QTest::newRow("off stored") << QVariant(false) << false;
+  }
+  void htmlReportOptionIsRemembered() {
+    QFETCH(QVariant, stored);
+    QFETCH(bool, start);
+    {
+      QSettings settings("kestrom", "kestrom");
+      if (stored.isValid())
+        settings.setValue("htmlReport", stored);
+      else
+        settings.remove("htmlReport");
+    }
+    ScriptedScreen w;
+    QVERIFY(w.HtmlReport->isCheckable());
+    QCOMPARE(w.HtmlReport->isChecked(), start);
+    w.HtmlReport->trigger();
+    QCOMPARE(QSettings("kestrom", "kestrom").value("htmlReport").toBool(), !start);
+    ScriptedScreen next;
+    QCOMPARE(next.HtmlReport->isChecked(), !start);
+  }
+
+  // A run over the bundled examples with the HTML report: a bar per text and one for the run, in
+  // a window big enough for all of it. With KESTROM_SCREENSHOT set, the window is saved there as
+  // a picture (tools/screenshot-window).
+  void examplesRunFillsTheView() {
+    const std::string examples = KESTROM_EXAMPLES;
+    ScriptedScreen w;
+    w.show();
+    w.context().settings.progdir = examples + "/";
+    for (const char* text : {"cn01.txt", "cf01.txt", "cb01.txt", "ca01.txt"})
+      w.openanswer << QString::fromStdString(examples + "/texts/" + text);
+    w.Open1Click();
+    w.saveanswer = "examples.txt";
+    w.answers = {true};
+    w.Save1Click();
+    w.HtmlReport->setChecked(true);
+    QTest::mouseClick(w.Process_files, Qt::LeftButton);
+    QVERIFY(w.Results->OpenHtml->isEnabled());
+    QVERIFY(QFile::exists("examples_kestrom.html"));
+    const auto& bars = w.Results->Chart->bars();
+    QCOMPARE(bars.size(), std::size_t{5});
+    QCOMPARE(bars.front().label, QString("ca01.txt"));
+    QCOMPARE(QString::number(bars.back().total()), w.Results->Summary->item(4, 1)->text());
+    QVERIFY(w.Results->Chart->height() >= w.Results->Chart->minimumSizeHint().height());
+    if (qEnvironmentVariableIsSet("KESTROM_SCREENSHOT")) {
+      QTest::qWait(200);  // let the window manager-less server map and paint it
+      QVERIFY(w.grab().save(qEnvironmentVariable("KESTROM_SCREENSHOT")));
+    }
   }
 
   void moveCopyDialog() {
