@@ -27,6 +27,11 @@ def expect(what, actual, expected):
         problems.append(f"{what}: {actual!r}, expected {expected!r}")
 
 
+def listnumber(word):
+    word = word.strip().lower()
+    return NAMES.index(word) + 1 if word in NAMES else int(word)
+
+
 def parse_results(path):
     """The summary, ranges and section row counts of a results file."""
     with open(path, "rb") as f:
@@ -56,17 +61,25 @@ def parse_results(path):
         m = re.match(r"\s*(\d+)\tWords appear in\s+(\d+) input files", line)
         if m and current is not None:
             current[m.group(2)] = int(m.group(1))
-    sections = []
+    # Rows of each section, by ("types" or "families", list number; 0 for no list).
+    sections = {}
+    title = None
     i = 0
     while i < len(lines):
         line = lines[i]
+        if line.startswith("Types Found In Base List "):
+            title = ("types", listnumber(line[len("Types Found In Base List "):]))
+        elif line.startswith("Types Not Found In Any List"):
+            title = ("types", 0)
+        elif line.startswith("BASE ") and "FAMILIES" in line:
+            title = ("families", listnumber(line[5:line.index(" FAMILIES")]))
         if "\t RANGE\t" in line:
             rows = 0
             i += 1
             while i < len(lines) and lines[i] != "":
                 rows += 1
                 i += 1
-            sections.append(rows)
+            sections[title] = rows
         i += 1
     return summary, ranges, sections
 
@@ -85,7 +98,11 @@ def check_json(path, summary, ranges, sections):
         if kind in ranges:
             expect(f"JSON ranges of {kind}", {k: v for k, v in doc["ranges"][kind].items()},
                    ranges[kind])
-    expect("JSON section rows", [len(sec["rows"]) for sec in doc["sections"]], sections)
+    rows = {}
+    for kind in ("types", "families"):
+        for row in doc.get(kind, []):
+            rows[(kind, row["list"])] = rows.get((kind, row["list"]), 0) + 1
+    expect("JSON rows by section", rows, {k: v for k, v in sections.items() if v > 0})
     for f in doc["files"]:
         expect(f"JSON tokens of {f['id']}", sum(f["list_tokens"]) + f["not_in_lists_tokens"],
                f["tokens"])

@@ -5,7 +5,7 @@
 #include "kestrom/core/exports.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
+#include <nettle/sha2.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <queue>
+#include <map>
 #include <unordered_map>
 
 #include "common/codepage.h"
@@ -41,7 +41,7 @@ constexpr int kFamilyLists = 100;
 // The part of each text the HTML report shows coloured, in bytes of its lines.
 constexpr std::size_t kTextCut = 200 * 1024;
 // Rows an HTML section shows; the JSON and CSV files hold them all.
-constexpr std::size_t kHtmlRows = 5000;
+constexpr std::size_t kHtmlRows = 1000;
 
 // ---------------------------------------------------------------------------------------------
 // Output
@@ -134,20 +134,19 @@ std::string localtimestamp() {
 std::string sha256of(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "";
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+  sha256_ctx ctx;
+  sha256_init(&ctx);
   std::array<char, 1 << 16> buf;
   while (in.read(buf.data(), buf.size()) || in.gcount() > 0)
-    EVP_DigestUpdate(ctx, buf.data(), static_cast<std::size_t>(in.gcount()));
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_DigestFinal_ex(ctx, digest, &length);
-  EVP_MD_CTX_free(ctx);
+    sha256_update(&ctx, static_cast<std::size_t>(in.gcount()),
+                  reinterpret_cast<const std::uint8_t*>(buf.data()));
+  std::uint8_t digest[SHA256_DIGEST_SIZE];
+  sha256_digest(&ctx, SHA256_DIGEST_SIZE, digest);
   static constexpr char kHex[] = "0123456789abcdef";
   std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 15];
+  for (std::uint8_t byte : digest) {
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 15];
   }
   return hex;
 }
@@ -390,39 +389,46 @@ class TJsonReport {
                         {{"types", rangesjson(profile.typesbyrange, fileindex)},
                          {"families", rangesjson(profile.famsbyrange, fileindex)}}}};
     std::string text = dumped(head);
-    text.pop_back();  // the closing brace: the sections follow
-    file_.put(text + ",\"sections\":[");
+    text.pop_back();  // the closing brace: the rows follow
+    file_.put(text + ",");
   }
-  void startsection(int list) {
-    const bool family = list >= kFamilyLists;
-    const int number = family ? list / kFamilyLists : (list == kNoList ? 0 : list);
-    json section = {{"kind", family ? "families" : "types"}, {"list", number}};
-    std::string text = dumped(section);
-    text.pop_back();
-    file_.put(std::string(sections_++ > 0 ? "," : "") + "\n" + text + ",\"rows\":[");
+  // Opens the array of types or of families; the other one, if open, is closed.
+  void startarray(const char* name) {
+    file_.put(std::string(arrays_++ > 0 ? "\n]," : "") + "\n\"" + name + "\":[");
     rows_ = 0;
   }
   void add(const TRow& row) {
-    json value = row.family ? json{{"headword", common::toutf8(row.word)},
-                                   {"range", row.range},
-                                   {"type_count", row.typecount},
-                                   {"family_count", row.count},
-                                   {"files", row.files}}
-                            : json{{"word", common::toutf8(row.word)},
-                                   {"range", row.range},
-                                   {"count", row.count},
-                                   {"files", row.files}};
-    file_.put((rows_++ > 0 ? ",\n" : "\n") + dumped(value));
+    std::string text = rows_++ > 0 ? ",\n" : "\n";
+    text += row.family ? "{\"headword\":" : "{\"word\":";
+    appendstring(text, common::toutf8(row.word));
+    text += ",\"list\":" + std::to_string(row.list) + ",\"range\":" + std::to_string(row.range);
+    if (row.family)
+      text += ",\"type_count\":" + std::to_string(row.typecount) +
+              ",\"family_count\":" + std::to_string(row.count);
+    else
+      text += ",\"count\":" + std::to_string(row.count);
+    text += ",\"files\":[";
+    for (std::size_t k = 0; k < row.files.size(); ++k) {
+      if (k > 0) text += ',';
+      text += std::to_string(row.files[k]);
+    }
+    text += "]}";
+    file_.put(text);
   }
-  void endsection() { file_.put("]}"); }
   void commit() {
-    file_.put("\n]}\n");
+    file_.put(arrays_ > 0 ? "\n]}\n" : "}\n");
     file_.commit();
   }
 
  private:
+  // A row is a handful of numbers and one string: written by hand, with the library's own
+  // escaping of the string, it costs a fraction of building a value per row.
+  static void appendstring(std::string& out, const std::string& utf8) {
+    out += dumped(json(utf8));
+  }
+
   TReportFile file_;
-  int sections_ = 0;
+  int arrays_ = 0;
   std::size_t rows_ = 0;
 };
 
@@ -511,8 +517,8 @@ class THtmlReport {
     file.put(header(profile, info));
     file.put(summary(profile));
     file.put(chart(profile, info));
-    file.put(sectionsblock(profile));
-    file.put(textsblock(info));
+    writesections(file, profile);
+    writetexts(file, info);
     file.put("</body>\n</html>\n");
     file.commit();
   }
@@ -696,9 +702,9 @@ class THtmlReport {
     return svg;
   }
 
-  std::string sectionsblock(const TProfile& profile) const {
+  void writesections(TReportFile& file, const TProfile& profile) const {
     const int files = static_cast<int>(profile.perfile.size());
-    std::string html = "<h2 id=\"lists\">Word lists</h2>\n";
+    file.put("<h2 id=\"lists\">Word lists</h2>\n");
     std::vector<const THtmlSection*> ordered;
     for (const auto& s : sections_)
       if (s->list == kNoList) ordered.push_back(s.get());
@@ -707,6 +713,7 @@ class THtmlReport {
     for (const THtmlSection* s : ordered) {
       const bool family = s->list >= kFamilyLists;
       const int list = family ? s->list / kFamilyLists : (s->list == kNoList ? 0 : s->list);
+      std::string html;
       std::string title = list == 0 ? "Words in no list, most frequent first"
                                     : (family ? "Families of list " : "Types of list ") +
                                           std::to_string(list);
@@ -723,24 +730,35 @@ class THtmlReport {
         if (family) html += "<td>" + std::to_string(row.typecount) + "</td>";
         for (std::int32_t n : row.files) html += "<td>" + std::to_string(n) + "</td>";
         html += "</tr>\n";
+        if (html.size() > (1 << 16)) {
+          file.put(html);
+          html.clear();
+        }
       }
       html += "</table>\n";
       if (s->total > s->rows.size())
         html += "<p class=\"cut\">" + std::to_string(s->total - s->rows.size()) +
                 " more rows are in the results file and the JSON and CSV reports.</p>\n";
       html += "</details>\n";
+      file.put(html);
     }
-    return html;
   }
 
   // Each text with its words coloured by list, up to kTextCut bytes of lines a text.
-  std::string textsblock(const TRunInfo& info) {
+  void writetexts(TReportFile& file, const TRunInfo& info) {
     struct TLines {
       std::vector<std::string> lines;
       bool cut = false;
     };
     std::vector<TLines> texts;
-    std::unordered_map<std::string, int> lists;  // word -> list number of its node
+    // Word -> list number of its node; looked up by the store's words without a copy.
+    struct THash {
+      using is_transparent = void;
+      std::size_t operator()(std::string_view word) const {
+        return std::hash<std::string_view>{}(word);
+      }
+    };
+    std::unordered_map<std::string, int, THash, std::equal_to<>> lists;
     const common::TMappedTableLens upper(rc_.settings.charclasses, common::kUpper1252.map);
     auto words = [&upper](std::string_view line, auto visit) {
       std::size_t pos = 0;
@@ -764,7 +782,7 @@ class THtmlReport {
           text.lines.emplace_back(line);
           if (line.empty() || line[0] == '#') continue;
           words(line, [&lists](std::size_t, std::size_t, std::string_view word) {
-            lists.emplace(word, -1);
+            if (lists.find(word) == lists.end()) lists.emplace(word, -1);
           });
         }
       } catch (const common::IoError&) {
@@ -776,7 +794,7 @@ class THtmlReport {
     TNodeKey key;
     for (std::int32_t n = 1, nodes = rc_.store.nodecount(); n <= nodes; ++n) {
       if (!rc_.store.peekkey(n, key) || key.listnum >= kFamilyLists) continue;
-      if (auto found = lists.find(std::string(key.word)); found != lists.end())
+      if (auto found = lists.find(key.word); found != lists.end())
         found->second = key.listnum;
     }
     std::string html = "<h2 id=\"texts\">Texts</h2>\n<p class=\"legend\">";
@@ -795,7 +813,7 @@ class THtmlReport {
         std::size_t done = 0;
         words(line, [&](std::size_t start, std::size_t len, std::string_view word) {
           html += html1252(std::string_view(line).substr(done, start - done));
-          const auto found = lists.find(std::string(word));
+          const auto found = lists.find(word);
           const int list = found == lists.end() ? -1 : found->second;
           const std::string cls = list == kStopList ? "ws"
                                   : list == kNoList ? "w0"
@@ -813,8 +831,10 @@ class THtmlReport {
         html += "<p class=\"cut\">The text is cut here, after " + std::to_string(kTextCut / 1024) +
                 " KB.</p>\n";
       html += "</details>\n";
+      file.put(html);
+      html.clear();
     }
-    return html;
+    file.put(html);
   }
 
   std::string path_;
@@ -836,34 +856,41 @@ void writeexports(TRunContext& rc, const TProfile& profile, const TExportNames& 
   if (!names.csv.empty()) csvreport = std::make_unique<TCsvReport>(exportname(rc, names.csv), rc, files);
   if (!names.html.empty()) htmlreport = std::make_unique<THtmlReport>(exportname(rc, names.html), rc);
 
-  // Each section is walked once for every report that wants it: the JSON report the sections
-  // of the results file, the CSV report every type, the HTML report both.
+  // One walk over the types and one over the families give every report its rows: the JSON
+  // report those of the results file's sections, the CSV report every type, the HTML report
+  // both, up to its limit.
   const std::vector<int> listed = listsections(rc);
-  std::vector<int> walks;
+  auto inresults = [&listed](int list) {
+    return std::find(listed.begin(), listed.end(), list) != listed.end();
+  };
+  std::map<int, THtmlSection*> htmlsections;
+  std::vector<int> types;
   for (int k = 1; k <= profile.lists; ++k)
-    if (rc.options.optanybase && listswitchedon(rc, k)) walks.push_back(k);
+    if (rc.options.optanybase && listswitchedon(rc, k) && (csvreport || inresults(k)))
+      types.push_back(k);
+  types.push_back(kNoList);
+  std::vector<int> families;
   for (int list : listed)
-    if (list >= kFamilyLists) walks.push_back(list);
-  walks.push_back(kNoList);
-
-  for (int list : walks) {
-    const bool inresults = std::find(listed.begin(), listed.end(), list) != listed.end();
-    const bool type = list < kFamilyLists;
-    TJsonReport* json = inresults ? jsonreport.get() : nullptr;
-    TCsvReport* csv = type ? csvreport.get() : nullptr;
-    THtmlSection* html =
-        htmlreport && (inresults || list == kNoList) ? &htmlreport->section(list) : nullptr;
-    if (!json && !csv && !html) continue;
-    if (json) json->startsection(list);
-    walksection(rc, list, TAccess::kQuiet, [&](const TWordNode& node, int range) {
-      const TRow row = rowof(node, range, files);
-      if (json) json->add(row);
-      if (csv) csv->add(row);
-      if (html) html->add(row);
-    });
-    if (json) json->endsection();
-    if (html) html->finish();
+    if (list >= kFamilyLists) families.push_back(list);
+  if (htmlreport) {
+    // The words in no list open the report's lists, then the sections in the results' order.
+    htmlsections[kNoList] = &htmlreport->section(kNoList);
+    for (int list : listed)
+      if (list != kNoList) htmlsections[list] = &htmlreport->section(list);
   }
+  for (const auto* lists : {&types, &families}) {
+    const bool typewalk = lists == &types;
+    if (!typewalk && lists->empty()) continue;
+    if (!typewalk && !jsonreport && !htmlreport) continue;
+    if (jsonreport) jsonreport->startarray(typewalk ? "types" : "families");
+    walksections(rc, *lists, TAccess::kQuiet, [&](int list, const TWordNode& node, int range) {
+      const TRow row = rowof(node, range, files);
+      if (jsonreport && inresults(list)) jsonreport->add(row);
+      if (csvreport && typewalk) csvreport->add(row);
+      if (auto html = htmlsections.find(list); html != htmlsections.end()) html->second->add(row);
+    });
+  }
+  for (auto& [list, section] : htmlsections) section->finish();
   if (jsonreport) jsonreport->commit();
   if (csvreport) csvreport->commit();
   if (htmlreport) htmlreport->write(profile, info);

@@ -2,6 +2,7 @@
 #include "kestrom/core/profile.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "kestrom/core/base_lists.h"
 #include "kestrom/core/sorting.h"
@@ -18,54 +19,14 @@ bool oneslot(const TRunContext& rc) { return rc.options.optbatch || rc.control.f
 
 bool alphaorder(const TRunContext& rc) { return rc.options.optsortalpha; }
 
-bool isrow(std::string_view word, std::int32_t listnum, int list) {
-  return !word.empty() && listnum == list;
-}
-
-// Reads node n for a walk over the rows of list. The key is looked at first; the record is
-// copied into node only when it may give a row, since rows are few beside the nodes a section
-// passes over. A type row of a run with one file slot needs nothing beyond the key, which saves
-// reading the overflow file. A counted read is one logical read of the node, as readnode makes.
-bool readrow(TRunContext& rc, std::int32_t n, int list, TAccess access, const char* whereami,
-             TWordNode& node, TNodeKey& key) {
-  if (!rc.store.peekkey(n, key)) {
-    if (access == TAccess::kCounted) readnode(rc, n, node, whereami);  // stops with its error
-    rc.store.fetchnode(n, node, whereami, rc.control.depth);
-  }
-  if (access == TAccess::kCounted) rc.store.countread(n);
-  if (!isrow(key.word, key.listnum, list)) return false;
-  if (list < kFamilyLists && oneslot(rc)) {
-    if (key.typefreq <= 0) return false;
-    node = TWordNode{};
-    node.word.assign(key.word);
-    node.typefreq = key.typefreq;
-    node.filefreq[1] = key.typefreq;
-    node.listnum = key.listnum;
-    return true;
-  }
-  rc.store.fetchnode(n, node, whereami, rc.control.depth);
-  return list < kFamilyLists ? node.typefreq > 0 : node.famfreq > 0;
-}
-
-void walkfrom(TRunContext& rc, std::int32_t root, int list, TAccess access, const char* whereami,
-              const TRowVisitor& visit) {
-  if (root == -1) return;
-  TWordNode node;
-  TNodeKey key;
-  const bool row = readrow(rc, root, list, access, whereami, node, key);
-  const std::int32_t right = key.right;
-  walkfrom(rc, key.left, list, access, whereami, visit);
-  if (row) visit(node, noderange(rc, node));
-  walkfrom(rc, right, list, access, whereami, visit);
-}
-
-// Which section lists the node of key, if any.
+// The sections a walk gives rows of, by list number: 1..32 and 34 for types, 100 x n for
+// families.
 struct TSectionSet {
   std::array<bool, kNoList + 1> types{};
   std::array<bool, kMaxBaseLists + 1> families{};
 
-  explicit TSectionSet(const TRunContext& rc) {
-    for (int list : listsections(rc)) {
+  explicit TSectionSet(const std::vector<int>& lists) {
+    for (int list : lists) {
       if (list >= kFamilyLists)
         families[static_cast<std::size_t>(list / kFamilyLists)] = true;
       else
@@ -81,6 +42,49 @@ struct TSectionSet {
     return listnum >= 1 && listnum <= kNoList && types[static_cast<std::size_t>(listnum)];
   }
 };
+
+// Reads node n for a walk over the rows of the sections wanted. The key is looked at first; the
+// record is copied into node only when it may give a row, since rows are few beside the nodes a
+// walk passes over. A type row of a run with one file slot needs nothing beyond the key, which
+// saves reading the overflow file. A counted read is one logical read of the node, as readnode
+// makes.
+bool readrow(TRunContext& rc, std::int32_t n, const TSectionSet& wanted, TAccess access,
+             const char* whereami, TWordNode& node, TNodeKey& key) {
+  if (!rc.store.peekkey(n, key)) {
+    if (access == TAccess::kCounted) readnode(rc, n, node, whereami);  // stops with its error
+    rc.store.fetchnode(n, node, whereami, rc.control.depth);
+  }
+  if (access == TAccess::kCounted) rc.store.countread(n);
+  if (key.word.empty() || !wanted.listed(key.listnum)) return false;
+  const bool type = key.listnum < kFamilyLists;
+  if (type && oneslot(rc)) {
+    if (key.typefreq <= 0) return false;
+    node = TWordNode{};
+    node.word.assign(key.word);
+    node.typefreq = key.typefreq;
+    node.filefreq[1] = key.typefreq;
+    node.listnum = key.listnum;
+    return true;
+  }
+  rc.store.fetchnode(n, node, whereami, rc.control.depth);
+  return type ? node.typefreq > 0 : node.famfreq > 0;
+}
+
+void walkfrom(TRunContext& rc, std::int32_t root, const TSectionSet& wanted, TAccess access,
+              const char* whereami, const TSectionVisitor& visit) {
+  if (root == -1) return;
+  TWordNode node;
+  TNodeKey key;
+  const bool row = readrow(rc, root, wanted, access, whereami, node, key);
+  const std::int32_t right = key.right;
+  walkfrom(rc, key.left, wanted, access, whereami, visit);
+  if (row) visit(node.listnum, node, noderange(rc, node));
+  walkfrom(rc, right, wanted, access, whereami, visit);
+}
+
+TSectionVisitor forsection(const TRowVisitor& row) {
+  return [&row](int, const TWordNode& node, int range) { row(node, range); };
+}
 
 void addtotals(TProfile& profile, const TRunContext& rc) {
   profile.lists = rc.settings.basefilecount;
@@ -124,7 +128,7 @@ void addtofiles(TProfile& profile, const TWordNode& node) {
 // One pass over the nodes: the tokens of each file per list and the tables of ranges, which
 // tally the rows the list sections give.
 void addnodes(TProfile& profile, TRunContext& rc) {
-  const TSectionSet sections(rc);
+  const TSectionSet sections(listsections(rc));
   TWordNode node;
   TNodeKey key;
   for (std::int32_t n = 1, nodes = rc.store.nodecount(); n <= nodes; ++n) {
@@ -215,24 +219,44 @@ TProfile computeprofile(TRunContext& rc) {
 }
 
 void walktree(TRunContext& rc, std::int32_t root, int list, TAccess access, const TRowVisitor& row) {
-  walkfrom(rc, root, list, access, list >= kFamilyLists ? "writefamlist" : "writetypelist", row);
+  walkfrom(rc, root, TSectionSet({list}), access,
+           list >= kFamilyLists ? "writefamlist" : "writetypelist", forsection(row));
 }
 
 void walknodes(TRunContext& rc, int list, TAccess access, const TRowVisitor& row) {
+  walknodes(rc, std::vector<int>{list}, access, forsection(row));
+}
+
+void walknodes(TRunContext& rc, const std::vector<int>& lists, TAccess access,
+               const TSectionVisitor& row) {
+  const TSectionSet wanted(lists);
   TWordNode node;
   TNodeKey key;
   for (std::int32_t n = 1, nodes = rc.store.nodecount(); n <= nodes; ++n)
-    if (readrow(rc, n, list, access, "dump sort", node, key)) row(node, noderange(rc, node));
+    if (readrow(rc, n, wanted, access, "dump sort", node, key))
+      row(node.listnum, node, noderange(rc, node));
 }
 
 void walksection(TRunContext& rc, int list, TAccess access, const TRowVisitor& row) {
+  walksections(rc, {list}, access, forsection(row));
+}
+
+void walksections(TRunContext& rc, const std::vector<int>& lists, TAccess access,
+                  const TSectionVisitor& row) {
   if (!alphaorder(rc)) {
-    walknodes(rc, list, access, row);
+    walknodes(rc, lists, access, row);
     return;
   }
-  TRoots& roots = list >= kFamilyLists ? rc.trees.famroots : rc.trees.typeroots;
-  for (int c = kFirstRootCode; c <= 255; ++c)
-    walktree(rc, roots[static_cast<unsigned char>(c)], list, access, row);
+  std::vector<int> types, families;
+  for (int list : lists) (list >= kFamilyLists ? families : types).push_back(list);
+  for (const auto& [kind, roots, whereami] :
+       {std::tuple{&types, &rc.trees.typeroots, "writetypelist"},
+        std::tuple{&families, &rc.trees.famroots, "writefamlist"}}) {
+    if (kind->empty()) continue;
+    const TSectionSet wanted(*kind);
+    for (int c = kFirstRootCode; c <= 255; ++c)
+      walkfrom(rc, (*roots)[static_cast<unsigned char>(c)], wanted, access, whereami, row);
+  }
 }
 
 }  // namespace kestrom

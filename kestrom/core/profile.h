@@ -80,9 +80,17 @@ enum class TAccess { kCounted, kQuiet };
 // famfreq, listnum and the counts of the file columns.
 using TRowVisitor = std::function<void(const TWordNode& node, int range)>;
 void walksection(TRunContext& rc, int list, TAccess access, const TRowVisitor& row);
+// The rows of several sections in one walk: row(listnum, node, range) for each, every section's
+// rows in the run's order. In alphabetical order the type sections come first, then the family
+// sections; in node order they come mixed.
+using TSectionVisitor = std::function<void(int list, const TWordNode& node, int range)>;
+void walksections(TRunContext& rc, const std::vector<int>& lists, TAccess access,
+                  const TSectionVisitor& row);
 // The rows of list in one tree, in word order.
 void walktree(TRunContext& rc, std::int32_t root, int list, TAccess access, const TRowVisitor& row);
 // The rows of list in node-number order.
 void walknodes(TRunContext& rc, int list, TAccess access, const TRowVisitor& row);
+void walknodes(TRunContext& rc, const std::vector<int>& lists, TAccess access,
+               const TSectionVisitor& row);
 
 }  // namespace kestrom
