@@ -77,8 +77,8 @@ std::string isolocaltime(std::chrono::system_clock::time_point when) {
 }
 
 void checkjsontarget(const std::string& path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = std::filesystem::path(".");
   struct stat st;
   if (::stat(folder.c_str(), &st) != 0) throw common::IoError(path, errno);
   if (!S_ISDIR(st.st_mode)) throw common::IoError(path, ENOTDIR);
