@@ -507,7 +507,6 @@ class KestromWindowTest : public QObject {
     QCOMPARE(QString::number(bars.back().total()), w.Results->Summary->item(4, 1)->text());
     QVERIFY(w.Results->Chart->height() >= w.Results->Chart->minimumSizeHint().height());
     if (qEnvironmentVariableIsSet("KESTROM_SCREENSHOT")) {
-      QTest::qWait(200);  // let the window manager-less server map and paint it
       QVERIFY(w.grab().save(qEnvironmentVariable("KESTROM_SCREENSHOT")));
     }
   }
