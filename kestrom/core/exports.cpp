@@ -450,6 +450,13 @@ std::string htmlescape(std::string_view text) {
   return out;
 }
 
+// A line the scanner passes over: empty, or a comment, once blanks and control characters are
+// trimmed.
+bool unscanned(std::string_view line) {
+  while (!line.empty() && static_cast<unsigned char>(line.front()) <= 32) line.remove_prefix(1);
+  return line.empty() || line.front() == '#';
+}
+
 // Windows-1252 text as escaped UTF-8.
 std::string html1252(std::string_view text) { return htmlescape(common::toutf8(text)); }
 
@@ -748,17 +755,10 @@ class THtmlReport {
   void writetexts(TReportFile& file, const TRunInfo& info) {
     struct TLines {
       std::vector<std::string> lines;
+      std::string upper;  // the lines upper-cased, one after the other
       bool cut = false;
     };
     std::vector<TLines> texts;
-    // Word -> list number of its node; looked up by the store's words without a copy.
-    struct THash {
-      using is_transparent = void;
-      std::size_t operator()(std::string_view word) const {
-        return std::hash<std::string_view>{}(word);
-      }
-    };
-    std::unordered_map<std::string, int, THash, std::equal_to<>> lists;
     const common::TMappedTableLens upper(rc_.settings.charclasses, common::kUpper1252.map);
     auto words = [&upper](std::string_view line, auto visit) {
       std::size_t pos = 0;
@@ -780,22 +780,34 @@ class THtmlReport {
           }
           bytes += line.size() + 1;
           text.lines.emplace_back(line);
-          if (line.empty() || line[0] == '#') continue;
-          words(line, [&lists](std::size_t, std::size_t, std::string_view word) {
-            if (lists.find(word) == lists.end()) lists.emplace(word, -1);
-          });
+          if (unscanned(line)) continue;
+          for (char c : line) text.upper += static_cast<char>(common::kUpper1252.map[static_cast<std::uint8_t>(c)]);
+          text.upper += '\n';
         }
       } catch (const common::IoError&) {
         text.lines = {"(the text could not be read again)"};
       }
       texts.push_back(std::move(text));
     }
-    // One pass over the keys of the store gives each word of the texts its list.
+    // The distinct words of the texts, as views of their upper-cased lines, sorted, and the list
+    // of each, which one pass over the keys of the store gives.
+    std::vector<std::string_view> distinct;
+    for (const TLines& text : texts)
+      words(text.upper, [&distinct, &text](std::size_t start, std::size_t len, std::string_view) {
+        distinct.push_back(std::string_view(text.upper).substr(start, len));
+      });
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    distinct.shrink_to_fit();
+    std::vector<std::int32_t> lists(distinct.size(), -1);
+    auto find = [&distinct](std::string_view word) {
+      const auto at = std::lower_bound(distinct.begin(), distinct.end(), word);
+      return at != distinct.end() && *at == word ? at - distinct.begin() : -1;
+    };
     TNodeKey key;
     for (std::int32_t n = 1, nodes = rc_.store.nodecount(); n <= nodes; ++n) {
       if (!rc_.store.peekkey(n, key) || key.listnum >= kFamilyLists) continue;
-      if (auto found = lists.find(key.word); found != lists.end())
-        found->second = key.listnum;
+      if (const auto at = find(key.word); at >= 0) lists[static_cast<std::size_t>(at)] = key.listnum;
     }
     std::string html = "<h2 id=\"texts\">Texts</h2>\n<p class=\"legend\">";
     for (int k = 1; k <= std::min(rc_.settings.basefilecount, kMaxBaseLists); ++k)
@@ -806,15 +818,15 @@ class THtmlReport {
               std::to_string(f + 1) + " " + htmlescape(nameutf8(info.texts[f])) +
               "</summary>\n<div class=\"text\">";
       for (const std::string& line : texts[f].lines) {
-        if (line.empty() || line[0] == '#') {
+        if (unscanned(line)) {
           html += html1252(line) + "\n";
           continue;
         }
         std::size_t done = 0;
         words(line, [&](std::size_t start, std::size_t len, std::string_view word) {
           html += html1252(std::string_view(line).substr(done, start - done));
-          const auto found = lists.find(word);
-          const int list = found == lists.end() ? -1 : found->second;
+          const auto at = find(word);
+          const int list = at < 0 ? -1 : lists[static_cast<std::size_t>(at)];
           const std::string cls = list == kStopList ? "ws"
                                   : list == kNoList ? "w0"
                                   : list >= 1 && list <= kMaxBaseLists
@@ -825,6 +837,10 @@ class THtmlReport {
           done = start + len;
         });
         html += html1252(std::string_view(line).substr(done)) + "\n";
+        if (html.size() > (1 << 16)) {
+          file.put(html);
+          html.clear();
+        }
       }
       html += "</div>\n";
       if (texts[f].cut)
