@@ -102,4 +102,8 @@ bool loadcharclasses(TCharClasses& table, const std::string& path, TDefaultClass
   return true;
 }
 
+std::string nowordstartmessage(const std::string& path) {
+  return "Class file " + shownname(path) + " lets no character start a word, cannot run";
+}
+
 }  // namespace common

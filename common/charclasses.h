@@ -15,7 +15,16 @@ struct TCharClasses {
   std::uint8_t cls[256] = {};
   std::uint8_t operator[](unsigned char c) const { return cls[c]; }
   std::uint8_t operator[](char c) const { return cls[static_cast<unsigned char>(c)]; }
+  // True when some character starts a word (class 2); a table without one finds no word.
+  bool anywordstart() const {
+    for (std::uint8_t c : cls)
+      if (c == 2) return true;
+    return false;
+  }
 };
+
+// The message of a run that stops because the class file at path lets no character start a word.
+std::string nowordstartmessage(const std::string& path);
 
 enum class TDefaultClasses {
   kProfiler,  // letters of Windows-1252 upper case and accented letters start words

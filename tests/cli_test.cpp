@@ -114,6 +114,20 @@ TEST_F(CliTest, BatchRunWritesReportsPerText) {
   EXPECT_NE(readfile("out/rep_b.json").find("\"word\":\"DOG\""), std::string::npos);
 }
 
+// A class file that lets no character start a word (here only a digit, which never starts one)
+// stops the run with a line naming it, before any text is read.
+TEST_F(CliTest, ClassFileWithoutAWordStartStopsTheRun) {
+  writefile("kestrom.txt", "5 2\r\n");
+  const Outcome o = kestrom("-d . -o out a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.out.find("ERROR Class file ./kestrom.txt lets no character start a word, cannot run"),
+            std::string::npos)
+      << o.out;
+  EXPECT_EQ(o.out.find("Processing file"), std::string::npos);
+  EXPECT_FALSE(exists("out_kestrom.txt"));
+  EXPECT_FALSE(exists("temp$$$.dvp"));
+}
+
 TEST_F(CliTest, RunOutOfMemoryExitsWithOne) {
   // Under a 16 MB address space the program starts, but 200000 distinct words outgrow the store.
   auto limited = [](const std::string& args) {

@@ -93,6 +93,17 @@ TEST_F(WordsCliTest, ClassFileIsReadFromTheStartUpDirectory) {
   EXPECT_NE(results.find("\r\nCAT "), std::string::npos);
 }
 
+// A class file that lets no character start a word stops the run with a line naming it.
+TEST_F(WordsCliTest, ClassFileWithoutAWordStartStopsTheRun) {
+  std::filesystem::create_directory("cls");
+  writefile("cls/talvik.txt", "a 1\r\n");
+  const Outcome o = words("--alpha -d cls -o out.txt a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.out.find("ERROR Class file cls/talvik.txt lets no character start a word, cannot run"),
+            std::string::npos)
+      << o.out;
+}
+
 TEST_F(WordsCliTest, BadUsageExitsWithTwo) {
   std::string many = "-o out.txt";
   for (int i = 0; i < 65; ++i) many += " a.txt";

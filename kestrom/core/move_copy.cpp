@@ -67,7 +67,7 @@ std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from
 }
 
 bool movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options) {
-  loadcharclasses(rc);
+  if (!loadcharclasses(rc)) return false;
   const auto files = findlistfiles(rc, options.from, options.to);
   if (!files) return false;
   std::int32_t number = 0;

@@ -180,7 +180,7 @@ void startrun(TRunContext& rc) {
   rc.counts.newtypes = rc.control.depth = 0;
   rc.trees.typeroots.clear();
   rc.trees.famroots.clear();
-  loadcharclasses(rc);
+  if (!loadcharclasses(rc)) rc.control.stoprun = true;
 }
 
 void closetempfiles(TRunContext& rc) {

@@ -11,14 +11,17 @@
 
 namespace kestrom {
 
-void loadcharclasses(TRunContext& rc) {
+bool loadcharclasses(TRunContext& rc) {
   common::TDecodeReport report;
-  common::loadcharclasses(rc.settings.charclasses,
-                          common::resolvenocase(rc.settings.progdir, kClassFileName),
-                          common::TDefaultClasses::kProfiler, &report);
+  const std::string path = common::resolvenocase(rc.settings.progdir, kClassFileName);
+  common::loadcharclasses(rc.settings.charclasses, path, common::TDefaultClasses::kProfiler,
+                          &report);
   reportoutside(rc, report);
   for (int c = 1; c < kFirstRootCode; ++c)
     if (rc.settings.charclasses.cls[c] >= 2) rc.settings.charclasses.cls[c] = 1;
+  if (rc.settings.charclasses.anywordstart()) return true;
+  writeprogress(rc, common::nowordstartmessage(path), "ERROR", 0);
+  return false;
 }
 
 bool nextword(const common::TCharClasses& classes, std::string_view line, int& pos,

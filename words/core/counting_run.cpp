@@ -179,8 +179,13 @@ bool countwords(TRunContext& rc) {
       return stop();
     }
     common::TDecodeReport classreport;
-    common::loadcharclasses(rc.charclasses, common::resolvenocase(rc.progdir, kClassFileName),
-                            common::TDefaultClasses::kCounter, &classreport);
+    const std::string classfile = common::resolvenocase(rc.progdir, kClassFileName);
+    common::loadcharclasses(rc.charclasses, classfile, common::TDefaultClasses::kCounter,
+                            &classreport);
+    if (!rc.charclasses.anywordstart()) {
+      screen.addmemoline("ERROR " + common::nowordstartmessage(classfile));
+      return stop();
+    }
     screen.setstatus("Counting Words ...");
     common::LineReader reader(name, common::LineRule::kCountingProgram);
     screen.clearmemo();
