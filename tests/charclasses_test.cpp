@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
+#include "common/encoding.h"
 #include "test_support.h"
 
 namespace {
@@ -28,6 +31,9 @@ struct ClassLineCase {
   unsigned char code;  // the code the line sets, when it is not passed over
   int expected;        // the entry afterwards; -1 when the line is passed over
 };
+
+// The case's name, which the test log shows.
+std::ostream& operator<<(std::ostream& os, const ClassLineCase& c) { return os << c.name; }
 
 // Each line is applied to a table whose entries are all kUntouched, so a line that is passed
 // over leaves every entry as it was and a line that applies changes exactly one.
@@ -164,5 +170,34 @@ TEST(LoadCharClasses, CommentsOnlyMakeEverySeparator) {
   common::loadcharclasses(table, dir.path() + "kestrom.txt", TDefaultClasses::kProfiler);
   expecttable(table, TCharClasses());
 }
+
+struct ShippedClassFile {
+  const char* name;
+  const char* file;
+  TDefaultClasses which;
+};
+
+class ShippedClassFileTest : public ::testing::TestWithParam<ShippedClassFile> {};
+
+// The class files in examples/ are the programs' default tables written out: loading one gives
+// the table a run uses without it, read as UTF-8 with nothing read as a space.
+TEST_P(ShippedClassFileTest, LoadsAsTheDefaultTable) {
+  const ShippedClassFile& shipped = GetParam();
+  const std::string path = std::string(KESTROM_EXAMPLES) + "/" + shipped.file;
+  TCharClasses table = filled(kUntouched);
+  common::TDecodeReport report;
+  ASSERT_TRUE(common::loadcharclasses(table, path, shipped.which, &report)) << path;
+  EXPECT_EQ(report.outside, 0);
+  EXPECT_EQ(common::fileencoding(path), common::TEncoding::kUtf8);
+  expecttable(table, common::defaultcharclasses(shipped.which));
+}
+
+const ShippedClassFile kShippedClassFiles[] = {
+    {"Kestrom", "kestrom.txt", TDefaultClasses::kProfiler},
+    {"Words", "talvik.txt", TDefaultClasses::kCounter},
+};
+
+INSTANTIATE_TEST_SUITE_P(Examples, ShippedClassFileTest, ::testing::ValuesIn(kShippedClassFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

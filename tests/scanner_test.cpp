@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -89,6 +91,9 @@ struct LineCase {
   std::string raw;  // Windows-1252 bytes before upper-casing
   Words expected;
 };
+
+// The case's name, which the test log shows.
+std::ostream& operator<<(std::ostream& os, const LineCase& c) { return os << c.name; }
 
 const LineCase kLines[] = {
     {"WordsAcrossPunctuation",
@@ -217,6 +222,9 @@ struct WordPerfectCase {
   std::string bytes;
   bool skipped;
 };
+
+// The case's name, which the test log shows.
+std::ostream& operator<<(std::ostream& os, const WordPerfectCase& c) { return os << c.name; }
 
 const WordPerfectCase kWordPerfect[] = {
     {"UpperW", "\xFFWPC\x01\x02\nHELLO\n", true},

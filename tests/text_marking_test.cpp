@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <deque>
 #include <string>
@@ -68,6 +70,10 @@ struct LegendCase {
   std::string story;
 };
 
+std::ostream& operator<<(std::ostream& os, const LegendCase& c) {
+  return os << c.lists << " lists";
+}
+
 class MarkedCopyTest : public ::testing::TestWithParam<LegendCase> {};
 
 TEST_P(MarkedCopyTest, MarksEveryWordByItsListAfterALegendOfTheLists) {
@@ -105,6 +111,9 @@ struct OverwriteCase {
   std::vector<std::string> boxes;
   bool storyreplaced, wpreplaced;
 };
+
+// The case's name, which the test log shows.
+std::ostream& operator<<(std::ostream& os, const OverwriteCase& c) { return os << c.name; }
 
 class OverwriteTest : public ::testing::TestWithParam<OverwriteCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ struct LineCase {
   std::vector<std::string> profiler;  // lines with the rule kLfOrCrLf
   std::vector<std::string> counter;   // lines with the rule kCountingProgram
 };
+
+// The case's name, which the test log shows.
+std::ostream& operator<<(std::ostream& os, const LineCase& c) { return os << c.name; }
 
 const LineCase kLineCases[] = {
     {"Empty", "", {}, {}},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -74,6 +76,9 @@ struct ShapeCase {
   std::vector<std::string> words;
   std::string shape;
 };
+
+// The case's name, which the test log shows.
+std::ostream& operator<<(std::ostream& os, const ShapeCase& c) { return os << c.name; }
 
 const ShapeCase kShapes[] = {
     {"SingleRotationLeft", {"AB", "AC", "AD"}, "AC:0(AB:0,AD:0)"},
