@@ -89,7 +89,7 @@ bool loadcharclasses(TCharClasses& table, const std::string& path, TDefaultClass
     return false;
   }
   table = TCharClasses();
-  LineReader reader(path);
+  LineReader reader(path, LineRule::kAnyLineEnd);
   std::string_view line;
   bool named[256] = {};
   unsigned char code;

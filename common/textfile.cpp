@@ -128,6 +128,27 @@ bool LineReader::next(std::string_view& line) {
     const void* lf = std::memchr(start + scanned, '\n', avail - scanned);
     std::size_t len;
     std::size_t consumed;
+    if (rule_ == LineRule::kAnyLineEnd) {
+      // A CR before the first LF ends the line; one that ends the buffer waits for the next
+      // byte, which says whether it is CR LF.
+      const char* end = lf != nullptr ? static_cast<const char*>(lf) : start + avail;
+      const void* cr = std::memchr(start + scanned, '\r', static_cast<std::size_t>(end - (start + scanned)));
+      if (cr != nullptr) {
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+        if (at + 1 == avail && !eof_) {
+          scanned = at;
+          if (fill()) continue;
+          avail = end_ - begin_;
+          start = buf_.data() + begin_;
+        }
+        len = at;
+        consumed = at + 1 < avail && start[at + 1] == '\n' ? at + 2 : at + 1;
+        lf = nullptr;
+        begin_ += consumed;
+        ++lineno_;
+        return deliver(start, len, line);
+      }
+    }
     if (lf != nullptr) {
       len = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
       consumed = len + 1;
@@ -142,27 +163,31 @@ bool LineReader::next(std::string_view& line) {
     }
     begin_ += consumed;
     ++lineno_;
-    if (encoding_ != TEncoding::kWindows1252) {
-      if (keepraw_) {
-        rawcopy_.assign(start, len);
-        rawline_ = rawcopy_;
-      }
-      len = decodeutf8(start, len, report_, lineno_);
-    }
-    line = std::string_view(start, len);
-    if (!keepraw_ || encoding_ == TEncoding::kWindows1252) rawline_ = line;
-    if (rule_ == LineRule::kCountingProgram && line.find('\r') != std::string_view::npos) {
-      scratch_.clear();
-      for (char c : line)
-        if (c != '\r') scratch_.push_back(c);
-      line = scratch_;
-    }
-    return true;
+    return deliver(start, len, line);
   }
 }
 
+bool LineReader::deliver(char* start, std::size_t len, std::string_view& line) {
+  if (encoding_ != TEncoding::kWindows1252) {
+    if (keepraw_) {
+      rawcopy_.assign(start, len);
+      rawline_ = rawcopy_;
+    }
+    len = decodeutf8(start, len, report_, lineno_);
+  }
+  line = std::string_view(start, len);
+  if (!keepraw_ || encoding_ == TEncoding::kWindows1252) rawline_ = line;
+  if (rule_ == LineRule::kCountingProgram && line.find('\r') != std::string_view::npos) {
+    scratch_.clear();
+    for (char c : line)
+      if (c != '\r') scratch_.push_back(c);
+    line = scratch_;
+  }
+  return true;
+}
+
 TTextLines readtext(const std::string& path) {
-  LineReader reader(path);
+  LineReader reader(path, LineRule::kAnyLineEnd);
   TTextLines text;
   std::string_view line;
   while (reader.next(line)) text.lines.emplace_back(line);

@@ -38,6 +38,9 @@ enum class LineRule {
   // As above, but a CR not followed by LF is dropped, and byte 26 where a line would begin ends
   // the file (the counting program's rule).
   kCountingProgram,
+  // A line ends at LF, CR LF or a CR alone: the rule of the word lists and tables the programs
+  // read (base word files, stop lists, class files), which some editors save with CR alone.
+  kAnyLineEnd,
 };
 
 // Whether a reader recognises the file's encoding, or reads a file the programs wrote themselves
@@ -75,6 +78,8 @@ class LineReader {
   bool fill();  // Reads more bytes after the unread part; false when nothing more could be read.
   bool readsome(char* into, std::size_t room, std::size_t& got);  // false at the end of the file
   void start();  // reads the head of the file, recognises the encoding, skips the mark
+  // Hands out the line of len bytes at start: decoded, and cleaned by the counting rule.
+  bool deliver(char* start, std::size_t len, std::string_view& line);
 
   std::string path_;
   LineRule rule_;

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -90,6 +91,35 @@ TEST(LineReader, LinesLongerThanTheBufferAndAcrossItsEdge) {
   for (int i = 0; i < 200000; ++i) {
     expected.push_back(std::to_string(i));
     bytes += expected.back() + (i % 2 ? "\n" : "\r\n");
+  }
+  writefile("in.txt", bytes);
+  EXPECT_EQ(common::readlines("in.txt"), expected);
+}
+
+// The rule of the word lists: a CR alone ends a line too, also where it is the last byte the
+// buffer holds.
+TEST(LineReader, AnyLineEndSplitsAtCrAlone) {
+  ScratchDir dir;
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"THE 5\rCAT 3\r", {"THE 5", "CAT 3"}},
+      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"\r", {""}},
+      {"a\n\rb\r\n", {"a", "", "b"}},
+  };
+  for (const auto& [bytes, lines] : cases) {
+    writefile("in.txt", bytes);
+    EXPECT_EQ(readall("in.txt", LineRule::kAnyLineEnd), lines) << testing::PrintToString(bytes);
+    writefile("in16.txt", testing_support::utf16(bytes, false));
+    EXPECT_EQ(readall("in16.txt", LineRule::kAnyLineEnd), lines) << testing::PrintToString(bytes);
+  }
+
+  std::string bytes;
+  std::vector<std::string> expected;
+  const char* ends[] = {"\r", "\n", "\r\n"};
+  for (int i = 0; i < 400000; ++i) {
+    expected.push_back(std::to_string(i));
+    bytes += expected.back() + ends[i % 3];
   }
   writefile("in.txt", bytes);
   EXPECT_EQ(common::readlines("in.txt"), expected);

@@ -43,7 +43,7 @@ void UseStopListClick(TRunContext& rc, const std::optional<std::string>& chosen)
 void readstoplist(TRunContext& rc, const std::string& name) {
   if (!rc.settings.stopwords) rc.settings.stopwords = std::make_unique<std::vector<std::string>>();
   std::vector<std::string>& words = *rc.settings.stopwords;
-  common::LineReader reader(name);
+  common::LineReader reader(name, common::LineRule::kAnyLineEnd);
   std::string_view line;
   while (reader.next(line)) {
     std::string entry = common::uppercased1252(std::string(line.substr(0, TShortText::kMax)));
