@@ -45,11 +45,12 @@ void readstoplist(TRunContext& rc, const std::string& name) {
   std::vector<std::string>& words = *rc.settings.stopwords;
   common::LineReader reader(name, common::LineRule::kAnyLineEnd);
   std::string_view line;
-  while (reader.next(line)) {
-    std::string entry = common::uppercased1252(std::string(line.substr(0, TShortText::kMax)));
-    auto at = std::lower_bound(words.begin(), words.end(), entry);
-    if (at == words.end() || *at != entry) words.insert(at, std::move(entry));
-  }
+  while (reader.next(line))
+    words.push_back(common::uppercased1252(std::string(line.substr(0, TShortText::kMax))));
+  // Sorted once at the end: inserting each word in its place costs quadratic time on a long,
+  // unsorted list.
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
   reportoutside(rc, reader.report());
 }
 
