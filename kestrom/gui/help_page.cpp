@@ -6,16 +6,19 @@ namespace kestrom {
 QString helppage() {
   return QStringLiteral(R"(<h2>Kestrom</h2>
 <p>Kestrom profiles text files against numbered base word lists
-(<tt>BASEWRD1.txt</tt>, <tt>BASEWRD2.txt</tt>, ...) kept in the directory the program was started
-in. It writes a results file with the tokens, types and families of the texts per list, the tables
+(<tt>BASEWRD1.txt</tt>, <tt>BASEWRD2.txt</tt>, ...) kept in the <i>base word folder</i>, shown under
+the options: the directory the program was started in, or the one chosen with <b>File &gt; Base
+Word Folder...</b>, which is kept for the next start. Started where there are no base word files
+(from the desktop menu, in the home folder), it takes the example lists installed with it; a folder
+without <tt>BASEWRD1.txt</tt> is said in the <i>Progress</i> log at once. It writes a results file with the tokens, types and families of the texts per list, the tables
 of ranges and the lists themselves.</p>
 <h3>Running</h3>
 <ol>
-<li><b>File &gt; Open</b> adds text files to <i>Files to process</i>; you may also type names
+<li><b>File &gt; Open</b> (Ctrl+O) adds text files to <i>Files to process</i>; you may also type names
 there, one a line.</li>
-<li><b>File &gt; Save</b> chooses the results file; its name gets the infix
+<li><b>File &gt; Save</b> (Ctrl+S) chooses the results file; its name gets the infix
 <tt>_kestrom.</tt> and the extension <tt>.txt</tt>.</li>
-<li><b>Process Files</b> runs. The <i>Progress</i> log shows what happens and is also written at the
+<li><b>Process Files</b> (Ctrl+R) runs. The <i>Progress</i> log shows what happens and is also written at the
 top of the results file.</li>
 </ol>
 <h3>Options</h3>
@@ -30,7 +33,8 @@ are always read). With all three off no list is read.</li>
 none ticked, the order in which the words were met.</li>
 <li><b>BatchFiles</b>: one results file per input file, named after it with the infix
 <tt>_kestrom.</tt>.</li>
-<li><b>Use Stop List</b>: choose a file of stop words (one a line); they are set apart.</li>
+<li><b>Use Stop List</b>: choose a file of stop words (one a line); they are set apart. The file's
+name shows under the box.</li>
 <li><b>Update BaseWords</b>: add the counts seen in the texts to the base word files;
 <b>Zero BaseWords</b> puts them in place of the old counts.</li>
 <li><b>Mark Texts</b>: write each text again as <tt>.mrk</tt> with the number of its list after each
@@ -39,6 +43,8 @@ replaces old copies without asking.</li>
 </ul>
 <h3>File menu</h3>
 <ul>
+<li><b>Base Word Folder...</b>: the folder the base word files, <tt>kestrom.txt</tt> and the
+Move/Copy and headword files are read from and written to.</li>
 <li><b>Move/Copy Basewords</b>: move or copy families from one base word file to another by their
 counts.</li>
 <li><b>Make Head Word List</b>: append the headwords of a base word file to a word list.</li>

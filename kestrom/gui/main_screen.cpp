@@ -7,18 +7,24 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <new>
 
 #include "common/filenames.h"
@@ -31,6 +37,7 @@
 #include "kestrom/core/results_name.h"
 #include "kestrom/core/run_driver.h"
 #include "kestrom/core/stop_list.h"
+#include "kestrom/gui/base_word_folder.h"
 #include "kestrom/gui/headword_dialog.h"
 #include "kestrom/gui/help_page.h"
 #include "kestrom/gui/move_copy_dialog.h"
@@ -43,6 +50,7 @@ namespace {
 constexpr int kClientWidth = 728;
 constexpr int kClientHeight = 392;
 constexpr int kResultsHeight = 220;  // the results view under the controls
+constexpr int kListHeight = 241;     // the input list and the memo at the smallest size
 constexpr char kSettingsApplication[] = "kestrom";
 constexpr char kHtmlReportKey[] = "htmlReport";
 
@@ -57,10 +65,19 @@ QString absolutepath(const std::string& path) {
   return QFileInfo(common::pathtoqt(path)).absoluteFilePath();
 }
 
-QLabel* label(QWidget* parent, const char* caption, int left, int top) {
-  auto* l = new QLabel(caption, parent);
-  l->move(left, top);
-  l->adjustSize();
+QPlainTextEdit* listbox(QWidget* parent) {
+  auto* box = new QPlainTextEdit(parent);
+  box->setLineWrapMode(QPlainTextEdit::NoWrap);
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  box->setMinimumHeight(kListHeight);
+  return box;
+}
+
+// A label that takes the room the layout gives it rather than the room its text asks for.
+QLabel* yieldinglabel(QWidget* parent) {
+  auto* l = new QLabel(parent);
+  l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   return l;
 }
 
@@ -68,69 +85,122 @@ QLabel* label(QWidget* parent, const char* caption, int left, int top) {
 
 Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   setWindowTitle("Kestrom");
-  // The controls keep their fixed places in client; the results view lies under them.
+  // The controls in their places of old, the lists taking the room the window gains; the results
+  // view lies under them and grows with them.
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* client = client_ = new QWidget(central);
-  client->setFixedSize(kClientWidth, kClientHeight - 19);
-  common::setsmallfont(client);
+  auto* client = new QWidget(central);
   Results = new TResultsView(central);
-  common::setsmallfont(Results);
-  column->addWidget(client);
+  Results->setMinimumHeight(kResultsHeight);
+  column->addWidget(client, 2);
   column->addWidget(Results, 1);
   setCentralWidget(central);
 
-  label(client, "Files to process", 8, 8);
-  ListFiles = new QPlainTextEdit(client);
-  ListFiles->setGeometry(8, 32, 305, 241);
-  ListFiles->setLineWrapMode(QPlainTextEdit::NoWrap);
-  ListFiles->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  ListFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  label(client, "Progress", 328, 8);
-  Progress = new QPlainTextEdit(client);
-  Progress->setGeometry(328, 32, 393, 241);
-  Progress->setLineWrapMode(QPlainTextEdit::NoWrap);
+  ListFiles = listbox(client);
+  Progress = listbox(client);
   Progress->setReadOnly(true);
-  Progress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Progress->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
   Process_files = new QPushButton("Process Files", client);
-  Process_files->setGeometry(8, 288, 125, 25);
-  label(client, "File to save results in", 144, 286);
-  Label4 = label(client, "", 144, 300);
-  label(client, "Number of Baseword Files", 328, 286);
-  BaseWrdNum = new QLineEdit("3", client);
-  BaseWrdNum->setGeometry(456, 283, 20, 21);
-  BaseWrdNum->setMaxLength(2);
+  Process_files->setFixedWidth(125);
+  Label4 = yieldinglabel(client);
+  BaseWrdNum = new QSpinBox(client);
+  BaseWrdNum->setObjectName("BaseWrdNum");
+  BaseWrdNum->setRange(1, 32);
+  BaseWrdNum->setValue(3);
 
-  addcheckbox(TOption::kBasewrd1On, "Basewrd1 On", 8, 320, 97, true);
-  addcheckbox(TOption::kBasewrd2On, "Basewrd2 On", 8, 336, 97, true);
-  addcheckbox(TOption::kBasewrd3On, "Basewrd3 On", 8, 352, 97, true);
-  addcheckbox(TOption::kForms, "Forms", 120, 320, 97, true);
-  addcheckbox(TOption::kWriteNumbers, "Write Numbers", 120, 336, 97, true);
-  addcheckbox(TOption::kListOthers, "List Others", 120, 352, 97, true);
-  addcheckbox(TOption::kSortByAlpha, "Sort By Alpha", 232, 320, 97, true);
-  addcheckbox(TOption::kSortByFreq, "Sort by Freq", 232, 336, 97, false);
-  addcheckbox(TOption::kSortByRange, "Sort by Range", 232, 352, 97, false);
-  addcheckbox(TOption::kBatchFiles, "BatchFiles", 336, 320, 97, false);
-  addcheckbox(TOption::kUseStopList, "Use Stop List", 336, 336, 97, false);
-  addcheckbox(TOption::kUpdateBaseWords, "Update BaseWords", 448, 320, 137, false);
-  addcheckbox(TOption::kZeroBaseWords, "Zero BaseWords", 464, 336, 105, false);
-  addcheckbox(TOption::kMarkTexts, "Mark Texts", 584, 320, 97, false);
-  addcheckbox(TOption::kOverwriteMarkedTexts, "Overwrite Marked Texts", 584, 336, 137, false);
+  // The lists side by side over the action row, whose halves line up with them.
+  auto* top = new QGridLayout;
+  top->setHorizontalSpacing(15);
+  top->setVerticalSpacing(4);
+  top->addWidget(new QLabel("Files to process", client), 0, 0);
+  top->addWidget(new QLabel("Progress", client), 0, 1);
+  top->addWidget(ListFiles, 1, 0);
+  top->addWidget(Progress, 1, 1);
+  top->setColumnStretch(0, 305);
+  top->setColumnStretch(1, 393);
+  top->setRowStretch(1, 1);
+  auto* saving = new QVBoxLayout;
+  saving->setSpacing(0);
+  saving->addWidget(new QLabel("File to save results in", client));
+  saving->addWidget(Label4);
+  auto* left = new QHBoxLayout;
+  left->addWidget(Process_files, 0, Qt::AlignTop);
+  left->addSpacing(4);
+  left->addLayout(saving, 1);
+  auto* right = new QHBoxLayout;
+  right->addWidget(new QLabel("Number of Baseword Files", client));
+  right->addWidget(BaseWrdNum);
+  right->addStretch(1);
+  top->addLayout(left, 2, 0);
+  top->addLayout(right, 2, 1, Qt::AlignTop);
+
+  // The check boxes in their columns; Zero BaseWords and the stop file under the boxes they
+  // belong to.
+  auto* boxes = new QGridLayout;
+  boxes->setHorizontalSpacing(12);
+  boxes->setVerticalSpacing(0);
+  struct Box {
+    TOption which;
+    const char* caption;
+    int row, column;
+    bool ticked;
+  };
+  static constexpr Box kBoxes[] = {
+      {TOption::kBasewrd1On, "Basewrd1 On", 0, 0, true},
+      {TOption::kBasewrd2On, "Basewrd2 On", 1, 0, true},
+      {TOption::kBasewrd3On, "Basewrd3 On", 2, 0, true},
+      {TOption::kForms, "Forms", 0, 1, true},
+      {TOption::kWriteNumbers, "Write Numbers", 1, 1, true},
+      {TOption::kListOthers, "List Others", 2, 1, true},
+      {TOption::kSortByAlpha, "Sort By Alpha", 0, 2, true},
+      {TOption::kSortByFreq, "Sort by Freq", 1, 2, false},
+      {TOption::kSortByRange, "Sort by Range", 2, 2, false},
+      {TOption::kBatchFiles, "BatchFiles", 0, 3, false},
+      {TOption::kUseStopList, "Use Stop List", 1, 3, false},
+      {TOption::kUpdateBaseWords, "Update BaseWords", 0, 4, false},
+      {TOption::kZeroBaseWords, "Zero BaseWords", 1, 4, false},
+      {TOption::kMarkTexts, "Mark Texts", 0, 5, false},
+      {TOption::kOverwriteMarkedTexts, "Overwrite Marked Texts", 1, 5, false},
+  };
+  for (const Box& box : kBoxes) {
+    QCheckBox* added = addcheckbox(box.which, box.caption, box.ticked);
+    if (box.which == TOption::kZeroBaseWords) {
+      auto* indented = new QHBoxLayout;
+      indented->setContentsMargins(16, 0, 0, 0);
+      indented->addWidget(added);
+      boxes->addLayout(indented, box.row, box.column);
+    } else {
+      boxes->addWidget(added, box.row, box.column);
+    }
+  }
   checkbox(TOption::kZeroBaseWords)->setEnabled(false);
+  StopFile = yieldinglabel(client);
+  StopFile->setObjectName("StopFile");
+  StopFile->setIndent(20);  // under the caption of Use Stop List
+  boxes->addWidget(StopFile, 2, 3);
+  boxes->setColumnStretch(6, 1);
+
+  BaseFolder = yieldinglabel(client);
+  BaseFolder->setObjectName("BaseFolder");
+  BaseFolder->installEventFilter(this);
+
+  auto* form = new QVBoxLayout(client);
+  form->setContentsMargins(8, 8, 7, 4);
+  form->setSpacing(6);
+  form->addLayout(top, 1);
+  form->addLayout(boxes);
+  form->addWidget(BaseFolder);
 
   statusBar()->showMessage("Version 1.29");
-  statusBar()->setSizeGripEnabled(false);
 
   QMenu* File1 = menuBar()->addMenu("&File");
-  File1->addAction("&Open", this, &Tmain_screen::Open1Click);
-  File1->addAction("&Save", this, &Tmain_screen::Save1Click);
+  File1->addAction("&Open", QKeySequence("Ctrl+O"), this, &Tmain_screen::Open1Click);
+  File1->addAction("&Save", QKeySequence("Ctrl+S"), this, &Tmain_screen::Save1Click);
+  File1->addAction("Base Word Folder...", this, &Tmain_screen::BaseWordFolder1Click);
   File1->addAction("Move/Copy Basewords", this, &Tmain_screen::MakeNewBaseList1Click);
   File1->addAction("Make Head Word List", this, &Tmain_screen::MakeHeadWordList1Click);
-  File1->addAction("&Exit", this, &Tmain_screen::Exit1Click);
+  File1->addAction("&Exit", QKeySequence("Ctrl+Q"), this, &Tmain_screen::Exit1Click);
   rc_.settings.resultsencoding = common::loadresultsencoding(kSettingsApplication);
   QMenu* options = menuBar()->addMenu("&Options");
   common::addresultsencodingmenu(options, kSettingsApplication, rc_.settings.resultsencoding);
@@ -141,12 +211,14 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   HtmlReport->setCheckable(true);
   HtmlReport->setChecked(htmlreport_);
   connect(HtmlReport, &QAction::toggled, this, &Tmain_screen::HtmlReportClick);
-  menuBar()->addAction("Help", this, &Tmain_screen::Help1Click);
+  QAction* help = menuBar()->addAction("Help", this, &Tmain_screen::Help1Click);
+  help->setShortcut(QKeySequence("F1"));
+  Process_files->setShortcut(QKeySequence("Ctrl+R"));
 
   connect(Process_files, &QPushButton::clicked, this, &Tmain_screen::Process_filesClick);
   connect(Results->OpenResults, &QPushButton::clicked, this, &Tmain_screen::OpenResultsClick);
   connect(Results->OpenHtml, &QPushButton::clicked, this, &Tmain_screen::OpenHtmlClick);
-  connect(BaseWrdNum, &QLineEdit::textChanged, this, &Tmain_screen::BaseWrdNumChange);
+  connect(BaseWrdNum, &QSpinBox::valueChanged, this, &Tmain_screen::BaseWrdNumChange);
   connect(checkbox(TOption::kUpdateBaseWords), &QCheckBox::toggled, this,
           &Tmain_screen::Udate_BasewordsClick);
   connect(checkbox(TOption::kUseStopList), &QCheckBox::clicked, this,
@@ -158,20 +230,53 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   connect(checkbox(TOption::kSortByRange), &QCheckBox::toggled, this,
           &Tmain_screen::sortbyrangeClick);
 
-  // Initialise: the start-up directory holds the base word files and kestrom.txt.
-  rc_.settings.progdir = common::currentdir();
-  rc_.settings.basefilecount = 3;
+  // Initialise: the base word folder (the start-up directory unless another was chosen) holds
+  // the base word files and kestrom.txt.
+  rc_.settings.basefilecount = BaseWrdNum->value();
+  QString startup = common::pathtoqt(common::currentdir());
+  startup.chop(1);
+  const QString examples = installedexamplesfolder();
+  const QString folder = startbasewordfolder(rememberedbasewordfolder(), startup, examples);
+  usebasewordfolder(folder);
+  if (folder == examples && folder != startup)
+    addprogressline(common::fromqt("Base word files: the examples installed in " + folder));
 
   common::sizeandcentre(this, kClientWidth, kClientHeight + kResultsHeight);
 }
 
-QCheckBox* Tmain_screen::addcheckbox(TOption which, const char* caption, int left, int top,
-                                     int width, bool ticked) {
-  auto* box = new QCheckBox(caption, client_);
-  box->setGeometry(left, top, width, 17);
+QCheckBox* Tmain_screen::addcheckbox(TOption which, const char* caption, bool ticked) {
+  auto* box = new QCheckBox(caption, centralWidget());
   box->setChecked(ticked);
   boxes_[static_cast<int>(which)] = box;
   return box;
+}
+
+QString Tmain_screen::basewordfolder() const {
+  QString folder = common::pathtoqt(rc_.settings.progdir);
+  if (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
+  return folder;
+}
+
+void Tmain_screen::usebasewordfolder(const QString& folder) {
+  std::string progdir = common::fromqtpath(folder);
+  if (!progdir.ends_with('/')) progdir += '/';
+  rc_.settings.progdir = progdir;
+  showbasewordfolder();
+  if (!hasbaselist(folder))
+    addprogressline(common::fromqt("No BASEWRD1.txt in " + folder +
+                                   ": File > Base Word Folder... chooses the folder of the lists"));
+}
+
+void Tmain_screen::showbasewordfolder() {
+  const QString text = "Base word folder: " + basewordfolder();
+  BaseFolder->setToolTip(basewordfolder());
+  BaseFolder->setText(BaseFolder->fontMetrics().elidedText(
+      text, Qt::ElideMiddle, std::max(BaseFolder->width(), BaseFolder->fontMetrics().height())));
+}
+
+bool Tmain_screen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == BaseFolder && event->type() == QEvent::Resize) showbasewordfolder();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 bool Tmain_screen::option(TOption which) const { return checkbox(which)->isChecked(); }
@@ -195,12 +300,12 @@ void Tmain_screen::setinputlines(const std::vector<std::string>& lines) {
 
 void Tmain_screen::showresultsname(const std::string& name) {
   Label4->setText(common::pathtoqt(name));
-  Label4->adjustSize();
+  Label4->setToolTip(Label4->text());
 }
 
 int Tmain_screen::addprogressline(const std::string& text) {
   memo_.push_back(text);
-  Progress->appendPlainText(common::toqt(text));
+  common::appendfollowing(Progress, common::toqt(text));
   // Keep painting during a run, but take no input until it ends.
   if (running_) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   return static_cast<int>(memo_.size()) - 1;
@@ -210,9 +315,14 @@ void Tmain_screen::replaceprogressline(int index, const std::string& text) {
   memo_.at(static_cast<std::size_t>(index)) = text;
   QTextBlock block = Progress->document()->findBlockByNumber(index);
   if (!block.isValid()) return;
+  // The memo stays where the user left it, or at its end when it was following.
+  QScrollBar* bar = Progress->verticalScrollBar();
+  const bool following = bar->value() >= bar->maximum();
+  const int kept = bar->value();
   QTextCursor cursor(block);
   cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
   cursor.insertText(common::toqt(text));
+  bar->setValue(following ? bar->maximum() : kept);
   if (running_) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -244,12 +354,12 @@ QStringList Tmain_screen::chooseinputfiles() {
 }
 
 QString Tmain_screen::chooseresultsfile() {
-  // An open dialog that also takes the name of a file yet to be made; the overwrite question is
-  // the core's.
+  // The overwrite question is the core's, asked of the name with its infix.
   QFileDialog dialog(this, "Save", common::pathtoqt(rc_.settings.progdir),
                      "Results Files (*_kestrom.txt);;All files (*.*)");
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);
 }
@@ -260,6 +370,10 @@ std::optional<QString> Tmain_screen::choosestopfile() {
                                    "Stop Files (*.txt);;All files (*.*)");
   if (name.isEmpty()) return std::nullopt;
   return name;
+}
+
+QString Tmain_screen::choosebasewordfolder() {
+  return QFileDialog::getExistingDirectory(this, "Base Word Folder", basewordfolder());
 }
 
 void Tmain_screen::Open1Click() {
@@ -275,6 +389,15 @@ void Tmain_screen::Save1Click() {
   const QString chosen = chooseresultsfile();
   if (chosen.isEmpty()) return;
   if (chooseresultsname(rc_, common::fromqtpath(chosen))) chosenname_ = rc_.settings.resultsname;
+}
+
+void Tmain_screen::BaseWordFolder1Click() {
+  if (running_) return;
+  QString chosen = choosebasewordfolder();
+  if (chosen.isEmpty()) return;
+  chosen = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
+  usebasewordfolder(chosen);
+  rememberbasewordfolder(chosen);
 }
 
 void Tmain_screen::closeEvent(QCloseEvent* event) {
@@ -302,6 +425,7 @@ void Tmain_screen::MakeHeadWordList1Click() {
 void Tmain_screen::Process_filesClick() {
   if (running_) return;
   running_ = true;
+  showbasewordfolder();  // the folder this run reads, however it was set
   preparewriters();
   try {
     kestrom::Process_filesClick(rc_);
@@ -390,16 +514,7 @@ void Tmain_screen::HtmlReportClick(bool on) {
   QSettings(common::kSettingsOrganisation, kSettingsApplication).setValue(kHtmlReportKey, on);
 }
 
-void Tmain_screen::BaseWrdNumChange(const QString& text) {
-  if (text.isEmpty() || !text[0].isDigit() || text[0].unicode() > '9') return;
-  bool whole = false;
-  const int value = text.toInt(&whole);
-  if (!whole) {
-    showerror("'" + text + "' is not a valid integer value");
-    return;
-  }
-  rc_.settings.basefilecount = value;
-}
+void Tmain_screen::BaseWrdNumChange(int value) { rc_.settings.basefilecount = value; }
 
 void Tmain_screen::Udate_BasewordsClick() {
   QCheckBox* zero = checkbox(TOption::kZeroBaseWords);
@@ -418,6 +533,10 @@ void Tmain_screen::UseStopListClick() {
   } catch (const common::IoError& e) {
     showerror(common::toqt(e.what()));
   }
+  const bool shown = chosen && option(TOption::kUseStopList);
+  const QString path = shown ? common::pathtoqt(*chosen) : QString();
+  StopFile->setText(shown ? QFileInfo(path).fileName() : QString());
+  StopFile->setToolTip(path);
 }
 
 void Tmain_screen::sortexclusion(TOption clicked) {

@@ -1,5 +1,5 @@
-// The main window of kestrom: input list, progress log, options, the menu, and the results view of
-// the last run. It is also the core's screen port: the run reads its check boxes and writes into
+// The main window of kestrom: input list, progress log, options, the folder of the base word files,
+// the menu, and the results view of the last run. It is also the core's screen port: the run reads its check boxes and writes into
 // its memo.
 #pragma once
 
@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace kestrom {
 
@@ -47,19 +48,25 @@ class Tmain_screen : public QMainWindow, public Screen {
   QPlainTextEdit* Progress;
   QPushButton* Process_files;
   QLabel* Label4;
-  QLineEdit* BaseWrdNum;
+  QSpinBox* BaseWrdNum;  // "Number of Baseword Files", 1 to 32
+  QLabel* StopFile;      // the file of the stop list in use
+  QLabel* BaseFolder;    // the folder the base word files are read from
   TResultsView* Results;
   QAction* HtmlReport;  // Options > HTML report
+
+  // The folder of the base word files, which is the run's start-up directory (progdir).
+  QString basewordfolder() const;
 
  public slots:
   void Open1Click();
   void Save1Click();
+  void BaseWordFolder1Click();
   void Exit1Click();
   void Help1Click();
   void MakeNewBaseList1Click();
   void MakeHeadWordList1Click();
   void Process_filesClick();
-  void BaseWrdNumChange(const QString& text);
+  void BaseWrdNumChange(int value);
   void Udate_BasewordsClick();
   void UseStopListClick();
   void sortbyalphaClick();
@@ -74,6 +81,7 @@ class Tmain_screen : public QMainWindow, public Screen {
   virtual QStringList chooseinputfiles();
   virtual QString chooseresultsfile();
   virtual std::optional<QString> choosestopfile();
+  virtual QString choosebasewordfolder();
   // Shows an error that ended a command (an I/O failure, exhausted memory) in a message box.
   virtual void showerror(const QString& text);
   // Opens a file of the run (results, HTML report) in the program the desktop chooses for it.
@@ -81,11 +89,15 @@ class Tmain_screen : public QMainWindow, public Screen {
 
   // A window closed in the middle of a run would leave the run writing into a dead window.
   void closeEvent(QCloseEvent* event) override;
+  // Shortens the base folder's path to the room its label gets.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void sortexclusion(TOption clicked);
-  QCheckBox* addcheckbox(TOption which, const char* caption, int left, int top, int width,
-                         bool ticked);
+  QCheckBox* addcheckbox(TOption which, const char* caption, bool ticked);
+  // Makes folder the base word folder and says in the memo when it holds no BASEWRD1.txt.
+  void usebasewordfolder(const QString& folder);
+  void showbasewordfolder();
   // Replaces the window's own profile writers among the run's, keeping those of others.
   void preparewriters();
   // The profile writer that shows a run's results in the view.
@@ -94,7 +106,6 @@ class Tmain_screen : public QMainWindow, public Screen {
   void updateopeners();
 
   TRunContext rc_;
-  QWidget* client_;
   bool htmlreport_ = false;
   std::string chosenname_;  // the results name last chosen with File > Save
   std::string htmlname_;    // the HTML report asked for at the start of the run; empty when none

@@ -18,7 +18,7 @@ namespace kestrom {
 
 TFormCopyHeadwords::TFormCopyHeadwords(TRunContext& rc, QWidget* parent)
     : QDialog(parent), rc_(rc) {
-  setWindowTitle("FormCopyHeadwords");
+  setWindowTitle("Move/Copy Basewords");
   FileCopyFrom = new QLineEdit("basewrd1", this);
   greater_than = new QRadioButton("greater than", this);
   equal_to = new QRadioButton("equal to", this);

@@ -208,7 +208,20 @@ TResultsView::TResultsView(QWidget* parent) : QWidget(parent) {
   Summary->setSelectionMode(QAbstractItemView::NoSelection);
   Summary->setFocusPolicy(Qt::NoFocus);
   Summary->setIconSize(QSize(kSwatch, kSwatch));
-  const int widths[] = {104, 52, 38, 52, 38, 52, 56};
+  // Each column as wide as its widest text in the window's font: the names of the rows, numbers
+  // up to 6 digits, shares up to "100.0", and the header.
+  int widths[7];
+  {
+    const QFontMetrics fm(font());
+    const QFontMetrics bold(Summary->horizontalHeader()->font());
+    const char* widest[] = {"", "888888", "100.0", "888888", "100.0", "888888", "100.0"};
+    for (int c = 0; c < 7; ++c)
+      widths[c] = std::max(fm.horizontalAdvance(widest[c]),
+                           bold.horizontalAdvance(Summary->horizontalHeaderItem(c)->text())) +
+                  8;
+    widths[kName] =
+        std::max(widths[kName], kSwatch + 8 + fm.horizontalAdvance("not in the lists") + 8);
+  }
   for (int c = 0; c < 7; ++c) Summary->setColumnWidth(c, widths[c]);
   Summary->horizontalHeader()->setStretchLastSection(true);
   Summary->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,6 +27,7 @@
 #include "encoding_menu_support.h"
 #include "kestrom/core/exports.h"
 #include "kestrom/core/results_name.h"
+#include "kestrom/gui/base_word_folder.h"
 #include "kestrom/gui/headword_dialog.h"
 #include "kestrom/gui/main_screen.h"
 #include "kestrom/gui/move_copy_dialog.h"
@@ -40,6 +43,7 @@ class ScriptedScreen : public kestrom::Tmain_screen {
   QStringList openanswer;
   QString saveanswer;
   std::optional<QString> stopanswer;
+  QString folderanswer;
   std::deque<bool> answers;
   QStringList shown;                 // texts of the message boxes
   std::function<void()> onquestion;  // runs inside every message box
@@ -62,6 +66,7 @@ class ScriptedScreen : public kestrom::Tmain_screen {
   QStringList chooseinputfiles() override { return openanswer; }
   QString chooseresultsfile() override { return saveanswer; }
   std::optional<QString> choosestopfile() override { return stopanswer; }
+  QString choosebasewordfolder() override { return folderanswer; }
   void showerror(const QString& text) override { shown << text; }
   void openfile(const QString& path) override { opened << path; }
 };
@@ -120,6 +125,31 @@ void setupthree(ScriptedScreen& w, const QString& folder) {
   w.Save1Click();
 }
 
+// The controls of w's form: its lists, button, labels, boxes and fields.
+QList<QWidget*> formcontrols(const kestrom::Tmain_screen& w) {
+  return w.Process_files->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+}
+
+// Every control of the form and of the results view is shown whole inside the window, and no two
+// controls of the form overlap.
+void checkeverycontrolshown(const kestrom::Tmain_screen& w) {
+  QList<QWidget*> controls = formcontrols(w);
+  QVERIFY(controls.size() >= 25);
+  for (QWidget* control : controls) {
+    QVERIFY2(control->isVisible(), qPrintable(control->objectName()));
+    const QRect place(control->mapTo(&w, QPoint(0, 0)), control->size());
+    QVERIFY2(w.rect().contains(place), qPrintable(control->objectName()));
+  }
+  for (qsizetype i = 0; i < controls.size(); ++i)
+    for (qsizetype j = i + 1; j < controls.size(); ++j)
+      QVERIFY(!controls[i]->geometry().intersects(controls[j]->geometry()));
+  for (QWidget* shown : std::initializer_list<QWidget*>{
+           w.Results->OpenResults, w.Results->OpenHtml, w.Results->Summary, w.Results->Reach}) {
+    QVERIFY(shown->isVisible());
+    QVERIFY(w.rect().contains(QRect(shown->mapTo(&w, QPoint(0, 0)), shown->size())));
+  }
+}
+
 }  // namespace
 
 class KestromWindowTest : public QObject {
@@ -138,16 +168,26 @@ class KestromWindowTest : public QObject {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
     previous_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
+    // The start-up directory holds base word files, as where kestrom is usually started.
+    writeall("BASEWRD1.txt", "cat\r\n");
   }
   void cleanupTestCase() { QDir::setCurrent(previous_); }
 
   void startState() {
     ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.windowTitle(), QString("Kestrom"));
-    QCOMPARE(w.BaseWrdNum->text(), QString("3"));
+    QCOMPARE(w.BaseWrdNum->value(), 3);
     QCOMPARE(w.context().settings.basefilecount, 3);
-    QCOMPARE(w.Process_files->geometry(), QRect(8, 288, 125, 25));
-    QCOMPARE(w.ListFiles->geometry(), QRect(8, 32, 305, 241));
+    // The input list left of the memo, the button under the list, at its left edge.
+    QCOMPARE(w.ListFiles->y(), w.Progress->y());
+    QVERIFY(w.ListFiles->geometry().right() < w.Progress->x());
+    QCOMPARE(w.Process_files->x(), w.ListFiles->x());
+    QVERIFY(w.Process_files->y() > w.ListFiles->geometry().bottom());
+    QVERIFY(w.ListFiles->height() >= 241);
+    QCOMPARE(w.basewordfolder(), QDir::currentPath());
+    QVERIFY(w.Progress->toPlainText().isEmpty());  // the folder holds BASEWRD1.txt
     for (TOption o : {TOption::kBasewrd1On, TOption::kForms, TOption::kSortByAlpha})
       QVERIFY(w.option(o));
     for (TOption o : {TOption::kSortByFreq, TOption::kBatchFiles, TOption::kMarkTexts})
@@ -201,21 +241,28 @@ class KestromWindowTest : public QObject {
     QCOMPARE(w.Label4->text(), QString("first_kestrom.txt"));
   }
 
-  void baseWrdNumTyping() {
+  // The field takes 1 to 32 and hands each value to the run; typing never brings up a box.
+  void baseWrdNumIsASpinBox() {
     ScriptedScreen w;
     w.show();
-    w.BaseWrdNum->clear();
-    QCOMPARE(w.context().settings.basefilecount, 3);
-    QTest::keyClicks(w.BaseWrdNum, "1");
-    QCOMPARE(w.context().settings.basefilecount, 1);
-    QTest::keyClicks(w.BaseWrdNum, "2");
+    QCOMPARE(w.BaseWrdNum->objectName(), QString("BaseWrdNum"));
+    QCOMPARE(w.BaseWrdNum->minimum(), 1);
+    QCOMPARE(w.BaseWrdNum->maximum(), 32);
+    w.BaseWrdNum->selectAll();
+    QTest::keyClicks(w.BaseWrdNum, "12");
     QCOMPARE(w.context().settings.basefilecount, 12);
     w.BaseWrdNum->selectAll();
-    QTest::keyClick(w.BaseWrdNum, Qt::Key_Delete);
-    QCOMPARE(w.context().settings.basefilecount, 12);
     QTest::keyClicks(w.BaseWrdNum, "4x");
     QCOMPARE(w.context().settings.basefilecount, 4);
-    QCOMPARE(w.shown.last(), QString("'4x' is not a valid integer value"));
+    w.BaseWrdNum->setValue(40);
+    QCOMPARE(w.context().settings.basefilecount, 32);
+    QTest::keyClick(w.BaseWrdNum, Qt::Key_Up);
+    QCOMPARE(w.context().settings.basefilecount, 32);
+    w.BaseWrdNum->setValue(0);
+    QCOMPARE(w.context().settings.basefilecount, 1);
+    QTest::keyClick(w.BaseWrdNum, Qt::Key_Down);
+    QCOMPARE(w.BaseWrdNum->value(), 1);
+    QVERIFY(w.shown.isEmpty());
   }
 
   void zeroBaseWordsOnlyWithUpdate() {
@@ -252,11 +299,14 @@ class KestromWindowTest : public QObject {
     QCheckBox* stop = w.checkbox(TOption::kUseStopList);
     writeall("stop.txt", "the\r\n");
     w.stopanswer = "stop.txt";
+    QCOMPARE(w.StopFile->text(), QString());
     stop->click();
     QVERIFY(stop->isChecked());
     QVERIFY(w.context().settings.stopwords && w.context().settings.stopwords->size() == 1);
+    QCOMPARE(w.StopFile->text(), QString("stop.txt"));
     stop->click();
     QVERIFY(!w.context().settings.stopwords);
+    QCOMPARE(w.StopFile->text(), QString());
     w.stopanswer.reset();
     stop->click();  // dialog cancelled
     QVERIFY(!stop->isChecked());
@@ -484,12 +534,14 @@ class KestromWindowTest : public QObject {
   }
 
   // A run over the bundled examples with the HTML report: a bar per text and one for the run, in
-  // a window big enough for all of it. With KESTROM_SCREENSHOT set, the window is saved there as
-  // a picture (tools/screenshot-window).
+  // a window grown big enough for all of it. With KESTROM_SCREENSHOT set, the window is saved
+  // there as a picture (tools/screenshot-window).
   void examplesRunFillsTheView() {
     const std::string examples = KESTROM_EXAMPLES;
     ScriptedScreen w;
     w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(w.width(), w.height() + 120);
     w.context().settings.progdir = examples + "/";
     for (const char* text : {"cn01.txt", "cf01.txt", "cb01.txt", "ca01.txt"})
       w.openanswer << QString::fromStdString(examples + "/texts/" + text);
@@ -505,7 +557,9 @@ class KestromWindowTest : public QObject {
     QCOMPARE(bars.size(), std::size_t{5});
     QCOMPARE(bars.front().label, QString("ca01.txt"));
     QCOMPARE(QString::number(bars.back().total()), w.Results->Summary->item(4, 1)->text());
-    QVERIFY(w.Results->Chart->height() >= w.Results->Chart->minimumSizeHint().height());
+    // The chart has the height its bars and legend need at its width, and shows it whole.
+    QVERIFY(w.Results->Chart->height() >= w.Results->Chart->minimumHeight());
+    QTRY_VERIFY(w.Results->Chart->parentWidget()->height() >= w.Results->Chart->height());
     if (qEnvironmentVariableIsSet("KESTROM_SCREENSHOT")) {
       QVERIFY(w.grab().save(qEnvironmentVariable("KESTROM_SCREENSHOT")));
     }
@@ -516,13 +570,18 @@ class KestromWindowTest : public QObject {
     w.context().settings.progdir = QDir::currentPath().toStdString() + "/";
     writeall("BASEWRD1.txt", "cat 0\r\ndog 5\r\n");
     kestrom::TFormCopyHeadwords dialog(w.context(), &w);
-    QCOMPARE(dialog.windowTitle(), QString("FormCopyHeadwords"));
+    QCOMPARE(dialog.windowTitle(), QString("Move/Copy Basewords"));
     QCOMPARE(dialog.FileCopyFrom->text(), QString("basewrd1"));
     QCOMPARE(dialog.FileCopyTo->text(), QString("basewrd4"));
     QVERIFY(dialog.equal_to->isChecked());
     QCOMPARE(dialog.FilterNum->text(), QString("0"));
     QVERIFY(dialog.appendtofile->isChecked() && !dialog.Copy_Words->isChecked());
+    w.answers = {false, true};  // Cancel the first OK, which changes nothing; go on with the second
     dialog.CopyOKClick();
+    QCOMPARE(readall("BASEWRD1.txt"), std::string("cat 0\r\ndog 5\r\n"));
+    QVERIFY(!QFile::exists("basewrd4.txt"));
+    dialog.CopyOKClick();
+    QVERIFY(w.shown.last().contains("Move 1 of 2 families from"));
     QCOMPARE(readall("basewrd4.txt"), std::string("CAT 0\r\n"));
     QCOMPARE(readall("BASEWRD1.txt"), std::string("dog 5\r\n\r\n"));
     QVERIFY(w.Progress->toPlainText().contains("Wrote 1 families out of 2 to file"));
@@ -535,7 +594,9 @@ class KestromWindowTest : public QObject {
     kestrom::TMakeHeadWord dialog(w.context(), &w);
     QCOMPARE(dialog.windowTitle(), QString("Make Headword List"));
     QCOMPARE(dialog.FileCopyTo->text(), QString("headwords"));
+    w.answers = {true};
     dialog.CopyOKClick();
+    QVERIFY(w.shown.last().contains("Append 1 headwords of"));
     QCOMPARE(readall("headwords.txt"), std::string("ICE CREAM\r\n"));
   }
 
@@ -552,6 +613,133 @@ class KestromWindowTest : public QObject {
     QVERIFY(openwhileasked);
     w.Exit1Click();
     QVERIFY(!w.isVisible());
+  }
+
+  // The folder chosen in the dialog is shown, remembered for the next window, and the one the run
+  // reads its base word files from; a folder without BASEWRD1.txt is said at once.
+  void baseWordFolderIsChosenRememberedAndUsed() {
+    QSettings("kestrom", "kestrom").remove("baseWordFolder");
+    const QString lists = copythree(dir_.path() + "/lists");
+    const QString empty = dir_.path() + "/no-lists";
+    QVERIFY(QDir().mkpath(empty));
+    {
+      ScriptedScreen w;
+      w.folderanswer = empty;
+      w.BaseWordFolder1Click();
+      QCOMPARE(w.basewordfolder(), empty);
+      QCOMPARE(w.Progress->toPlainText(),
+               "No BASEWRD1.txt in " + empty +
+                   ": File > Base Word Folder... chooses the folder of the lists");
+      w.folderanswer = lists;
+      w.BaseWordFolder1Click();
+      w.folderanswer.clear();
+      w.BaseWordFolder1Click();  // cancelled
+      QCOMPARE(w.basewordfolder(), lists);
+      QCOMPARE(w.BaseFolder->toolTip(), lists);
+      QCOMPARE(w.Progress->blockCount(), 1);  // nothing said of a folder with lists
+    }
+    QCOMPARE(kestrom::rememberedbasewordfolder(), lists);
+
+    ScriptedScreen next;
+    next.show();
+    QCOMPARE(next.basewordfolder(), lists);
+    QVERIFY(next.BaseFolder->text().contains("Base word folder: "));
+    QCOMPARE(next.context().settings.progdir, lists.toStdString() + "/");
+    next.setinputlines({(lists + "/a.txt").toStdString(), (lists + "/b.txt").toStdString()});
+    next.saveanswer = dir_.path() + "/folder.txt";
+    next.answers = {true};
+    next.Save1Click();
+    next.Process_filesClick();
+    QVERIFY2(next.Progress->toPlainText().contains("Reading: " + lists + "/BASEWRD1.txt"),
+             qPrintable(next.Progress->toPlainText()));
+    QVERIFY(readall((dir_.path() + "/folder_kestrom.txt").toStdString()).find("three ") !=
+            std::string::npos);
+    QSettings("kestrom", "kestrom").remove("baseWordFolder");
+  }
+
+  // The folder a window starts with: the remembered one while it exists, then the start-up
+  // directory, or the installed examples when only they hold lists.
+  void startFolder_data() {
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("startup");
+    QTest::addColumn<QString>("examples");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("remembered") << "empty" << "lists" << "examples" << "empty";
+    QTest::newRow("remembered gone") << "gone" << "lists" << "examples" << "lists";
+    QTest::newRow("start-up with lists") << "" << "lists" << "examples" << "lists";
+    QTest::newRow("home folder") << "" << "empty" << "examples" << "examples";
+    QTest::newRow("no examples installed") << "" << "empty" << "gone" << "empty";
+  }
+  void startFolder() {
+    QFETCH(QString, remembered);
+    QFETCH(QString, startup);
+    QFETCH(QString, examples);
+    QFETCH(QString, chosen);
+    const QString root = dir_.path() + "/start/";
+    copythree(root + "lists");
+    copythree(root + "examples");
+    QDir().mkpath(root + "empty");
+    const auto at = [&root](const QString& name) { return name.isEmpty() ? name : root + name; };
+    QCOMPARE(kestrom::startbasewordfolder(at(remembered), at(startup), at(examples)), at(chosen));
+  }
+
+  void windowGrowsWithTheLists() {
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QSize start = w.size();
+    QCOMPARE(w.minimumSize(), start);
+    checkeverycontrolshown(w);
+    const QSize list = w.ListFiles->size();
+    const QSize memo = w.Progress->size();
+    const int results = w.Results->height();
+    w.resize(start * 2);
+    QTRY_COMPARE(w.ListFiles->height() > list.height(), true);
+    checkeverycontrolshown(w);
+    QVERIFY(w.ListFiles->width() > list.width() && w.ListFiles->height() > list.height());
+    QVERIFY(w.Progress->width() > memo.width() && w.Progress->height() > memo.height());
+    QVERIFY(w.Progress->height() - memo.height() > start.height() / 3);
+    QVERIFY(w.Results->height() >= results);
+    QCOMPARE(w.Process_files->size(), QSize(125, w.Process_files->height()));
+  }
+
+  void progressFollowsNewLinesUnlessScrolledUp() {
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 200; ++i) w.addprogressline("line " + std::to_string(i));
+    QScrollBar* bar = w.Progress->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    bar->setValue(10);
+    const int added = w.addprogressline("more");
+    w.replaceprogressline(added, "more, and more");
+    QCOMPARE(bar->value(), 10);
+    bar->setValue(bar->maximum());
+    w.addprogressline("last");
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(w.Progress->toPlainText().endsWith("more, and more\nlast"));
+  }
+
+  void shortcuts() {
+    ScriptedScreen w;
+    QMap<QString, QString> keys;
+    for (QAction* top : w.menuBar()->actions()) {
+      keys[top->text()] = top->shortcut().toString();
+      if (top->menu())
+        for (QAction* item : top->menu()->actions()) keys[item->text()] = item->shortcut().toString();
+    }
+    QCOMPARE(keys["&Open"], QString("Ctrl+O"));
+    QCOMPARE(keys["&Save"], QString("Ctrl+S"));
+    QCOMPARE(keys["&Exit"], QString("Ctrl+Q"));
+    QCOMPARE(keys["Help"], QString("F1"));
+    QCOMPARE(w.Process_files->shortcut().toString(), QString("Ctrl+R"));
+    // A shortcut pressed in the window does what its menu item does.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.openanswer = {"/d/by-key.txt"};
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(w.ListFiles->toPlainText(), QString("/d/by-key.txt"));
   }
 
   void helpOpensItsTopic() {

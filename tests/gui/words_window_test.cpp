@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -140,41 +141,113 @@ class WordsWindowTest : public QObject {
     for (const QString& name : QDir().entryList(QDir::Files)) QFile::remove(name);
   }
 
+  // Every control of the form by its name and caption, in its place among the others.
   void controls_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("place");  // labels size themselves: only their corner is given
     QTest::addColumn<QString>("caption");
-    QTest::newRow("Label1") << "Label1" << QRect(8, 8, 0, 0) << "Files to process";
-    QTest::newRow("ListFiles") << "ListFiles" << QRect(8, 32, 249, 241) << "";
-    QTest::newRow("Memo1") << "Memo1" << QRect(264, 32, 321, 241) << "";
-    QTest::newRow("Label6") << "Label6" << QRect(526, 16, 0, 0) << "Version 1.34";
-    QTest::newRow("Button3") << "Button3" << QRect(8, 288, 125, 25) << "Process Files";
-    QTest::newRow("Label2") << "Label2" << QRect(144, 288, 0, 0) << "File to save results in";
-    QTest::newRow("Label4") << "Label4" << QRect(147, 305, 0, 0) << "";
-    QTest::newRow("CSVFormat") << "CSVFormat" << QRect(312, 288, 121, 17)
-                               << "Results in CSV format";
-    QTest::newRow("Label5") << "Label5" << QRect(456, 290, 0, 0) << "Sort";
-    QTest::newRow("CheckBox2") << "CheckBox2" << QRect(480, 288, 97, 17) << "By Frequency";
-    QTest::newRow("CheckBox1") << "CheckBox1" << QRect(480, 304, 97, 17) << "Alphabetically";
+    QTest::addColumn<QString>("leftof");  // the control right of it, on its line
+    QTest::addColumn<QString>("above");   // the control under it
+    QTest::newRow("Label1") << "Label1" << "Files to process" << "Label6" << "ListFiles";
+    QTest::newRow("ListFiles") << "ListFiles" << "" << "Memo1" << "Button3";
+    QTest::newRow("Memo1") << "Memo1" << "" << "" << "CSVFormat";
+    QTest::newRow("Label6") << "Label6" << "Version 1.34" << "" << "Memo1";
+    QTest::newRow("Button3") << "Button3" << "Process Files" << "Label2" << "TotalsLabel";
+    QTest::newRow("Label2") << "Label2" << "File to save results in" << "CSVFormat" << "Label4";
+    QTest::newRow("Label4") << "Label4" << "" << "" << "TotalsLabel";
+    QTest::newRow("CSVFormat") << "CSVFormat" << "Results in CSV format" << "Label5"
+                               << "ResultsView";
+    QTest::newRow("Label5") << "Label5" << "Sort" << "CheckBox2" << "ResultsView";
+    QTest::newRow("CheckBox2") << "CheckBox2" << "By Frequency" << "" << "CheckBox1";
+    QTest::newRow("CheckBox1") << "CheckBox1" << "Alphabetically" << "" << "ResultsView";
   }
   void controls() {
     QFETCH(QString, name);
-    QFETCH(QRect, place);
     QFETCH(QString, caption);
+    QFETCH(QString, leftof);
+    QFETCH(QString, above);
     words::TForm1 w;
-    auto* control = w.centralWidget()->findChild<QWidget*>(name);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const auto find = [&w](const QString& n) {
+      return w.centralWidget()->findChild<QWidget*>(n);
+    };
+    QWidget* control = find(name);
     QVERIFY(control != nullptr);
-    QCOMPARE(control->pos(), place.topLeft());
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
       QCOMPARE(button->text(), caption);
-      // Widened when the face in use needs it, never cut.
-      QCOMPARE(button->width(), std::max(place.width(), button->sizeHint().width()));
-      QCOMPARE(button->height(), place.height());
-    } else if (!place.isEmpty()) {
-      QCOMPARE(control->geometry(), place);
+      QVERIFY(button->width() >= button->sizeHint().width());  // a caption is never cut
     }
     if (auto* label = qobject_cast<QLabel*>(control)) QCOMPARE(label->text(), caption);
     if (auto* box = qobject_cast<QPlainTextEdit*>(control)) QVERIFY(box->toPlainText().isEmpty());
+    if (!leftof.isEmpty()) {
+      QVERIFY(control->geometry().right() < find(leftof)->x());
+      QVERIFY(control->geometry().bottom() >= find(leftof)->y());
+    }
+    if (!above.isEmpty()) QVERIFY(control->geometry().bottom() < find(above)->y());
+  }
+
+  // Twice the size: every control still shown whole, the lists and the memo grown most.
+  void windowGrowsWithTheLists() {
+    words::TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QSize start = w.size();
+    QCOMPARE(w.minimumSize(), start);
+    const QSize list = w.ListFiles->size();
+    const QSize memo = w.Memo1->size();
+    const int results = w.ResultsView->height();
+    w.resize(start * 2);
+    QTRY_COMPARE(w.ListFiles->height() > list.height(), true);
+    const QList<QWidget*> controls =
+        w.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(controls.size(), 13);
+    for (QWidget* control : controls) {
+      QVERIFY(control->isVisible());
+      QVERIFY2(w.centralWidget()->rect().contains(control->geometry()),
+               qPrintable(control->objectName()));
+      for (QWidget* other : controls)
+        QVERIFY(other == control || !other->geometry().intersects(control->geometry()));
+    }
+    QVERIFY(w.ListFiles->width() > list.width() && w.Memo1->width() > memo.width());
+    QVERIFY(w.Memo1->height() - memo.height() > w.ResultsView->height() - results);
+    QVERIFY(w.ResultsView->height() >= results);
+  }
+
+  void memoFollowsNewLinesUnlessScrolledUp() {
+    words::TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 200; ++i) w.addmemoline("line " + std::to_string(i));
+    QScrollBar* bar = w.Memo1->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    bar->setValue(10);
+    w.addmemoline("more");
+    QCOMPARE(bar->value(), 10);
+    bar->setValue(bar->maximum());
+    w.addmemoline("last");
+    QCOMPARE(bar->value(), bar->maximum());
+  }
+
+  void shortcuts() {
+    ScriptedDialogs w;
+    QMap<QString, QString> keys;
+    for (QAction* top : w.menuBar()->actions()) {
+      keys[top->text()] = top->shortcut().toString();
+      if (top->menu())
+        for (QAction* item : top->menu()->actions()) keys[item->text()] = item->shortcut().toString();
+    }
+    QCOMPARE(keys["&Open"], QString("Ctrl+O"));
+    QCOMPARE(keys["&Save"], QString("Ctrl+S"));
+    QCOMPARE(keys["&Exit"], QString("Ctrl+Q"));
+    QCOMPARE(keys["Help"], QString("F1"));
+    QCOMPARE(w.Button3->shortcut().toString(), QString("Ctrl+R"));
+    // A shortcut pressed in the window does what its menu item does.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.saveanswer = "by-key.txt";
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(QString::fromStdString(w.context().resultsname), QString("by-key_result.txt"));
   }
 
   void startState() {
@@ -405,7 +478,7 @@ class WordsWindowTest : public QObject {
     w.Save1Click();
     w.CheckBox2->setChecked(false);  // the view does not depend on the frequency list
     QTest::mouseClick(w.Button3, Qt::LeftButton);
-    QVERIFY(w.shown.isEmpty());
+    QVERIFY2(w.shown.isEmpty(), qPrintable(w.shown.join(" | ")));
 
     QCOMPARE(w.TotalsLabel->text(), QString("Most frequent words of 30 tokens, 27 types"));
     QCOMPARE(w.ResultsView->topLevelItemCount(), 20);
@@ -424,6 +497,30 @@ class WordsWindowTest : public QObject {
     w.Button3Click();
     QCOMPARE(w.ResultsView->topLevelItemCount(), 0);
     QCOMPARE(w.TotalsLabel->text(), QString("Most frequent words"));
+  }
+
+  // A run over the bundled example texts: the view lists the 20 most frequent words, their
+  // counts falling. With WORDS_SCREENSHOT set, the window is saved there as a picture
+  // (tools/screenshot-window).
+  void examplesRunFillsTheView() {
+    const std::string examples = KESTROM_EXAMPLES;
+    ScriptedScreen w;
+    w.show();
+    for (const char* text : {"cn01.txt", "cf01.txt", "cb01.txt", "ca01.txt"})
+      w.openanswer << QString::fromStdString(examples + "/texts/" + text);
+    w.Open1Click();
+    w.saveanswer = "examples.txt";
+    w.answers = {true};
+    w.Save1Click();
+    QTest::mouseClick(w.Button3, Qt::LeftButton);
+    QVERIFY(w.shown.isEmpty());
+    QCOMPARE(w.ResultsView->topLevelItemCount(), 20);
+    for (int i = 1; i < 20; ++i)
+      QVERIFY(w.ResultsView->topLevelItem(i)->text(2).toInt() <=
+              w.ResultsView->topLevelItem(i - 1)->text(2).toInt());
+    if (qEnvironmentVariableIsSet("WORDS_SCREENSHOT")) {
+      QVERIFY(w.grab().save(qEnvironmentVariable("WORDS_SCREENSHOT")));
+    }
   }
 
   void runErrorsAreShownInAMessageBox() {
@@ -453,8 +550,9 @@ class WordsWindowTest : public QObject {
     QTest::newRow("no input file")
         << "" << true << "" << true << "No file selected, use the open option to select a file"
         << cancel;
-    QTest::newRow("missing input") << "" << true << "gone.txt" << true
-                                   << "file gone.txt doesn't seem to exist, can't continue!" << ok;
+    QTest::newRow("missing input")
+        << "" << true << "gone.txt" << true
+        << "None of the input files could be read, can't continue!" << ok;
     QTest::newRow("overwrite") << "out_result.txt" << true << "" << false
                                << "File out_result.txt exists. Overwrite?" << (ok | cancel);
   }

@@ -11,13 +11,13 @@ frequency list. Words are upper-cased (a to z only), so <i>The</i>, <i>THE</i> a
 one word.</p>
 <h3>Running</h3>
 <ol>
-<li><b>File &gt; Open</b> adds text files to <i>Files to process</i>, the last one selected
+<li><b>File &gt; Open</b> (Ctrl+O) adds text files to <i>Files to process</i>, the last one selected
 first. Every Open adds to the files chosen before; at most 64 files can be processed.</li>
-<li><b>File &gt; Save</b> chooses the results file. Each <tt>.</tt> of its name becomes
+<li><b>File &gt; Save</b> (Ctrl+S) chooses the results file. Each <tt>.</tt> of its name becomes
 <tt>_result.</tt> (unless the name holds <tt>_result.</tt> already), and it gets the extension
 <tt>.txt</tt>, or <tt>.csv</tt> with <i>Results in CSV format</i>. You are asked before a file
 that exists is chosen.</li>
-<li><b>Process Files</b> counts the words of every file and writes the results file. The window
+<li><b>Process Files</b> (Ctrl+R) counts the words of every file and writes the results file. The window
 takes no input until the run has finished.</li>
 </ol>
 <h3>The window</h3>

@@ -5,6 +5,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -13,6 +16,7 @@
 #include <QStatusBar>
 #include <QStringDecoder>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -32,30 +36,32 @@ namespace words {
 namespace {
 
 constexpr int kClientWidth = 600;
-constexpr int kClientHeight = 522;  // the controls above 346, the results view below
-constexpr int kStatusBarHeight = 18;
+constexpr int kClientHeight = 522;  // the controls above the results view, the status bar below
+constexpr int kListHeight = 241;    // the input list and the memo at the smallest size
+constexpr int kResultsHeight = 150;
 constexpr char kSettingsApplication[] = "words";
 // How many of the most frequent words the results view shows.
 constexpr std::size_t kShownWords = 20;
 
 // Controls bear the names of the form's design, so that they can be found by name.
-QLabel* label(QWidget* parent, const char* name, const char* caption, int left, int top) {
+QLabel* label(QWidget* parent, const char* name, const char* caption) {
   auto* l = new QLabel(caption, parent);
   l->setObjectName(name);
-  l->move(left, top);
-  l->adjustSize();
   return l;
 }
 
-QCheckBox* checkbox(QWidget* parent, const char* name, const char* caption, int left, int top,
-                    int width, bool ticked) {
+QCheckBox* checkbox(QWidget* parent, const char* name, const char* caption, bool ticked) {
   auto* box = new QCheckBox(caption, parent);
   box->setObjectName(name);
-  // The face in use may need more room than the place gives; a caption is never cut.
-  box->setGeometry(left, top, std::max(width, box->sizeHint().width()), 17);
-  // A long results name runs beneath the boxes; they stay readable over it.
-  box->setAutoFillBackground(true);
   box->setChecked(ticked);
+  return box;
+}
+
+QPlainTextEdit* listbox(QWidget* parent, const char* name) {
+  auto* box = new QPlainTextEdit(parent);
+  box->setObjectName(name);
+  box->setLineWrapMode(QPlainTextEdit::NoWrap);
+  box->setMinimumHeight(kListHeight);
   return box;
 }
 
@@ -84,37 +90,53 @@ QString labeltext(const std::string& text) {
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   setWindowTitle("Talvik: a word counting program");
+  // The controls in their places of old; the input list, the memo and the results view take the
+  // room the window gains.
   auto* client = new QWidget(this);
-  client->setFixedSize(kClientWidth, kClientHeight - kStatusBarHeight);
   setCentralWidget(client);
-  const QFont small = common::setsmallfont(client);
 
-  label(client, "Label1", "Files to process", 8, 8);
-  ListFiles = new QPlainTextEdit(client);
-  ListFiles->setObjectName("ListFiles");
-  ListFiles->setGeometry(8, 32, 249, 241);
-  ListFiles->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo1 = new QPlainTextEdit(client);
-  Memo1->setObjectName("Memo1");
-  Memo1->setGeometry(264, 32, 321, 241);
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-  label(client, "Label6", "Version 1.34", 526, 16);
+  ListFiles = listbox(client, "ListFiles");
+  Memo1 = listbox(client, "Memo1");
+  auto* top = new QGridLayout;
+  top->setHorizontalSpacing(7);
+  top->setVerticalSpacing(4);
+  top->addWidget(label(client, "Label1", "Files to process"), 0, 0, Qt::AlignBottom);
+  top->addWidget(label(client, "Label6", "Version 1.34"), 0, 1, Qt::AlignRight | Qt::AlignBottom);
+  top->addWidget(ListFiles, 1, 0);
+  top->addWidget(Memo1, 1, 1);
+  top->setColumnStretch(0, 249);
+  top->setColumnStretch(1, 321);
 
   Button3 = new QPushButton("Process Files", client);
   Button3->setObjectName("Button3");
-  Button3->setGeometry(8, 288, 125, 25);
-  label(client, "Label2", "File to save results in", 144, 288);
-  // Created before the check boxes, so that a long name passes beneath them.
-  Label4 = label(client, "Label4", "", 147, 305);
-  CSVFormat = checkbox(client, "CSVFormat", "Results in CSV format", 312, 288, 121, false);
-  label(client, "Label5", "Sort", 456, 290);
-  CheckBox2 = checkbox(client, "CheckBox2", "By Frequency", 480, 288, 97, true);
-  CheckBox1 = checkbox(client, "CheckBox1", "Alphabetically", 480, 304, 97, false);
+  Button3->setFixedWidth(125);
+  Label4 = label(client, "Label4", "");
+  // A long results name is cut at the edge of its room; its tool tip holds it whole.
+  Label4->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  CSVFormat = checkbox(client, "CSVFormat", "Results in CSV format", false);
+  CheckBox2 = checkbox(client, "CheckBox2", "By Frequency", true);
+  CheckBox1 = checkbox(client, "CheckBox1", "Alphabetically", false);
+  auto* saving = new QVBoxLayout;
+  saving->setSpacing(0);
+  saving->addWidget(label(client, "Label2", "File to save results in"));
+  saving->addWidget(Label4);
+  auto* sorts = new QVBoxLayout;
+  sorts->setSpacing(0);
+  sorts->addWidget(CheckBox2);
+  sorts->addWidget(CheckBox1);
+  auto* actions = new QHBoxLayout;
+  actions->addWidget(Button3, 0, Qt::AlignTop);
+  actions->addSpacing(4);
+  actions->addLayout(saving, 1);
+  actions->addWidget(CSVFormat, 0, Qt::AlignTop);
+  actions->addSpacing(16);
+  actions->addWidget(label(client, "Label5", "Sort"), 0, Qt::AlignTop);
+  actions->addLayout(sorts);
 
-  TotalsLabel = label(client, "TotalsLabel", "Most frequent words", 8, 328);
+  TotalsLabel = label(client, "TotalsLabel", "Most frequent words");
   ResultsView = new QTreeWidget(client);
   ResultsView->setObjectName("ResultsView");
-  ResultsView->setGeometry(8, 346, 577, 150);
+  ResultsView->setMinimumHeight(kResultsHeight);
   ResultsView->setHeaderLabels({"Rank", "Word", "Count", "Percent"});
   ResultsView->setRootIsDecorated(false);
   ResultsView->setSelectionMode(QAbstractItemView::NoSelection);
@@ -123,22 +145,29 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   ResultsView->setColumnWidth(1, 300);
   ResultsView->setColumnWidth(2, 100);
 
+  auto* form = new QVBoxLayout(client);
+  form->setContentsMargins(8, 8, 15, 8);
+  form->setSpacing(6);
+  form->addLayout(top, 2);
+  form->addLayout(actions);
+  form->addWidget(TotalsLabel);
+  form->addWidget(ResultsView, 1);
+
   StatusBar1 = statusBar();
   StatusBar1->setObjectName("StatusBar1");
-  StatusBar1->setSizeGripEnabled(false);
-  StatusBar1->setFont(small);
   statuspanel_ = new QLabel(StatusBar1);
   statuspanel_->setContentsMargins(3, 0, 0, 0);
   StatusBar1->addWidget(statuspanel_, 1);
 
   QMenu* File1 = menuBar()->addMenu("&File");
-  File1->addAction("&Open", this, &TForm1::Open1Click);
-  File1->addAction("&Save", this, &TForm1::Save1Click);
-  File1->addAction("&Exit", this, &TForm1::Exit1Click);
+  File1->addAction("&Open", QKeySequence("Ctrl+O"), this, &TForm1::Open1Click);
+  File1->addAction("&Save", QKeySequence("Ctrl+S"), this, &TForm1::Save1Click);
+  File1->addAction("&Exit", QKeySequence("Ctrl+Q"), this, &TForm1::Exit1Click);
   rc_.resultsencoding = common::loadresultsencoding(kSettingsApplication);
   common::addresultsencodingmenu(menuBar()->addMenu("&Options"), kSettingsApplication,
                                  rc_.resultsencoding);
-  menuBar()->addAction("Help", this, &TForm1::Help1Click);
+  menuBar()->addAction("Help", this, &TForm1::Help1Click)->setShortcut(QKeySequence("F1"));
+  Button3->setShortcut(QKeySequence("Ctrl+R"));
 
   connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
   connect(CSVFormat, &QCheckBox::toggled, this, &TForm1::CSVFormatClick);
@@ -181,7 +210,6 @@ void TForm1::addinputline(const std::string& name) {
 
 void TForm1::showresultsname(const std::string& text) {
   Label4->setText(labeltext(text));
-  Label4->adjustSize();
   Label4->setToolTip(common::pathtoqt(rc_.resultsname));
   repaintduringrun();
 }
@@ -197,7 +225,7 @@ void TForm1::clearmemo() {
 }
 
 void TForm1::addmemoline(const std::string& text) {
-  Memo1->appendPlainText(common::toqt(text));
+  common::appendfollowing(Memo1, common::toqt(text));
   repaintduringrun();
 }
 
@@ -220,7 +248,6 @@ void TForm1::showerror(const QString& text) { QMessageBox::critical(this, window
 void TForm1::clearresults() {
   ResultsView->clear();
   TotalsLabel->setText("Most frequent words");
-  TotalsLabel->adjustSize();
 }
 
 void TForm1::showresults() {
@@ -228,7 +255,6 @@ void TForm1::showresults() {
   TotalsLabel->setText(QString("Most frequent words of %1 tokens, %2 types")
                            .arg(rc_.totaltokens)
                            .arg(rc_.trees.uniquewords));
-  TotalsLabel->adjustSize();
   rankwords(rc_.trees);
   int rank = 0;
   for (const TRankedWord& ranked : topwords(rc_.trees, kShownWords)) {
@@ -257,11 +283,11 @@ QStringList TForm1::chooseinputfiles() {
 }
 
 QString TForm1::chooseresultsfile() {
-  // An open dialog that also takes the name of a file yet to be made; the overwrite question is
-  // the core's.
+  // The overwrite question is the core's, asked of the name it makes of the one chosen.
   QFileDialog dialog(this, "Save", common::pathtoqt(rc_.progdir));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);
 }
