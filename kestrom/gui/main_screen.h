@@ -1,6 +1,6 @@
 // The main window of kestrom: input list, progress log, options, the folder of the base word files,
-// the menu, and the results view of the last run. It is also the core's screen port: the run reads its check boxes and writes into
-// its memo.
+// the menu, and the results view of the last run. It is also the core's screen port: the run reads
+// its check boxes and writes into its memo.
 #pragma once
 
 #include <QMainWindow>
@@ -109,7 +109,7 @@ class Tmain_screen : public QMainWindow, public Screen {
   bool htmlreport_ = false;
   std::string chosenname_;  // the results name last chosen with File > Save
   std::string htmlname_;    // the HTML report asked for at the start of the run; empty when none
-  QString resultspath_;   // the files of the run the view shows, as absolute paths
+  QString resultspath_;     // the files of the run the view shows, as absolute paths
   QString htmlpath_;
   QCheckBox* boxes_[kOptionCount] = {};
   std::vector<std::string> memo_;  // the memo's lines as the core wrote them

@@ -143,8 +143,8 @@ void checkeverycontrolshown(const kestrom::Tmain_screen& w) {
   for (qsizetype i = 0; i < controls.size(); ++i)
     for (qsizetype j = i + 1; j < controls.size(); ++j)
       QVERIFY(!controls[i]->geometry().intersects(controls[j]->geometry()));
-  for (QWidget* shown : std::initializer_list<QWidget*>{
-           w.Results->OpenResults, w.Results->OpenHtml, w.Results->Summary, w.Results->Reach}) {
+  for (QWidget* shown : std::initializer_list<QWidget*>{w.Results->OpenResults, w.Results->OpenHtml,
+                                                        w.Results->Summary, w.Results->Reach}) {
     QVERIFY(shown->isVisible());
     QVERIFY(w.rect().contains(QRect(shown->mapTo(&w, QPoint(0, 0)), shown->size())));
   }
@@ -664,11 +664,26 @@ class KestromWindowTest : public QObject {
     QTest::addColumn<QString>("startup");
     QTest::addColumn<QString>("examples");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("remembered") << "empty" << "lists" << "examples" << "empty";
-    QTest::newRow("remembered gone") << "gone" << "lists" << "examples" << "lists";
-    QTest::newRow("start-up with lists") << "" << "lists" << "examples" << "lists";
-    QTest::newRow("home folder") << "" << "empty" << "examples" << "examples";
-    QTest::newRow("no examples installed") << "" << "empty" << "gone" << "empty";
+    QTest::newRow("remembered") << "empty"
+                                << "lists"
+                                << "examples"
+                                << "empty";
+    QTest::newRow("remembered gone") << "gone"
+                                     << "lists"
+                                     << "examples"
+                                     << "lists";
+    QTest::newRow("start-up with lists") << ""
+                                         << "lists"
+                                         << "examples"
+                                         << "lists";
+    QTest::newRow("home folder") << ""
+                                 << "empty"
+                                 << "examples"
+                                 << "examples";
+    QTest::newRow("no examples installed") << ""
+                                           << "empty"
+                                           << "gone"
+                                           << "empty";
   }
   void startFolder() {
     QFETCH(QString, remembered);
@@ -727,7 +742,8 @@ class KestromWindowTest : public QObject {
     for (QAction* top : w.menuBar()->actions()) {
       keys[top->text()] = top->shortcut().toString();
       if (top->menu())
-        for (QAction* item : top->menu()->actions()) keys[item->text()] = item->shortcut().toString();
+        for (QAction* item : top->menu()->actions())
+          keys[item->text()] = item->shortcut().toString();
     }
     QCOMPARE(keys["&Open"], QString("Ctrl+O"));
     QCOMPARE(keys["&Save"], QString("Ctrl+S"));

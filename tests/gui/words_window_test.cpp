@@ -147,18 +147,50 @@ class WordsWindowTest : public QObject {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("leftof");  // the control right of it, on its line
     QTest::addColumn<QString>("above");   // the control under it
-    QTest::newRow("Label1") << "Label1" << "Files to process" << "Label6" << "ListFiles";
-    QTest::newRow("ListFiles") << "ListFiles" << "" << "Memo1" << "Button3";
-    QTest::newRow("Memo1") << "Memo1" << "" << "" << "CSVFormat";
-    QTest::newRow("Label6") << "Label6" << "Version 1.34" << "" << "Memo1";
-    QTest::newRow("Button3") << "Button3" << "Process Files" << "Label2" << "TotalsLabel";
-    QTest::newRow("Label2") << "Label2" << "File to save results in" << "CSVFormat" << "Label4";
-    QTest::newRow("Label4") << "Label4" << "" << "" << "TotalsLabel";
-    QTest::newRow("CSVFormat") << "CSVFormat" << "Results in CSV format" << "Label5"
+    QTest::newRow("Label1") << "Label1"
+                            << "Files to process"
+                            << "Label6"
+                            << "ListFiles";
+    QTest::newRow("ListFiles") << "ListFiles"
+                               << ""
+                               << "Memo1"
+                               << "Button3";
+    QTest::newRow("Memo1") << "Memo1"
+                           << ""
+                           << ""
+                           << "CSVFormat";
+    QTest::newRow("Label6") << "Label6"
+                            << "Version 1.34"
+                            << ""
+                            << "Memo1";
+    QTest::newRow("Button3") << "Button3"
+                             << "Process Files"
+                             << "Label2"
+                             << "TotalsLabel";
+    QTest::newRow("Label2") << "Label2"
+                            << "File to save results in"
+                            << "CSVFormat"
+                            << "Label4";
+    QTest::newRow("Label4") << "Label4"
+                            << ""
+                            << ""
+                            << "TotalsLabel";
+    QTest::newRow("CSVFormat") << "CSVFormat"
+                               << "Results in CSV format"
+                               << "Label5"
                                << "ResultsView";
-    QTest::newRow("Label5") << "Label5" << "Sort" << "CheckBox2" << "ResultsView";
-    QTest::newRow("CheckBox2") << "CheckBox2" << "By Frequency" << "" << "CheckBox1";
-    QTest::newRow("CheckBox1") << "CheckBox1" << "Alphabetically" << "" << "ResultsView";
+    QTest::newRow("Label5") << "Label5"
+                            << "Sort"
+                            << "CheckBox2"
+                            << "ResultsView";
+    QTest::newRow("CheckBox2") << "CheckBox2"
+                               << "By Frequency"
+                               << ""
+                               << "CheckBox1";
+    QTest::newRow("CheckBox1") << "CheckBox1"
+                               << "Alphabetically"
+                               << ""
+                               << "ResultsView";
   }
   void controls() {
     QFETCH(QString, name);
@@ -168,9 +200,7 @@ class WordsWindowTest : public QObject {
     words::TForm1 w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const auto find = [&w](const QString& n) {
-      return w.centralWidget()->findChild<QWidget*>(n);
-    };
+    const auto find = [&w](const QString& n) { return w.centralWidget()->findChild<QWidget*>(n); };
     QWidget* control = find(name);
     QVERIFY(control != nullptr);
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
@@ -235,7 +265,8 @@ class WordsWindowTest : public QObject {
     for (QAction* top : w.menuBar()->actions()) {
       keys[top->text()] = top->shortcut().toString();
       if (top->menu())
-        for (QAction* item : top->menu()->actions()) keys[item->text()] = item->shortcut().toString();
+        for (QAction* item : top->menu()->actions())
+          keys[item->text()] = item->shortcut().toString();
     }
     QCOMPARE(keys["&Open"], QString("Ctrl+O"));
     QCOMPARE(keys["&Save"], QString("Ctrl+S"));
