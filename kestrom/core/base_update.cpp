@@ -34,6 +34,7 @@ void rewritefile(TRunContext& rc, const common::TTextLines& text, const std::str
   try {
     common::replacefile(
         path, [&](common::TextWriter& out) { updatebasefile(rc, text.lines, out); }, text.encoding);
+    rc.files.written.push_back(path);
   } catch (const common::IoError& e) {
     cannotupdate(rc, path, e);
   }

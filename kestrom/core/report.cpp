@@ -1,9 +1,11 @@
 // The results report.
 #include "kestrom/core/report.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "common/aligned_number.h"
+#include "common/filenames.h"
 #include "common/memory_in_use.h"
 #include "common/textfile.h"
 #include "kestrom/core/base_lists.h"
@@ -213,8 +215,46 @@ void writeresults(TRunContext& rc, const TProfile& profile) {
 
   writeprogress(rc, "", "", 1);
   writeprogress(rc, "...Finished", "", 0);
+  commitresults(rc);
+}
+
+std::string resultspartname(const std::string& resultsname) { return resultsname + ".part"; }
+
+void openresultsfile(TRunContext& rc, common::TEncoding encoding) {
+  const std::string& name = rc.settings.resultsname;
+  try {
+    rc.files.resultsfile =
+        std::make_unique<common::TextWriter>(resultspartname(name), false, encoding);
+  } catch (const common::IoError& e) {
+    // The user chose the results file; the temporary name beside it is no concern of theirs.
+    throw common::IoError(name, e.reason());
+  }
+}
+
+void commitresults(TRunContext& rc) {
   auto file = std::move(rc.files.resultsfile);
-  file->close();
+  if (!file) return;
+  const std::string part = file->path();
+  const std::string& name = rc.settings.resultsname;
+  try {
+    file->sync();
+    file->close();
+    if (std::rename(part.c_str(), name.c_str()) != 0) throw common::IoError(name, errno);
+  } catch (...) {
+    common::removeifexists(part);
+    throw;
+  }
+  rc.files.written.push_back(name);
+}
+
+void discardresults(TRunContext& rc) {
+  auto file = std::move(rc.files.resultsfile);
+  if (!file) return;
+  try {
+    file->close();
+  } catch (const common::IoError&) {
+  }
+  common::removeifexists(file->path());
 }
 
 }  // namespace kestrom

@@ -10,9 +10,23 @@
 
 namespace kestrom {
 
+// The temporary file a run writes its results to, beside resultsname: resultsname + ".part".
+std::string resultspartname(const std::string& resultsname);
+// Opens the results file of rc.settings.resultsname as its temporary file in encoding, so that an
+// earlier file of that name stays as it is until the results are complete. A failure to create it
+// raises common::IoError naming the results file itself.
+void openresultsfile(TRunContext& rc, common::TEncoding encoding);
+// Closes the results file, flushed to the disk, renames it into place as rc.settings.resultsname
+// and adds that name to rc.files.written. On failure the temporary file is deleted, an earlier
+// results file stays as it was, and common::IoError propagates.
+void commitresults(TRunContext& rc);
+// Closes and deletes an unfinished results file without raising; an earlier results file stays.
+void discardresults(TRunContext& rc);
+
 // Writes the heading of the summary table; it precedes the stop-word pass in the file.
 void writeresultshead(TRunContext& rc);
-// Writes the rest of the report of the run into the results file and closes it.
+// Writes the rest of the report of the run into the results file and puts it in place
+// (commitresults).
 void writeresults(TRunContext& rc, const TProfile& profile);
 // Writes the summary table of profile.
 void writesummary(const TProfile& profile, common::TextWriter& out);

@@ -47,6 +47,11 @@ struct TSettings {
   common::TCharClasses charclasses;
   // The encoding of the results files (--encoding, Options > Results Encoding).
   common::TResultsEncoding resultsencoding = common::TResultsEncoding::kAuto;
+  // Batch runs: the folder of the per-file results (empty: beside each text), and whether an
+  // existing per-file results file is replaced only after a yes and never by a later text of the
+  // same press (the command line; the window replaces it, as it always has).
+  std::string batchfolder;
+  bool askbatchreplace = false;
   // Called in turn after the results file of each run.
   std::vector<TProfileWriter> profilewriters;
 };
@@ -60,6 +65,12 @@ struct TOptions {
   bool optsortalpha = false, optsortfreq = false, optsortrange = false;
 };
 
+// An input file a run left out, and why ("No such file or directory").
+struct TSkippedInput {
+  std::string name;
+  std::string reason;
+};
+
 // Where a run stands: whether it stops, its file, start time and tree depth, the scanner, the memo.
 struct TRunControl {
   bool stoprun = false;
@@ -69,6 +80,8 @@ struct TRunControl {
   int lastprogressline = 0;
   TShortText curword;
   int curslot = 1;  // filefreq slot of the file being scanned
+  // The inputs this press left out (missing, unreadable, a folder), in the order met.
+  std::vector<TSkippedInput> skipped;
 };
 
 // The roots of the type and family trees in the store, and whether the last insertion grew one.
@@ -90,6 +103,9 @@ struct TRunCounts {
 struct TRunFiles {
   std::unique_ptr<common::TextWriter> resultsfile;
   std::unique_ptr<common::TextWriter> tempfile;
+  // Every file the press wrote and left in place, in the order written: base word files,
+  // marked texts, results files.
+  std::vector<std::string> written;
 };
 
 struct TRunContext {

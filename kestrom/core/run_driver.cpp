@@ -1,7 +1,13 @@
 // The run driver.
 #include "kestrom/core/run_driver.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "common/encoding.h"
@@ -34,12 +40,7 @@ void nofiles(TRunContext& rc) {
 // Closes every file of a command that an I/O failure or exhausted memory ended, so the next command
 // starts anew.
 void abandonrun(TRunContext& rc) {
-  if (auto file = std::move(rc.files.resultsfile)) {
-    try {
-      file->close();
-    } catch (const common::IoError&) {
-    }
-  }
+  discardresults(rc);
   try {
     closetempfiles(rc);
   } catch (const common::IoError&) {
@@ -48,15 +49,40 @@ void abandonrun(TRunContext& rc) {
 }
 
 // The store's fatal error ends the program: its line goes to the log and ends the results file,
-// which is closed; the temporary files stay for a look at what went wrong.
+// which is put in place for a look at what went wrong, as are the temporary files.
 void endwithfault(TRunContext& rc, const TFatalStoreError& fault) {
   writeprogress(rc, fault.what(), "ERROR", 0);
-  if (auto file = std::move(rc.files.resultsfile)) {
-    try {
-      file->close();
-    } catch (const common::IoError&) {
-    }
+  try {
+    commitresults(rc);
+  } catch (const common::IoError&) {
   }
+}
+
+// Why an input cannot be read ("No such file or directory", "Is a directory"); empty when it can.
+std::string inputproblem(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st;
+  const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  ::close(fd);
+  return folder ? std::strerror(EISDIR) : std::string();
+}
+
+void skipinput(TRunContext& rc, const std::string& name, const std::string& reason,
+               const std::string& logline) {
+  // Recorded before it is logged, so a screen that sees the line finds the reason.
+  rc.control.skipped.push_back({name, reason});
+  writeprogress(rc, logline, "ERROR", 0);
+}
+
+// The results file of a batch run's current text: named by batchname, in the batch folder when
+// one is set.
+std::string batchresultsname(const TRunContext& rc, const std::string& input) {
+  const std::string name = batchname(input);
+  if (rc.settings.batchfolder.empty()) return name;
+  std::string folder = rc.settings.batchfolder;
+  if (folder.back() != '/') folder += '/';
+  return folder + name.substr(common::folderpart(name).size());
 }
 
 // The marking of a batch run covers the file of this run only: the store holds its words alone.
@@ -73,6 +99,8 @@ void runfiles(TRunContext& rc) {
   rc.control.starttime = clockseconds();
   rc.control.fileindex = 0;
   rc.control.stoprun = false;
+  rc.control.skipped.clear();
+  rc.files.written.clear();
   startrun(rc);
   checkinputfiles(rc);
   if (!rc.control.stoprun && !rc.options.optbatch &&
@@ -85,7 +113,12 @@ void runfiles(TRunContext& rc) {
     return;
   }
   std::string name;
-  while (nextinputfile(rc, name, rc.control.fileindex) && openresults(rc)) {
+  while (nextinputfile(rc, name, rc.control.fileindex)) {
+    if (!openresults(rc)) {
+      // A batch text whose results file is kept is left out; the others go on.
+      if (rc.control.stoprun || !rc.options.optbatch) break;
+      continue;
+    }
     scanfile(rc, name);
     if (rc.options.optbatch) {
       endrun(rc);
@@ -95,6 +128,8 @@ void runfiles(TRunContext& rc) {
     }
   }
   if (!rc.control.stoprun && !rc.options.optbatch) endrun(rc);
+  // A run stopped before its results were complete leaves an earlier results file as it was.
+  discardresults(rc);
   closetempfiles(rc);
 }
 
@@ -200,10 +235,14 @@ void checkinputfiles(TRunContext& rc) {
   }
   std::vector<std::string> kept;
   for (const std::string& line : lines) {
-    if (!common::fileexists(line))
-      writeprogress(rc, common::shownname(line) + " not found", "ERROR", 0);
+    const std::string problem = inputproblem(line);
+    if (problem == std::strerror(ENOENT) || problem == std::strerror(EISDIR))
+      skipinput(rc, line, problem, common::shownname(line) + " not found");
+    else if (!problem.empty())
+      skipinput(rc, line, problem, common::shownname(line) + " cannot be read: " + problem);
     else if (line == rc.settings.resultsname)
-      writeprogress(rc, common::shownname(line) + " same as results file", "ERROR", 0);
+      skipinput(rc, line, "same as results file",
+                common::shownname(line) + " same as results file");
     else
       kept.push_back(line);
   }
@@ -223,8 +262,26 @@ bool nextinputfile(TRunContext& rc, std::string& name, int& index) {
 bool openresults(TRunContext& rc) {
   if (rc.options.optbatch) {
     std::vector<std::string> lines = rc.screen.inputlines();
-    rc.settings.resultsname =
-        batchname(lines.at(static_cast<std::size_t>(rc.control.fileindex - 1)));
+    const std::string& input = lines.at(static_cast<std::size_t>(rc.control.fileindex - 1));
+    const std::string name = batchresultsname(rc, input);
+    const auto& written = rc.files.written;
+    // On the command line a text never silently replaces the results of an earlier one; the
+    // window lets it, as it always has.
+    if (rc.settings.askbatchreplace &&
+        std::find(written.begin(), written.end(), name) != written.end()) {
+      skipinput(rc, input, "its results file " + common::shownname(name) + " is an earlier text's",
+                common::shownname(input) + " has the results file of an earlier text, " +
+                    common::shownname(name) + ", skipped");
+      return false;
+    }
+    if (rc.settings.askbatchreplace && common::fileexists(name) &&
+        !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", true)) {
+      skipinput(rc, input, "its results file " + common::shownname(name) + " is kept",
+                common::shownname(name) + " exists and is kept, " + common::shownname(input) +
+                    " skipped");
+      return false;
+    }
+    rc.settings.resultsname = name;
     rc.screen.showresultsname(rc.settings.resultsname);
   }
   if (rc.settings.resultsname.empty()) {
@@ -232,11 +289,8 @@ bool openresults(TRunContext& rc) {
     stopwith(rc, "Save File not set, cannot run");
     return false;
   }
-  if (!rc.files.resultsfile) {
-    rc.files.resultsfile = std::make_unique<common::TextWriter>(
-        rc.settings.resultsname, false,
-        common::resultsencoding(rc.settings.resultsencoding, readsunicode(rc)));
-  }
+  if (!rc.files.resultsfile)
+    openresultsfile(rc, common::resultsencoding(rc.settings.resultsencoding, readsunicode(rc)));
   return true;
 }
 

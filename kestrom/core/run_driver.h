@@ -8,10 +8,11 @@
 
 namespace kestrom {
 
-// One press of "Process Files". An I/O failure closes the run's files, deletes the temporary
-// files and propagates as common::IoError; an inconsistency of the word store logs its line,
-// closes the results file and propagates as TFatalStoreError with the temporary files left on
-// disk.
+// One press of "Process Files". Each results file is written beside its name and put in place
+// when complete, so a run that stops leaves an earlier one as it was. An I/O failure closes the
+// run's files, deletes the temporary files and the unfinished results file and propagates as
+// common::IoError; an inconsistency of the word store logs its line, puts the results file it
+// ends in place and propagates as TFatalStoreError with the temporary files left on disk.
 void Process_filesClick(TRunContext& rc);
 
 // Ends a scanned run in stages: classify against the base lists, update them, mark the texts,
@@ -24,13 +25,17 @@ void endrun(TRunContext& rc);
 void startrun(TRunContext& rc);
 // Closes and deletes "tree.dvp" and "temp$$$.dvp".
 void closetempfiles(TRunContext& rc);
-// Logs and removes input lines that name no file or the results file; sets stoprun when none is
-// left.
+// Logs and removes input lines that name no file, a folder, a file that cannot be read or the
+// results file, recording each in rc.control.skipped; sets stoprun when none is left.
 void checkinputfiles(TRunContext& rc);
 // name receives input line index (0-based) and index advances; false when none is left.
 bool nextinputfile(TRunContext& rc, std::string& name, int& index);
-// Settles the results name (batch naming) and creates the results file if it is not open, in the
-// encoding rc.settings.resultsencoding asks for.
+// Settles the results name (batch naming, in settings.batchfolder when set) and creates the
+// results file if it is not open, in the encoding rc.settings.resultsencoding asks for, as a
+// temporary file that the end of the run puts in place (openresultsfile). False when there is no
+// results name (stoprun is set), or in a batch with settings.askbatchreplace when the text's
+// results file is kept or is an earlier text's (the text is recorded in rc.control.skipped and
+// the run goes on).
 bool openresults(TRunContext& rc);
 // Whether a text of this results file (all inputs, or in a batch run the current one) or a base
 // word file it will read is UTF-8 or UTF-16.

@@ -56,6 +56,7 @@ void scanfile(TRunContext& rc, const std::string& name) {
   common::LineReader reader(name);
   std::string_view line;
   if (reader.next(line) && iswordperfect(line)) {
+    rc.control.skipped.push_back({name, "a Word Perfect file, skipped"});
     writeprogress(rc, "File " + common::shownname(name) + " is a Word Perfect File, skipping!",
                   "ERROR ", 0);
     writeprogress(rc, " ", " ", 0);

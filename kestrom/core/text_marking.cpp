@@ -130,6 +130,7 @@ void marktexts(TRunContext& rc, const std::vector<std::string>& lines) {
         mark.writeline(markline(rc, current));
     }
     mark.close();
+    rc.files.written.push_back(markname);
   }
 }
 
