@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <iostream>
 #include <streambuf>
 #include <string_view>
@@ -83,7 +84,32 @@ bool askonterminal(bool with_cancel) {
          (reply[0] == 'o' || reply[0] == 'O' || reply[0] == 'y' || reply[0] == 'Y');
 }
 
+namespace {
+
+bool setinenvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Whether Qt has somewhere to show a window: an X or Wayland display, or a platform plugin chosen
+// that needs neither (offscreen, vnc, ...).
+bool windowcanshow() {
+  if (setinenvironment("DISPLAY") || setinenvironment("WAYLAND_DISPLAY")) return true;
+  if (!setinenvironment("QT_QPA_PLATFORM")) return false;
+  const std::string_view platform = std::getenv("QT_QPA_PLATFORM");
+  return platform.substr(0, 3) != "xcb" && platform.substr(0, 7) != "wayland";
+}
+
+}  // namespace
+
 void execwindow(const std::string& window, char** argv) {
+  if (!windowcanshow()) {
+    const std::string program = argv[0] != nullptr ? argv[0] : "";
+    std::cerr << program.substr(folderpart(program).size())
+              << ": no display for the window (DISPLAY and WAYLAND_DISPLAY are unset); give it "
+                 "files to run on the command line\n\n";
+    return;
+  }
   char self[4096];
   const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return;

@@ -19,7 +19,9 @@ void addencodingoption(CLI::App& app, std::string& value, const std::string& uni
 void setupterminaltext();
 
 // Replaces this process by the window program named window that lies beside the running
-// binary; returns only when there is none.
+// binary; returns when there is none, or when there is no display to show it on (DISPLAY and
+// WAYLAND_DISPLAY unset or empty, and no QT_QPA_PLATFORM that needs none), so that the caller
+// prints its usage instead of a window aborting.
 void execwindow(const std::string& window, char** argv);
 
 }  // namespace common
