@@ -22,7 +22,9 @@ class CliTest : public ::testing::Test {
  protected:
   testing_support::ScratchDir dir;
   void SetUp() override {
-    for (int k = 1; k <= 3; ++k) writefile("BASEWRD" + std::to_string(k) + ".txt", "the\r\n");
+    // A word of its own in each list: a word in two lists is an ERROR line on stderr.
+    for (int k = 1; k <= 3; ++k)
+      writefile("BASEWRD" + std::to_string(k) + ".txt", "the" + std::string(k - 1, 'e') + "\r\n");
     writefile("a.txt", "The cat sat.\r\n");
   }
 };
@@ -32,7 +34,7 @@ TEST_F(CliTest, RunPrintsProgressAndWritesResults) {
   EXPECT_EQ(o.status, 0) << o.err << o.out;
   const std::string start =
       " Processing file: a.txt\n \n  Number of lines: 1\n  Number of words: 3\n";
-  const std::string end = "\n ...Finished\n";
+  const std::string end = "\n ...Finished\nWrote out_kestrom.txt\n";
   EXPECT_EQ(o.out.substr(0, start.size()), start);
   ASSERT_GE(o.out.size(), end.size());
   EXPECT_EQ(o.out.substr(o.out.size() - end.size()), end);
@@ -49,7 +51,9 @@ TEST_F(CliTest, ExistingResultsFileIsKeptWithoutAYes) {
   writefile("out_kestrom.txt", "keep");
   Outcome o = kestrom("-o out a.txt");
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "File out_kestrom.txt exists. Overwrite?\nNo save file selected, cannot run\n");
+  EXPECT_EQ(o.err,
+            "File out_kestrom.txt exists. Overwrite?\nNo save file selected, cannot run (use -o "
+            "NAME; --yes replaces an existing file)\n");
   EXPECT_NE(o.out.find("ERROR Save File not set, cannot run"), std::string::npos);
   EXPECT_EQ(readfile("out_kestrom.txt"), "keep");
 

@@ -3,10 +3,12 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/cli_support.h"
@@ -28,19 +30,57 @@ namespace {
 
 using kestrom::TOption;
 
-// Message boxes go to stderr; a question without a scripted answer is asked on the terminal,
-// and answered Cancel when stdin is not one.
+// What a message of the window means on the command line: a message that names one of its
+// controls gets the option that stands for it.
+constexpr std::pair<const char*, const char*> kHints[] = {
+    {"No save file selected", " (use -o NAME; --yes replaces an existing file)"},
+    {"No files selected for processing", " (name the texts after the options)"},
+    {"tick BatchFiles", " (--batch)"},
+    {"Number of Baseword Files must be", " (-n N)"},
+};
+
+std::string withhint(const std::string& text) {
+  for (const auto& [start, hint] : kHints)
+    if (text.find(start) != std::string::npos) return text + hint;
+  return text;
+}
+
+// Message boxes and the log's ERROR lines go to stderr, also under -q; a question without a
+// scripted answer is asked on the terminal, and answered Cancel when stdin is not one.
 class CliScreen : public kestrom::HeadlessScreen {
  public:
+  // The inputs the run leaves out; an ERROR line that follows a new one is told as
+  // "kestrom: NAME: reason".
+  const std::vector<kestrom::TSkippedInput>* skipped = nullptr;
+
   void inform(const std::string& text) override {
     HeadlessScreen::inform(text);
     finishecho();
-    std::cerr << shown(text) << '\n';
+    std::cerr << shown(withhint(text)) << '\n';
+    boxshown_ = true;
   }
   bool confirm(const std::string& text, bool with_cancel) override {
     finishecho();
     std::cerr << shown(text) << '\n';
     return HeadlessScreen::confirm(text, with_cancel);
+  }
+  int addprogressline(const std::string& text) override {
+    const int index = HeadlessScreen::addprogressline(text);
+    // A box and the ERROR line the core logs with it are one message: the box has told it.
+    const bool toldbybox = std::exchange(boxshown_, false);
+    if (text.rfind("ERROR", 0) != 0) return index;
+    finishecho();
+    if (skipped != nullptr && skipped->size() > skipstold_) {
+      for (; skipstold_ < skipped->size(); ++skipstold_) {
+        const kestrom::TSkippedInput& skip = (*skipped)[skipstold_];
+        std::cerr << "kestrom: " << common::shownname(skip.name) << ": " << skip.reason << '\n';
+      }
+    } else if (!toldbybox) {
+      const std::size_t start = text.find_first_not_of(' ', 5);
+      std::cerr << "kestrom: " << withhint(start == std::string::npos ? "" : text.substr(start))
+                << '\n';
+    }
+    return index;
   }
 
  protected:
@@ -53,7 +93,19 @@ class CliScreen : public kestrom::HeadlessScreen {
     std::replace(text.begin(), text.end(), '\r', '\n');
     return text;
   }
+  bool boxshown_ = false;
+  std::size_t skipstold_ = 0;
 };
+
+// Makes folder and its parents; false (after saying why) when it cannot be made.
+bool makefolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!error && std::filesystem::is_directory(folder, error)) return true;
+  std::cerr << "kestrom: " << common::shownname(folder) << ": "
+            << (error ? error.message() : std::string("Not a directory")) << '\n';
+  return false;
+}
 
 }  // namespace
 
@@ -75,42 +127,70 @@ int main(int argc, char** argv) {
   bool update = false, zero = false, mark = false, overwrite = false;
   bool yes = false, no = false, quiet = false;
 
-  app.add_option("FILE", files, "input files, the list \"Files to process\", in that order");
+  app.add_option("FILE", files,
+                 "the texts to profile, in this order (\"Files to process\"); one missing or "
+                 "unreadable is left out and makes the exit status 1");
   app.add_option("-o,--output", output,
-                 "\"File to save results in\", named as File > Save names it "
-                 "(\".txt\", \"_kestrom.\" infix); an existing file is replaced only after a yes");
+                 "write the results to NAME, named as File > Save names it: \".txt\" and the "
+                 "\"_kestrom.\" infix (\"File to save results in\"); with --batch, the folder of "
+                 "the per-file results, made if missing. An existing file is replaced only after a "
+                 "yes")
+      ->type_name("NAME");
   app.add_option("-d,--dir", dir,
-                 "the start-up directory (base word files, kestrom.txt); default: current");
-  app.add_option("-n,--lists", lists, "\"Number of Baseword Files\", 1 to 32")
+                 "read the base word files and kestrom.txt from DIR (the start-up directory); "
+                 "default: current")
+      ->type_name("DIR");
+  app.add_option("-n,--lists", lists,
+                 "profile against N base word files, 1 to 32 (\"Number of Baseword Files\")")
+      ->type_name("N")
       ->capture_default_str();
-  app.add_option("--off", off, "untick \"Basewrd1 On\" .. \"Basewrd3 On\" (K in 1..3)")
+  app.add_option("--off", off,
+                 "leave base word file K out of the run, K in 1..3 (\"BasewrdK On\" unticked)")
       ->delimiter(',')
       ->check(CLI::Range(1, 3))
       ->type_name("K[,K...]");
-  app.add_flag("--no-forms", noforms, "untick \"Forms\"");
-  app.add_flag("--no-numbers", nonumbers, "untick \"Write Numbers\"");
-  app.add_flag("--no-others", noothers, "untick \"List Others\"");
+  app.add_flag("--no-forms", noforms, "leave out the types of each list (\"Forms\" unticked)");
+  app.add_flag("--no-numbers", nonumbers,
+               "leave out the counts of each word in the lists (\"Write Numbers\" unticked)");
+  app.add_flag("--no-others", noothers,
+               "leave out the words in no list (\"List Others\" unticked)");
   app.add_option("--sort", sort,
-                 "\"Sort By Alpha\", \"Sort by Freq\", \"Sort by Range\", or none of them")
+                 "order the lists alphabetically, by frequency, by range or as found "
+                 "(\"Sort By Alpha\", \"Sort by Freq\", \"Sort by Range\", none ticked)")
       ->check(CLI::IsMember({"alpha", "freq", "range", "none"}))
       ->capture_default_str();
-  app.add_flag("--batch", batch, "tick \"BatchFiles\": one results file per input file");
-  app.add_option("--stop", stopfile, "tick \"Use Stop List\" with the stop file FILE")
+  app.add_flag("--batch", batch,
+               "write one results file per text, NAME_kestrom.txt beside it or in the -o folder "
+               "(\"BatchFiles\")");
+  app.add_option("--stop", stopfile,
+                 "set apart the words of FILE, one a line, from every count (\"Use Stop List\")")
       ->type_name("FILE");
-  auto* update_flag = app.add_flag("--update", update, "tick \"Update BaseWords\"");
-  app.add_flag("--zero", zero, "tick \"Zero BaseWords\"")->needs(update_flag);
-  app.add_flag("--mark", mark, "tick \"Mark Texts\"");
-  app.add_flag("--overwrite", overwrite, "tick \"Overwrite Marked Texts\"");
-  auto* yes_flag = app.add_flag("--yes", yes, "answer OK to every question of the run");
-  auto* no_flag = app.add_flag("--no", no, "answer Cancel to every question of the run");
+  auto* update_flag =
+      app.add_flag("--update", update,
+                   "write the counts of the run into the base word files (\"Update BaseWords\")");
+  app.add_flag("--zero", zero,
+               "with --update, set every count to 0 before adding the run's (\"Zero BaseWords\")")
+      ->needs(update_flag);
+  app.add_flag("--mark", mark,
+               "write NAME.mrk beside each text, every word marked with its list (\"Mark Texts\")");
+  app.add_flag("--overwrite", overwrite,
+               "replace existing .mrk files without asking (\"Overwrite Marked Texts\")");
+  auto* yes_flag =
+      app.add_flag("--yes", yes, "answer OK to every question of the run (the message boxes' OK)");
+  auto* no_flag = app.add_flag("--no", no,
+                               "answer Cancel to every question of the run (the message boxes' "
+                               "Cancel); without either, the terminal asks, and no terminal "
+                               "answers Cancel");
   yes_flag->excludes(no_flag);
-  app.add_flag("-q,--quiet", quiet, "no progress log");
+  app.add_flag("-q,--quiet", quiet,
+               "print neither the progress log nor the files written (the \"Progress\" memo); "
+               "errors still reach stderr");
   std::string encoding = "auto";
   common::addencodingoption(app, encoding, "a text or base word file");
   kestrom::TExportNames exports;
   app.add_option("--html", exports.html,
                  "also write an HTML report: summary with cumulative coverage, a coverage chart, "
-                 "the word lists and the texts coloured by list")
+                 "the word lists and the texts coloured by list (Options > HTML report)")
       ->type_name("FILE");
   app.add_option("--json", exports.json,
                  "also write the results as JSON: options, files, lists, summary, coverage, "
@@ -208,6 +288,8 @@ int main(int argc, char** argv) {
   }
   if (yes || no) screen.everyanswer = yes;
   kestrom::TRunContext rc(screen);
+  screen.skipped = &rc.control.skipped;
+  rc.settings.askbatchreplace = true;
   rc.settings.progdir = dir.empty() ? common::currentdir() : dir;
   if (rc.settings.progdir.back() != '/') rc.settings.progdir += '/';
   rc.settings.basefilecount = lists;
@@ -234,7 +316,19 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(lines, line);) std::cerr << "kestrom: " << line << '\n';
     return 1;
   }
-  if (exports.any()) rc.settings.profilewriters.push_back(kestrom::exportwriter(exports));
+  if (exports.any()) {
+    rc.settings.profilewriters.push_back(
+        [write = kestrom::exportwriter(exports), exports](kestrom::TRunContext& run,
+                                                          const kestrom::TProfile& profile) {
+          write(run, profile);
+          for (const std::string* name : {&exports.html, &exports.json, &exports.csv})
+            if (!name->empty()) run.files.written.push_back(kestrom::exportname(run, *name));
+        });
+  }
+  if (batch && !output.empty()) {
+    if (!makefolder(output)) return 1;
+    rc.settings.batchfolder = output;
+  }
 
   int status = 0;
   try {
@@ -242,9 +336,9 @@ int main(int argc, char** argv) {
       screen.setoption(TOption::kUseStopList, true);
       kestrom::UseStopListClick(rc, stopfile);
     }
-    if (!output.empty()) kestrom::chooseresultsname(rc, output);
+    if (!output.empty() && !batch) kestrom::chooseresultsname(rc, output);
     kestrom::Process_filesClick(rc);
-    status = rc.control.stoprun ? 1 : 0;
+    status = rc.control.stoprun || !rc.control.skipped.empty() ? 1 : 0;
   } catch (const common::IoError& e) {
     screen.finishecho();
     std::cerr << "kestrom: " << e.what() << '\n';
@@ -259,5 +353,8 @@ int main(int argc, char** argv) {
     status = 1;
   }
   screen.finishecho();
+  if (!quiet)
+    for (const std::string& name : rc.files.written)
+      std::cout << "Wrote " << common::shownname(name) << '\n';
   return status;
 }

@@ -1,0 +1,251 @@
+// The kestrom command line around a run: what reaches stderr, the exit status, the lines that
+// name the files written, results files kept when a run stops, batch runs into a folder, and a
+// start without arguments and without a display.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using testing_support::exists;
+using testing_support::Outcome;
+using testing_support::readfile;
+using testing_support::writefile;
+
+Outcome kestrom(const std::string& args) { return testing_support::runprogram(KESTROM_BIN, args); }
+
+// The lines of stdout that name a file written.
+std::vector<std::string> wrotelines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Wrote ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+class CliRunTest : public ::testing::Test {
+ protected:
+  testing_support::ScratchDir dir;
+  void SetUp() override {
+    // A word of its own in each list: a word in two lists is an ERROR line on stderr.
+    for (int k = 1; k <= 3; ++k)
+      writefile("BASEWRD" + std::to_string(k) + ".txt", "the" + std::string(k - 1, 'e') + "\r\n");
+    writefile("a.txt", "The cat sat.\r\n");
+    std::filesystem::create_directory("sub");
+    writefile("sub/b.txt", "A dog.\r\n");
+  }
+};
+
+// Errors reach stderr under -q; a skipped input is named as "kestrom: NAME: reason", and a run
+// that skipped one still writes its results but exits with 1.
+TEST_F(CliRunTest, ErrorsReachStderrAndSetTheExitStatus) {
+  struct Case {
+    const char* args;
+    int status;
+    const char* err;
+    bool written;  // out_kestrom.txt
+  };
+  const Case cases[] = {
+      {"-q -o out a.txt", 0, "", true},
+      {"-q -o out a.txt missing.txt", 1, "kestrom: missing.txt: No such file or directory\n", true},
+      {"-q -o out sub a.txt", 1, "kestrom: sub: Is a directory\n", true},
+      {"-q -o out missing.txt", 1,
+       "kestrom: missing.txt: No such file or directory\n"
+       "No files selected for processing, cannot run (name the texts after the options)\n",
+       false},
+      {"-q a.txt", 1,
+       "No save file selected, cannot run (use -o NAME; --yes replaces an existing file)\n", false},
+      {"-q -d wrongdir -o out a.txt", 1,
+       "kestrom: wrongdir/BASEWRD1.txt not found, cannot run\n"
+       "kestrom: wrongdir/BASEWRD2.txt not found, cannot run\n"
+       "kestrom: wrongdir/BASEWRD3.txt not found, cannot run\n",
+       false},
+      {"-q -n 40 -o out a.txt", 1,
+       "kestrom: Number of Baseword Files must be 1 to 32, not 40, cannot run (-n N)\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::filesystem::remove("out_kestrom.txt");
+    const Outcome o = kestrom(c.args);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(exists("out_kestrom.txt"), c.written);
+    EXPECT_FALSE(exists("out_kestrom.txt.part"));
+  }
+  // Without -q the progress log on stdout keeps its ERROR line too.
+  const Outcome o = kestrom("-o out missing.txt a.txt --yes");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.out.find("ERROR missing.txt not found\n"), std::string::npos) << o.out;
+  EXPECT_EQ(o.err, "kestrom: missing.txt: No such file or directory\n");
+}
+
+// Unless -q, the run ends with one line per file it wrote, in the order written.
+TEST_F(CliRunTest, NamesEveryFileWritten) {
+  struct Case {
+    const char* args;
+    std::vector<std::string> wrote;
+  };
+  const Case cases[] = {
+      {"-o out a.txt", {"Wrote out_kestrom.txt"}},
+      {"-o out a.txt missing.txt", {"Wrote out_kestrom.txt"}},
+      {"-d . --update --mark --html r.html --json r.json --csv r.csv -o out a.txt",
+       {"Wrote ./BASEWRD1.txt", "Wrote ./BASEWRD2.txt", "Wrote ./BASEWRD3.txt", "Wrote a.mrk",
+        "Wrote out_kestrom.txt", "Wrote r.html", "Wrote r.json", "Wrote r.csv"}},
+      {"--off 2 -d . --update -o out a.txt",
+       {"Wrote ./BASEWRD1.txt", "Wrote ./BASEWRD3.txt", "Wrote out_kestrom.txt"}},
+      {"--batch --json rep.json a.txt sub/b.txt",
+       {"Wrote a_kestrom.txt", "Wrote rep_a.json", "Wrote sub/b_kestrom.txt", "Wrote rep_b.json"}},
+      {"-o out missing.txt", {}},
+      {"-q -o out a.txt", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome o = kestrom("--yes --overwrite " + std::string(c.args));
+    EXPECT_EQ(wrotelines(o.out), c.wrote) << o.out;
+    for (const std::string& line : c.wrote) EXPECT_TRUE(exists(line.substr(6))) << line;
+    // They come after the log of the run.
+    if (!c.wrote.empty()) {
+      const std::string tail = "...Finished\n" + c.wrote.front() + "\n";
+      EXPECT_NE(o.out.find(tail), std::string::npos) << o.out;
+      EXPECT_EQ(o.out.substr(o.out.size() - c.wrote.back().size() - 1), c.wrote.back() + "\n");
+    }
+  }
+}
+
+// A run that stops leaves an earlier results file byte for byte as it was, and creates none
+// when there was none; no temporary file stays behind.
+TEST_F(CliRunTest, StoppedRunLeavesTheResultsFileAsItWas) {
+  struct Case {
+    const char* args;
+    bool onlyoverearlier;
+  };
+  const Case stopping[] = {
+      {"--no -o out a.txt", true},               // the overwrite question answered Cancel
+      {"-o out a.txt", true},                    // no terminal to answer it: Cancel
+      {"--yes -o out missing.txt", false},       // nothing left to read
+      {"--yes -o out -d nowhere a.txt", false},  // a check before the run
+      {"--yes -o out -n 0 a.txt", false},        // a check before the run
+      {"--yes -o out --mark a.txt", false},      // an I/O error mid-run: a.mrk is a folder
+  };
+  std::filesystem::create_directory("a.mrk");
+  for (const bool earlier : {true, false}) {
+    for (const auto& [args, onlyoverearlier] : stopping) {
+      if (onlyoverearlier && !earlier) continue;
+      SCOPED_TRACE(std::string(args) + (earlier ? " over an earlier file" : ""));
+      std::filesystem::remove("out_kestrom.txt");
+      if (earlier) writefile("out_kestrom.txt", "earlier\r\n");
+      const Outcome o = kestrom(std::string("-q ") + args);
+      EXPECT_EQ(o.status, 1);
+      EXPECT_NE(o.err, "");
+      EXPECT_EQ(exists("out_kestrom.txt"), earlier);
+      if (earlier) {
+        EXPECT_EQ(readfile("out_kestrom.txt"), "earlier\r\n");
+      }
+      EXPECT_FALSE(exists("out_kestrom.txt.part"));
+    }
+  }
+  // The same run without the fault replaces it.
+  std::filesystem::remove("a.mrk");
+  EXPECT_EQ(kestrom("-q --yes -o out --mark a.txt").status, 0);
+  EXPECT_EQ(readfile("out_kestrom.txt").substr(0, 25), " Processing file: a.txt\r\n");
+}
+
+// With --batch, -o DIR takes the per-file results (made when missing); an existing one is
+// replaced only after a yes, and a text whose results are kept makes the exit status 1.
+TEST_F(CliRunTest, BatchRunIntoAFolder) {
+  Outcome o = kestrom("-q --batch -o res/deeper a.txt sub/b.txt");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  for (const char* name : {"res/deeper/a_kestrom.txt", "res/deeper/b_kestrom.txt"})
+    EXPECT_EQ(readfile(name).substr(0, 18), " Processing file: ") << name;
+  for (const char* name : {"a_kestrom.txt", "sub/b_kestrom.txt"}) EXPECT_FALSE(exists(name));
+
+  writefile("res/deeper/a_kestrom.txt", "earlier");
+  struct Case {
+    const char* args;
+    int status;
+    const char* err;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"", 1,
+       "File res/deeper/a_kestrom.txt exists. Overwrite?\n"
+       "kestrom: a.txt: its results file res/deeper/a_kestrom.txt is kept\n"
+       "File res/deeper/b_kestrom.txt exists. Overwrite?\n"
+       "kestrom: sub/b.txt: its results file res/deeper/b_kestrom.txt is kept\n",
+       false},
+      {"--no", 1, nullptr, false},
+      {"--yes", 0,
+       "File res/deeper/a_kestrom.txt exists. Overwrite?\n"
+       "File res/deeper/b_kestrom.txt exists. Overwrite?\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    o = kestrom(std::string("-q --batch -o res/deeper ") + c.args + " a.txt sub/b.txt");
+    EXPECT_EQ(o.status, c.status);
+    if (c.err != nullptr) {
+      EXPECT_EQ(o.err, c.err);
+    }
+    EXPECT_EQ(readfile("res/deeper/a_kestrom.txt") != "earlier", c.replaced);
+  }
+
+  // Two texts of one name would share a results file: the second is left out.
+  writefile("b.txt", "A cow.\r\n");
+  o = kestrom("--yes --batch -o res b.txt sub/b.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "kestrom: sub/b.txt: its results file res/b_kestrom.txt is an earlier text's\n");
+  EXPECT_NE(readfile("res/b_kestrom.txt").find("COW"), std::string::npos);
+  EXPECT_EQ(wrotelines(o.out), std::vector<std::string>{"Wrote res/b_kestrom.txt"});
+
+  // A folder that cannot be made stops the command before a text is read.
+  o = kestrom("--yes --batch -o a.txt sub/b.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err.rfind("kestrom: a.txt: ", 0), 0u) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_FALSE(exists("sub/b_kestrom.txt"));
+}
+
+// Each option's help says what it does, then the window's caption it stands for.
+TEST_F(CliRunTest, HelpSaysWhatAnOptionDoesBeforeItsCaption) {
+  const Outcome help = kestrom("--help");
+  ASSERT_EQ(help.status, 0);
+  const std::pair<const char*, const char*> cases[] = {
+      {"--no-forms", "leave out the types of each list (\"Forms\" unticked)"},
+      {"--batch", "write one results file per text"},
+      {"--update", "write the counts of the run into the base word files"},
+      {"--mark", "write NAME.mrk beside each text"},
+      {"-n,--lists", "profile against N base word files, 1 to 32 (\"Number of Baseword Files\")"},
+  };
+  for (const auto& [option, text] : cases) {
+    const std::size_t at = help.out.find("\n  " + std::string(option));
+    ASSERT_NE(at, std::string::npos) << option;
+    const std::size_t line_end = help.out.find('\n', at + 1);
+    EXPECT_NE(help.out.substr(at, line_end - at).find(text), std::string::npos) << option << " in\n"
+                                                                                << help.out;
+  }
+}
+
+// Without arguments and without a display, both programs print their usage to stderr and exit
+// with 2 instead of starting a window that cannot show.
+TEST(CliNoDisplay, UsageOnStderrAndStatusTwo) {
+  testing_support::ScratchDir dir;
+  for (const char* binary : {KESTROM_BIN, WORDS_BIN}) {
+    SCOPED_TRACE(binary);
+    const Outcome o = testing_support::runprogram(
+        "env", "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + std::string(binary) + "'");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("no display for the window"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("--output"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("--help"), std::string::npos) << o.err;
+  }
+}
+
+}  // namespace
