@@ -1,12 +1,16 @@
-// The words command line: exit status, memo lines on stdout, message boxes on stderr, the
-// overwrite question, and the window's options as flags.
+// The words command line: exit status, memo lines on stdout, message boxes and errors on stderr,
+// the overwrite question, skipped input files, the files written, and the window's options as
+// flags.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -39,6 +43,7 @@ TEST_F(WordsCliTest, RunPrintsMemoLinesAndWritesResults) {
   EXPECT_NE(o.out.find("\n ... in alphabetical order ...\n ... in frequency order ...\n"),
             std::string::npos);
   EXPECT_NE(o.out.find("\nTime Taken "), std::string::npos);
+  EXPECT_TRUE(endswith(o.out, "\nWrote out_result.txt\n")) << o.out;
   EXPECT_EQ(o.err, "");
   const std::string results = readfile("out_result.txt");
   EXPECT_EQ(
@@ -47,10 +52,12 @@ TEST_F(WordsCliTest, RunPrintsMemoLinesAndWritesResults) {
   EXPECT_NE(results.find("\r\nTHE                                                 2\r\n"),
             std::string::npos);
 
-  o = words("-q --yes --csv --no-freq -o out.txt a.txt");
+  o = words("-q --yes --csv --alpha --no-freq -o out.txt a.txt");
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "");
-  EXPECT_TRUE(endswith(readfile("out_result.csv"), "Total types:,5\r\n\r\n"));
+  EXPECT_TRUE(endswith(readfile("out_result.csv"),
+                       "Total types:,5\r\n\r\n ... in alphabetical order ...\r\n\r\n"
+                       "Word Type,Frequency\r\nCAT,1\r\nMAT,1\r\nON,1\r\nSAT,1\r\nTHE,2\r\n"));
 }
 
 TEST_F(WordsCliTest, ExistingResultsFileIsReplacedOnlyAfterAYes) {
@@ -59,7 +66,8 @@ TEST_F(WordsCliTest, ExistingResultsFileIsReplacedOnlyAfterAYes) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err,
             "File out_result.txt exists. Overwrite?\n"
-            "No Save file selected, use the save option to select a file\n");
+            "No Save file selected, use the save option to select a file (give the results "
+            "file with -o NAME, and --yes to replace an existing one)\n");
   EXPECT_EQ(readfile("out_result.txt"), "keep");
 
   EXPECT_EQ(words("--no -o out.txt a.txt").status, 1);
@@ -69,15 +77,19 @@ TEST_F(WordsCliTest, ExistingResultsFileIsReplacedOnlyAfterAYes) {
 }
 
 TEST_F(WordsCliTest, FailedChecksAndIoErrorsExitWithOne) {
-  Outcome o = words("-o out.txt a.txt missing.txt");
+  Outcome o = words("-o out.txt missing.txt");
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "file missing.txt doesn't seem to exist, can't continue!\n");
-  EXPECT_TRUE(endswith(o.out, "\nCouldn't find missing.txt!\n")) << o.out;
-  EXPECT_EQ(readfile("out_result.txt"), "");
+  EXPECT_EQ(o.err,
+            "words: missing.txt: No such file or directory\n"
+            "None of the input files could be read, can't continue!\n");
+  EXPECT_EQ(o.out, "Couldn't find missing.txt!\n");
+  EXPECT_FALSE(exists("out_result.txt"));
 
   o = words("a.txt");
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "No Save file selected, use the save option to select a file\n");
+  EXPECT_EQ(o.err,
+            "No Save file selected, use the save option to select a file (give the results "
+            "file with -o NAME, and --yes to replace an existing one)\n");
 
   o = words("-o no/such/dir/out.txt a.txt");
   EXPECT_EQ(o.status, 1);
@@ -99,8 +111,9 @@ TEST_F(WordsCliTest, ClassFileWithoutAWordStartStopsTheRun) {
   writefile("cls/talvik.txt", "a 1\r\n");
   const Outcome o = words("--alpha -d cls -o out.txt a.txt");
   EXPECT_EQ(o.status, 1);
-  EXPECT_NE(o.out.find("ERROR Class file cls/talvik.txt lets no character start a word, cannot run"),
-            std::string::npos)
+  EXPECT_NE(
+      o.out.find("ERROR Class file cls/talvik.txt lets no character start a word, cannot run"),
+      std::string::npos)
       << o.out;
 }
 
@@ -141,13 +154,15 @@ TEST_F(WordsCliTest, EncodingOption) {
   EXPECT_NE(readfile("out_result.txt").find("CAF\xE9 "), std::string::npos);
 }
 
-// The memo lines of a run without the ones that tell the time or the memory.
+// The memo lines of a run without the ones that tell the time or the memory, and without the
+// lines that name the files written.
 std::string untimedmemo(const std::string& out) {
   std::stringstream in(out);
   std::string kept;
   for (std::string line; std::getline(in, line);)
     if (!line.starts_with("Start Time ") && !line.starts_with("Memory in use: ") &&
-        !line.starts_with("Finish Time ") && !line.starts_with("Time Taken "))
+        !line.starts_with("Finish Time ") && !line.starts_with("Time Taken ") &&
+        !line.starts_with("Wrote "))
       kept += line + "\n";
   return kept;
 }
@@ -197,12 +212,138 @@ TEST_F(WordsCliTest, JsonTargetIsCheckedBeforeTheTextsAreRead) {
 // A run that stops at a check writes no document and leaves an earlier one as it was.
 TEST_F(WordsCliTest, StoppedRunKeepsTheEarlierJson) {
   writefile("run.json", "earlier");
-  Outcome o = words("--json run.json -o out.txt a.txt missing.txt");
+  std::filesystem::create_directory("cls");
+  writefile("cls/talvik.txt", "a 1\r\n");
+  Outcome o = words("--json run.json -d cls -o out.txt a.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(readfile("run.json"), "earlier");
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++entries;
-  EXPECT_EQ(entries, 3u);  // a.txt, out_result.txt (left empty, as without --json), run.json
+  EXPECT_EQ(entries, 3u);  // a.txt, cls, run.json: no results file, no temporary file
+}
+
+// An input file that cannot be opened is named on stderr as cat and grep name it and skipped; the
+// others are counted and written, and the exit status is 1.
+TEST_F(WordsCliTest, UnreadableInputsAreSkippedAndTheRunExitsWithOne) {
+  std::filesystem::create_directory("adir");
+  writefile("b.txt", "dog\r\n");
+  struct Case {
+    std::string inputs;
+    std::string err;   // the lines naming the skipped files
+    std::string memo;  // the memo lines of the skipped files, after the count
+    std::string header;
+  };
+  std::vector<Case> cases = {
+      {"a.txt missing.txt", "words: missing.txt: No such file or directory\n",
+       "Couldn't find missing.txt!\n", "Input file was:       a.txt\r\nOutfile"},
+      {"adir a.txt", "words: adir: Is a directory\n", "Couldn't read adir: Is a directory\n",
+       "Input file was:       a.txt\r\nOutfile"},
+      {"a.txt gone.txt b.txt adir",
+       "words: gone.txt: No such file or directory\nwords: adir: Is a directory\n",
+       "Couldn't find gone.txt!\nCouldn't read adir: Is a directory\n",
+       "Input files were:\r\n     a.txt\r\n     b.txt\r\nOutfile"},
+  };
+  if (::geteuid() != 0) {  // root reads a file whatever its mode
+    writefile("locked.txt", "x\r\n");
+    std::filesystem::permissions("locked.txt", std::filesystem::perms::none);
+    cases.push_back({"locked.txt a.txt", "words: locked.txt: Permission denied\n",
+                     "Couldn't read locked.txt: Permission denied\n",
+                     "Input file was:       a.txt\r\nOutfile"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inputs);
+    std::filesystem::remove("out_result.txt");
+    const Outcome o = words("--alpha -o out.txt " + c.inputs);
+    EXPECT_EQ(o.status, 1);
+    const std::size_t skipped =
+        static_cast<std::size_t>(std::count(c.err.begin(), c.err.end(), '\n'));
+    const std::size_t given =
+        static_cast<std::size_t>(std::count(c.inputs.begin(), c.inputs.end(), ' ')) + 1;
+    EXPECT_EQ(o.err, c.err + "Skipped " + std::to_string(skipped) + " of " + std::to_string(given) +
+                         " input files, which couldn't be read; the results leave them out\n");
+    EXPECT_NE(o.out.find("\n" + c.memo + "... count finished!\n"), std::string::npos) << o.out;
+    EXPECT_TRUE(endswith(o.out, "\nWrote out_result.txt\n")) << o.out;
+    EXPECT_EQ(readfile("out_result.txt").rfind(c.header, 0), 0u);
+  }
+}
+
+// Every error line and message box reaches stderr, with a hint where it speaks of the window, and
+// -q changes nothing there.
+TEST_F(WordsCliTest, ErrorsReachStderrAlsoUnderQuiet) {
+  std::filesystem::create_directory("cls");
+  writefile("cls/talvik.txt", "a 1\r\n");
+  struct Case {
+    std::string args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"a.txt missing.txt",
+       "words: missing.txt: No such file or directory\n"
+       "Skipped 1 of 2 input files, which couldn't be read; the results leave them out\n"},
+      {"missing.txt",
+       "words: missing.txt: No such file or directory\n"
+       "None of the input files could be read, can't continue!\n"},
+      {"-d cls a.txt",
+       "ERROR Class file cls/talvik.txt lets no character start a word, cannot run\n"},
+      {"--no-freq a.txt",
+       "Nothing to write: tick \"Alphabetically\" or \"By Frequency\", or both "
+       "(give --alpha, or leave out --no-freq)\n"},
+      {"",
+       "No file selected, use the open option to select a file "
+       "(give the text files as arguments)\n"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string quiet : {"", "-q "}) {
+      SCOPED_TRACE(quiet + c.args);
+      std::filesystem::remove("out_result.txt");
+      const Outcome o = words(quiet + "-o out.txt " + c.args);
+      EXPECT_EQ(o.status, 1);
+      EXPECT_EQ(o.err, c.err);
+      if (!quiet.empty()) {
+        EXPECT_EQ(o.out, "");
+      }
+    }
+  }
+}
+
+// Unless -q, the lines after the memo name every file the run wrote.
+TEST_F(WordsCliTest, WrittenFilesAreNamedOnStdout) {
+  struct Case {
+    std::string args;
+    std::string wrote;
+  };
+  const Case cases[] = {
+      {"-o out.txt a.txt", "Wrote out_result.txt\n"},
+      {"--csv --json run.json -o out.txt a.txt", "Wrote out_result.csv\nWrote run.json\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome o = words("--yes " + c.args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::size_t timetaken = o.out.rfind("\nTime Taken ");
+    ASSERT_NE(timetaken, std::string::npos) << o.out;
+    EXPECT_EQ(o.out.substr(o.out.find('\n', timetaken + 1) + 1), c.wrote);
+    EXPECT_EQ(words("-q --yes " + c.args).out, "");
+  }
+}
+
+// A run that stops leaves an earlier results file as it was, and no temporary file beside it.
+TEST_F(WordsCliTest, StoppedRunLeavesTheEarlierResultsFile) {
+  std::filesystem::create_directory("cls");
+  writefile("cls/talvik.txt", "a 1\r\n");
+  for (const std::string args : {"--yes -d cls a.txt", "--yes missing.txt", "--yes --no-freq a.txt",
+                                 "--yes", "--no a.txt"}) {
+    SCOPED_TRACE(args);
+    writefile("out_result.txt", "earlier results");
+    const Outcome o = words("-o out.txt " + args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(readfile("out_result.txt"), "earlier results");
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"a.txt", "cls", "out_result.txt"}));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The counting run: word scanning, line reading, the results file in both layouts, the checks
-// with their messages, progress on the screen and the stop before a count would overflow.
+// with their messages, skipped input files, an earlier results file kept by a stopped run,
+// progress on the screen and the stop before a count would overflow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -108,7 +110,8 @@ TEST_F(CountingRunTest, GoldenResultsFilesInBothLayouts) {
   EXPECT_EQ(rc.inputfiles, (std::vector<std::string>{"one.txt", "two.txt"}));
 }
 
-TEST_F(CountingRunTest, HeaderAloneWhenNeitherListIsAsked) {
+TEST_F(CountingRunTest, HeaderOfOneAndOfSeveralInputFiles) {
+  screen.setoption(TOption::kAlphabetically, true);
   screen.setoption(TOption::kByFrequency, false);
   struct Case {
     int files;
@@ -133,7 +136,8 @@ TEST_F(CountingRunTest, HeaderAloneWhenNeitherListIsAsked) {
     rc.inputfiles.clear();
     screen.setoption(TOption::kCsvFormat, c.csv);
     ASSERT_TRUE(runover(std::vector<std::string>(c.files, "")));
-    EXPECT_EQ(results(), c.header);
+    EXPECT_EQ(results().substr(0, c.header.size()), c.header);
+    EXPECT_EQ(results().substr(c.header.size(), 31), " ... in alphabetical order ...\r");
   }
 }
 
@@ -255,34 +259,106 @@ TEST_F(CountingRunTest, NoSaveNameStopsBeforeAnyFile) {
   EXPECT_EQ(rc.resultsname, "");
 }
 
-TEST_F(CountingRunTest, FailedInputChecksLeaveAnEmptyResultsFile) {
+// The files of the scratch directory, sorted.
+std::vector<std::string> directoryentries() {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    entries.push_back(entry.path().filename().string());
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+TEST_F(CountingRunTest, FailedChecksLeaveTheEarlierResultsFileAsItWas) {
   const std::string noinput = "No file selected, use the open option to select a file";
+  const std::string noneread = "None of the input files could be read, can't continue!";
   struct Case {
     std::vector<std::string> inputs;
+    bool frequency;
     std::string box;
     std::string lastmemo;
   };
   writefile("a.txt", "the cat\r\n");
   std::filesystem::create_directory("adir");
   const Case cases[] = {
-      {{}, noinput, " "},
-      {{"a.txt", ""}, noinput, "Starting to count words"},
-      {{"a.txt", "missing.txt"},
-       "file missing.txt doesn't seem to exist, can't continue!",
-       "Couldn't find missing.txt!"},
-      {{"adir"}, "file adir doesn't seem to exist, can't continue!", "Couldn't find adir!"},
+      {{}, true, noinput, " "},
+      {{"a.txt", ""}, true, noinput, "Starting to count words"},
+      {{"missing.txt"}, true, noneread, "Couldn't find missing.txt!"},
+      {{"adir", "missing.txt"}, true, noneread, "Couldn't find missing.txt!"},
+      {{"a.txt"}, false, words::kNothingToWrite, " "},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
     writefile("r_result.txt", "old results");
     screen.boxes.clear();
     screen.memo = {"before"};
+    screen.setoption(TOption::kByFrequency, c.frequency);
     rc.inputfiles = c.inputs;
     rc.resultsname = "r_result.txt";
     EXPECT_FALSE(words::countwords(rc));
     EXPECT_EQ(screen.boxes, std::vector<std::string>{c.box});
     EXPECT_EQ(screen.memo.back(), c.lastmemo);
-    EXPECT_EQ(results(), "");
+    EXPECT_EQ(results(), "old results");
+    EXPECT_EQ(directoryentries(), (std::vector<std::string>{"a.txt", "adir", "r_result.txt"}));
   }
+}
+
+// A screen that keeps the files the run skipped, as the command line names them.
+struct SkipScreen : words::HeadlessScreen {
+  std::vector<std::string> skipped;
+  std::vector<std::string> errors;
+  void inputskipped(const std::string& name, const std::string& reason) override {
+    skipped.push_back(name + ": " + reason);
+  }
+  void adderrorline(const std::string& text) override {
+    errors.push_back(text);
+    HeadlessScreen::adderrorline(text);
+  }
+};
+
+TEST_F(CountingRunTest, InputsThatCannotBeOpenedAreSkipped) {
+  SkipScreen skipscreen;
+  words::TRunContext run{skipscreen};
+  run.progdir = dir.path();
+  writefile("a.txt", "the cat\r\n");
+  writefile("b.txt", "the dog\r\n");
+  std::filesystem::create_directory("adir");
+  struct Case {
+    std::vector<std::string> inputs;
+    std::vector<std::string> counted;
+    std::vector<std::string> skipped;
+    std::vector<std::string> memo;  // the lines between the count and "... count finished!"
+  };
+  const Case cases[] = {
+      {{"a.txt", "missing.txt", "b.txt"},
+       {"a.txt", "b.txt"},
+       {"missing.txt: No such file or directory"},
+       {"Couldn't find missing.txt!"}},
+      {{"adir", "a.txt", "gone/b.txt"},
+       {"a.txt"},
+       {"adir: Is a directory", "gone/b.txt: No such file or directory"},
+       {"Couldn't read adir: Is a directory", "Couldn't find gone/b.txt!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inputs[1]);
+    skipscreen.skipped.clear();
+    skipscreen.boxes.clear();
+    run.inputfiles = c.inputs;
+    run.resultsname = "r_result.txt";
+    ASSERT_TRUE(words::countwords(run));
+    EXPECT_EQ(run.countedfiles, c.counted);
+    EXPECT_EQ(skipscreen.skipped, c.skipped);
+    EXPECT_TRUE(skipscreen.errors.empty());
+    const auto finished =
+        std::find(skipscreen.memo.begin(), skipscreen.memo.end(), "... count finished!");
+    ASSERT_GE(finished - skipscreen.memo.begin(), static_cast<long>(c.memo.size()));
+    EXPECT_EQ(std::vector<std::string>(finished - c.memo.size(), finished), c.memo);
+    EXPECT_EQ(skipscreen.boxes,
+              std::vector<std::string>{"Skipped " + std::to_string(c.skipped.size()) + " of 3 " +
+                                       "input files, which couldn't be read; the results leave "
+                                       "them out"});
+    EXPECT_EQ(run.totaltokens, 2 * static_cast<std::int32_t>(c.counted.size()));
+  }
+  EXPECT_EQ(readfile("r_result.txt").rfind("Input file was:       a.txt\r\n", 0), 0u);
 }
 
 TEST_F(CountingRunTest, ARunStartsFromEmptyTrees) {
@@ -297,12 +373,13 @@ TEST_F(CountingRunTest, TooManyTokensStopTheRunInsteadOfOverflowing) {
   rc.maxtokens = 5;
   ASSERT_TRUE(runover({"a b c\r\n", "d e\r\n"}));
   EXPECT_TRUE(screen.boxes.empty());
+  const std::string earlier = results();
 
   rc.inputfiles.clear();
   EXPECT_FALSE(runover({"a b c\r\n", "d e f g\r\n"}));
   EXPECT_EQ(screen.boxes, std::vector<std::string>{
                               "Too many words: a run counts at most 5 words, can't continue!"});
-  EXPECT_EQ(results(), "");
+  EXPECT_EQ(results(), earlier);  // the stopped run leaves it as it was
 }
 
 TEST_F(CountingRunTest, RunForcesTheExtensionOfTheLayout) {

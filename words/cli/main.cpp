@@ -6,6 +6,7 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/cli_support.h"
@@ -23,9 +24,30 @@ namespace {
 
 constexpr const char* kVersion = "1.34";
 
-// Memo lines go to stdout (see echo). Message boxes go to stderr; a question without a scripted
-// answer is asked on the terminal, and answered Cancel when stdin is not one. The status text is
-// shown on stderr, rewritten in place, only when stderr is a terminal.
+// What to do on the command line where a message speaks of the window.
+struct CommandLineHint {
+  std::string_view message;
+  std::string_view hint;
+};
+const CommandLineHint kHints[] = {
+    {"No file selected, use the open option to select a file",
+     "(give the text files as arguments)"},
+    {"No Save file selected, use the save option to select a file",
+     "(give the results file with -o NAME, and --yes to replace an existing one)"},
+    {words::kNothingToWrite, "(give --alpha, or leave out --no-freq)"},
+};
+
+// text, with the command-line hint when it speaks of the window.
+std::string withhint(const std::string& text) {
+  for (const CommandLineHint& h : kHints)
+    if (text == h.message) return text + " " + std::string(h.hint);
+  return text;
+}
+
+// Memo lines go to stdout (see echo); error memo lines go to stderr too, also under -q. Message
+// boxes go to stderr; a question without a scripted answer is asked on the terminal, and answered
+// Cancel when stdin is not one. The status text is shown on stderr, rewritten in place, only when
+// stderr is a terminal.
 class CliScreen : public words::HeadlessScreen {
  public:
   CliScreen() : statusshown_(::isatty(STDERR_FILENO) != 0) {}
@@ -39,9 +61,21 @@ class CliScreen : public words::HeadlessScreen {
     status_ = text;
     drawstatus();
   }
-  bool confirm(const std::string& text, words::TButtons buttons) override {
+  void adderrorline(const std::string& text) override {
+    addmemoline(text);
     hidestatus();
     std::cerr << text << '\n';
+    drawstatus();
+  }
+  // As cat and grep name a file they skip.
+  void inputskipped(const std::string& name, const std::string& reason) override {
+    hidestatus();
+    std::cerr << "words: " << common::shownname(name) << ": " << reason << '\n';
+    drawstatus();
+  }
+  bool confirm(const std::string& text, words::TButtons buttons) override {
+    hidestatus();
+    std::cerr << withhint(text) << '\n';
     bool answer = HeadlessScreen::confirm(text, buttons);
     drawstatus();
     return answer;
@@ -82,26 +116,41 @@ int main(int argc, char** argv) {
   bool csv = false, alpha = false, nofreq = false;
   bool yes = false, no = false, quiet = false;
 
-  app.add_option("FILE", files, "input files, \"Files to process\", in that order (at most 64)");
+  app.add_option("FILE", files,
+                 "the text files to count, in that order (at most 64); one that cannot be read "
+                 "is skipped and the exit status is 1 (\"Files to process\")");
   app.add_option("-o,--output", output,
-                 "\"File to save results in\", named as File > Save names it (\"_result.\" "
-                 "infix, \".txt\", or \".csv\" with --csv); an existing file is replaced only "
-                 "after a yes");
-  app.add_option("-d,--dir", dir, "the start-up directory (talvik.txt); default: .");
-  app.add_flag("--csv", csv, "tick \"Results in CSV format\"");
-  app.add_flag("--alpha", alpha, "tick \"Alphabetically\"");
-  app.add_flag("--no-freq", nofreq, "untick \"By Frequency\"");
-  auto* yes_flag = app.add_flag("--yes", yes, "answer OK to the overwrite question");
-  auto* no_flag = app.add_flag("--no", no, "answer Cancel to the overwrite question");
+                 "the results file: \"_result.\" goes in for every dot of its name and the "
+                 "extension becomes \".txt\", or \".csv\" with --csv; an existing file is "
+                 "replaced only after a yes (\"File to save results in\")");
+  app.add_option("-d,--dir", dir,
+                 "the directory the class file talvik.txt is read from; default: the current "
+                 "one (the start-up directory)");
+  app.add_flag("--csv", csv,
+               "writes the results as comma-separated values (\"Results in CSV format\")");
+  app.add_flag("--alpha", alpha,
+               "writes the alphabetical list, with each word's count (\"Alphabetically\")");
+  app.add_flag("--no-freq", nofreq,
+               "leaves out the frequency list, written by default, so --alpha is needed "
+               "(unticks \"By Frequency\")");
+  auto* yes_flag = app.add_flag("--yes", yes,
+                                "replaces an existing results file without asking (answers OK "
+                                "to \"File ... exists. Overwrite?\")");
+  auto* no_flag = app.add_flag("--no", no,
+                               "keeps an existing results file and stops (answers Cancel to "
+                               "\"File ... exists. Overwrite?\")");
   yes_flag->excludes(no_flag);
-  app.add_flag("-q,--quiet", quiet, "no memo lines");
+  app.add_flag("-q,--quiet", quiet,
+               "prints no progress lines (the memo) and no \"Wrote\" lines; errors still go "
+               "to stderr");
   std::string encoding = "auto";
   common::addencodingoption(app, encoding, "an input file");
   std::string jsonname;
   app.add_option("--json", jsonname,
-                 "writes a JSON document of the run to FILE (UTF-8): program, time, options, "
-                 "totals, input files and every word in frequency order with count, rank, "
-                 "percent and cumulative percent; written whole or not at all, replacing FILE")
+                 "also writes a JSON document of the run to FILE (UTF-8): program, time, "
+                 "options, totals, input files and every word in frequency order with count, "
+                 "rank, percent and cumulative percent; written whole or not at all, replacing "
+                 "FILE")
       ->type_name("FILE");
 
   if (argc <= 1) {
@@ -151,8 +200,18 @@ int main(int argc, char** argv) {
     if (!output.empty()) words::chooseresultsname(rc, output);
     const bool done = words::countwords(rc);
     screen.finish();
-    if (done && !jsonname.empty()) words::savejson(rc, kVersion, jsonname);
-    status = done ? 0 : 1;
+    if (done) {
+      auto wrote = [quiet](const std::string& name) {
+        if (!quiet) std::cout << "Wrote " << common::shownname(name) << '\n' << std::flush;
+      };
+      wrote(rc.resultsname);
+      if (!jsonname.empty()) {
+        words::savejson(rc, kVersion, jsonname);
+        wrote(jsonname);
+      }
+    }
+    // A skipped input file makes the run fail, as cat and grep do, though the rest was written.
+    status = done && rc.skippedfiles.empty() ? 0 : 1;
   } catch (const common::IoError& e) {
     screen.finish();
     std::cerr << "words: " << e.what() << '\n';

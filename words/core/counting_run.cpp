@@ -1,8 +1,15 @@
 // The counting run and the layout of its results file.
 #include "words/core/counting_run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "common/aligned_number.h"
 #include "common/encoding.h"
@@ -68,13 +75,14 @@ class FreqLines : public TListSink {
   bool csv_;
 };
 
+// The header names the files that were counted; a skipped one is left out.
 void writeheader(const TRunContext& rc, common::TextWriter& out, bool csv) {
-  if (rc.inputfiles.size() == 1) {
+  if (rc.countedfiles.size() == 1) {
     out.writeline(std::string("Input file was:") + (csv ? "," : "       ") +
-                  common::shownname(rc.inputfiles[0]));
+                  common::shownname(rc.countedfiles[0]));
   } else {
     out.writeline("Input files were:");
-    for (const std::string& name : rc.inputfiles)
+    for (const std::string& name : rc.countedfiles)
       out.writeline((csv ? "," : "     ") + common::shownname(name));
   }
   out.writeline(std::string("Outfile file was:") + (csv ? "," : "     ") +
@@ -113,106 +121,56 @@ bool countfile(TRunContext& rc, common::LineReader& reader) {
   return true;
 }
 
-}  // namespace
+// The results file is written to "NAME.tmp-PID" beside it and renamed over NAME only once it is
+// whole, so a run that stops leaves an earlier results file as it was. An I/O error names NAME.
+class StagedResults {
+ public:
+  explicit StagedResults(const std::string& path)
+      : path_(path), tmp_(path + ".tmp-" + std::to_string(::getpid())) {
+    struct stat st;
+    if (::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      throw common::IoError(path_, EISDIR);
+    guarded([&] { out_.emplace(tmp_); });
+  }
+  ~StagedResults() {
+    if (committed_) return;
+    out_.reset();
+    common::removeifexists(tmp_);
+  }
+  StagedResults(const StagedResults&) = delete;
+  StagedResults& operator=(const StagedResults&) = delete;
 
-std::string formatdatetime(std::chrono::system_clock::time_point when) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(when);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%d/%m/%y %H:%M:%S ", &local);
-  return text;
-}
+  // Runs write(out) with an I/O error of the temporary file shown as one of the results file.
+  template <class Write>
+  void guarded(Write&& write) {
+    try {
+      write();
+    } catch (const common::IoError& e) {
+      if (e.file() != tmp_) throw;
+      throw common::IoError(path_, e.reason());
+    }
+  }
+  common::TextWriter& out() { return *out_; }
+  // Flushes the file to the disk, closes it and renames it over the results file.
+  void commit() {
+    guarded([&] {
+      out_->sync();
+      out_->close();
+    });
+    if (std::rename(tmp_.c_str(), path_.c_str()) != 0) throw common::IoError(path_, errno);
+    committed_ = true;
+  }
 
-std::string formatelapsed(std::chrono::system_clock::duration elapsed) {
-  using std::chrono::duration_cast;
-  using std::chrono::milliseconds;
-  const long long ms = std::max<long long>(0, duration_cast<milliseconds>(elapsed).count());
-  char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld:%03lld ", ms / 3600000 % 24,
-                ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
-  return text;
-}
+ private:
+  std::string path_;
+  std::string tmp_;
+  std::optional<common::TextWriter> out_;
+  bool committed_ = false;
+};
 
-bool countwords(TRunContext& rc) {
+// The lists the boxes ask for, after the header, in the results file's encoding.
+void writelists(TRunContext& rc, common::TextWriter& results, bool csv, bool readunicode) {
   Screen& screen = rc.screen;
-  rc.starttime = std::chrono::system_clock::now();
-  rc.trees.reset();
-  rc.filetokens.clear();
-
-  const int memolines = screen.memolinecount();
-  screen.clearmemo();
-  for (int i = 0; i < memolines; ++i) screen.addmemoline(" ");
-
-  if (rc.resultsname.empty()) {
-    screen.confirm("No Save file selected, use the save option to select a file",
-                   TButtons::kCancel);
-    return false;
-  }
-  const bool csv = screen.option(TOption::kCsvFormat);
-  rc.resultsname = resultsextension(rc.resultsname, csv);
-  showresultsname(rc);
-
-  common::TextWriter results(rc.resultsname);
-  rc.totaltokens = 0;
-
-  // Stops the run at a check: the results file stays, empty.
-  auto stop = [&results] {
-    results.close();
-    return false;
-  };
-  const std::string noinput = "No file selected, use the open option to select a file";
-  if (rc.inputfiles.empty()) {
-    screen.confirm(noinput, TButtons::kCancel);
-    return stop();
-  }
-  bool readunicode = false;
-  for (const std::string& name : rc.inputfiles) {
-    if (name.empty()) {
-      screen.confirm(noinput, TButtons::kCancel);
-      return stop();
-    }
-    if (!common::fileexists(name)) {
-      screen.confirm("file " + common::shownname(name) + " doesn't seem to exist, can't continue!",
-                     TButtons::kOk);
-      screen.addmemoline("Couldn't find " + common::shownname(name) + "!");
-      return stop();
-    }
-    common::TDecodeReport classreport;
-    const std::string classfile = common::resolvenocase(rc.progdir, kClassFileName);
-    common::loadcharclasses(rc.charclasses, classfile, common::TDefaultClasses::kCounter,
-                            &classreport);
-    if (!rc.charclasses.anywordstart()) {
-      screen.addmemoline("ERROR " + common::nowordstartmessage(classfile));
-      return stop();
-    }
-    screen.setstatus("Counting Words ...");
-    common::LineReader reader(name, common::LineRule::kCountingProgram);
-    screen.clearmemo();
-    screen.addmemoline("Start Time " + formatdatetime(rc.starttime));
-    screen.addmemoline("Memory in use: " + std::to_string(common::memoryinuse()));
-    screen.addmemoline("Starting to count words");
-    if (classreport.outside > 0) screen.addmemoline(common::outsidemessage(classreport));
-    readunicode = readunicode || common::isunicode(reader.encoding());
-    const std::int32_t before = rc.totaltokens;
-    const bool counted = countfile(rc, reader);
-    rc.filetokens.push_back(rc.totaltokens - before);
-    if (reader.report().outside > 0) screen.addmemoline(common::outsidemessage(reader.report()));
-    if (!counted) {
-      screen.confirm("Too many words: a run counts at most " + std::to_string(rc.maxtokens) +
-                         " words, can't continue!",
-                     TButtons::kOk);
-      return stop();
-    }
-  }
-
-  screen.addmemoline("... count finished!");
-  screen.addmemoline("Number of unique words: " + std::to_string(rc.trees.uniquewords));
-  screen.addmemoline("Memory in use: " + std::to_string(common::memoryinuse()));
-  screen.addmemoline(" ");
-  screen.addmemoline("Writing results file ...");
-  screen.addmemoline("");
-
   // A spreadsheet takes a UTF-8 CSV file for UTF-8 only when it starts with the mark.
   const common::TEncoding encoding = common::resultsencoding(rc.resultsencoding, readunicode);
   results.setencoding(csv && encoding == common::TEncoding::kUtf8 ? common::TEncoding::kUtf8Bom
@@ -240,12 +198,139 @@ bool countwords(TRunContext& rc) {
     FreqLines lines(rc, results, csv);
     writefreqlist(rc.trees, lines);
   }
+}
+
+// The memo line of a skipped input file: the one of a missing file, or the system's reason.
+std::string skippedline(const std::string& name, const std::string& reason) {
+  std::error_code error;
+  if (!std::filesystem::exists(name, error) && !error)
+    return "Couldn't find " + common::shownname(name) + "!";
+  return "Couldn't read " + common::shownname(name) + ": " + reason;
+}
+
+}  // namespace
+
+std::string formatdatetime(std::chrono::system_clock::time_point when) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%d/%m/%y %H:%M:%S ", &local);
+  return text;
+}
+
+std::string formatelapsed(std::chrono::system_clock::duration elapsed) {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  const long long ms = std::max<long long>(0, duration_cast<milliseconds>(elapsed).count());
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld:%03lld ", ms / 3600000 % 24,
+                ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+  return text;
+}
+
+bool countwords(TRunContext& rc) {
+  Screen& screen = rc.screen;
+  rc.starttime = std::chrono::system_clock::now();
+  rc.trees.reset();
+  rc.countedfiles.clear();
+  rc.filetokens.clear();
+  rc.skippedfiles.clear();
+
+  const int memolines = screen.memolinecount();
+  screen.clearmemo();
+  for (int i = 0; i < memolines; ++i) screen.addmemoline(" ");
+
+  if (rc.resultsname.empty()) {
+    screen.confirm("No Save file selected, use the save option to select a file",
+                   TButtons::kCancel);
+    return false;
+  }
+  if (!screen.option(TOption::kAlphabetically) && !screen.option(TOption::kByFrequency)) {
+    screen.confirm(kNothingToWrite, TButtons::kCancel);
+    return false;
+  }
+  const bool csv = screen.option(TOption::kCsvFormat);
+  rc.resultsname = resultsextension(rc.resultsname, csv);
+  showresultsname(rc);
+
+  StagedResults results(rc.resultsname);
+  rc.totaltokens = 0;
+
+  const std::string noinput = "No file selected, use the open option to select a file";
+  if (rc.inputfiles.empty()) {
+    screen.confirm(noinput, TButtons::kCancel);
+    return false;
+  }
+  bool readunicode = false;
+  std::vector<std::string> skippedlines;
+  for (const std::string& name : rc.inputfiles) {
+    if (name.empty()) {
+      screen.confirm(noinput, TButtons::kCancel);
+      return false;
+    }
+    // A file that cannot be opened (missing, unreadable, a folder) is skipped; the rest count.
+    std::optional<common::LineReader> reader;
+    try {
+      reader.emplace(name, common::LineRule::kCountingProgram);
+    } catch (const common::IoError& e) {
+      rc.skippedfiles.push_back(name);
+      skippedlines.push_back(skippedline(name, e.reason()));
+      screen.inputskipped(name, e.reason());
+      continue;
+    }
+    common::TDecodeReport classreport;
+    const std::string classfile = common::resolvenocase(rc.progdir, kClassFileName);
+    common::loadcharclasses(rc.charclasses, classfile, common::TDefaultClasses::kCounter,
+                            &classreport);
+    if (!rc.charclasses.anywordstart()) {
+      screen.adderrorline("ERROR " + common::nowordstartmessage(classfile));
+      return false;
+    }
+    screen.setstatus("Counting Words ...");
+    screen.clearmemo();
+    screen.addmemoline("Start Time " + formatdatetime(rc.starttime));
+    screen.addmemoline("Memory in use: " + std::to_string(common::memoryinuse()));
+    screen.addmemoline("Starting to count words");
+    if (classreport.outside > 0) screen.addmemoline(common::outsidemessage(classreport));
+    readunicode = readunicode || common::isunicode(reader->encoding());
+    const std::int32_t before = rc.totaltokens;
+    const bool counted = countfile(rc, *reader);
+    rc.countedfiles.push_back(name);
+    rc.filetokens.push_back(rc.totaltokens - before);
+    if (reader->report().outside > 0) screen.addmemoline(common::outsidemessage(reader->report()));
+    if (!counted) {
+      screen.confirm("Too many words: a run counts at most " + std::to_string(rc.maxtokens) +
+                         " words, can't continue!",
+                     TButtons::kOk);
+      return false;
+    }
+  }
+  // After the count, since each file's count starts the memo anew.
+  for (const std::string& line : skippedlines) screen.addmemoline(line);
+  if (rc.countedfiles.empty()) {
+    screen.confirm("None of the input files could be read, can't continue!", TButtons::kOk);
+    return false;
+  }
+
+  screen.addmemoline("... count finished!");
+  screen.addmemoline("Number of unique words: " + std::to_string(rc.trees.uniquewords));
+  screen.addmemoline("Memory in use: " + std::to_string(common::memoryinuse()));
+  screen.addmemoline(" ");
+  screen.addmemoline("Writing results file ...");
+  screen.addmemoline("");
+  results.guarded([&] { writelists(rc, results.out(), csv, readunicode); });
+  results.commit();
 
   screen.addmemoline("... Finished");
   rc.finishtime = std::chrono::system_clock::now();
   screen.addmemoline("Finish Time " + formatdatetime(rc.finishtime));
   screen.addmemoline("Time Taken " + formatelapsed(rc.finishtime - rc.starttime));
-  results.close();
+  if (!rc.skippedfiles.empty())
+    screen.confirm("Skipped " + std::to_string(rc.skippedfiles.size()) + " of " +
+                       std::to_string(rc.inputfiles.size()) +
+                       " input files, which couldn't be read; the results leave them out",
+                   TButtons::kOk);
   return true;
 }
 

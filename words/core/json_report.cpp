@@ -101,12 +101,10 @@ void writejson(TRunContext& rc, std::string_view version, common::TextWriter& ou
               {"startup_dir", rc.progdir}});
   member(out, "totals", Json{{"tokens", rc.totaltokens}, {"types", rc.trees.uniquewords}});
   Json files = Json::array();
-  for (std::size_t i = 0; i < rc.inputfiles.size(); ++i) {
-    Json file{{"path", rc.inputfiles[i]}};
-    if (i < rc.filetokens.size()) file["tokens"] = rc.filetokens[i];
-    files.push_back(std::move(file));
-  }
+  for (std::size_t i = 0; i < rc.countedfiles.size(); ++i)
+    files.push_back(Json{{"path", rc.countedfiles[i]}, {"tokens", rc.filetokens[i]}});
   member(out, "files", files);
+  if (!rc.skippedfiles.empty()) member(out, "skipped", Json(rc.skippedfiles));
 
   out.writeutf8(",\n\"words\": [");
   rankwords(rc.trees);

@@ -33,7 +33,11 @@ struct TRunContext {
   common::TCharClasses charclasses;
   TCounterTrees trees;
   std::int32_t totaltokens = 0;
-  std::vector<std::int32_t> filetokens;  // tokens of each input file counted so far, in order
+  // The input files counted so far and the tokens of each, in order; an input file that could
+  // not be opened is skipped into skippedfiles instead.
+  std::vector<std::string> countedfiles;
+  std::vector<std::int32_t> filetokens;
+  std::vector<std::string> skippedfiles;
   std::int32_t rank = 0;
   double cumpercent = 0;
   std::chrono::system_clock::time_point starttime, finishtime;

@@ -33,6 +33,12 @@ class Screen {
   virtual int memolinecount() const = 0;
   virtual void clearmemo() = 0;
   virtual void addmemoline(const std::string& text) = 0;
+  // A memo line that tells of an error (a check that stopped the run); the command line also
+  // writes it to stderr.
+  virtual void adderrorline(const std::string& text) { addmemoline(text); }
+  // An input file the run skips because it could not be opened, with the system's reason. The
+  // memo lines follow after the count; the command line names the file on stderr at once.
+  virtual void inputskipped(const std::string& /*name*/, const std::string& /*reason*/) {}
 
   // The status bar's text.
   virtual void setstatus(const std::string& text) = 0;
