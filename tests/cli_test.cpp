@@ -1,9 +1,12 @@
 // The kestrom command line: exit status, progress on stdout, messages on stderr.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "test_support.h"
 
@@ -169,21 +172,95 @@ TEST_F(CliTest, BadUsageExitsWithTwo) {
 
 TEST_F(CliTest, ListEditingSubcommands) {
   writefile("BASEWRD1.txt", "cat\r\n\tcats 2\r\ndog 5\r\n");
-  Outcome o = kestrom("move-copy --greater --number 4 --to big");
+  Outcome o = kestrom("move-copy --yes --greater --number 4 --to big");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find(" Wrote 1 families out of 2 to file "), std::string::npos);
   EXPECT_EQ(readfile("big.txt"), "DOG 5\r\n");
   EXPECT_EQ(readfile("BASEWRD1.txt"), "cat\r\n\tcats 2\r\n\r\n");
 
-  o = kestrom("headwords -q --to heads");
+  o = kestrom("headwords -q --yes --to heads");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(readfile("heads.txt"), "CAT\r\n");
 
   EXPECT_EQ(kestrom("move-copy --from nothing").status, 1);
-  EXPECT_EQ(kestrom("move-copy --to no/such/dir/x").status, 1);
+  EXPECT_EQ(kestrom("move-copy --yes --to no/such/dir/x").status, 1);
   EXPECT_EQ(kestrom("move-copy --greater --less").status, 2);
   EXPECT_EQ(kestrom("headwords --bogus").status, 2);
+}
+
+// Every file of the current directory but the runner's own, with its bytes and time of change.
+std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> snapshot() {
+  std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("program.", 0) == 0) continue;
+    files[name] = {readfile(name), entry.last_write_time()};
+  }
+  return files;
+}
+
+TEST_F(CliTest, ListEditingAsksFirstAndChangesNothingUnlessAnsweredYes) {
+  struct Case {
+    const char* args;
+    int status;
+    std::vector<std::string> out;  // lines expected in stdout, in this order
+    std::vector<std::string> err;  // lines expected in stderr, in this order
+  };
+  const std::string moveq = "Move 2 of 3 families from ";
+  const Case cases[] = {
+      {"move-copy --less --number 10 --to big", 1, {" Cancelled, no file changed"},
+       {moveq, "  CAT 0 (family 2)", "  DOG 5", "BASEWRD1.txt is rewritten without them.",
+        "Go on?", "kestrom: cancelled, no file changed"}},
+      {"move-copy --no --less --number 10 --to big --replace --copy", 1, {},
+       {"Copy 2 of 3 families from ", "kestrom: cancelled, no file changed"}},
+      {"--no move-copy --less --number 10", 1, {}, {moveq, "kestrom: cancelled, no file changed"}},
+      {"headwords --to heads", 1, {}, {"Append 3 headwords of ", "  CAT", "  DOG", "  EEL",
+                                       "kestrom: cancelled, no file changed"}},
+      {"headwords -q --no", 1, {}, {"kestrom: cancelled, no file changed"}},
+      {"move-copy --dry-run --less --number 10 --to big", 0,
+       {" Dry run, no file changed:", " " + moveq, " CAT 0 (family 2)", " DOG 5",
+        "BASEWRD1.txt is rewritten without them."},
+       {}},
+      {"move-copy -q --dry-run --family-totals --greater --number 4 --copy", 0,
+       {" Dry run, no file changed:", " Copy 2 of 3 families from ", " DOG 5", " EEL 12",
+        "BASEWRD1.txt stays as it is."},
+       {}},
+      {"headwords --dry-run --from basewrd1 --to heads", 0,
+       {" Dry run, no file changed:", " Append 3 headwords of ", " CAT", " DOG", " EEL"}, {}},
+      {"move-copy --dry-run --yes", 2, {}, {}},
+      {"headwords --yes --no", 2, {}, {}},
+  };
+  const std::string source = "cat\r\n\tcats 2\r\ndog 5\r\neel 12\r\n";
+  writefile("BASEWRD1.txt", source);
+  writefile("big.txt", "OLD 1\r\n");
+  // Times in the past, so that a file written again would show a new time.
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    std::filesystem::last_write_time(
+        entry.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+  const auto before = snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome o = kestrom(c.args);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    if (c.status == 0) EXPECT_EQ(o.err, "");
+    for (const auto& [expected, got] : {std::pair{&c.out, &o.out}, std::pair{&c.err, &o.err}}) {
+      std::size_t at = 0;
+      for (const std::string& line : *expected) {
+        at = got->find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " in\n" << *got;
+      }
+    }
+    EXPECT_TRUE(snapshot() == before);
+  }
+
+  // OK does today's change.
+  const Outcome o = kestrom("move-copy --yes --less --number 10 --to big");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(readfile("big.txt"), "OLD 1\r\nCAT 0\r\n\tCATS 2\r\nDOG 5\r\n");
+  EXPECT_EQ(readfile("BASEWRD1.txt"), "eel 12\r\n\r\n");
+  EXPECT_EQ(kestrom("headwords --yes --to heads").status, 0);
+  EXPECT_EQ(readfile("heads.txt"), "EEL\r\n");
 }
 
 TEST_F(CliTest, EncodingOptionAndTerminalText) {

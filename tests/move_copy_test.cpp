@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "common/textfile.h"
 #include "kestrom/core/headword_list.h"
 #include "test_support.h"
@@ -10,6 +14,7 @@
 namespace {
 
 using kestrom::TCountTest;
+using kestrom::TListEditEnd;
 using testing_support::exists;
 using testing_support::readfile;
 using testing_support::writefile;
@@ -31,7 +36,10 @@ const char* const kSource =
 class MoveCopyTest : public ::testing::Test {
  protected:
   testing_support::Harness h;
-  void SetUp() override { writefile("BASEWRD1.txt", kSource); }
+  void SetUp() override {
+    writefile("BASEWRD1.txt", kSource);
+    h.screen.everyanswer = true;  // OK to the question asked before any file changes
+  }
   std::string lastmemo() const {
     for (auto it = h.screen.memo.rbegin(); it != h.screen.memo.rend(); ++it)
       if (*it != " ") return *it;
@@ -71,7 +79,7 @@ TEST_F(MoveCopyTest, SelectionByCount) {
     options.number = c.number;
     options.familytotals = c.familytotals;
     options.copywords = true;
-    ASSERT_TRUE(kestrom::movecopybasewords(h.rc, options));
+    ASSERT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kDone);
     EXPECT_EQ(readfile("basewrd4.txt"), c.target);
     EXPECT_EQ(lastmemo(), " Wrote " + std::to_string(c.selected) + " families out of 3 to file " +
                               h.dir.path() + "basewrd4.txt");
@@ -83,7 +91,7 @@ TEST_F(MoveCopyTest, MoveTakesFamiliesOutButKeepsCommentsAndStrayLines) {
   kestrom::TMoveCopyOptions options;
   options.test = TCountTest::kGreaterThan;
   options.number = "10";
-  ASSERT_TRUE(kestrom::movecopybasewords(h.rc, options));
+  ASSERT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kDone);
   EXPECT_EQ(readfile("basewrd4.txt"), "EEL 12\r\n\tEELS 2\r\n");
   EXPECT_EQ(readfile("BASEWRD1.txt"),
             "\tstray 1\r\ncat\r\n\tcats 0\r\ndog 4\r\n\tdogs 4\r\n\tdoggy 3\r\n"
@@ -94,7 +102,7 @@ TEST_F(MoveCopyTest, MoveTakesFamiliesOutButKeepsCommentsAndStrayLines) {
 TEST_F(MoveCopyTest, MoveOfNothingStillRewritesTheSourceWithOneMoreEmptyLine) {
   kestrom::TMoveCopyOptions options;
   options.number = "99";
-  ASSERT_TRUE(kestrom::movecopybasewords(h.rc, options));
+  ASSERT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kDone);
   EXPECT_EQ(readfile("basewrd4.txt"), "");
   EXPECT_EQ(readfile("BASEWRD1.txt"), std::string(kSource) + "\r\n");
 }
@@ -106,12 +114,12 @@ TEST_F(MoveCopyTest, HeadwordsOnlyKeepsTheSourceAndAppendOrReplaceTheTarget) {
   options.familytotals = true;
   options.test = TCountTest::kGreaterThan;
   options.number = "10";
-  ASSERT_TRUE(kestrom::movecopybasewords(h.rc, options));
+  ASSERT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kDone);
   EXPECT_EQ(readfile("basewrd4.txt"), "OLD 1\r\nDOG 4\r\nEEL 12\r\n");
   EXPECT_EQ(readfile("BASEWRD1.txt"), kSource);
 
   options.append = false;
-  ASSERT_TRUE(kestrom::movecopybasewords(h.rc, options));
+  ASSERT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kDone);
   EXPECT_EQ(readfile("basewrd4.txt"), "DOG 4\r\nEEL 12\r\n");
 }
 
@@ -131,7 +139,7 @@ TEST_F(MoveCopyTest, RefusalsChangeNoFile) {
     kestrom::TMoveCopyOptions options;
     options.from = c.from;
     options.to = c.to;
-    EXPECT_FALSE(kestrom::movecopybasewords(h.rc, options));
+    EXPECT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kStopped);
     EXPECT_EQ(lastmemo(), c.message);
     EXPECT_EQ(readfile("BASEWRD1.txt"), kSource);
     EXPECT_FALSE(exists("basewrd4.txt"));
@@ -139,9 +147,78 @@ TEST_F(MoveCopyTest, RefusalsChangeNoFile) {
     kestrom::THeadwordOptions headwords;
     headwords.from = c.from;
     headwords.to = c.to;
-    EXPECT_FALSE(kestrom::makeheadwordlist(h.rc, headwords));
+    EXPECT_EQ(kestrom::makeheadwordlist(h.rc, headwords), TListEditEnd::kStopped);
     EXPECT_EQ(lastmemo(), c.message);
     EXPECT_EQ(readfile("BASEWRD1.txt"), kSource);
+  }
+}
+
+TEST_F(MoveCopyTest, QuestionNamesTheFilesAndTheActionAndCancelChangesNothing) {
+  const std::string d = h.dir.path();
+  const std::string picked = ":\r  DOG 4 (family 11)\r  EEL 12 (family 14)\r";
+  struct Case {
+    const char* name;
+    bool copywords;
+    bool headwordsonly;
+    bool append;
+    const char* target;  // the target before, or nullptr when there is none
+    std::string question;
+  };
+  const Case cases[] = {
+      {"move, appended", false, false, true, "OLD 1\r\n",
+       "Move 2 of 3 families from " + d + "BASEWRD1.txt to the end of " + d + "basewrd4.txt" +
+           picked + d + "BASEWRD1.txt is rewritten without them.\rGo on?"},
+      {"copy to a new file", true, false, true, nullptr,
+       "Copy 2 of 3 families from " + d + "BASEWRD1.txt to " + d + "basewrd4.txt (a new file)" +
+           picked + d + "BASEWRD1.txt stays as it is.\rGo on?"},
+      {"headword lines, replacing", false, true, false, "OLD 1\r\n",
+       "Copy the headword lines of 2 of 3 families from " + d + "BASEWRD1.txt to " + d +
+           "basewrd4.txt, replacing all it holds" + picked + d +
+           "BASEWRD1.txt stays as it is.\rGo on?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove("basewrd4.txt");
+    if (c.target) writefile("basewrd4.txt", c.target);
+    kestrom::TMoveCopyOptions options;
+    options.test = TCountTest::kGreaterThan;
+    options.number = "3";
+    options.copywords = c.copywords;
+    options.headwordsonly = c.headwordsonly;
+    options.append = c.append;
+    h.screen.answers = {false};
+    EXPECT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kCancelled);
+    EXPECT_EQ(h.screen.boxes.back(), c.question);
+    EXPECT_EQ(lastmemo(), " Cancelled, no file changed");
+    EXPECT_EQ(readfile("BASEWRD1.txt"), kSource);
+    EXPECT_EQ(exists("basewrd4.txt"), c.target != nullptr);
+    if (c.target) {
+      EXPECT_EQ(readfile("basewrd4.txt"), c.target);
+    }
+  }
+
+  h.screen.answers = {false};
+  EXPECT_EQ(kestrom::makeheadwordlist(h.rc, kestrom::THeadwordOptions{}),
+            TListEditEnd::kCancelled);
+  EXPECT_EQ(h.screen.boxes.back(), "Append 3 headwords of " + d + "BASEWRD1.txt to the new file " +
+                                       d + "headwords.txt:\r  CAT\r  DOG\r  EEL\rGo on?");
+  EXPECT_FALSE(exists("headwords.txt"));
+}
+
+TEST(ShortListTest, ShowsAHandfulOfALongList) {
+  const struct {
+    int count;
+    std::string shown;
+  } cases[] = {
+      {0, ""},
+      {2, "\r  W1\r  W2"},
+      {12, "\r  W1\r  W2\r  W3\r  W4\r  W5\r  W6\r  W7\r  W8\r  W9\r  W10\r  W11\r  W12"},
+      {1000, "\r  W1\r  W2\r  W3\r  W4\r  W5\r  W6\r  W7\r  W8\r  W9\r  W10\r  and 990 more"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= c.count; ++i) lines.push_back(std::string(1, 'W') += std::to_string(i));
+    EXPECT_EQ(kestrom::shortlist(lines), c.shown) << c.count;
   }
 }
 
@@ -186,7 +263,7 @@ TEST_F(MoveCopyTest, HeadwordListIsAppendedEachTime) {
             "abandon\t25\r\n\tabandoned 3\r\n# not this\r\n\r\nice cream 12\r\n"
             "a.m. 4\r\n 2nd\r\n12 monkeys\r\n");
   for (int run = 1; run <= 2; ++run) {
-    ASSERT_TRUE(kestrom::makeheadwordlist(h.rc, kestrom::THeadwordOptions{}));
+    ASSERT_EQ(kestrom::makeheadwordlist(h.rc, kestrom::THeadwordOptions{}), TListEditEnd::kDone);
     EXPECT_EQ(lastmemo(), " Wrote 3 Headwords to file " + h.dir.path() + "headwords.txt");
   }
   EXPECT_EQ(readfile("headwords.txt"),

@@ -232,6 +232,17 @@ int main(int argc, char** argv) {
   bool replace = false;
   movecopy_cmd->add_flag("--replace", replace, "untick \"Append to file\": replace the target");
   movecopy_cmd->add_flag("-q,--quiet", quiet, "no progress log");
+  // Both list-editing commands ask before they change a file, as a run does.
+  bool listyes = false, listno = false;
+  auto add_question_flags = [&listyes, &listno](CLI::App* cmd, bool& dryrun) {
+    auto* yes_answer = cmd->add_flag("--yes", listyes, "answer OK: change the files");
+    auto* no_answer = cmd->add_flag("--no", listno, "answer Cancel: change no file");
+    yes_answer->excludes(no_answer);
+    cmd->add_flag("--dry-run", dryrun, "list what would be done and change no file")
+        ->excludes(yes_answer)
+        ->excludes(no_answer);
+  };
+  add_question_flags(movecopy_cmd, movecopy.dryrun);
 
   kestrom::THeadwordOptions headwords;
   auto* headwords_cmd = app.add_subcommand(
@@ -246,6 +257,7 @@ int main(int argc, char** argv) {
       ->type_name("NAME")
       ->capture_default_str();
   headwords_cmd->add_flag("-q,--quiet", quiet, "no progress log");
+  add_question_flags(headwords_cmd, headwords.dryrun);
 
   if (argc <= 1) {
     // The window is a program of its own beside this one, so that the command line never
@@ -271,11 +283,21 @@ int main(int argc, char** argv) {
     if (greater) movecopy.test = kestrom::TCountTest::kGreaterThan;
     if (less) movecopy.test = kestrom::TCountTest::kLessThan;
     movecopy.append = !replace;
+    if (listyes || listno)
+      screen.everyanswer = listyes;
+    else if (yes || no)
+      screen.everyanswer = yes;
+    if (movecopy.dryrun || headwords.dryrun) screen.echo = &std::cout;  // the listing is the output
     int status = 1;
     try {
-      bool done = movecopy_cmd->parsed() ? kestrom::movecopybasewords(rc, movecopy)
-                                         : kestrom::makeheadwordlist(rc, headwords);
-      status = done ? 0 : 1;
+      const kestrom::TListEditEnd end = movecopy_cmd->parsed()
+                                            ? kestrom::movecopybasewords(rc, movecopy)
+                                            : kestrom::makeheadwordlist(rc, headwords);
+      status = end == kestrom::TListEditEnd::kDone || end == kestrom::TListEditEnd::kListed ? 0 : 1;
+      if (end == kestrom::TListEditEnd::kCancelled) {
+        screen.finishecho();
+        std::cerr << "kestrom: cancelled, no file changed\n";
+      }
     } catch (const common::IoError& e) {
       screen.finishecho();
       std::cerr << "kestrom: " << e.what() << '\n';

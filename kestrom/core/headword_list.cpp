@@ -1,11 +1,12 @@
 // Make headword list.
 #include "kestrom/core/headword_list.h"
 
+#include <utility>
+
 #include "common/codepage.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
-#include "kestrom/core/move_copy.h"
 #include "kestrom/core/node_store.h"
 #include "kestrom/core/progress.h"
 
@@ -37,29 +38,57 @@ TSplitEntry splitentry(std::string_view line) {
   return entry;
 }
 
-bool makeheadwordlist(TRunContext& rc, const THeadwordOptions& options) {
+std::string headwordquestion(const std::string& source, const std::string& target,
+                             bool targetexists, const std::vector<std::string>& headwords) {
+  return "Append " + std::to_string(headwords.size()) + " headwords of " +
+         common::shownname(source) + (targetexists ? " to the end of " : " to the new file ") +
+         common::shownname(target) + ":" + shortlist(headwords) + "\rGo on?";
+}
+
+TListEditEnd makeheadwordlist(TRunContext& rc, const THeadwordOptions& options) {
   const auto files = findlistfiles(rc, options.from, options.to);
-  if (!files) return false;
-  common::LineReader in(files->source);
-  common::TextWriter out(files->target, common::fileexists(files->target),
-                         common::appendencoding(files->target, in.encoding()));
-  int written = 0;
+  if (!files) return TListEditEnd::kStopped;
+  common::LineReader in(files->source, common::LineRule::kAnyLineEnd);
+  std::vector<std::string> headwords;
   std::string_view line;
   while (in.next(line)) {
     line = line.substr(0, kLineLimit);
     if (line.empty() || line[0] == '#') continue;
-    const TSplitEntry entry = splitentry(line);
+    TSplitEntry entry = splitentry(line);
     if (!entry.valid || entry.member) continue;
-    out.writeline(entry.word);
-    ++written;
+    headwords.push_back(std::move(entry.word));
   }
+  const bool targetexists = common::fileexists(files->target);
+
+  if (options.dryrun) {
+    reportoutside(rc, in.report());
+    writeprogress(rc, "Dry run, no file changed:", "", 0);
+    writeprogress(rc,
+                  "Append " + std::to_string(headwords.size()) + " headwords of " +
+                      common::shownname(files->source) +
+                      (targetexists ? " to the end of " : " to the new file ") +
+                      common::shownname(files->targetname) + ":",
+                  "", 0);
+    for (const std::string& word : headwords) writeprogress(rc, word, "", 0);
+    return TListEditEnd::kListed;
+  }
+  if (!rc.screen.confirm(
+          headwordquestion(files->source, files->targetname, targetexists, headwords), true)) {
+    reportoutside(rc, in.report());
+    writeprogress(rc, "Cancelled, no file changed", "", 1);
+    return TListEditEnd::kCancelled;
+  }
+
+  common::TextWriter out(files->target, targetexists,
+                         common::appendencoding(files->target, in.encoding()));
+  for (const std::string& word : headwords) out.writeline(word);
   out.close();
   reportoutside(rc, in.report());
   writeprogress(rc,
-                "Wrote " + std::to_string(written) + " Headwords to file " +
+                "Wrote " + std::to_string(headwords.size()) + " Headwords to file " +
                     common::shownname(files->targetname),
                 "", 1);
-  return true;
+  return TListEditEnd::kDone;
 }
 
 }  // namespace kestrom

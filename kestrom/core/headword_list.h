@@ -3,7 +3,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "kestrom/core/move_copy.h"
 #include "kestrom/core/run_context.h"
 
 namespace kestrom {
@@ -12,6 +14,7 @@ namespace kestrom {
 struct THeadwordOptions {
   std::string from = "basewrd1";  // source, a file name without extension in progdir
   std::string to = "headwords";   // target, likewise; always appended to
+  bool dryrun = false;            // only log what would be done
 };
 
 struct TSplitEntry {
@@ -25,9 +28,15 @@ struct TSplitEntry {
 // case. Not valid when nothing stands before the first digit.
 TSplitEntry splitentry(std::string_view line);
 
+// The question asked before the headwords are appended: how many, from which file to which,
+// the first ones, and whether the target is new. Lines are separated by "\r".
+std::string headwordquestion(const std::string& source, const std::string& target,
+                             bool targetexists, const std::vector<std::string>& headwords);
+
 // Appends the headwords of the source, one a line, to the target and logs "Wrote ... Headwords
-// to file ...". Returns false, changing no file, when the source is missing or is the target.
+// to file ...". The screen is asked headwordquestion first (OK/Cancel); Cancel changes nothing
+// and logs so. With options.dryrun every headword is logged instead and no file is touched.
 // An I/O failure propagates as common::IoError.
-bool makeheadwordlist(TRunContext& rc, const THeadwordOptions& options);
+TListEditEnd makeheadwordlist(TRunContext& rc, const THeadwordOptions& options);
 
 }  // namespace kestrom

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "common/charclasses.h"
@@ -66,28 +67,81 @@ std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from
   return files;
 }
 
-bool movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options) {
-  if (!loadcharclasses(rc)) return false;
+std::string shortlist(const std::vector<std::string>& lines) {
+  const std::size_t shown = lines.size() <= kShownAll ? lines.size() : kShownFirst;
+  std::string text;
+  for (std::size_t i = 0; i < shown; ++i) text += "\r  " + lines[i];
+  if (shown < lines.size()) text += "\r  and " + std::to_string(lines.size() - shown) + " more";
+  return text;
+}
+
+namespace {
+
+std::string familyline(const TPickedFamily& family) {
+  std::string line = family.headword + " " + std::to_string(family.count);
+  if (family.members) line += " (family " + std::to_string(family.total) + ")";
+  return line;
+}
+
+// The first and last lines of the question and of a dry run; the families go between them.
+std::string planhead(const TMoveCopyPlan& plan) {
+  std::string head = plan.move            ? "Move "
+                     : plan.headwordsonly ? "Copy the headword lines of "
+                                          : "Copy ";
+  head += std::to_string(plan.families.size()) + " of " + std::to_string(plan.familiesread) +
+          " families from " + common::shownname(plan.source);
+  const std::string target = common::shownname(plan.target);
+  if (plan.append) return head + " to the end of " + target + ":";
+  if (plan.replace) return head + " to " + target + ", replacing all it holds:";
+  return head + " to " + target + " (a new file):";
+}
+
+std::string plantail(const TMoveCopyPlan& plan) {
+  return common::shownname(plan.source) +
+         (plan.move ? " is rewritten without them." : " stays as it is.");
+}
+
+}  // namespace
+
+std::string movecopyquestion(const TMoveCopyPlan& plan) {
+  std::vector<std::string> lines;
+  for (const TPickedFamily& family : plan.families) lines.push_back(familyline(family));
+  return planhead(plan) + shortlist(lines) + "\r" + plantail(plan) + "\rGo on?";
+}
+
+TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options) {
+  if (!loadcharclasses(rc)) return TListEditEnd::kStopped;
   const auto files = findlistfiles(rc, options.from, options.to);
-  if (!files) return false;
+  if (!files) return TListEditEnd::kStopped;
   std::int32_t number = 0;
   if (!common::parseinteger(options.number, number)) number = 0;
 
-  const bool move = !options.copywords && !options.headwordsonly;
+  TMoveCopyPlan plan;
+  plan.source = files->source;
+  plan.target = files->targetname;
+  plan.move = !options.copywords && !options.headwordsonly;
+  plan.headwordsonly = options.headwordsonly;
+  const bool targetexists = common::fileexists(files->target);
+  plan.append = options.append && targetexists;
+  plan.replace = !options.append && targetexists;
+
   common::TTextLines source = common::readtext(files->source);
   reportoutside(rc, source.report);
   std::vector<std::string>& lines = source.lines;
-  common::TextWriter out(files->target, options.append && common::fileexists(files->target),
-                         common::appendencoding(files->target, source.encoding));
+  // The picked families: their span of source lines and their lines as the target gets them.
+  struct TSpan {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::vector<std::string> family;
+  };
+  std::vector<TSpan> spans;
   std::size_t index = 0;
-  int familiesread = 0;
-  int familiesselected = 0;
   TBaseEntry head;
   TBaseEntry member;
   std::vector<std::string> family;
   while (nextheadword(rc, lines, index, head)) {
     const std::size_t start = index - 1;
-    ++familiesread;
+    ++plan.familiesread;
     family.assign(1, entryline(head));
     std::int64_t total = head.count;
     bool selected = !options.familytotals && passes(options.test, head.count, number);
@@ -98,23 +152,47 @@ bool movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options) {
     }
     if (options.familytotals && passes(options.test, total, number)) selected = true;
     if (!selected) continue;
-    ++familiesselected;
-    for (const std::string& line : family) {
+    plan.families.push_back({std::string(head.word.view()), head.count, total, family.size() > 1});
+    spans.push_back({start, index, std::move(family)});
+  }
+
+  if (options.dryrun) {
+    writeprogress(rc, "Dry run, no file changed:", "", 0);
+    writeprogress(rc, planhead(plan), "", 0);
+    for (const TPickedFamily& picked : plan.families) writeprogress(rc, familyline(picked), "", 0);
+    writeprogress(rc, plantail(plan), "", 1);
+    return TListEditEnd::kListed;
+  }
+  if (!rc.screen.confirm(movecopyquestion(plan), true)) {
+    writeprogress(rc, "Cancelled, no file changed", "", 1);
+    return TListEditEnd::kCancelled;
+  }
+
+  common::TextWriter out(files->target, plan.append,
+                         common::appendencoding(files->target, source.encoding));
+  for (const TSpan& span : spans) {
+    for (const std::string& line : span.family) {
       out.writeline(line);
       if (options.headwordsonly) break;
-    }
-    if (move) {
-      std::size_t kept = start;
-      for (std::size_t i = start; i < index; ++i)
-        if (staysinsource(lines[i])) lines[kept++] = std::move(lines[i]);
-      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(kept),
-                  lines.begin() + static_cast<std::ptrdiff_t>(index));
-      index = kept;
     }
   }
   out.close();
 
-  if (move) {
+  if (plan.move) {
+    // Each picked family leaves the source but for its comment and empty lines.
+    std::size_t kept = 0;
+    auto keep = [&lines, &kept](std::size_t i) {
+      if (kept != i) lines[kept] = std::move(lines[i]);
+      ++kept;
+    };
+    std::size_t next = 0;
+    for (const TSpan& span : spans) {
+      for (; next < span.start; ++next) keep(next);
+      for (; next < span.end; ++next)
+        if (staysinsource(lines[next])) keep(next);
+    }
+    for (; next < lines.size(); ++next) keep(next);
+    lines.resize(kept);
     common::replacefile(
         files->source,
         [&lines](common::TextWriter& rewritten) {
@@ -124,11 +202,11 @@ bool movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options) {
         source.encoding);
   }
   writeprogress(rc,
-                "Wrote " + std::to_string(familiesselected) + " families out of " +
-                    std::to_string(familiesread) + " to file " +
+                "Wrote " + std::to_string(plan.families.size()) + " families out of " +
+                    std::to_string(plan.familiesread) + " to file " +
                     common::shownname(files->targetname),
                 "", 1);
-  return true;
+  return TListEditEnd::kDone;
 }
 
 }  // namespace kestrom

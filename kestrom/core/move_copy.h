@@ -1,8 +1,10 @@
 // Moving or copying the families of one base word file to another by their counts.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kestrom/core/run_context.h"
 
@@ -20,15 +22,50 @@ struct TMoveCopyOptions {
   bool headwordsonly = false;  // write the headword lines only; the source is not changed
   bool familytotals = false;   // test each family's total instead of each word's count
   bool append = true;          // add to an existing target instead of replacing it
+  bool dryrun = false;         // only log what would be done
 };
 
+// How a list-editing command ended. Only kDone changed a file.
+enum class TListEditEnd {
+  kDone,       // the question was answered OK and the files were written
+  kListed,     // a dry run: what would be done was logged
+  kCancelled,  // the question was answered Cancel
+  kStopped,    // the source is missing or is the target (logged)
+};
+
+// A family the count test picked: its headword, the headword's count and the family's total.
+struct TPickedFamily {
+  std::string headword;
+  std::int64_t count = 0;
+  std::int64_t total = 0;
+  bool members = false;
+};
+
+// What a Move/Copy will do, worked out from the source alone.
+struct TMoveCopyPlan {
+  std::string source;      // path of the source, as on disk
+  std::string target;      // path of the target, as messages show it
+  bool move = true;        // the source loses the families
+  bool headwordsonly = false;
+  bool append = true;      // the target exists and is added to
+  bool replace = false;    // the target exists and is replaced
+  int familiesread = 0;
+  std::vector<TPickedFamily> families;
+};
+
+// The question asked before a Move/Copy changes a file: the action, both files, how many
+// families with the first ones by headword and count, what becomes of the target and source.
+// Lines are separated by "\r", as in every message box text.
+std::string movecopyquestion(const TMoveCopyPlan& plan);
+
 // Writes the families of the source that pass the count test to the target and, for a move,
-// takes them out of the source (their comment and empty lines stay). The target is written and
-// closed before the source is rewritten through a ".tmp" file renamed over it, so a failure can
-// duplicate families but never lose one. Logs "Wrote ... families out of ..." when done.
-// Returns false, changing no file, when the source is missing or is the target.
-// An I/O failure propagates as common::IoError.
-bool movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options);
+// takes them out of the source (their comment and empty lines stay). Before any file is changed
+// the screen is asked movecopyquestion (OK/Cancel); Cancel changes nothing and logs so. With
+// options.dryrun the plan is logged instead, one family a line, and no file is touched. The
+// target is written and closed before the source is rewritten through a ".tmp" file renamed over
+// it, so a failure can duplicate families but never lose one. Logs "Wrote ... families out of
+// ..." when done. An I/O failure propagates as common::IoError.
+TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options);
 
 // The source and target of a list-editing job, each named by a file name without extension in
 // progdir: the files as they are on disk (letter case ignored), or as named when missing.
@@ -42,5 +79,11 @@ struct TListFiles {
 // source ("doesn't exist!") or a source that is also the target, and returns nothing then.
 std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from,
                                         const std::string& to);
+
+// The lines a question or a dry run shows of a long list: all of them when there are at most
+// kShownAll, else the first kShownFirst and "and N more".
+constexpr std::size_t kShownAll = 12;
+constexpr std::size_t kShownFirst = 10;
+std::string shortlist(const std::vector<std::string>& lines);
 
 }  // namespace kestrom
