@@ -135,6 +135,15 @@ TEST_F(CliTest, ClassFileWithoutAWordStartStopsTheRun) {
   EXPECT_FALSE(exists("temp$$$.dvp"));
 }
 
+// A list saved with CR alone at line ends is read line by line and updated as such, not
+// rewritten as one entry.
+TEST_F(CliTest, ListWithCrLineEndsSurvivesAnUpdate) {
+  writefile("BASEWRD1.txt", "THE 5\rCAT 3\r\tCATS\r");
+  writefile("t.txt", "CAT\r\n");
+  ASSERT_EQ(kestrom("-q --yes -d . -n 1 --update -o r t.txt").status, 0);
+  EXPECT_EQ(readfile("BASEWRD1.txt"), "THE 5\r\nCAT 4\r\n\tCATS 0\r\n");
+}
+
 TEST_F(CliTest, RunOutOfMemoryExitsWithOne) {
   // Under a 16 MB address space the program starts, but 200000 distinct words outgrow the store.
   auto limited = [](const std::string& args) {
