@@ -507,6 +507,7 @@ class WordsWindowTest : public QObject {
     w.Open1Click();
     w.saveanswer = "out.txt";
     w.Save1Click();
+    w.CheckBox1->setChecked(true);
     w.CheckBox2->setChecked(false);  // the view does not depend on the frequency list
     QTest::mouseClick(w.Button3, Qt::LeftButton);
     QVERIFY2(w.shown.isEmpty(), qPrintable(w.shown.join(" | ")));
@@ -522,9 +523,8 @@ class WordsWindowTest : public QObject {
     QCOMPARE(row(19), QStringList({"20", "WR", "1", "3.33"}));
     QVERIFY(w.ResultsView->geometry().bottom() < w.centralWidget()->height());
 
-    // A run that stops at a check leaves the view empty.
-    w.openanswer = {"gone.txt"};
-    w.Open1Click();
+    // A run that stops at a check (neither list ticked) leaves the view empty.
+    w.CheckBox1->setChecked(false);
     w.Button3Click();
     QCOMPARE(w.ResultsView->topLevelItemCount(), 0);
     QCOMPARE(w.TotalsLabel->text(), QString("Most frequent words"));
