@@ -234,7 +234,7 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   // the base word files and kestrom.txt.
   rc_.settings.basefilecount = BaseWrdNum->value();
   QString startup = common::pathtoqt(common::currentdir());
-  startup.chop(1);
+  if (startup.size() > 1) startup.chop(1);  // "/" stays itself
   const QString examples = installedexamplesfolder();
   const QString folder = startbasewordfolder(rememberedbasewordfolder(), startup, examples);
   usebasewordfolder(folder);
