@@ -508,9 +508,7 @@ class WordsWindowTest : public QObject {
     w.saveanswer = "out.txt";
     w.Save1Click();
     w.CheckBox1->setChecked(true);
-    // The view does not depend on the frequency list; the alphabetical one is written instead.
-    w.CheckBox1->setChecked(true);
-    w.CheckBox2->setChecked(false);
+    w.CheckBox2->setChecked(false);  // the view does not depend on the frequency list
     QTest::mouseClick(w.Button3, Qt::LeftButton);
     QVERIFY2(w.shown.isEmpty(), qPrintable(w.shown.join(" | ")));
 
