@@ -177,6 +177,8 @@ struct ShippedClassFile {
   TDefaultClasses which;
 };
 
+std::ostream& operator<<(std::ostream& os, const ShippedClassFile& c) { return os << c.name; }
+
 class ShippedClassFileTest : public ::testing::TestWithParam<ShippedClassFile> {};
 
 // The class files in examples/ are the programs' default tables written out: loading one gives

@@ -252,7 +252,9 @@ TEST_F(CliTest, ListEditingAsksFirstAndChangesNothingUnlessAnsweredYes) {
     SCOPED_TRACE(c.args);
     const Outcome o = kestrom(c.args);
     EXPECT_EQ(o.status, c.status) << o.err;
-    if (c.status == 0) EXPECT_EQ(o.err, "");
+    if (c.status == 0) {
+      EXPECT_EQ(o.err, "");
+    }
     for (const auto& [expected, got] : {std::pair{&c.out, &o.out}, std::pair{&c.err, &o.err}}) {
       std::size_t at = 0;
       for (const std::string& line : *expected) {
