@@ -25,6 +25,7 @@
 #include "common/gui/help_window.h"
 #include "common/gui/qtext.h"
 #include "encoding_menu_support.h"
+#include "menu_shortcuts.h"
 #include "kestrom/core/exports.h"
 #include "kestrom/core/results_name.h"
 #include "kestrom/gui/base_word_folder.h"
@@ -738,13 +739,7 @@ class KestromWindowTest : public QObject {
 
   void shortcuts() {
     ScriptedScreen w;
-    QMap<QString, QString> keys;
-    for (QAction* top : w.menuBar()->actions()) {
-      keys[top->text()] = top->shortcut().toString();
-      if (top->menu())
-        for (QAction* item : top->menu()->actions())
-          keys[item->text()] = item->shortcut().toString();
-    }
+    const QMap<QString, QString> keys = menushortcuts(w);
     QCOMPARE(keys["&Open"], QString("Ctrl+O"));
     QCOMPARE(keys["&Save"], QString("Ctrl+S"));
     QCOMPARE(keys["&Exit"], QString("Ctrl+Q"));

@@ -27,6 +27,7 @@
 #include "common/gui/help_window.h"
 #include "common/gui/qtext.h"
 #include "encoding_menu_support.h"
+#include "menu_shortcuts.h"
 #include "words/gui/main_screen.h"
 
 namespace {
@@ -261,13 +262,7 @@ class WordsWindowTest : public QObject {
 
   void shortcuts() {
     ScriptedDialogs w;
-    QMap<QString, QString> keys;
-    for (QAction* top : w.menuBar()->actions()) {
-      keys[top->text()] = top->shortcut().toString();
-      if (top->menu())
-        for (QAction* item : top->menu()->actions())
-          keys[item->text()] = item->shortcut().toString();
-    }
+    const QMap<QString, QString> keys = menushortcuts(w);
     QCOMPARE(keys["&Open"], QString("Ctrl+O"));
     QCOMPARE(keys["&Save"], QString("Ctrl+S"));
     QCOMPARE(keys["&Exit"], QString("Ctrl+Q"));
