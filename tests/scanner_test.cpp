@@ -35,6 +35,7 @@ class ScannerTest : public ::testing::Test {
     rc.trees.typeroots.clear();
     rc.trees.famroots.clear();
     rc.counts.totaltokens = 0;
+    rc.control.fileindex = 1;  // the first file of a run, whose words count in slot 1
     rc.store.reset(kestrom::kTreeFileName);
     kestrom::loadcharclasses(rc);
   }
