@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -142,6 +145,46 @@ TEST_F(CliTest, ListWithCrLineEndsSurvivesAnUpdate) {
   writefile("t.txt", "CAT\r\n");
   ASSERT_EQ(kestrom("-q --yes -d . -n 1 --update -o r t.txt").status, 0);
   EXPECT_EQ(readfile("BASEWRD1.txt"), "THE 5\r\nCAT 4\r\n\tCATS 0\r\n");
+}
+
+// A list name is a file name in the start-up folder: one with a folder in it, or an empty one,
+// is refused before any file is read or written.
+TEST_F(CliTest, ListNamesStayInTheStartUpFolder) {
+  std::filesystem::create_directory("inner");
+  std::filesystem::create_directory("outside");
+  writefile("inner/basewrd1.txt", "CAT 3\r\n");
+  writefile("outside/victim.txt", "DOG 2\r\n");
+  for (const char* args : {"move-copy --yes -d inner --to ../outside/x",
+                           "move-copy --yes -d inner --from ../outside/victim",
+                           "move-copy --yes -d inner --to \"\"",
+                           "move-copy --yes -d inner --to ..",
+                           "headwords --yes -d inner --to ../x"}) {
+    const Outcome o = kestrom(args);
+    EXPECT_EQ(o.status, 1) << args;
+    EXPECT_NE(o.err.find("is not a list name"), std::string::npos) << args << o.err;
+  }
+  EXPECT_EQ(readfile("outside/victim.txt"), "DOG 2\r\n");
+  EXPECT_EQ(readfile("inner/basewrd1.txt"), "CAT 3\r\n");
+  EXPECT_FALSE(exists("outside/x.txt"));
+  EXPECT_FALSE(exists("x.txt"));
+  EXPECT_FALSE(exists("inner/.txt"));
+}
+
+// Past a file size limit the write fails with a message and exit status 1; no temporary file and
+// no half-written results file is left.
+TEST_F(CliTest, FileSizeLimitGivesAMessage) {
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += "word" + std::to_string(i) + " ";
+  writefile("big.txt", many + "\r\n");
+  // 4 blocks of 512 bytes: the texts can be read, the results file cannot be written whole.
+  const int status = std::system(
+      ("ulimit -f 4; " + std::string(KESTROM_BIN) + " -q --yes -d . -o out big.txt 2> err.txt")
+          .c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(readfile("err.txt").find("File too large"), std::string::npos) << readfile("err.txt");
+  for (const char* left : {"out_kestrom.txt", "out_kestrom.txt.part", "temp$$$.dvp", "tree.dvp"})
+    EXPECT_FALSE(exists(left)) << left;
 }
 
 TEST_F(CliTest, RunOutOfMemoryExitsWithOne) {

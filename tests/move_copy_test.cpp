@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -223,8 +225,10 @@ TEST(ShortListTest, ShowsAHandfulOfALongList) {
 }
 
 TEST_F(MoveCopyTest, UnwritableTargetLeavesTheSourceAlone) {
+  // A folder where the target file would go: it cannot be opened for writing.
+  std::filesystem::create_directory(h.dir.path() + "list.txt");
   kestrom::TMoveCopyOptions options;
-  options.to = "no/such/folder/list";
+  options.to = "list";
   EXPECT_THROW(kestrom::movecopybasewords(h.rc, options), common::IoError);
   EXPECT_EQ(readfile("BASEWRD1.txt"), kSource);
 }

@@ -2,6 +2,7 @@
 // options as flags.
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -110,6 +111,9 @@ bool makefolder(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file size limit a write fails with a message instead of the signal ending the program
+  // with its files half written.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{
       "kestrom: profiles text files against numbered base word lists (BASEWRD1.txt, ...).\n"
       "Without arguments it opens the main window; with files it runs \"Process Files\".",

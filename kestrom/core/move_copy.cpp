@@ -51,6 +51,17 @@ std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from
                                         const std::string& to) {
   if (rc.settings.progdir.empty()) rc.settings.progdir = common::currentdir();
   if (rc.settings.progdir.back() != '/') rc.settings.progdir += '/';
+  // The lists are plain file names in the start-up folder: a name with a folder in it, or none at
+  // all, would read or write a file elsewhere.
+  for (const std::string* name : {&from, &to}) {
+    if (!name->empty() && name->find('/') == std::string::npos && *name != "." && *name != "..")
+      continue;
+    std::string message = "\"";
+    message += common::shownname(*name);
+    message += "\" is not a list name: give a file name without extension, in the start-up folder";
+    writeprogress(rc, message, "ERROR", 1);
+    return std::nullopt;
+  }
   TListFiles files{common::resolvenocase(rc.settings.progdir, from + ".txt"),
                    common::resolvenocase(rc.settings.progdir, to + ".txt"),
                    rc.settings.progdir + to + ".txt"};

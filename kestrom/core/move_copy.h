@@ -75,8 +75,9 @@ struct TListFiles {
   std::string targetname;  // progdir + name + ".txt", as messages show it
 };
 
-// Makes progdir the current directory when it is empty, then finds both files. Logs a missing
-// source ("doesn't exist!") or a source that is also the target, and returns nothing then.
+// Makes progdir the current directory when it is empty, then finds both files. Logs a name that
+// is not a plain file name (empty, ".", "..", or holding a "/"), a missing source ("doesn't
+// exist!") or a source that is also the target, and returns nothing then.
 std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from,
                                         const std::string& to);
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <iostream>
 #include <new>
 #include <string>
@@ -104,6 +105,9 @@ class CliScreen : public words::HeadlessScreen {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file size limit a write fails with a message instead of the signal ending the program
+  // with its files half written.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{
       "words: counts the words of text files and writes their alphabetical and frequency lists.\n"
       "Without arguments it opens the main window; with files it runs \"Process Files\".",
