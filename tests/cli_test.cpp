@@ -187,6 +187,18 @@ TEST_F(CliTest, FileSizeLimitGivesAMessage) {
     EXPECT_FALSE(exists(left)) << left;
 }
 
+// A list update that fails keeps the old list, says so on stderr and makes the exit status 1;
+// the results are written all the same.
+TEST_F(CliTest, FailedListUpdateExitsWithOne) {
+  std::filesystem::create_directory("BASEWRD1.tmp");  // where the new list would be written
+  const std::string before = readfile("BASEWRD1.txt");
+  const Outcome o = kestrom("-q --yes -d . --update -o out a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("Could not update"), std::string::npos) << o.err;
+  EXPECT_EQ(readfile("BASEWRD1.txt"), before);
+  EXPECT_TRUE(exists("out_kestrom.txt"));
+}
+
 TEST_F(CliTest, RunOutOfMemoryExitsWithOne) {
   // Under a 16 MB address space the program starts, but 200000 distinct words outgrow the store.
   auto limited = [](const std::string& args) {

@@ -364,7 +364,7 @@ int main(int argc, char** argv) {
     }
     if (!output.empty() && !batch) kestrom::chooseresultsname(rc, output);
     kestrom::Process_filesClick(rc);
-    status = rc.control.stoprun || !rc.control.skipped.empty() ? 1 : 0;
+    status = rc.control.stoprun || !rc.control.skipped.empty() || rc.control.failed ? 1 : 0;
   } catch (const common::IoError& e) {
     screen.finishecho();
     std::cerr << "kestrom: " << e.what() << '\n';

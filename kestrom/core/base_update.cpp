@@ -24,6 +24,7 @@ bool blankline(const std::string& line) {
 }
 
 void cannotupdate(TRunContext& rc, const std::string& path, const common::IoError& e) {
+  rc.control.failed = true;
   writeprogress(
       rc, "Could not update " + common::shownname(path) + ", it is left as it was: " + e.what(),
       "ERROR", 0);

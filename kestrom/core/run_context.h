@@ -82,6 +82,9 @@ struct TRunControl {
   int curslot = 1;  // filefreq slot of the file being scanned
   // The inputs this press left out (missing, unreadable, a folder), in the order met.
   std::vector<TSkippedInput> skipped;
+  // A file the run should have changed was left as it was (a base list whose update failed); the
+  // run went on, but it did not do all it was asked.
+  bool failed = false;
 };
 
 // The roots of the type and family trees in the store, and whether the last insertion grew one.

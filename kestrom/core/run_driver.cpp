@@ -100,6 +100,7 @@ void runfiles(TRunContext& rc) {
   rc.control.fileindex = 0;
   rc.control.stoprun = false;
   rc.control.skipped.clear();
+  rc.control.failed = false;
   rc.files.written.clear();
   startrun(rc);
   checkinputfiles(rc);
