@@ -309,15 +309,25 @@ TEncoding appendencoding(const std::string& target, TEncoding source) {
   return sniffencoding(head);
 }
 
+void commitfile(TextWriter& out, const std::string& path) {
+  const std::string tmp = out.path();
+  try {
+    out.sync();
+    out.close();
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) throw IoError(path, errno);
+  } catch (...) {
+    removeifexists(tmp);
+    throw;
+  }
+}
+
 void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write,
                  TEncoding encoding) {
   const std::string tmp = changeextension(path, ".tmp");
   try {
     TextWriter out(tmp, false, encoding);
     write(out);
-    out.sync();
-    out.close();
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) throw IoError(path, errno);
+    commitfile(out, path);
   } catch (...) {
     removeifexists(tmp);
     throw;

@@ -161,6 +161,10 @@ TEncoding appendencoding(const std::string& target, TEncoding source);
 // Writes path anew in encoding: write(out) fills a ".tmp" file beside it (path with its
 // extension replaced), which is flushed to the disk and renamed over path in one step. On failure
 // path is left as it was, the ".tmp" file is removed and IoError propagates.
+// Puts out's file in place of path: flushes it to the disk, closes it and renames it over path in
+// one step. On failure out's file is removed, path is left as it was and IoError propagates.
+void commitfile(TextWriter& out, const std::string& path);
+
 void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write,
                  TEncoding encoding = TEncoding::kWindows1252);
 

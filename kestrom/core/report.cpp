@@ -234,16 +234,8 @@ void openresultsfile(TRunContext& rc, common::TEncoding encoding) {
 void commitresults(TRunContext& rc) {
   auto file = std::move(rc.files.resultsfile);
   if (!file) return;
-  const std::string part = file->path();
   const std::string& name = rc.settings.resultsname;
-  try {
-    file->sync();
-    file->close();
-    if (std::rename(part.c_str(), name.c_str()) != 0) throw common::IoError(name, errno);
-  } catch (...) {
-    common::removeifexists(part);
-    throw;
-  }
+  common::commitfile(*file, name);
   rc.files.written.push_back(name);
 }
 

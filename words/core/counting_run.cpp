@@ -153,11 +153,7 @@ class StagedResults {
   common::TextWriter& out() { return *out_; }
   // Flushes the file to the disk, closes it and renames it over the results file.
   void commit() {
-    guarded([&] {
-      out_->sync();
-      out_->close();
-    });
-    if (std::rename(tmp_.c_str(), path_.c_str()) != 0) throw common::IoError(path_, errno);
+    guarded([&] { common::commitfile(*out_, path_); });
     committed_ = true;
   }
 

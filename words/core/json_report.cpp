@@ -118,9 +118,7 @@ void savejson(TRunContext& rc, std::string_view version, const std::string& path
   try {
     common::TextWriter out(tmp, false, common::TEncoding::kUtf8);
     writejson(rc, version, out);
-    out.sync();
-    out.close();
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) throw common::IoError(path, errno);
+    common::commitfile(out, path);
   } catch (...) {
     common::removeifexists(tmp);
     throw;
