@@ -197,7 +197,7 @@ TEncoding sniffencoding(std::string_view head) {
 }
 
 std::string readhead(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {};
   std::string head(kSniffBytes, '\0');
   std::size_t got = 0;

@@ -38,6 +38,18 @@ std::vector<std::string> listprefixnocase(const std::string& folder, const std::
 // The current directory of the process, ending in "/".
 std::string currentdir();
 
+// Whether a and b name one file (the same device and inode), whatever the names; false when
+// either does not exist.
+bool samefile(const std::string& a, const std::string& b);
+
+// The file a symbolic link path finally points to, as a path; path itself when it is no link
+// (or a broken one).
+std::string linktarget(const std::string& path);
+
+// Flushes the entries of the folder that holds path (a file renamed or created there) to the
+// disk; reports nothing, as some file systems cannot.
+void syncfolder(const std::string& path);
+
 // Deletes a file if it exists; reports nothing.
 void removeifexists(const std::string& path);
 

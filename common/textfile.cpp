@@ -24,16 +24,61 @@ IoError::IoError(const std::string& file, const std::string& reason)
 
 IoError::IoError(const std::string& file, int errnum) : IoError(file, std::strerror(errnum)) {}
 
+int openinput(const std::string& path) {
+  // Without O_NONBLOCK, opening a FIFO that has no writer would wait for one for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw IoError(path, errno);
+  struct stat st;
+  std::string problem;
+  if (::fstat(fd, &st) != 0)
+    problem = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode))
+    problem = std::strerror(EISDIR);
+  else if (!S_ISREG(st.st_mode))
+    problem = kNotRegular;
+  else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    problem = std::strerror(errno);
+  if (problem.empty()) return fd;
+  ::close(fd);
+  throw IoError(path, problem);
+}
+
+std::string inputproblem(const std::string& path) {
+  try {
+    ::close(openinput(path));
+    return {};
+  } catch (const IoError& e) {
+    return e.reason();
+  }
+}
+
+int openworkfile(const std::string& path) {
+  // O_NOFOLLOW refuses a symbolic link; the file is emptied only once it is known to be a
+  // regular file with no other name, so no other file can be changed through this one.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == ELOOP) throw IoError(path, "is a symbolic link, not written through");
+    throw IoError(path, errno);
+  }
+  struct stat st;
+  std::string problem;
+  if (::fstat(fd, &st) != 0)
+    problem = std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    problem = kNotRegular;
+  else if (st.st_nlink > 1)
+    problem = "has other links, not written through";
+  else if (::ftruncate(fd, 0) != 0 ||
+           ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    problem = std::strerror(errno);
+  if (problem.empty()) return fd;
+  ::close(fd);
+  throw IoError(path, problem);
+}
+
 LineReader::LineReader(const std::string& path, LineRule rule, Decoding decoding)
     : path_(path), rule_(rule), decoding_(decoding) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw IoError(path, errno);
-  struct stat st;
-  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    throw IoError(path, EISDIR);
-  }
+  fd_ = openinput(path);
   buf_.resize(kReadChunk);
   start();
 }
@@ -198,12 +243,18 @@ TTextLines readtext(const std::string& path) {
 
 std::vector<std::string> readlines(const std::string& path) { return readtext(path).lines; }
 
-TextWriter::TextWriter(const std::string& path, bool append, TEncoding encoding) : path_(path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
+TextWriter::TextWriter(const std::string& path, bool append, TEncoding encoding)
+    : TextWriter(path,
+                 ::open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666),
+                 encoding) {}
+
+TextWriter::TextWriter(const std::string& path, int fd, TEncoding encoding)
+    : path_(path), fd_(fd) {
   if (fd_ < 0) throw IoError(path, errno);
   buf_.reserve(kWriteChunk);
   struct stat st;
-  fresh_ = !append || (::fstat(fd_, &st) == 0 && st.st_size == 0);
+  fresh_ = ::fstat(fd_, &st) == 0 && st.st_size == 0;
   setencoding(encoding);
 }
 
@@ -283,6 +334,10 @@ void TextWriter::flush() {
   buf_.clear();
 }
 
+void TextWriter::setmode(unsigned mode) {
+  if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) throw IoError(path_, errno);
+}
+
 void TextWriter::sync() {
   flush();
   if (::fsync(fd_) != 0) throw IoError(path_, errno);
@@ -319,15 +374,20 @@ void commitfile(TextWriter& out, const std::string& path) {
     removeifexists(tmp);
     throw;
   }
+  syncfolder(path);
 }
 
 void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write,
                  TEncoding encoding) {
-  const std::string tmp = changeextension(path, ".tmp");
+  // Through a symbolic link the file itself is replaced, beside it, and the link is kept.
+  const std::string target = linktarget(path);
+  const std::string tmp = changeextension(target, ".tmp");
   try {
     TextWriter out(tmp, false, encoding);
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0) out.setmode(st.st_mode & 07777);
     write(out);
-    commitfile(out, path);
+    commitfile(out, target);
   } catch (...) {
     removeifexists(tmp);
     throw;

@@ -31,6 +31,20 @@ class IoError : public std::runtime_error {
   std::string reason_;
 };
 
+// The reason given for an input that is a FIFO, a device or a socket.
+inline constexpr const char* kNotRegular = "not a regular file";
+
+// Opens an input for reading. Anything but a regular file is refused with IoError (a folder with
+// EISDIR, others with kNotRegular), without waiting on a FIFO that has no writer.
+int openinput(const std::string& path);
+// Why openinput(path) would fail ("No such file or directory", "Is a directory", kNotRegular...);
+// empty when the file can be read.
+std::string inputproblem(const std::string& path);
+// Creates or empties a working file of fixed name for reading and writing. A symbolic link, a
+// file with other links or anything but a regular file under that name is refused with IoError,
+// so that a name planted in the folder cannot make a run write to another file.
+int openworkfile(const std::string& path);
+
 // How a reader splits lines.
 enum class LineRule {
   // A line ends at LF or CR LF; a CR not followed by LF stays part of the line.
@@ -118,6 +132,9 @@ class TextWriter {
  public:
   explicit TextWriter(const std::string& path, bool append = false,
                       TEncoding encoding = TEncoding::kWindows1252);
+  // Writes to fd, opened for writing at path (such as by openworkfile), and closes it at the end.
+  // A negative fd throws IoError with errno.
+  TextWriter(const std::string& path, int fd, TEncoding encoding = TEncoding::kWindows1252);
   ~TextWriter();  // closes quietly; call close() to see errors
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -136,6 +153,8 @@ class TextWriter {
   }
   // Hands the buffered bytes to the system.
   void flush();
+  // Sets the file's permission bits.
+  void setmode(unsigned mode);
   // Flushes the data to the disk itself (fsync).
   void sync();
   void close();
@@ -158,13 +177,16 @@ class TextWriter {
 // or one of ASCII alone) the source's.
 TEncoding appendencoding(const std::string& target, TEncoding source);
 
-// Writes path anew in encoding: write(out) fills a ".tmp" file beside it (path with its
-// extension replaced), which is flushed to the disk and renamed over path in one step. On failure
-// path is left as it was, the ".tmp" file is removed and IoError propagates.
 // Puts out's file in place of path: flushes it to the disk, closes it and renames it over path in
-// one step. On failure out's file is removed, path is left as it was and IoError propagates.
+// one step, then flushes the folder so that the rename survives a power cut. On failure out's
+// file is removed, path is left as it was and IoError propagates.
 void commitfile(TextWriter& out, const std::string& path);
 
+// Writes path anew in encoding: write(out) fills a ".tmp" file beside it (path with its
+// extension replaced), which is flushed to the disk and renamed over path in one step. When path
+// is a symbolic link, the file it points to is written anew and the link stays; the new file
+// keeps the old one's permission bits. On failure path is left as it was, the ".tmp" file is
+// removed and IoError propagates.
 void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write,
                  TEncoding encoding = TEncoding::kWindows1252);
 

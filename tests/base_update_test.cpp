@@ -153,6 +153,34 @@ TEST_F(BaseUpdateTest, RewritesTheFileUnderTheNameItHasOnDisk) {
   EXPECT_EQ(screen.memo.front(), updating(1));
 }
 
+// The new list keeps the old one's permission bits, and a list that is a symbolic link stays one:
+// the file it points to is what is written anew.
+TEST_F(BaseUpdateTest, RewriteKeepsTheModeAndTheLink) {
+  const std::string dir = h.dir.path();
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "linked" : "plain");
+    const std::string file = linked ? dir + "shared.txt" : base(1);
+    writefile(file, "abandon 10\r\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    if (linked) {
+      std::remove(base(1).c_str());
+      ASSERT_EQ(::symlink("shared.txt", base(1).c_str()), 0);
+    }
+    writefile(base(2), "");
+    writefile(base(3), "");
+    start();
+    kestrom::updatebaselists(rc);
+    kestrom::closetempfiles(rc);
+
+    EXPECT_EQ(readfile(file), "ABANDON 13\r\n");
+    struct stat st;
+    ASSERT_EQ(::lstat(base(1).c_str(), &st), 0);
+    EXPECT_EQ(S_ISLNK(st.st_mode), linked);
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
+}
+
 // A file that cannot be replaced stays byte for byte as it was, the failure is logged with the
 // system's reason, and the next file is still updated.
 TEST_F(BaseUpdateTest, FailedReplacementKeepsTheOldFileAndGoesOn) {

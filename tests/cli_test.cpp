@@ -218,6 +218,92 @@ TEST_F(CliTest, RunOutOfMemoryExitsWithOne) {
   EXPECT_EQ(kestrom("-q --yes -o out many.txt").status, 0);
 }
 
+// No file a run writes may be one it reads, under whatever name: the input stays as it was.
+TEST_F(CliTest, FilesTheRunReadsAreNeverWritten) {
+  struct Case {
+    const char* setup;  // shell commands run first
+    const char* args;
+    const char* input;  // the file that must stay as it was
+    const char* message;
+  };
+  const Case cases[] = {
+      {"cp a.txt a_kestrom.txt", "--yes --batch a.txt a_kestrom.txt", "a_kestrom.txt",
+       "a.txt: its results file a_kestrom.txt is a file the run reads"},
+      {"cp a.txt a_kestrom.txt", "--no --batch a.txt a_kestrom.txt", "a_kestrom.txt",
+       "a.txt: its results file a_kestrom.txt is a file the run reads"},
+      {"cp a.txt in_kestrom.txt", "--yes -o in_kestrom.txt ./in_kestrom.txt", "in_kestrom.txt",
+       "./in_kestrom.txt: same as results file"},
+      {"cp a.txt in.txt && ln in.txt out_kestrom.txt", "--yes -o out in.txt", "in.txt",
+       "in.txt: same as results file"},
+      {"ln -s BASEWRD1.txt out_kestrom.txt", "--yes -o out a.txt", "BASEWRD1.txt",
+       "Results file out_kestrom.txt is a file the run reads, cannot run"},
+      {"cp a.txt b.mrk", "--yes --mark --overwrite -o out b.txt b.mrk", "b.mrk",
+       "File b.mrk is a file the run reads, b.txt not marked"},
+      {"", "--yes --html a.txt -o out a.txt", "a.txt", "cannot write a.txt: it is one of the texts"},
+  };
+  writefile("b.txt", "A dog.\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    ASSERT_EQ(std::system(c.setup), 0);
+    const std::string before = readfile(c.input);
+    const Outcome o = kestrom(std::string("-q ") + c.args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(readfile(c.input), before);
+    std::system("rm -f a_kestrom.txt in_kestrom.txt out_kestrom.txt b.mrk");
+  }
+}
+
+// A run uses fixed-name temporary files in the working folder; a second run there is refused at
+// once and leaves the first run's files alone.
+TEST_F(CliTest, SecondRunInTheFolderIsRefused) {
+  writefile("temp$$$.dvp", "the other run's");
+  // flock(1) holds the folder's lock, as a running kestrom does, while kestrom starts.
+  const Outcome o = testing_support::runprogram(
+      "flock", ". " + std::string(KESTROM_BIN) + " -q --yes -o out a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("Another kestrom run is using the folder"), std::string::npos) << o.err;
+  EXPECT_EQ(readfile("temp$$$.dvp"), "the other run's");
+  EXPECT_FALSE(exists("out_kestrom.txt"));
+  // Once the folder is free, a leftover of a killed run is no obstacle.
+  EXPECT_EQ(kestrom("-q --yes -o out a.txt").status, 0);
+  EXPECT_FALSE(exists("temp$$$.dvp"));
+}
+
+// Another name of another file under a temporary file's name is refused, not written through.
+TEST_F(CliTest, TemporaryFileNamesThatLeadElsewhereAreRefused) {
+  writefile("victim.txt", "precious");
+  for (const char* name : {"temp$$$.dvp", "tree.dvp"}) {
+    for (const char* how : {"ln -s", "ln"}) {
+      SCOPED_TRACE(std::string(how) + " " + name);
+      ASSERT_EQ(std::system((std::string(how) + " victim.txt '" + name + "'").c_str()), 0);
+      const Outcome o = kestrom("-q --yes -o out a.txt");
+      EXPECT_EQ(o.status, 1);
+      EXPECT_NE(o.err.find(name), std::string::npos) << o.err;
+      EXPECT_EQ(readfile("victim.txt"), "precious");
+      EXPECT_TRUE(std::filesystem::is_symlink(name) || exists(name));
+      std::filesystem::remove(name);
+    }
+  }
+}
+
+// A FIFO or a device never makes a run wait or read without end: it is refused by name.
+TEST_F(CliTest, InputsThatAreNotRegularFilesAreRefused) {
+  ASSERT_EQ(std::system("mkfifo fifo && mkdir zero && ln -s /dev/zero zero/BASEWRD1.txt"), 0);
+  Outcome o = kestrom("-q --yes -o out fifo a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "kestrom: fifo: not a regular file\n");
+  EXPECT_TRUE(exists("out_kestrom.txt"));
+
+  o = kestrom("-q -d zero -n 1 -o out2 a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "kestrom: zero/BASEWRD1.txt cannot be read: not a regular file, cannot run\n");
+
+  o = kestrom("-q --stop fifo -o out3 a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "kestrom: fifo: not a regular file\n");
+}
+
 TEST_F(CliTest, BadUsageExitsWithTwo) {
   for (const char* args : {"--sort sideways a.txt", "--zero a.txt", "--off 4 a.txt",
                            "--yes --no a.txt", "--lists x a.txt", "--frobnicate a.txt"}) {

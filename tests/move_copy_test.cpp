@@ -101,6 +101,18 @@ TEST_F(MoveCopyTest, MoveTakesFamiliesOutButKeepsCommentsAndStrayLines) {
   EXPECT_FALSE(exists("BASEWRD1.tmp"));
 }
 
+// A list saved with a CR alone at each line end is read line by line, so a move takes whole
+// families and the source keeps the rest, now with CR LF line ends.
+TEST_F(MoveCopyTest, ListWithCrLineEndsKeepsItsFamilies) {
+  writefile("BASEWRD1.txt", "cat\r\tcats 0\rdog 4\r\tdogs 4\reel 12\r*eels 2\r");
+  kestrom::TMoveCopyOptions options;
+  options.test = TCountTest::kGreaterThan;
+  options.number = "10";
+  ASSERT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kDone);
+  EXPECT_EQ(readfile("basewrd4.txt"), "EEL 12\r\n\tEELS 2\r\n");
+  EXPECT_EQ(readfile("BASEWRD1.txt"), "cat\r\n\tcats 0\r\ndog 4\r\n\tdogs 4\r\n\r\n");
+}
+
 TEST_F(MoveCopyTest, MoveOfNothingStillRewritesTheSourceWithOneMoreEmptyLine) {
   kestrom::TMoveCopyOptions options;
   options.number = "99";

@@ -2,6 +2,7 @@
 // the overwrite question, skipped input files, the files written, and the window's options as
 // flags.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -198,6 +199,7 @@ TEST_F(WordsCliTest, JsonTargetIsCheckedBeforeTheTextsAreRead) {
       {"no/such/run.json", "No such file or directory"},
       {"a.txt/run.json", "Not a directory"},
       {"taken.json", "Is a directory"},
+      {"./a.txt", "it is one of the texts to count"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
@@ -243,6 +245,10 @@ TEST_F(WordsCliTest, UnreadableInputsAreSkippedAndTheRunExitsWithOne) {
        "Couldn't find gone.txt!\nCouldn't read adir: Is a directory\n",
        "Input files were:\r\n     a.txt\r\n     b.txt\r\nOutfile"},
   };
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  cases.push_back({"fifo a.txt", "words: fifo: not a regular file\n",
+                   "Couldn't read fifo: not a regular file\n",
+                   "Input file was:       a.txt\r\nOutfile"});
   if (::geteuid() != 0) {  // root reads a file whatever its mode
     writefile("locked.txt", "x\r\n");
     std::filesystem::permissions("locked.txt", std::filesystem::perms::none);
@@ -264,6 +270,21 @@ TEST_F(WordsCliTest, UnreadableInputsAreSkippedAndTheRunExitsWithOne) {
     EXPECT_NE(o.out.find("\n" + c.memo + "... count finished!\n"), std::string::npos) << o.out;
     EXPECT_TRUE(endswith(o.out, "\nWrote out_result.txt\n")) << o.out;
     EXPECT_EQ(readfile("out_result.txt").rfind(c.header, 0), 0u);
+  }
+}
+
+// The results file given as an input, under any name, is left out and keeps its text until the
+// results replace it.
+TEST_F(WordsCliTest, ResultsFileIsNotCountedAsAnInput) {
+  for (const char* input : {"w_result.txt", "./w_result.txt"}) {
+    SCOPED_TRACE(input);
+    writefile("w_result.txt", "dog dog dog\r\n");
+    const Outcome o = words(std::string("--yes -o w_result.txt a.txt ") + input);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find(std::string("words: ") + input + ": same as results file\n"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(readfile("w_result.txt").find("DOG"), std::string::npos);
   }
 }
 

@@ -337,7 +337,7 @@ int main(int argc, char** argv) {
   screen.inputs = files;
 
   // A report that cannot be written stops the command before a text is read.
-  if (const std::string problems = kestrom::checkexports(exports); !problems.empty()) {
+  if (const std::string problems = kestrom::checkexports(exports, files); !problems.empty()) {
     std::istringstream lines(problems);
     for (std::string line; std::getline(lines, line);) std::cerr << "kestrom: " << line << '\n';
     return 1;

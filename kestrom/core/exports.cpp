@@ -947,10 +947,16 @@ TProfileWriter exportwriter(const TExportNames& names) {
   return [names](TRunContext& rc, const TProfile& profile) { writeexports(rc, profile, names); };
 }
 
-std::string checkexports(const TExportNames& names) {
+std::string checkexports(const TExportNames& names, const std::vector<std::string>& inputs) {
   std::string problems;
   for (const std::string* name : {&names.html, &names.json, &names.csv}) {
     if (name->empty()) continue;
+    if (std::any_of(inputs.begin(), inputs.end(), [name](const std::string& input) {
+          return input == *name || common::samefile(input, *name);
+        })) {
+      problems += "cannot write " + common::shownname(*name) + ": it is one of the texts\n";
+      continue;
+    }
     std::string folder = common::folderpart(*name);
     std::string probe = (folder.empty() ? "./" : folder) + ".kestrom-probe-XXXXXX";
     const int fd = mkstemp(probe.data());

@@ -23,9 +23,10 @@ std::string exportname(const TRunContext& rc, const std::string& name);
 // a temporary file beside it and renamed into place, so a failed run leaves no half-written file.
 TProfileWriter exportwriter(const TExportNames& names);
 
-// Empty when each report named can be created in its folder; otherwise one message per line for
-// those that cannot, as "cannot write out/report.html: No such file or directory".
-std::string checkexports(const TExportNames& names);
+// Empty when each report named can be created in its folder and is none of inputs; otherwise one
+// message per line for those that cannot, as "cannot write out/report.html: No such file or
+// directory".
+std::string checkexports(const TExportNames& names, const std::vector<std::string>& inputs = {});
 
 // The HTML report written beside a results file: "out_kestrom.txt" gives "out_kestrom.html".
 std::string htmlbeside(const std::string& resultsname);

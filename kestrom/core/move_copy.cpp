@@ -187,7 +187,10 @@ TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options)
       if (options.headwordsonly) break;
     }
   }
+  // The families reach the disk before the source loses them, so a power cut cannot lose both.
+  out.sync();
   out.close();
+  common::syncfolder(files->target);
 
   if (plan.move) {
     // Each picked family leaves the source but for its comment and empty lines.

@@ -2,6 +2,7 @@
 #include "kestrom/core/run_driver.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,14 +59,37 @@ void endwithfault(TRunContext& rc, const TFatalStoreError& fault) {
   }
 }
 
-// Why an input cannot be read ("No such file or directory", "Is a directory"); empty when it can.
-std::string inputproblem(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  struct stat st;
-  const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-  ::close(fd);
-  return folder ? std::strerror(EISDIR) : std::string();
+// Holds an exclusive lock on the working folder while a run uses its fixed-name temporary files
+// there, so that a second run in the same folder (another window or command line) is refused
+// instead of sharing them. Where the file system cannot lock, the run goes on unlocked.
+class TFolderLock {
+ public:
+  TFolderLock() = default;
+  TFolderLock(const TFolderLock&) = delete;
+  TFolderLock& operator=(const TFolderLock&) = delete;
+  ~TFolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // False when another process holds the lock.
+  bool take() {
+    fd_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd_);
+    fd_ = -1;
+    return !held;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+void refusebusyfolder(TRunContext& rc) {
+  const std::string message = "Another kestrom run is using the folder " +
+                              common::shownname(common::currentdir()) + " (" + kTempFileName +
+                              ", " + kTreeFileName + "), cannot run";
+  rc.screen.inform(message);
+  stopwith(rc, message);
 }
 
 void skipinput(TRunContext& rc, const std::string& name, const std::string& reason,
@@ -95,13 +119,18 @@ std::vector<std::string> filestomark(const TRunContext& rc) {
   return lines;
 }
 
-void runfiles(TRunContext& rc) {
+void runfiles(TRunContext& rc, TFolderLock& lock) {
   rc.control.starttime = clockseconds();
   rc.control.fileindex = 0;
   rc.control.stoprun = false;
   rc.control.skipped.clear();
   rc.control.failed = false;
   rc.files.written.clear();
+  if (!lock.take()) {
+    // The other run's temporary files are left alone.
+    refusebusyfolder(rc);
+    return;
+  }
   startrun(rc);
   checkinputfiles(rc);
   if (!rc.control.stoprun && !rc.options.optbatch &&
@@ -137,8 +166,10 @@ void runfiles(TRunContext& rc) {
 }  // namespace
 
 void Process_filesClick(TRunContext& rc) {
+  // Held until the handlers below have removed the temporary files.
+  TFolderLock lock;
   try {
-    runfiles(rc);
+    runfiles(rc, lock);
   } catch (const common::IoError&) {
     abandonrun(rc);
     throw;
@@ -198,7 +229,14 @@ void startrun(TRunContext& rc) {
   }
   if (rc.options.optanybase) {
     for (int k = 1; k <= rc.settings.basefilecount; ++k) {
-      if (findbasefile(rc, k) || !fixbasename(rc, rc.settings.progdir, basewrdname(k))) continue;
+      if (const auto found = findbasefile(rc, k)) {
+        // A FIFO or device (such as /dev/zero) would hang or exhaust memory when read.
+        const std::string problem = listswitchedon(rc, k) ? common::inputproblem(*found) : "";
+        if (!problem.empty())
+          stopwith(rc, common::shownname(*found) + " cannot be read: " + problem + ", cannot run");
+        continue;
+      }
+      if (!fixbasename(rc, rc.settings.progdir, basewrdname(k))) continue;
       stopwith(rc, common::shownname(rc.settings.progdir) + basewrdname(k) + ".txt" +
                        " not found, cannot run");
     }
@@ -206,7 +244,8 @@ void startrun(TRunContext& rc) {
   }
   if (rc.files.tempfile) rc.files.tempfile->close();
   rc.files.tempfile.reset();
-  rc.files.tempfile = std::make_unique<common::TextWriter>(kTempFileName);
+  rc.files.tempfile =
+      std::make_unique<common::TextWriter>(kTempFileName, common::openworkfile(kTempFileName));
   rc.store.reset(kTreeFileName);
   rc.trees.typegrew = rc.trees.famgrew = false;
   for (auto* counters : {&rc.counts.listtypes, &rc.counts.listfams, &rc.counts.listmembers,
@@ -236,12 +275,12 @@ void checkinputfiles(TRunContext& rc) {
   }
   std::vector<std::string> kept;
   for (const std::string& line : lines) {
-    const std::string problem = inputproblem(line);
+    const std::string problem = common::inputproblem(line);
     if (problem == std::strerror(ENOENT) || problem == std::strerror(EISDIR))
       skipinput(rc, line, problem, common::shownname(line) + " not found");
     else if (!problem.empty())
       skipinput(rc, line, problem, common::shownname(line) + " cannot be read: " + problem);
-    else if (line == rc.settings.resultsname)
+    else if (line == rc.settings.resultsname || common::samefile(line, rc.settings.resultsname))
       skipinput(rc, line, "same as results file",
                 common::shownname(line) + " same as results file");
     else
@@ -249,6 +288,16 @@ void checkinputfiles(TRunContext& rc) {
   }
   if (kept.size() != lines.size()) rc.screen.setinputlines(kept);
   if (kept.empty()) nofiles(rc);
+}
+
+bool readsfile(const TRunContext& rc, const std::string& path) {
+  std::vector<std::string> inputs = rc.screen.inputlines();
+  if (rc.options.optanybase)
+    for (int k = 1; k <= rc.settings.basefilecount; ++k)
+      if (auto found = findbasefile(rc, k)) inputs.push_back(*found);
+  return std::any_of(inputs.begin(), inputs.end(), [&path](const std::string& input) {
+    return input == path || common::samefile(input, path);
+  });
 }
 
 bool nextinputfile(TRunContext& rc, std::string& name, int& index) {
@@ -275,6 +324,13 @@ bool openresults(TRunContext& rc) {
                     common::shownname(name) + ", skipped");
       return false;
     }
+    // Never asked: a file the run reads is not replaced, whatever the answer.
+    if (readsfile(rc, name)) {
+      skipinput(rc, input, "its results file " + common::shownname(name) + " is a file the run reads",
+                common::shownname(input) + " has the results file " + common::shownname(name) +
+                    ", which the run reads, skipped");
+      return false;
+    }
     if (rc.settings.askbatchreplace && common::fileexists(name) &&
         !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", true)) {
       skipinput(rc, input, "its results file " + common::shownname(name) + " is kept",
@@ -288,6 +344,11 @@ bool openresults(TRunContext& rc) {
   if (rc.settings.resultsname.empty()) {
     rc.screen.inform("No save file selected, cannot run");
     stopwith(rc, "Save File not set, cannot run");
+    return false;
+  }
+  if (!rc.files.resultsfile && readsfile(rc, rc.settings.resultsname)) {
+    stopwith(rc, "Results file " + common::shownname(rc.settings.resultsname) +
+                     " is a file the run reads, cannot run");
     return false;
   }
   if (!rc.files.resultsfile)

@@ -7,6 +7,7 @@
 #include "common/textfile.h"
 #include "kestrom/core/family_tree.h"
 #include "kestrom/core/progress.h"
+#include "kestrom/core/run_driver.h"
 #include "kestrom/core/scanner.h"
 
 namespace kestrom {
@@ -98,10 +99,20 @@ void marktexts(TRunContext& rc, const std::vector<std::string>& lines) {
     common::LineReader text(name);
     text.keeprawlines();
     const std::string markname = common::changeextension(name, ".mrk");
-    if (markname == name) {
+    if (markname == name || common::samefile(markname, name)) {
       writeprogress(rc,
                     "File " + common::shownname(name) + " would be its own marked copy, not marked",
                     "ERROR", 0);
+      rc.control.failed = true;
+      continue;
+    }
+    // Marking must not replace a text still to be marked, a base word file or the results.
+    if (readsfile(rc, markname) || common::samefile(markname, rc.settings.resultsname)) {
+      writeprogress(rc,
+                    "File " + common::shownname(markname) + " is a file the run reads, " +
+                        common::shownname(name) + " not marked",
+                    "ERROR", 0);
+      rc.control.failed = true;
       continue;
     }
     if (common::fileexists(markname) && !rc.options.optoverwrite &&

@@ -17,8 +17,7 @@ TreeFile::TreeFile(const std::string& path)
       framepage_(kFrames, -1),
       dirty_(kFrames, false),
       referenced_(kFrames, false) {
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw common::IoError(path, errno);
+  fd_ = common::openworkfile(path);
 }
 
 TreeFile::~TreeFile() {

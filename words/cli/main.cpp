@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
 
   if (!jsonname.empty()) {
     try {
-      words::checkjsontarget(jsonname);
+      words::checkjsontarget(jsonname, files);
     } catch (const common::IoError& e) {
       std::cerr << "words: cannot write " << e.what() << '\n';
       return 1;

@@ -265,9 +265,12 @@ bool countwords(TRunContext& rc) {
       screen.confirm(noinput, TButtons::kCancel);
       return false;
     }
-    // A file that cannot be opened (missing, unreadable, a folder) is skipped; the rest count.
+    // A file that cannot be opened (missing, unreadable, a folder, a FIFO) is skipped, as is the
+    // results file itself, which the run would replace; the rest count.
     std::optional<common::LineReader> reader;
     try {
+      if (name == rc.resultsname || common::samefile(name, rc.resultsname))
+        throw common::IoError(name, "same as results file");
       reader.emplace(name, common::LineRule::kCountingProgram);
     } catch (const common::IoError& e) {
       rc.skippedfiles.push_back(name);

@@ -76,7 +76,10 @@ std::string isolocaltime(std::chrono::system_clock::time_point when) {
   return text;
 }
 
-void checkjsontarget(const std::string& path) {
+void checkjsontarget(const std::string& path, const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs)
+    if (input == path || common::samefile(input, path))
+      throw common::IoError(path, "it is one of the texts to count");
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = std::filesystem::path(".");
   struct stat st;

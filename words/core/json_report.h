@@ -13,8 +13,9 @@ namespace words {
 
 // Raises common::IoError naming path, with the system's reason, when the document could not be
 // written there: its folder is missing, is not a folder or is not writable, or path is a folder.
-// A run checks this before it reads a text, so a bad name costs no scan.
-void checkjsontarget(const std::string& path);
+// It may not be one of inputs either. A run checks this before it reads a text, so a bad name
+// costs no scan.
+void checkjsontarget(const std::string& path, const std::vector<std::string>& inputs = {});
 
 // Writes the document of the run that rc has just finished (countwords returned true, the trees
 // still hold its words) to out, in UTF-8. The words come in the frequency list's order; the count
