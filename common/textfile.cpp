@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "common/filenames.h"
 
@@ -377,21 +378,43 @@ void commitfile(TextWriter& out, const std::string& path) {
   syncfolder(path);
 }
 
-void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write,
-                 TEncoding encoding) {
+namespace {
+
+// replacefile, or with keep the new file starting as a byte copy of the old one.
+void rewritefile(const std::string& path, const std::function<void(TextWriter&)>& write,
+                 TEncoding encoding, bool keep) {
   // Through a symbolic link the file itself is replaced, beside it, and the link is kept.
   const std::string target = linktarget(path);
   const std::string tmp = changeextension(target, ".tmp");
   try {
-    TextWriter out(tmp, false, encoding);
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0) out.setmode(st.st_mode & 07777);
+    const bool old = ::stat(target.c_str(), &st) == 0;
+    if (keep && old) {
+      std::filesystem::copy_file(target, tmp, std::filesystem::copy_options::overwrite_existing);
+    }
+    TextWriter out(tmp, keep, encoding);
+    if (old) out.setmode(st.st_mode & 07777);
     write(out);
     commitfile(out, target);
+  } catch (const std::filesystem::filesystem_error& e) {
+    removeifexists(tmp);
+    throw IoError(tmp, e.code().message());
   } catch (...) {
     removeifexists(tmp);
     throw;
   }
+}
+
+}  // namespace
+
+void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write,
+                 TEncoding encoding) {
+  rewritefile(path, write, encoding, false);
+}
+
+void appendtofile(const std::string& path, const std::function<void(TextWriter&)>& write,
+                  TEncoding encoding) {
+  rewritefile(path, write, encoding, true);
 }
 
 }  // namespace common

@@ -189,5 +189,9 @@ void commitfile(TextWriter& out, const std::string& path);
 // removed and IoError propagates.
 void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write,
                  TEncoding encoding = TEncoding::kWindows1252);
+// As replacefile, but write adds to a copy of path's bytes (none when path does not exist), so
+// that a program killed while adding leaves path as it was or complete, never cut short.
+void appendtofile(const std::string& path, const std::function<void(TextWriter&)>& write,
+                  TEncoding encoding = TEncoding::kWindows1252);
 
 }  // namespace common

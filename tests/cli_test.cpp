@@ -3,7 +3,13 @@
 
 #include <chrono>
 #include <sys/wait.h>
+#include <sstream>
+#include <thread>
+#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -302,6 +308,83 @@ TEST_F(CliTest, InputsThatAreNotRegularFilesAreRefused) {
   o = kestrom("-q --stop fifo -o out3 a.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "kestrom: fifo: not a regular file\n");
+}
+
+// Starts kestrom with args (words split at blanks), output discarded, and kills it with SIGKILL
+// after delay.
+void killafter(const std::string& args, std::chrono::microseconds delay) {
+  std::vector<std::string> words{KESTROM_BIN};
+  std::istringstream split(args);
+  for (std::string word; split >> word;) words.push_back(word);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  std::this_thread::sleep_for(delay);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+}
+
+// SIGKILL at any moment of a list update or a move leaves each list as it was or complete,
+// never cut short, and every family in the source, the target or both.
+TEST_F(CliTest, KillAtAnyMomentLeavesEachListOldOrNew) {
+  std::string text;
+  for (int k = 1; k <= 3; ++k) {
+    std::string list;
+    for (int i = 0; i < 20000; ++i) {
+      char word[32];
+      std::snprintf(word, sizeof word, "w%dx%d", k, i);
+      list.append(word).append(" ").append(std::to_string(i % 7)).append("\r\n\t");
+      list.append(word).append("s 1\r\n");
+      if (i % 3 == 0) text.append(word).append(i % 10 == 0 ? "\r\n" : " ");
+    }
+    writefile("BASEWRD" + std::to_string(k) + ".txt", list);
+  }
+  writefile("big.txt", text);
+  struct Command {
+    const char* args;
+    std::vector<std::string> files;  // the first is the source of a move, the last its target
+  };
+  const Command commands[] = {
+      {"-q --yes -d . --update -o out big.txt", {"BASEWRD1.txt", "BASEWRD2.txt", "BASEWRD3.txt"}},
+      {"move-copy -q --yes --greater --number 3 --to moved", {"BASEWRD1.txt", "moved.txt"}},
+  };
+  const int kKills = 16;
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.args);
+    std::map<std::string, std::string> before, after;
+    for (const std::string& f : c.files) before[f] = exists(f) ? readfile(f) : "(none)";
+    auto restore = [&] {
+      for (const auto& [f, bytes] : before)
+        bytes == "(none)" ? (void)std::filesystem::remove(f) : writefile(f, bytes);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(kestrom(c.args).status, 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    for (const std::string& f : c.files) after[f] = readfile(f);
+    for (int i = 0; i < kKills; ++i) {
+      restore();
+      killafter(c.args, whole * i / kKills);
+      std::vector<bool> changed;
+      for (const std::string& f : c.files) {
+        const std::string now = exists(f) ? readfile(f) : "(none)";
+        EXPECT_TRUE(now == before[f] || now == after[f]) << f << " cut short, kill " << i;
+        changed.push_back(now != before[f]);
+      }
+      // A moved family has left the source only once the target holds it.
+      if (c.files.back() == "moved.txt") {
+        EXPECT_TRUE(!changed.front() || changed.back()) << "families lost, kill " << i;
+      }
+    }
+    restore();
+  }
 }
 
 TEST_F(CliTest, BadUsageExitsWithTwo) {

@@ -79,10 +79,12 @@ TListEditEnd makeheadwordlist(TRunContext& rc, const THeadwordOptions& options) 
     return TListEditEnd::kCancelled;
   }
 
-  common::TextWriter out(files->target, targetexists,
-                         common::appendencoding(files->target, in.encoding()));
-  for (const std::string& word : headwords) out.writeline(word);
-  out.close();
+  common::appendtofile(
+      files->target,
+      [&headwords](common::TextWriter& out) {
+        for (const std::string& word : headwords) out.writeline(word);
+      },
+      common::appendencoding(files->target, in.encoding()));
   reportoutside(rc, in.report());
   writeprogress(rc,
                 "Wrote " + std::to_string(headwords.size()) + " Headwords to file " +

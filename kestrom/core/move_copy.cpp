@@ -179,18 +179,21 @@ TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options)
     return TListEditEnd::kCancelled;
   }
 
-  common::TextWriter out(files->target, plan.append,
-                         common::appendencoding(files->target, source.encoding));
-  for (const TSpan& span : spans) {
-    for (const std::string& line : span.family) {
-      out.writeline(line);
-      if (options.headwordsonly) break;
+  // The target is complete on the disk before the source loses the families, so a kill or a
+  // power cut at any moment leaves each family in the source, the target or both.
+  auto writefamilies = [&](common::TextWriter& out) {
+    for (const TSpan& span : spans) {
+      for (const std::string& line : span.family) {
+        out.writeline(line);
+        if (options.headwordsonly) break;
+      }
     }
-  }
-  // The families reach the disk before the source loses them, so a power cut cannot lose both.
-  out.sync();
-  out.close();
-  common::syncfolder(files->target);
+  };
+  const common::TEncoding encoding = common::appendencoding(files->target, source.encoding);
+  if (plan.append)
+    common::appendtofile(files->target, writefamilies, encoding);
+  else
+    common::replacefile(files->target, writefamilies, encoding);
 
   if (plan.move) {
     // Each picked family leaves the source but for its comment and empty lines.
