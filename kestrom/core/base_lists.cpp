@@ -47,6 +47,7 @@ void readbaselists(TRunContext& rc) {
     const common::TTextLines text = common::readtext(basefilepath(rc, n));
     reportoutside(rc, text.report);
     readbasefile(rc, n, text.lines);
+    if (rc.control.stoprun) return;
   }
 }
 
@@ -104,6 +105,16 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
                       "ERROR", 1);
         --rc.counts.listmembers[list];
         continue;
+      }
+      if (family.famfreq > kMaxNodeCount - type.typefreq) {
+        // The family's count would wrap: the run stops, and its figures are never written.
+        writeprogress(rc,
+                      "Too many words: the family of \"" + head.word.str() +
+                          "\" occurs more than " + std::to_string(kMaxNodeCount) +
+                          " times, a count cannot go higher, cannot run",
+                      "ERROR", 0);
+        rc.control.stoprun = true;
+        return;
       }
       type.listnum = list;
       writenode(rc, type.nodenum, type);

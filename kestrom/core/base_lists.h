@@ -23,11 +23,13 @@ bool listswitchedon(const TRunContext& rc, int n);
 // when there is none (reading it then fails with the system's message).
 std::string basefilepath(const TRunContext& rc, int n);
 
-// Reads the base word files 1 to basefilecount that are switched on, in ascending order.
+// Reads the base word files 1 to basefilecount that are switched on, in ascending order, until
+// one stops the run.
 void readbaselists(TRunContext& rc);
 // Loads base list n from its lines: gives every type of the texts found in it the list number,
 // builds and inserts a family node per family that occurs in the texts, fills the per-list
-// counters. A family whose headword is a stop word goes to list 33.
+// counters. A family whose headword is a stop word goes to list 33. A family whose count would
+// pass kMaxNodeCount logs an ERROR line, sets rc.control.stoprun and ends the loading there.
 void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines);
 
 // Looks in directory for name + "." + any extension and offers to rename the first one found

@@ -80,15 +80,15 @@ class TNodeStore {
   bool peekkey(std::int32_t n, TNodeKey& key);
   // The record of node n, for a read the caller has counted already.
   void fetchnode(std::int32_t n, TWordNode& node, const char* whereami, int depth);
-  // Adds one token of file slot to node n where it is stored.
-  void countinplace(std::int32_t n, int slot) {
-    if (n > memlimit_) {
-      treefile_->count(static_cast<std::int64_t>(n) - memlimit_, slot);
-      return;
-    }
+  // Adds one token of file slot to node n where it is stored. False, with nothing changed, when
+  // its count is kMaxNodeCount already; a file slot holds no more than the count.
+  bool countinplace(std::int32_t n, int slot) {
+    if (n > memlimit_) return treefile_->count(static_cast<std::int64_t>(n) - memlimit_, slot);
     TWordNode& node = nodeblocks_[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
+    if (node.typefreq == kMaxNodeCount) return false;
     ++node.typefreq;
     ++node.filefreq[slot];
+    return true;
   }
   // The children and balance of node n.
   TNodeLinks readlinks(std::int32_t n, const char* whereami, int depth);

@@ -94,17 +94,16 @@ void addtotals(TProfile& profile, const TRunContext& rc) {
   for (int k = 1; k <= profile.lists; ++k) {
     TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
     list.tokens = rc.counts.listtokens[k];
-    list.types = rc.counts.listtypes[k];
-    list.families = rc.counts.listfams[k];
-    list.entries = rc.counts.listmembers[k] + rc.counts.listheads[k];
-    list.headwords = rc.counts.listheads[k];
+    // Types, families and entries are nodes or base list lines: they fit in 32 bits.
+    list.types = static_cast<std::int32_t>(rc.counts.listtypes[k]);
+    list.families = static_cast<std::int32_t>(rc.counts.listfams[k]);
+    list.entries = static_cast<std::int32_t>(rc.counts.listmembers[k] + rc.counts.listheads[k]);
+    list.headwords = static_cast<std::int32_t>(rc.counts.listheads[k]);
     listedtokens += list.tokens;
     listedtypes += list.types;
     families += list.families;
   }
-  // The 32-bit arithmetic of the counters is kept, so the figures match theirs to the byte.
-  profile.othertokens = rc.counts.totaltokens - static_cast<std::int32_t>(listedtokens) -
-                        rc.counts.listtokens[kStopList];
+  profile.othertokens = rc.counts.totaltokens - listedtokens - rc.counts.listtokens[kStopList];
   profile.totaltokens = rc.counts.totaltokens - rc.counts.listtokens[kStopList];
   profile.othertypes = rc.counts.othertypes;
   profile.totaltypes = listedtypes + rc.counts.othertypes;

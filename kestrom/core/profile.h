@@ -14,7 +14,7 @@
 namespace kestrom {
 
 struct TListProfile {
-  std::int32_t tokens = 0;
+  std::int64_t tokens = 0;
   std::int32_t types = 0;
   std::int32_t families = 0;
   std::int32_t entries = 0;  // members and heads of the base list
@@ -35,9 +35,9 @@ using TRangeTable = std::array<std::int32_t, kMaxCombinedFiles + 1>;
 struct TProfile {
   int lists = 0;
   std::array<TListProfile, kMaxBaseLists + 1> perlist{};  // 1..lists
-  std::int32_t othertokens = 0;
+  std::int64_t othertokens = 0;
   std::int32_t othertypes = 0;
-  std::int32_t totaltokens = 0;  // stop tokens excluded
+  std::int64_t totaltokens = 0;  // stop tokens excluded
   std::int64_t totaltypes = 0;
   std::int32_t totalfams = 0;
   // One entry per file column of the results: F1 ... Fn, or the one file of a batch run.

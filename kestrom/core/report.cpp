@@ -46,7 +46,7 @@ bool listwritten(const TRunContext& rc, int k) { return listswitchedon(rc, k); }
 }  // namespace
 
 void writesummary(const TProfile& profile, common::TextWriter& out) {
-  const std::int32_t totaltokens = profile.totaltokens;
+  const std::int64_t totaltokens = profile.totaltokens;
   const std::int64_t totaltypes = profile.totaltypes;
   for (int k = 1; k <= profile.lists; ++k) {
     const TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];

@@ -94,11 +94,13 @@ struct TTrees {
   bool typegrew = false, famgrew = false;
 };
 
-// What a run counts.
+// What a run counts. Tokens are counted in 64 bits, since a large corpus has more than 2^31 of
+// them; the per-list counters share one type, so that a run start clears them alike.
 struct TRunCounts {
-  std::int32_t totaltokens = 0, newtypes = 0, othertypes = 0;
+  std::int64_t totaltokens = 0;
+  std::int32_t newtypes = 0, othertypes = 0;
   // Indexed by list number 1 to 34 (index 0 unused).
-  std::array<std::int32_t, kNoList + 1> listtypes{}, listfams{}, listtokens{}, listmembers{},
+  std::array<std::int64_t, kNoList + 1> listtypes{}, listfams{}, listtokens{}, listmembers{},
       listheads{};
 };
 

@@ -53,6 +53,8 @@ std::string_view trimcontrols(std::string_view line) {
 }  // namespace
 
 void scanfile(TRunContext& rc, const std::string& name) {
+  // A run stopped by an earlier file scans no more.
+  if (rc.control.stoprun) return;
   common::LineReader reader(name);
   std::string_view line;
   if (reader.next(line) && iswordperfect(line)) {
@@ -69,30 +71,38 @@ void scanfile(TRunContext& rc, const std::string& name) {
   // Words are kept upper-cased and classed as such, so lines are cut without being copied.
   const common::TMappedTableLens upper(rc.settings.charclasses, common::kUpper1252.map);
 
-  std::int32_t linecount = 0;
-  std::int32_t wordcount = 0;
+  // A text of several gigabytes has more than 2^31 lines or words.
+  std::int64_t linecount = 0;
+  std::int64_t wordcount = 0;
   // Words go into the type tree in batches, each complete before any progress is logged.
   TTypeAdder adder(rc);
   TShortText& word = rc.control.curword;
-  while (reader.next(line)) {
-    line = trimcontrols(line);
-    ++linecount;
-    if (linecount % 1000 == 0) {
-      adder.flush();
-      writeprogress(rc, zeropad(std::to_string(linecount), 7) + ", ", "", -1);
+  try {
+    while (reader.next(line)) {
+      line = trimcontrols(line);
+      ++linecount;
+      if (linecount % 1000 == 0) {
+        adder.flush();
+        writeprogress(rc, zeropad(std::to_string(linecount), 7) + ", ", "", -1);
+      }
+      if (linecount % 5000 == 0) writeprogress(rc, "", "", 0);
+      if (line.empty() || line[0] == '#') continue;
+      std::size_t pos = 0;
+      while (const std::size_t len = common::cutword<TShortText::kMax, common::TLongRun::kSplit>(
+                 upper, line.data(), line.size(), pos, word.chars)) {
+        word.len = static_cast<std::uint8_t>(len);
+        ++rc.counts.totaltokens;
+        ++wordcount;
+        adder.add(word);
+      }
     }
-    if (linecount % 5000 == 0) writeprogress(rc, "", "", 0);
-    if (line.empty() || line[0] == '#') continue;
-    std::size_t pos = 0;
-    while (const std::size_t len = common::cutword<TShortText::kMax, common::TLongRun::kSplit>(
-               upper, line.data(), line.size(), pos, word.chars)) {
-      word.len = static_cast<std::uint8_t>(len);
-      ++rc.counts.totaltokens;
-      ++wordcount;
-      adder.add(word);
-    }
+    adder.flush();
+  } catch (const TCountLimitError& full) {
+    // A word's count would wrap: the run stops, and its figures are never written.
+    writeprogress(rc, full.what(), "ERROR", 0);
+    rc.control.stoprun = true;
+    return;
   }
-  adder.flush();
   if (rc.files.resultsfile) rc.files.resultsfile->endline();
   writeprogress(rc, " Number of lines: " + std::to_string(linecount), "", 0);
   const bool outside = reader.report().outside > 0;

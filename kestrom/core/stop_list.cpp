@@ -70,7 +70,7 @@ void processstopwords(TRunContext& rc) {
     node.listnum = kStopList;
     writenode(rc, n, node);
     --rc.counts.othertypes;
-    std::int32_t tokens = 0;
+    std::int64_t tokens = 0;
     for (int k = 1; k <= TFileFreqs::kSlots; ++k) tokens += node.filefreq[k];
     rc.counts.totaltokens -= tokens;
   }

@@ -156,13 +156,15 @@ void TreeFile::key(std::int64_t r, TNodeKey& key) {
                  entry.listnum, entry.typefreq};
 }
 
-void TreeFile::count(std::int64_t r, int slot) {
+bool TreeFile::count(std::int64_t r, int slot) {
   if (!indexed_) {
     TWordNode& node = record(r, true);
+    if (node.typefreq == kMaxNodeCount) return false;
     ++node.typefreq;
     ++node.filefreq[slot];
-    return;
+    return true;
   }
+  if (index_[static_cast<std::size_t>(r)].typefreq == kMaxNodeCount) return false;
   if (slot != countslot_) {
     settleall();
     countslot_ = slot;
@@ -171,6 +173,7 @@ void TreeFile::count(std::int64_t r, int slot) {
   if (!entry.counted && !entry.linkschanged) ++waitingrecords_;
   entry.counted = 1;
   ++entry.typefreq;
+  return true;
 }
 
 TNodeLinks TreeFile::links(std::int64_t r) {

@@ -55,8 +55,9 @@ class TreeFile {
   void write(std::int64_t record, const TWordNode& node);
   // The word, children and list number of a record written before.
   void key(std::int64_t record, TNodeKey& key);
-  // Adds one token of file slot to the record's counts.
-  void count(std::int64_t record, int slot);
+  // Adds one token of file slot to the record's counts; false, with nothing changed, when its
+  // count is kMaxNodeCount already.
+  bool count(std::int64_t record, int slot);
   // Asks the processor to fetch what key(record) will look at.
   void prefetchkey(std::int64_t record) const {
     if (indexed_ && static_cast<std::size_t>(record) < index_.size())

@@ -49,6 +49,9 @@ inline int compareword(const TShortText& a, const TShortText& b) {
   return compareword(a.view(), b.view());
 }
 
+// The highest count a node's 32-bit fields hold: a token more stops the run instead of wrapping.
+inline constexpr std::int32_t kMaxNodeCount = 2147483647;
+
 // Per input file token counts, slots 1 to 32.
 struct TFileFreqs {
   static constexpr int kSlots = 32;

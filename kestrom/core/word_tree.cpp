@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,8 +26,9 @@ int compareblockword(const TNodeStore& store, std::int32_t n, const TBlockKey& k
 }
 
 // A word found at node n after a path of memory and disk nodes gains one token in place.
-void countfound(TRunContext& rc, std::int32_t n, std::int32_t memory, std::int32_t disk) {
-  rc.store.countinplace(n, rc.control.curslot);
+void countfound(TRunContext& rc, std::int32_t n, std::int32_t memory, std::int32_t disk,
+                const TShortText& word) {
+  if (!rc.store.countinplace(n, rc.control.curslot)) throw TCountLimitError(word);
   // The recursive insertion reads every node on its path once and writes it back once.
   rc.store.countpath(memory, disk);
   rc.control.depth += memory + disk;
@@ -56,6 +58,7 @@ void insertwhole(TRunContext& rc, std::int32_t& root, const TShortText& word, bo
         ++rc.counts.newtypes;
       },
       [&](TWordNode& p, std::int32_t n) {
+        if (p.typefreq == kMaxNodeCount) throw TCountLimitError(word);
         ++p.typefreq;
         ++p.filefreq[rc.control.curslot];
         writenode(rc, n, p);
@@ -110,7 +113,7 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
       return insertwholereshaping(rc, root, word, grew, reshape);
     }
     if (order == 0) {
-      countfound(rc, n, memory, disk);
+      countfound(rc, n, memory, disk, word);
       grew = false;
       return false;
     }
@@ -227,6 +230,12 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
 }
 
 }  // namespace
+
+TCountLimitError::TCountLimitError(const TShortText& w)
+    : std::runtime_error("Too many words: the word \"" + w.str() + "\" occurs more than " +
+                         std::to_string(kMaxNodeCount) +
+                         " times, a count cannot go higher, cannot run"),
+      word(w) {}
 
 // One word's search in a batch.
 struct TTypeAdder::TSearch {
@@ -399,14 +408,17 @@ void TTypeAdder::flush() {
   }
 
   // In word order: a word found is counted where it is, unless a rotation since its search
-  // began moved the subtree that holds it.
-  for (int i = 0; i < count_; ++i) {
+  // began moved the subtree that holds it. The batch is emptied first: a count found full ends
+  // it part way, and what was counted must not be counted again.
+  const int waiting = count_;
+  count_ = 0;
+  for (int i = 0; i < waiting; ++i) {
     const TSearch& s = searches_[static_cast<std::size_t>(i)];
     const TShortText& word = words_[static_cast<std::size_t>(i)];
     const auto first = static_cast<unsigned char>(word.chars[0]);
     rc_.control.depth = 0;
     if (s.found && unmoved(word, s.stamp)) {
-      countfound(rc_, s.n, s.memory, s.disk);
+      countfound(rc_, s.n, s.memory, s.disk, word);
       rc_.trees.typegrew = false;
       remember(s, word);
       continue;
@@ -418,7 +430,6 @@ void TTypeAdder::flush() {
       log->ring[log->count++ % TRotationLog::kSize] = reshape;
     }
   }
-  count_ = 0;
 }
 
 void TTypeAdder::remember(const TSearch& s, const TShortText& word) {

@@ -5,22 +5,31 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "kestrom/core/run_context.h"
 
 namespace kestrom {
 
+// A token of word found its node's count at kMaxNodeCount already. It is thrown before anything
+// of that token is counted; what() is the line that stops the run.
+struct TCountLimitError : std::runtime_error {
+  explicit TCountLimitError(const TShortText& word);
+  TShortText word;
+};
+
 // Inserts word (1 to 30 characters, upper case) under root, or counts one more occurrence of
 // it in the filefreq slot rc.control.curslot. grew tells whether the tree under root grew in
-// height.
+// height. Throws TCountLimitError when the word's count is full.
 void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew);
 
 // Adds the words of the texts to the type tree as addtowrdlist does, word by word in the order
 // given, with rc.control.depth set to 0 before each word and rc.trees.typegrew as grew. Words wait
 // in a batch until it is full or flushed: their searches run side by side, so that their memory
 // accesses overlap, and the paths of frequent words are cached until a rotation may have moved
-// them.
+// them. A word whose count is full ends the flush with TCountLimitError; the words before it in
+// the batch are counted, it and those after it are not.
 class TTypeAdder {
  public:
   explicit TTypeAdder(TRunContext& rc);
