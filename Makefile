@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build programs run test fuzz clean
+.PHONY: all deps configure build programs run test unit sanitize fuzz clean
 
 all: build
 
@@ -28,13 +28,32 @@ run: programs
 	@$(BUILD)/bin/kestrom --dir examples --output $(BUILD)/examples --yes examples/texts/*.txt
 	@echo "Results: $(BUILD)/examples_kestrom.txt"
 
-test: build
+# Every test: the suite, the suite again under ASan and UBSan, and each fuzz target for a while.
+test: unit sanitize
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(CI_FUZZ_SECONDS)
+
+# The suite alone, for day-to-day work.
+unit: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS seconds.
+# The suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/; any
+# report fails the test that caused it.
+SANITIZE_BUILD ?= build-sanitize
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROM_SANITIZE=ON \
+	  > $(SANITIZE_BUILD).configure.log 2>&1 || { cat $(SANITIZE_BUILD).configure.log; exit 1; }
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) -- --no-print-directory
+	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=$(ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS)
+ASAN_OPTIONS ?= detect_stack_use_after_return=1:strict_string_checks=1
+
+# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS seconds; make test runs
+# each for CI_FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
+CI_FUZZ_SECONDS ?= 20
 fuzz: deps
 	@tools/fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD).configure.log
+	rm -rf $(BUILD) $(BUILD).configure.log $(SANITIZE_BUILD) $(SANITIZE_BUILD).configure.log \
+	  build-fuzz build-fuzz.configure.log

@@ -197,4 +197,19 @@ TEST(TextWriter, FileInMissingFolderRaisesIoError) {
   }
 }
 
+// A full disk fails the write that meets it, with the system's reason, however the buffer falls.
+TEST(TextWriter, FullDiskRaisesIoError) {
+  for (const std::size_t bytes : {std::size_t{10}, std::size_t{1} << 20}) {
+    SCOPED_TRACE(bytes);
+    try {
+      TextWriter out("/dev/full");
+      out.write(std::string(bytes, 'x'));
+      out.close();
+      ADD_FAILURE() << "no error";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.reason(), "No space left on device");
+    }
+  }
+}
+
 }  // namespace

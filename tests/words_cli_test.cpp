@@ -288,6 +288,25 @@ TEST_F(WordsCliTest, ResultsFileIsNotCountedAsAnInput) {
   }
 }
 
+TEST_F(WordsCliTest, RunOutOfMemoryExitsWithOne) {
+  // Under a 24 MB address space the program starts, but 300000 distinct words outgrow it.
+  auto limited = [](const std::string& args) {
+    return testing_support::runprogram(
+        "sh", "-c 'ulimit -v 24576 && exec \"" + std::string(WORDS_BIN) + "\" " + args + "'");
+  };
+  if (limited("--version").status != 0) GTEST_SKIP() << "the program does not start in 24 MB";
+  std::string text;
+  for (int n = 0; n < 300000; ++n) {
+    for (int k = 0, v = n; k < 4; ++k, v /= 26) text += static_cast<char>('a' + v % 26);
+    text += n % 10 == 9 ? "\r\n" : " ";
+  }
+  writefile("many.txt", text);
+  const Outcome o = limited("-q -o out.txt many.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "words: out of memory\n");
+  EXPECT_FALSE(exists("out_result.txt"));
+}
+
 // Every error line and message box reaches stderr, with a hint where it speaks of the window, and
 // -q changes nothing there.
 TEST_F(WordsCliTest, ErrorsReachStderrAlsoUnderQuiet) {

@@ -150,8 +150,11 @@ void runfiles(TRunContext& rc, TFolderLock& lock) {
       continue;
     }
     scanfile(rc, name);
+    // A count that cannot go higher stops the run; no results are written for it.
+    if (rc.control.stoprun) break;
     if (rc.options.optbatch) {
       endrun(rc);
+      if (rc.control.stoprun) break;
       closetempfiles(rc);
       startrun(rc);
       if (rc.control.stoprun) break;
@@ -185,6 +188,8 @@ void Process_filesClick(TRunContext& rc) {
 
 void endrun(TRunContext& rc) {
   if (rc.options.optanybase) readbaselists(rc);
+  // A family count that cannot go higher stops the run before anything is written or updated.
+  if (rc.control.stoprun) return;
   if (rc.options.optupdate) updatebaselists(rc);
   if (rc.options.optmarktexts) marktexts(rc, filestomark(rc));
   if (rc.options.optsortrange)
