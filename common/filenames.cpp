@@ -89,6 +89,26 @@ bool samefile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+namespace {
+std::optional<std::pair<unsigned long long, unsigned long long>> fileid(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::pair<unsigned long long, unsigned long long>{st.st_dev, st.st_ino};
+}
+}  // namespace
+
+void TFileSet::add(const std::string& path) {
+  if (const auto id = fileid(path)) {
+    const auto at = std::lower_bound(ids_.begin(), ids_.end(), *id);
+    if (at == ids_.end() || *at != *id) ids_.insert(at, *id);
+  }
+}
+
+bool TFileSet::contains(const std::string& path) const {
+  const auto id = fileid(path);
+  return id && std::binary_search(ids_.begin(), ids_.end(), *id);
+}
+
 std::string linktarget(const std::string& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;

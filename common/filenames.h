@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,18 @@ std::string currentdir();
 // Whether a and b name one file (the same device and inode), whatever the names; false when
 // either does not exist.
 bool samefile(const std::string& a, const std::string& b);
+
+// A set of files by identity (device and inode), for asking whether a name is one of them.
+class TFileSet {
+ public:
+  // Adds the file path names; a path that does not exist adds nothing.
+  void add(const std::string& path);
+  bool contains(const std::string& path) const;
+  void clear() { ids_.clear(); }
+
+ private:
+  std::vector<std::pair<unsigned long long, unsigned long long>> ids_;  // sorted
+};
 
 // The file a symbolic link path finally points to, as a path; path itself when it is no link
 // (or a broken one).

@@ -11,6 +11,7 @@
 
 #include "common/charclasses.h"
 #include "common/encoding.h"
+#include "common/filenames.h"
 #include "common/textfile.h"
 #include "kestrom/core/node_store.h"
 #include "kestrom/core/screen.h"
@@ -82,6 +83,8 @@ struct TRunControl {
   int curslot = 1;  // filefreq slot of the file being scanned
   // The inputs this press left out (missing, unreadable, a folder), in the order met.
   std::vector<TSkippedInput> skipped;
+  // The texts and base word files of the run, which nothing the run writes may replace.
+  common::TFileSet inputs;
   // A file the run should have changed was left as it was (a base list whose update failed); the
   // run went on, but it did not do all it was asked.
   bool failed = false;

@@ -133,6 +133,7 @@ void runfiles(TRunContext& rc, TFolderLock& lock) {
   }
   startrun(rc);
   checkinputfiles(rc);
+  noteinputs(rc);
   if (!rc.control.stoprun && !rc.options.optbatch &&
       rc.screen.inputlines().size() > static_cast<std::size_t>(kMaxCombinedFiles))
     stopwith(rc, "A combined run takes at most " + std::to_string(kMaxCombinedFiles) +
@@ -296,13 +297,15 @@ void checkinputfiles(TRunContext& rc) {
 }
 
 bool readsfile(const TRunContext& rc, const std::string& path) {
-  std::vector<std::string> inputs = rc.screen.inputlines();
+  return rc.control.inputs.contains(path);
+}
+
+void noteinputs(TRunContext& rc) {
+  rc.control.inputs.clear();
+  for (const std::string& line : rc.screen.inputlines()) rc.control.inputs.add(line);
   if (rc.options.optanybase)
     for (int k = 1; k <= rc.settings.basefilecount; ++k)
-      if (auto found = findbasefile(rc, k)) inputs.push_back(*found);
-  return std::any_of(inputs.begin(), inputs.end(), [&path](const std::string& input) {
-    return input == path || common::samefile(input, path);
-  });
+      if (auto found = findbasefile(rc, k)) rc.control.inputs.add(*found);
 }
 
 bool nextinputfile(TRunContext& rc, std::string& name, int& index) {

@@ -28,8 +28,9 @@ void closetempfiles(TRunContext& rc);
 // Logs and removes input lines that name no file, a folder, a file that cannot be read or the
 // results file, recording each in rc.control.skipped; sets stoprun when none is left.
 void checkinputfiles(TRunContext& rc);
-// Whether path names a file the run reads (a text or a base word file), by name or as the same
-// file under another name or link.
+// Notes the files of the run's inputs (texts and base word files) in rc.control.inputs.
+void noteinputs(TRunContext& rc);
+// Whether path names one of the files noted by noteinputs, under whatever name or link.
 bool readsfile(const TRunContext& rc, const std::string& path);
 // name receives input line index (0-based) and index advances; false when none is left.
 bool nextinputfile(TRunContext& rc, std::string& name, int& index);
