@@ -43,9 +43,9 @@ sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROM_SANITIZE=ON \
 	  > $(SANITIZE_BUILD).configure.log 2>&1 || { cat $(SANITIZE_BUILD).configure.log; exit 1; }
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) -- --no-print-directory
-	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=$(ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS)
-ASAN_OPTIONS ?= detect_stack_use_after_return=1:strict_string_checks=1
+	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+SANITIZE_ASAN_OPTIONS ?= detect_stack_use_after_return=1:strict_string_checks=1
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS seconds; make test runs
 # each for CI_FUZZ_SECONDS.
