@@ -69,8 +69,7 @@ int openworkfile(const std::string& path) {
     problem = kNotRegular;
   else if (st.st_nlink > 1)
     problem = "has other links, not written through";
-  else if (::ftruncate(fd, 0) != 0 ||
-           ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+  else if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
     problem = std::strerror(errno);
   if (problem.empty()) return fd;
   ::close(fd);
@@ -178,7 +177,8 @@ bool LineReader::next(std::string_view& line) {
       // A CR before the first LF ends the line; one that ends the buffer waits for the next
       // byte, which says whether it is CR LF.
       const char* end = lf != nullptr ? static_cast<const char*>(lf) : start + avail;
-      const void* cr = std::memchr(start + scanned, '\r', static_cast<std::size_t>(end - (start + scanned)));
+      const void* cr =
+          std::memchr(start + scanned, '\r', static_cast<std::size_t>(end - (start + scanned)));
       if (cr != nullptr) {
         const auto at = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
         if (at + 1 == avail && !eof_) {
@@ -250,8 +250,7 @@ TextWriter::TextWriter(const std::string& path, bool append, TEncoding encoding)
                         O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666),
                  encoding) {}
 
-TextWriter::TextWriter(const std::string& path, int fd, TEncoding encoding)
-    : path_(path), fd_(fd) {
+TextWriter::TextWriter(const std::string& path, int fd, TEncoding encoding) : path_(path), fd_(fd) {
   if (fd_ < 0) throw IoError(path, errno);
   buf_.reserve(kWriteChunk);
   struct stat st;

@@ -334,7 +334,8 @@ bool openresults(TRunContext& rc) {
     }
     // Never asked: a file the run reads is not replaced, whatever the answer.
     if (readsfile(rc, name)) {
-      skipinput(rc, input, "its results file " + common::shownname(name) + " is a file the run reads",
+      skipinput(rc, input,
+                "its results file " + common::shownname(name) + " is a file the run reads",
                 common::shownname(input) + " has the results file " + common::shownname(name) +
                     ", which the run reads, skipped");
       return false;
