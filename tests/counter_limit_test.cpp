@@ -161,6 +161,29 @@ INSTANTIATE_TEST_SUITE_P(Places, WordCountLimitTest,
                            return std::string(info.param.name);
                          });
 
+// A long text stops at its first line while the lines after it are still being cut: the cutting
+// ends with the scan, and nothing after the full word is counted.
+TEST(WordCountLimitLongTextTest, StopsWhileTheRestIsBeingCut) {
+  Harness h;
+  kestrom::TRunContext& rc = h.rc;
+  testing_support::emptystore(rc);
+  rc.control.fileindex = 1;
+  kestrom::loadcharclasses(rc);
+  writefile("seed.txt", "the\n");
+  kestrom::scanfile(rc, "seed.txt");
+  TWordNode the = testing_support::findnode(rc, rc.trees.typeroots, "THE");
+  the.typefreq = the.filefreq[1] = kMaxNodeCount;
+  kestrom::writenode(rc, the.nodenum, the);
+
+  std::string text = "the start\n";
+  for (int i = 0; i < 200000; ++i) text += "more words here\n";
+  writefile("long.txt", text);
+  kestrom::scanfile(rc, "long.txt");
+  EXPECT_TRUE(rc.control.stoprun);
+  EXPECT_EQ(testing_support::findnode(rc, rc.trees.typeroots, "START").nodenum, -1);
+  EXPECT_EQ(testing_support::findnode(rc, rc.trees.typeroots, "MORE").nodenum, -1);
+}
+
 // A family's count is the sum of its types': one that would pass the limit stops the run, and
 // its family node is never made; one that reaches it exactly is kept.
 TEST(FamilyCountLimitTest, StopsTheRunBeforeTheFamilyCountWraps) {

@@ -1,6 +1,15 @@
 // Word scanner and the scan of an input file.
 #include "kestrom/core/scanner.h"
 
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 #include "common/codepage.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
@@ -50,6 +59,152 @@ std::string_view trimcontrols(std::string_view line) {
   return line;
 }
 
+// Where progress is logged: before word `word` of a chunk, once `lines` lines have been read.
+struct TProgressMark {
+  std::size_t word;
+  std::int64_t lines;
+};
+
+// Words of consecutive lines of a text, in order, with the progress points among them.
+struct TCutChunk {
+  static constexpr std::size_t kWords = 8192;
+  std::vector<TShortText> words;
+  std::vector<TProgressMark> marks;
+  bool last = false;             // the text ends with this chunk
+  std::exception_ptr error;      // reading failed after the chunk's words
+};
+
+// Reads a text's lines and cuts them into upper-case words, a chunk at a time.
+class TTextCutter {
+ public:
+  TTextCutter(common::LineReader& reader, const common::TCharClasses& classes)
+      : reader_(reader), upper_(classes, common::kUpper1252.map) {}
+
+  // Fills chunk with the words of the next lines, up to about kWords of them.
+  void cut(TCutChunk& chunk) {
+    chunk.words.clear();
+    chunk.marks.clear();
+    chunk.last = false;
+    chunk.error = nullptr;
+    try {
+      std::string_view line;
+      while (chunk.words.size() < TCutChunk::kWords) {
+        if (!reader_.next(line)) {
+          chunk.last = true;
+          break;
+        }
+        line = trimcontrols(line);
+        ++lines_;
+        if (lines_ % 1000 == 0) chunk.marks.push_back({chunk.words.size(), lines_});
+        if (line.empty() || line[0] == '#') continue;
+        // Words are kept upper-cased and classed as such, so lines are cut without being copied.
+        std::size_t pos = 0;
+        TShortText word;
+        while (const std::size_t len = common::cutword<TShortText::kMax, common::TLongRun::kSplit>(
+                   upper_, line.data(), line.size(), pos, word.chars)) {
+          word.len = static_cast<std::uint8_t>(len);
+          chunk.words.push_back(word);
+        }
+      }
+    } catch (...) {
+      chunk.error = std::current_exception();
+      chunk.last = true;
+    }
+    words_ += static_cast<std::int64_t>(chunk.words.size());
+  }
+  std::int64_t lines() const { return lines_; }
+  std::int64_t words() const { return words_; }
+
+ private:
+  common::LineReader& reader_;
+  const common::TMappedTableLens upper_;
+  std::int64_t lines_ = 0;
+  std::int64_t words_ = 0;
+};
+
+// Hands the chunks of a cutter over in order. With a second processor the cutter runs ahead on
+// a thread of its own, a few chunks at most, while the caller puts the words into the trees;
+// with one, each chunk is cut when it is taken.
+class TChunkQueue {
+ public:
+  explicit TChunkQueue(TTextCutter& cutter) : cutter_(cutter) {
+    for (TCutChunk& chunk : pool_) chunk.words.reserve(TCutChunk::kWords + TShortText::kMax);
+    if (std::thread::hardware_concurrency() < 2) return;
+    for (TCutChunk& chunk : pool_) free_.push_back(&chunk);
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      // No thread to be had (a limit on processes or memory): the chunks are cut when taken.
+      free_.clear();
+    }
+  }
+  ~TChunkQueue() { finish(); }
+  TChunkQueue(const TChunkQueue&) = delete;
+  TChunkQueue& operator=(const TChunkQueue&) = delete;
+
+  // The next chunk, to be given back once its words are taken.
+  TCutChunk& take() {
+    if (!thread_.joinable()) {
+      cutter_.cut(pool_[0]);
+      return pool_[0];
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !ready_.empty(); });
+    TCutChunk* chunk = ready_.front();
+    ready_.pop_front();
+    return *chunk;
+  }
+  void give(TCutChunk& chunk) {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      free_.push_back(&chunk);
+    }
+    changed_.notify_all();
+  }
+  // Stops the cutter, when it has not ended by itself, and waits for it.
+  void finish() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      TCutChunk* chunk;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return stop_ || !free_.empty(); });
+        if (stop_) return;
+        chunk = free_.front();
+        free_.pop_front();
+      }
+      cutter_.cut(*chunk);
+      const bool last = chunk->last;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ready_.push_back(chunk);
+      }
+      changed_.notify_all();
+      if (last) return;
+    }
+  }
+
+  TTextCutter& cutter_;
+  std::array<TCutChunk, 4> pool_;
+  std::deque<TCutChunk*> free_;
+  std::deque<TCutChunk*> ready_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
 }  // namespace
 
 void scanfile(TRunContext& rc, const std::string& name) {
@@ -68,33 +223,34 @@ void scanfile(TRunContext& rc, const std::string& name) {
   writeprogress(rc, "Processing file: " + common::shownname(name), "", 1);
   rc.control.curslot = rc.options.optbatch ? 1 : rc.control.fileindex;
 
-  // Words are kept upper-cased and classed as such, so lines are cut without being copied.
-  const common::TMappedTableLens upper(rc.settings.charclasses, common::kUpper1252.map);
-
-  // A text of several gigabytes has more than 2^31 lines or words.
-  std::int64_t linecount = 0;
-  std::int64_t wordcount = 0;
+  TTextCutter cutter(reader, rc.settings.charclasses);
+  TChunkQueue queue(cutter);
   // Words go into the type tree in batches, each complete before any progress is logged.
   TTypeAdder adder(rc);
-  TShortText& word = rc.control.curword;
   try {
-    while (reader.next(line)) {
-      line = trimcontrols(line);
-      ++linecount;
-      if (linecount % 1000 == 0) {
-        adder.flush();
-        writeprogress(rc, zeropad(std::to_string(linecount), 7) + ", ", "", -1);
+    for (;;) {
+      TCutChunk& chunk = queue.take();
+      std::size_t next = 0;
+      auto addupto = [&](std::size_t end) {
+        for (; next < end; ++next) {
+          ++rc.counts.totaltokens;
+          adder.add(chunk.words[next]);
+        }
+      };
+      for (const TProgressMark& mark : chunk.marks) {
+        addupto(mark.word);
+        if (mark.lines % 1000 == 0) {
+          adder.flush();
+          writeprogress(rc, zeropad(std::to_string(mark.lines), 7) + ", ", "", -1);
+        }
+        if (mark.lines % 5000 == 0) writeprogress(rc, "", "", 0);
       }
-      if (linecount % 5000 == 0) writeprogress(rc, "", "", 0);
-      if (line.empty() || line[0] == '#') continue;
-      std::size_t pos = 0;
-      while (const std::size_t len = common::cutword<TShortText::kMax, common::TLongRun::kSplit>(
-                 upper, line.data(), line.size(), pos, word.chars)) {
-        word.len = static_cast<std::uint8_t>(len);
-        ++rc.counts.totaltokens;
-        ++wordcount;
-        adder.add(word);
-      }
+      addupto(chunk.words.size());
+      if (!chunk.words.empty()) rc.control.curword = chunk.words.back();
+      if (chunk.error) std::rethrow_exception(chunk.error);
+      const bool last = chunk.last;
+      queue.give(chunk);
+      if (last) break;
     }
     adder.flush();
   } catch (const TCountLimitError& full) {
@@ -103,6 +259,10 @@ void scanfile(TRunContext& rc, const std::string& name) {
     rc.control.stoprun = true;
     return;
   }
+  queue.finish();
+  // A text of several gigabytes has more than 2^31 lines or words.
+  const std::int64_t linecount = cutter.lines();
+  const std::int64_t wordcount = cutter.words();
   if (rc.files.resultsfile) rc.files.resultsfile->endline();
   writeprogress(rc, " Number of lines: " + std::to_string(linecount), "", 0);
   const bool outside = reader.report().outside > 0;
