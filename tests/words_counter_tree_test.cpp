@@ -39,6 +39,27 @@ Lines freqlist(TCounterTrees& t) {
   return c.lines;
 }
 
+// Counts words in batches as a counting run does, then settles the tree.
+void addbatched(TCounterTrees& t, const std::vector<std::string>& words) {
+  words::TWordBatch batch;
+  for (const std::string& w : words) {
+    batch.add(w);
+    if (batch.full()) words::addwords(t, batch);
+  }
+  words::addwords(t, batch);
+  words::settlewords(t);
+}
+
+// The lists a plain map of counts gives: word order, and largest count first with equal counts in
+// word order.
+std::pair<Lines, Lines> plainlists(const std::map<std::string, int>& counts) {
+  Lines alpha(counts.begin(), counts.end());
+  Lines freq = alpha;
+  std::stable_sort(freq.begin(), freq.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  return {alpha, freq};
+}
+
 std::string word(const TCounterNode* n) { return n ? std::string(n->word.view()) : "-"; }
 
 // Height of the subtree; checks order, balance fields and the height rule on the way.
@@ -200,6 +221,65 @@ TEST(CounterTree, ResetStartsFromEmptyTrees) {
   EXPECT_EQ(t.uniquewords, 0);
   add(t, "THE");
   EXPECT_EQ(freqlist(t), (Lines{{"THE", 1}}));
+}
+
+// Batches find known words through the index (which grows many times here), leave new ones to
+// settlewords, and end with the same tree and lists as a plain map of counts.
+TEST(CounterTree, BatchedWordsCountAsAPlainMap) {
+  std::mt19937 random(11);
+  auto randomword = [&random](std::size_t shortest, std::size_t longest, int letters) {
+    std::string w(shortest + random() % (longest - shortest + 1), 'A');
+    for (char& ch : w) ch = static_cast<char>('A' + random() % letters);
+    return w;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> tokens;
+  };
+  std::vector<Case> cases(3);
+  cases[0].what = "a vocabulary of 60000 words, most repeated";
+  for (int i = 0; i < 60000; ++i) cases[0].tokens.push_back(randomword(1, 12, 26));
+  for (int i = 0; i < 140000; ++i)
+    cases[0].tokens.push_back(cases[0].tokens[random() % cases[0].tokens.size()]);
+  cases[1].what = "words that differ only past their first 8 bytes or past 40";
+  for (int i = 0; i < 20000; ++i) cases[1].tokens.push_back("ABCDEFGH" + randomword(0, 36, 3));
+  cases[2].what = "short words, one token each";
+  for (int i = 0; i < 30000; ++i) cases[2].tokens.push_back(randomword(1, 4, 26));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, int> counts;
+    for (const std::string& w : c.tokens) ++counts[w.substr(0, words::kMaxWordLength)];
+    TCounterTrees t;
+    addbatched(t, c.tokens);
+    checkavl(t.wordroot);
+    const auto [alpha, freq] = plainlists(counts);
+    EXPECT_EQ(alphalist(t), alpha);
+    EXPECT_EQ(freqlist(t), freq);
+    EXPECT_EQ(t.uniquewords, static_cast<int>(counts.size()));
+  }
+}
+
+// Single words and batches take turns on one tree: each finds the words the other added, before
+// and after the tree settles and the frequency order is built.
+TEST(CounterTree, SingleAndBatchedAddsFindEachOthersWords) {
+  TCounterTrees t;
+  std::map<std::string, int> counts;
+  const std::vector<std::vector<std::string>> rounds = {
+      {"THE", "CAT", "SAT", "THE"}, {"CAT", "MAT", "THE"}, {"ON", "MAT", "SAT", "A"}, {"A", "ON"}};
+  for (std::size_t r = 0; r < rounds.size(); ++r) {
+    SCOPED_TRACE(r);
+    for (const std::string& w : rounds[r]) ++counts[w];
+    if (r % 2 == 0) {
+      addbatched(t, rounds[r]);
+    } else {
+      for (const std::string& w : rounds[r]) add(t, w);
+    }
+    checkavl(t.wordroot);
+    const auto [alpha, freq] = plainlists(counts);
+    EXPECT_EQ(alphalist(t), alpha);
+    EXPECT_EQ(freqlist(t), freq);
+    EXPECT_EQ(t.uniquewords, static_cast<int>(counts.size()));
+  }
 }
 
 // A count tree deeper than 2^31 tokens can make one (k distinct counts need k(k+1)/2 tokens):

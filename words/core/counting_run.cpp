@@ -101,14 +101,17 @@ void writeheader(const TRunContext& rc, common::TextWriter& out, bool csv) {
 // Counts the words of one open input file. False when a token more than rc.maxtokens allows
 // was met; the tokens before it are counted.
 bool countfile(TRunContext& rc, common::LineReader& reader) {
-  TCounterTrees& trees = rc.trees;
+  // The tokens go to the tree in batches, whose lookups overlap; the last batch is counted at
+  // the end, also when the limit ends the file early.
+  TWordBatch batch;
   bool full = false;
   auto count = [&](std::string_view word) {
     if (rc.totaltokens >= rc.maxtokens) {
       full = true;
       return;
     }
-    addword(trees, trees.wordroot, word, trees.grew);
+    batch.add(word);
+    if (batch.full()) addwords(rc.trees, batch);
     ++rc.totaltokens;
     if (rc.totaltokens % kStatusEvery == 0)
       rc.screen.setstatus("Words Counted: " + std::to_string(rc.totaltokens));
@@ -116,9 +119,10 @@ bool countfile(TRunContext& rc, common::LineReader& reader) {
   std::string_view line;
   while (reader.next(line)) {
     scanline(line, rc.charclasses, count);
-    if (full) return false;
+    if (full) break;
   }
-  return true;
+  addwords(rc.trees, batch);
+  return !full;
 }
 
 // The results file is written to "NAME.tmp-PID" beside it and renamed over NAME only once it is
@@ -312,6 +316,7 @@ bool countwords(TRunContext& rc) {
     return false;
   }
 
+  settlewords(rc.trees);
   screen.addmemoline("... count finished!");
   screen.addmemoline("Number of unique words: " + std::to_string(rc.trees.uniquewords));
   screen.addmemoline("Memory in use: " + std::to_string(common::memoryinuse()));
