@@ -114,22 +114,22 @@ inline std::uint32_t hashbuffered(const char (&text)[kMaxWordLength], std::size_
 }
 
 // Puts a slot into a table with room for it, at the first free place from its hash on.
-inline void place(std::vector<TWordIndex::TSlot>& slots, TWordIndex::TSlot slot) {
-  const std::size_t mask = slots.size() - 1;
+inline void place(std::vector<TWordIndex::TSlot>& places, TWordIndex::TSlot slot) {
+  const std::size_t mask = places.size() - 1;
   std::size_t at = slot.hash & mask;
-  while (slots[at].ref != 0) at = (at + 1) & mask;
-  slots[at] = slot;
+  while (places[at].ref != 0) at = (at + 1) & mask;
+  places[at] = slot;
 }
 
 // Makes room for one more slot: the table doubles when it would be more than 3/4 full.
 void makeroom(TWordIndex& index) {
   constexpr std::size_t kFirstSlots = 1024;
-  if ((index.used + 1) * 4 <= index.slots.size() * 3) return;
-  std::vector<TWordIndex::TSlot> grown(index.slots.empty() ? kFirstSlots : index.slots.size() * 2,
+  if ((index.used + 1) * 4 <= index.places.size() * 3) return;
+  std::vector<TWordIndex::TSlot> grown(index.places.empty() ? kFirstSlots : index.places.size() * 2,
                                        TWordIndex::TSlot{0, 0});
-  for (const TWordIndex::TSlot& slot : index.slots)
+  for (const TWordIndex::TSlot& slot : index.places)
     if (slot.ref != 0) place(grown, slot);
-  index.slots = std::move(grown);
+  index.places = std::move(grown);
 }
 
 // The balanced insertion of a word known to be cut to 40 characters.
@@ -222,9 +222,9 @@ void fillindex(TCounterTrees& trees) {
   if (index.used == words) return;
   std::size_t size = 1024;
   while (size * 3 < (words + 1) * 4) size *= 2;
-  index.slots.assign(size, TWordIndex::TSlot{0, 0});
+  index.places.assign(size, TWordIndex::TSlot{0, 0});
   trees.wordnodes.each([&index](const TCounterNode& node, std::uint32_t ref) {
-    place(index.slots, {hashword(node.word.view()), ref});
+    place(index.places, {hashword(node.word.view()), ref});
   });
   index.used = words;
 }
@@ -234,10 +234,10 @@ void fillindex(TCounterTrees& trees) {
 void addhashed(TCounterTrees& trees, TCounterNode*& link, std::string_view word, std::uint32_t hash,
                bool& grew, bool intree) {
   TWordIndex& index = trees.index;
-  if (!index.slots.empty()) {
-    const std::size_t mask = index.slots.size() - 1;
+  if (!index.places.empty()) {
+    const std::size_t mask = index.places.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-      const TWordIndex::TSlot slot = index.slots[at];
+      const TWordIndex::TSlot slot = index.places[at];
       if (slot.ref == 0) break;
       if (slot.hash != hash) continue;
       TCounterNode* node = trees.wordnodes.node(slot.ref);
@@ -262,7 +262,7 @@ void addhashed(TCounterTrees& trees, TCounterNode*& link, std::string_view word,
     trees.unsettled = true;
   }
   makeroom(index);
-  place(index.slots, {hash, trees.wordnodes.lastref()});
+  place(index.places, {hash, trees.wordnodes.lastref()});
   ++index.used;
 }
 
@@ -316,15 +316,15 @@ void TWordBatch::add(std::string_view word) {
 void addwords(TCounterTrees& trees, TWordBatch& batch) {
   fillindex(trees);
   std::uint32_t hashes[TWordBatch::kSize];
-  const std::vector<TWordIndex::TSlot>& slots = trees.index.slots;
-  const std::size_t mask = slots.size() - 1;
+  const std::vector<TWordIndex::TSlot>& places = trees.index.places;
+  const std::size_t mask = places.size() - 1;
   for (std::size_t i = 0; i < batch.size; ++i) {
     hashes[i] = hashbuffered(batch.text[i], batch.length[i]);
-    if (!slots.empty()) __builtin_prefetch(&slots[hashes[i] & mask]);
+    if (!places.empty()) __builtin_prefetch(&places[hashes[i] & mask]);
   }
-  if (!slots.empty()) {
+  if (!places.empty()) {
     for (std::size_t i = 0; i < batch.size; ++i) {
-      const TWordIndex::TSlot slot = slots[hashes[i] & mask];
+      const TWordIndex::TSlot slot = places[hashes[i] & mask];
       if (slot.ref != 0 && slot.hash == hashes[i])
         __builtin_prefetch(trees.wordnodes.node(slot.ref), 1);
     }

@@ -84,7 +84,7 @@ struct TWordIndex {
     std::uint32_t hash;
     std::uint32_t ref;  // TWordNodeArena reference; 0 for an empty slot
   };
-  std::vector<TSlot> slots;  // a power of two of them, or none before the first word
+  std::vector<TSlot> places;  // a power of two of them, or none before the first word
   std::size_t used = 0;
 };
 
