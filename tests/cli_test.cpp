@@ -208,16 +208,10 @@ TEST_F(CliTest, FailedListUpdateExitsWithOne) {
 TEST_F(CliTest, RunOutOfMemoryExitsWithOne) {
   // Under a 16 MB address space the program starts, but 200000 distinct words outgrow the store.
   auto limited = [](const std::string& args) {
-    return testing_support::runprogram(
-        "sh", "-c 'ulimit -v 16384 && exec \"" + std::string(KESTROM_BIN) + "\" " + args + "'");
+    return testing_support::runlimited(KESTROM_BIN, 16384, args);
   };
   if (limited("--version").status != 0) GTEST_SKIP() << "the program does not start in 16 MB";
-  std::string text;
-  for (int n = 0; n < 200000; ++n) {
-    for (int k = 0, v = n; k < 4; ++k, v /= 26) text += static_cast<char>('A' + v % 26);
-    text += n % 10 == 9 ? "\r\n" : " ";
-  }
-  writefile("many.txt", text);
+  writefile("many.txt", testing_support::distinctwords(200000, 4, 'A'));
   Outcome o = limited("-q -o out many.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "kestrom: out of memory\n");

@@ -82,6 +82,20 @@ Outcome runprogram(const std::string& binary, const std::string& args) {
   return o;
 }
 
+Outcome runlimited(const std::string& binary, int kib, const std::string& args) {
+  return runprogram("sh", "-c 'ulimit -v " + std::to_string(kib) + " && exec \"" + binary +
+                              "\" " + args + "'");
+}
+
+std::string distinctwords(int count, int letters, char first) {
+  std::string text;
+  for (int n = 0; n < count; ++n) {
+    for (int k = 0, v = n; k < letters; ++k, v /= 26) text += static_cast<char>(first + v % 26);
+    text += n % 10 == 9 ? "\r\n" : " ";
+  }
+  return text;
+}
+
 void emptystore(kestrom::TRunContext& rc) {
   rc.trees.typeroots.clear();
   rc.trees.famroots.clear();

@@ -44,6 +44,12 @@ struct Outcome {
 // Runs binary with args (shell words) in the current directory, stdin not a terminal.
 Outcome runprogram(const std::string& binary, const std::string& args);
 
+// runprogram under an address-space limit of kib KiB (ulimit -v).
+Outcome runlimited(const std::string& binary, int kib, const std::string& args);
+// count distinct words of the given number of letters from first on ("aaaa baaa ..."), ten to a
+// CR LF line.
+std::string distinctwords(int count, int letters, char first);
+
 // Empty trees and an empty store as a run starts them, its overflow file in the current
 // directory, without the run's other files; filefreq slot 1.
 void emptystore(kestrom::TRunContext& rc);

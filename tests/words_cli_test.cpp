@@ -291,16 +291,10 @@ TEST_F(WordsCliTest, ResultsFileIsNotCountedAsAnInput) {
 TEST_F(WordsCliTest, RunOutOfMemoryExitsWithOne) {
   // Under a 24 MB address space the program starts, but a million distinct words outgrow it.
   auto limited = [](const std::string& args) {
-    return testing_support::runprogram(
-        "sh", "-c 'ulimit -v 24576 && exec \"" + std::string(WORDS_BIN) + "\" " + args + "'");
+    return testing_support::runlimited(WORDS_BIN, 24576, args);
   };
   if (limited("--version").status != 0) GTEST_SKIP() << "the program does not start in 24 MB";
-  std::string text;
-  for (int n = 0; n < 1000000; ++n) {
-    for (int k = 0, v = n; k < 5; ++k, v /= 26) text += static_cast<char>('a' + v % 26);
-    text += n % 10 == 9 ? "\r\n" : " ";
-  }
-  writefile("many.txt", text);
+  writefile("many.txt", testing_support::distinctwords(1000000, 5, 'a'));
   const Outcome o = limited("-q -o out.txt many.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "words: out of memory\n");
