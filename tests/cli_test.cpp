@@ -369,7 +369,8 @@ TEST_F(CliTest, KillAtAnyMomentLeavesEachListOldOrNew) {
       std::vector<bool> changed;
       for (const std::string& f : c.files) {
         const std::string now = exists(f) ? readfile(f) : "(none)";
-        EXPECT_TRUE(now == before[f] || now == after[f]) << f << " cut short, kill " << i;
+        EXPECT_TRUE(now == before[f] || now == after[f]) << f << " cut short, kill " << i << ": " << now.size() << " bytes, old "
+                                                   << before[f].size() << ", new " << after[f].size();
         changed.push_back(now != before[f]);
       }
       // A moved family has left the source only once the target holds it.

@@ -1,15 +1,10 @@
 // Word scanner and the scan of an input file.
 #include "kestrom/core/scanner.h"
 
-#include <array>
-#include <condition_variable>
-#include <deque>
 #include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "common/chunk_queue.h"
 #include "common/codepage.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
@@ -83,6 +78,7 @@ class TTextCutter {
   // Fills chunk with the words of the next lines, up to about kWords of them.
   void cut(TCutChunk& chunk) {
     chunk.words.clear();
+    chunk.words.reserve(TCutChunk::kWords + TShortText::kMax);
     chunk.marks.clear();
     chunk.last = false;
     chunk.error = nullptr;
@@ -122,89 +118,6 @@ class TTextCutter {
   std::int64_t words_ = 0;
 };
 
-// Hands the chunks of a cutter over in order. With a second processor the cutter runs ahead on
-// a thread of its own, a few chunks at most, while the caller puts the words into the trees;
-// with one, each chunk is cut when it is taken.
-class TChunkQueue {
- public:
-  explicit TChunkQueue(TTextCutter& cutter) : cutter_(cutter) {
-    for (TCutChunk& chunk : pool_) chunk.words.reserve(TCutChunk::kWords + TShortText::kMax);
-    if (std::thread::hardware_concurrency() < 2) return;
-    for (TCutChunk& chunk : pool_) free_.push_back(&chunk);
-    try {
-      thread_ = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-      // No thread to be had (a limit on processes or memory): the chunks are cut when taken.
-      free_.clear();
-    }
-  }
-  ~TChunkQueue() { finish(); }
-  TChunkQueue(const TChunkQueue&) = delete;
-  TChunkQueue& operator=(const TChunkQueue&) = delete;
-
-  // The next chunk, to be given back once its words are taken.
-  TCutChunk& take() {
-    if (!thread_.joinable()) {
-      cutter_.cut(pool_[0]);
-      return pool_[0];
-    }
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !ready_.empty(); });
-    TCutChunk* chunk = ready_.front();
-    ready_.pop_front();
-    return *chunk;
-  }
-  void give(TCutChunk& chunk) {
-    if (!thread_.joinable()) return;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      free_.push_back(&chunk);
-    }
-    changed_.notify_all();
-  }
-  // Stops the cutter, when it has not ended by itself, and waits for it.
-  void finish() {
-    if (!thread_.joinable()) return;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-
- private:
-  void run() {
-    for (;;) {
-      TCutChunk* chunk;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return stop_ || !free_.empty(); });
-        if (stop_) return;
-        chunk = free_.front();
-        free_.pop_front();
-      }
-      cutter_.cut(*chunk);
-      const bool last = chunk->last;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ready_.push_back(chunk);
-      }
-      changed_.notify_all();
-      if (last) return;
-    }
-  }
-
-  TTextCutter& cutter_;
-  std::array<TCutChunk, 4> pool_;
-  std::deque<TCutChunk*> free_;
-  std::deque<TCutChunk*> ready_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool stop_ = false;
-  std::thread thread_;
-};
-
 }  // namespace
 
 void scanfile(TRunContext& rc, const std::string& name) {
@@ -224,7 +137,7 @@ void scanfile(TRunContext& rc, const std::string& name) {
   rc.control.curslot = rc.options.optbatch ? 1 : rc.control.fileindex;
 
   TTextCutter cutter(reader, rc.settings.charclasses);
-  TChunkQueue queue(cutter);
+  common::TChunkQueue<TCutChunk> queue([&cutter](TCutChunk& chunk) { cutter.cut(chunk); });
   // Words go into the type tree in batches, each complete before any progress is logged.
   TTypeAdder adder(rc);
   try {

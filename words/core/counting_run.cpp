@@ -7,11 +7,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "common/aligned_number.h"
+#include "common/chunk_queue.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/memory_in_use.h"
@@ -100,27 +103,74 @@ void writeheader(const TRunContext& rc, common::TextWriter& out, bool csv) {
 
 // Counts the words of one open input file. False when a token more than rc.maxtokens allows
 // was met; the tokens before it are counted.
+namespace {
+
+// The words of consecutive lines of a text, in order: their bytes one after another.
+struct TWordChunk {
+  static constexpr std::size_t kBytes = 1 << 16;
+  std::string bytes;
+  std::vector<std::uint32_t> ends;  // where each word's bytes end
+  bool last = false;                // the text ends with this chunk
+  std::exception_ptr error;         // reading failed after the chunk's words
+};
+
+// Fills chunk with the words of the next lines of reader, about kBytes of them.
+void cutlines(common::LineReader& reader, const common::TCharClasses& classes,
+              TWordChunk& chunk) {
+  chunk.bytes.clear();
+  chunk.bytes.reserve(TWordChunk::kBytes + 4096);
+  chunk.ends.clear();
+  chunk.last = false;
+  chunk.error = nullptr;
+  auto keep = [&chunk](std::string_view word) {
+    chunk.bytes.append(word);
+    chunk.ends.push_back(static_cast<std::uint32_t>(chunk.bytes.size()));
+  };
+  try {
+    std::string_view line;
+    while (chunk.bytes.size() < TWordChunk::kBytes) {
+      if (!reader.next(line)) {
+        chunk.last = true;
+        return;
+      }
+      scanline(line, classes, keep);
+    }
+  } catch (...) {
+    chunk.error = std::current_exception();
+    chunk.last = true;
+  }
+}
+
+}  // namespace
+
 bool countfile(TRunContext& rc, common::LineReader& reader) {
+  // The text is read and cut on a second thread while this one counts its words, in order.
+  common::TChunkQueue<TWordChunk> queue(
+      [&reader, &rc](TWordChunk& chunk) { cutlines(reader, rc.charclasses, chunk); });
   // The tokens go to the tree in batches, whose lookups overlap; the last batch is counted at
   // the end, also when the limit ends the file early.
   TWordBatch batch;
   bool full = false;
-  auto count = [&](std::string_view word) {
-    if (rc.totaltokens >= rc.maxtokens) {
-      full = true;
-      return;
+  for (bool last = false; !last && !full;) {
+    TWordChunk& chunk = queue.take();
+    std::uint32_t start = 0;
+    for (const std::uint32_t end : chunk.ends) {
+      if (rc.totaltokens >= rc.maxtokens) {
+        full = true;
+        break;
+      }
+      batch.add(std::string_view(chunk.bytes.data() + start, end - start));
+      start = end;
+      if (batch.full()) addwords(rc.trees, batch);
+      ++rc.totaltokens;
+      if (rc.totaltokens % kStatusEvery == 0)
+        rc.screen.setstatus("Words Counted: " + std::to_string(rc.totaltokens));
     }
-    batch.add(word);
-    if (batch.full()) addwords(rc.trees, batch);
-    ++rc.totaltokens;
-    if (rc.totaltokens % kStatusEvery == 0)
-      rc.screen.setstatus("Words Counted: " + std::to_string(rc.totaltokens));
-  };
-  std::string_view line;
-  while (reader.next(line)) {
-    scanline(line, rc.charclasses, count);
-    if (full) break;
+    if (chunk.error && !full) std::rethrow_exception(chunk.error);
+    last = chunk.last;
+    queue.give(chunk);
   }
+  queue.finish();
   addwords(rc.trees, batch);
   return !full;
 }
