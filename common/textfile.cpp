@@ -17,6 +17,7 @@ namespace common {
 
 namespace {
 constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::size_t kMinBuffer = 1 << 12;
 constexpr std::size_t kWriteChunk = 1 << 16;
 }  // namespace
 
@@ -79,7 +80,11 @@ int openworkfile(const std::string& path) {
 LineReader::LineReader(const std::string& path, LineRule rule, Decoding decoding)
     : path_(path), rule_(rule), decoding_(decoding) {
   fd_ = openinput(path);
-  buf_.resize(kReadChunk);
+  // A small file gets a buffer of its size, which grows should the file grow: many small files
+  // (a batch, a fuzzer's inputs) then cost no megabyte each.
+  struct stat st;
+  const auto size = ::fstat(fd_, &st) == 0 ? static_cast<std::size_t>(st.st_size) : kReadChunk;
+  buf_.resize(std::clamp<std::size_t>(size + 1, kMinBuffer, kReadChunk));
   start();
 }
 
