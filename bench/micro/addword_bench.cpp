@@ -49,9 +49,8 @@ void BM_addword_newtypes(benchmark::State& state) {
 }
 BENCHMARK(BM_addword_newtypes)->Arg(500000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// BM_addword_text in the batches of a counting run.
-void BM_addwords_text(benchmark::State& state) {
-  static const std::vector<std::string> tokens = strings(bench::exampletokens());
+// Counts tokens over and over, a batch an iteration, as a counting run passes them.
+void countinbatches(benchmark::State& state, const std::vector<std::string>& tokens) {
   words::TCounterTrees trees;
   words::TWordBatch batch;
   std::size_t next = 0;
@@ -63,6 +62,12 @@ void BM_addwords_text(benchmark::State& state) {
     words::addwords(trees, batch);
   }
   state.SetItemsProcessed(state.iterations() * words::TWordBatch::kSize);
+}
+
+// BM_addword_text in the batches of a counting run.
+void BM_addwords_text(benchmark::State& state) {
+  static const std::vector<std::string> tokens = strings(bench::exampletokens());
+  countinbatches(state, tokens);
 }
 BENCHMARK(BM_addwords_text);
 
@@ -82,17 +87,7 @@ void BM_addwords_wide(benchmark::State& state) {
       tokens.push_back(forms[std::min<std::size_t>(rank, forms.size() - 1)]);
     }
   }
-  words::TCounterTrees trees;
-  words::TWordBatch batch;
-  std::size_t next = 0;
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < words::TWordBatch::kSize; ++i) {
-      batch.add(tokens[next]);
-      if (++next == tokens.size()) next = 0;
-    }
-    words::addwords(trees, batch);
-  }
-  state.SetItemsProcessed(state.iterations() * words::TWordBatch::kSize);
+  countinbatches(state, tokens);
 }
 BENCHMARK(BM_addwords_wide)->Arg(1000000);
 
