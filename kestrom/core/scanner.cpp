@@ -65,8 +65,8 @@ struct TCutChunk {
   static constexpr std::size_t kWords = 8192;
   std::vector<TShortText> words;
   std::vector<TProgressMark> marks;
-  bool last = false;             // the text ends with this chunk
-  std::exception_ptr error;      // reading failed after the chunk's words
+  bool last = false;         // the text ends with this chunk
+  std::exception_ptr error;  // reading failed after the chunk's words
 };
 
 // Reads a text's lines and cuts them into upper-case words, a chunk at a time.

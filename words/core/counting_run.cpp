@@ -115,8 +115,7 @@ struct TWordChunk {
 };
 
 // Fills chunk with the words of the next lines of reader, about kBytes of them.
-void cutlines(common::LineReader& reader, const common::TCharClasses& classes,
-              TWordChunk& chunk) {
+void cutlines(common::LineReader& reader, const common::TCharClasses& classes, TWordChunk& chunk) {
   chunk.bytes.clear();
   chunk.bytes.reserve(TWordChunk::kBytes + 4096);
   chunk.ends.clear();
