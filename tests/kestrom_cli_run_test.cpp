@@ -32,9 +32,7 @@ class CliRunTest : public ::testing::Test {
  protected:
   testing_support::ScratchDir dir;
   void SetUp() override {
-    // A word of its own in each list: a word in two lists is an ERROR line on stderr.
-    for (int k = 1; k <= 3; ++k)
-      writefile("BASEWRD" + std::to_string(k) + ".txt", "the" + std::string(k - 1, 'e') + "\r\n");
+    testing_support::writeownwordlists();
     writefile("a.txt", "The cat sat.\r\n");
     std::filesystem::create_directory("sub");
     writefile("sub/b.txt", "A dog.\r\n");

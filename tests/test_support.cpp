@@ -82,6 +82,11 @@ Outcome runprogram(const std::string& binary, const std::string& args) {
   return o;
 }
 
+void writeownwordlists() {
+  for (int k = 1; k <= 3; ++k)
+    writefile("BASEWRD" + std::to_string(k) + ".txt", "the" + std::string(k - 1, 'e') + "\r\n");
+}
+
 Outcome runlimited(const std::string& binary, int kib, const std::string& args) {
   return runprogram("sh", "-c 'ulimit -v " + std::to_string(kib) + " && exec \"" + binary +
                               "\" " + args + "'");

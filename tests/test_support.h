@@ -44,6 +44,10 @@ struct Outcome {
 // Runs binary with args (shell words) in the current directory, stdin not a terminal.
 Outcome runprogram(const std::string& binary, const std::string& args);
 
+// BASEWRD1.txt to BASEWRD3.txt in the current directory, a word of its own in each (THE, THEE,
+// THEEE): a word in two lists would be an ERROR line on stderr.
+void writeownwordlists();
+
 // runprogram under an address-space limit of kib KiB (ulimit -v).
 Outcome runlimited(const std::string& binary, int kib, const std::string& args);
 // count distinct words of the given number of letters from first on ("aaaa baaa ..."), ten to a
