@@ -64,6 +64,7 @@ struct TProgressMark {
 struct TCutChunk {
   static constexpr std::size_t kWords = 8192;
   std::vector<TShortText> words;
+  std::vector<std::uint32_t> places;  // each word's TTypeAdder::placeof
   std::vector<TProgressMark> marks;
   bool last = false;         // the text ends with this chunk
   std::exception_ptr error;  // reading failed after the chunk's words
@@ -79,6 +80,8 @@ class TTextCutter {
   void cut(TCutChunk& chunk) {
     chunk.words.clear();
     chunk.words.reserve(TCutChunk::kWords + TShortText::kMax);
+    chunk.places.clear();
+    chunk.places.reserve(TCutChunk::kWords + TShortText::kMax);
     chunk.marks.clear();
     chunk.last = false;
     chunk.error = nullptr;
@@ -100,6 +103,7 @@ class TTextCutter {
                    upper_, line.data(), line.size(), pos, word.chars)) {
           word.len = static_cast<std::uint8_t>(len);
           chunk.words.push_back(word);
+          chunk.places.push_back(TTypeAdder::placeof(word));
         }
       }
     } catch (...) {
@@ -147,7 +151,7 @@ void scanfile(TRunContext& rc, const std::string& name) {
       auto addupto = [&](std::size_t end) {
         for (; next < end; ++next) {
           ++rc.counts.totaltokens;
-          adder.add(chunk.words[next]);
+          adder.add(chunk.words[next], chunk.places[next]);
         }
       };
       for (const TProgressMark& mark : chunk.marks) {

@@ -361,10 +361,8 @@ void TTypeAdder::flush() {
   int started = 0;
   int running = 0;
   for (int i = 0; i < count_; ++i) {
-    const TShortText& word = words_[static_cast<std::size_t>(i)];
     TSearch& s = searches_[static_cast<std::size_t>(i)];
-    s.slot =
-        static_cast<std::uint32_t>(std::hash<std::string_view>{}(word.view())) & (kCacheSize - 1);
+    s.slot = places_[static_cast<std::size_t>(i)];
     prefetchline(&cache_[s.slot]);
   }
   auto start = [&]() -> int {
@@ -430,6 +428,11 @@ void TTypeAdder::flush() {
       log->ring[log->count++ % TRotationLog::kSize] = reshape;
     }
   }
+}
+
+std::uint32_t TTypeAdder::placeof(const TShortText& word) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(word.view())) &
+         (kCacheSize - 1);
 }
 
 void TTypeAdder::remember(const TSearch& s, const TShortText& word) {

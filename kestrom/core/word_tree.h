@@ -37,10 +37,16 @@ class TTypeAdder {
   TTypeAdder(const TTypeAdder&) = delete;
   TTypeAdder& operator=(const TTypeAdder&) = delete;
 
-  void add(const TShortText& word) {
-    words_[static_cast<std::size_t>(count_++)] = word;
+  void add(const TShortText& word) { add(word, placeof(word)); }
+  // add, for a word whose placeof is known: a reader thread works it out beside the cutting.
+  void add(const TShortText& word, std::uint32_t place) {
+    const auto i = static_cast<std::size_t>(count_++);
+    words_[i] = word;
+    places_[i] = place;
     if (count_ == kMaxWordBatch) flush();
   }
+  // The word's place in the cache of paths.
+  static std::uint32_t placeof(const TShortText& word);
   // Puts every waiting word into the tree.
   void flush();
 
@@ -61,6 +67,7 @@ class TTypeAdder {
 
   TRunContext& rc_;
   std::array<TShortText, kMaxWordBatch> words_;
+  std::array<std::uint32_t, kMaxWordBatch> places_;
   int count_ = 0;
   std::unique_ptr<TCachedPath[]> cache_;
   std::vector<std::unique_ptr<TRotationLog>> logs_;  // by first character
