@@ -248,19 +248,20 @@ struct ModelSort {
   const kestrom::TRunContext& rc;
   TSortCompare compare;
   std::vector<TWordNode> a;  // 1-based
-  std::int64_t reads = 0, writes = 0;
+  bool logging = true;
+  kestrom::TAccessCounts counts;  // by where each node lives
   std::vector<std::pair<std::string, std::string>> log;
 
   int cmp(const TWordNode& x, const TWordNode& y) {
-    log.emplace_back(x.word.str(), y.word.str());
+    if (logging) log.emplace_back(x.word.str(), y.word.str());
     return compare(rc, x, y);
   }
   TWordNode get(int n) {
-    ++reads;
+    ++(n > rc.store.memlimit() ? counts.diskreads : counts.cachereads);
     return a[static_cast<std::size_t>(n)];
   }
   void put(int n, const TWordNode& node) {
-    ++writes;
+    ++(n > rc.store.memlimit() ? counts.diskwrites : counts.cachewrites);
     a[static_cast<std::size_t>(n)] = node;
   }
   void quicksort(int lo, int hi) {
@@ -327,7 +328,7 @@ TEST_F(SortingTest, MakesTheComparisonsAndTransfersOfTheRecursiveSort) {
       {"range", {kestrom::comparerange, logged<kestrom::comparerange>}},
   };
   for (const auto& [name, compares] : orders) {
-    ModelSort model{rc, compares.first, {TWordNode{}}, 0, 0, {}};
+    ModelSort model{rc, compares.first, {TWordNode{}}, true, {}, {}};
     model.a.insert(model.a.end(), nodes.begin(), nodes.end());
     model.quicksort(1, static_cast<int>(nodes.size()));
 
@@ -338,11 +339,44 @@ TEST_F(SortingTest, MakesTheComparisonsAndTransfersOfTheRecursiveSort) {
     comparelog = nullptr;
 
     EXPECT_TRUE(log == model.log) << name;
-    EXPECT_EQ(accesses().cachereads, model.reads) << name;
-    EXPECT_EQ(accesses().cachewrites, model.writes) << name;
+    EXPECT_EQ(accesses(), model.counts) << name;
     std::vector<std::string> expected;
     for (std::size_t k = 1; k < model.a.size(); ++k) expected.push_back(model.a[k].word.str());
     EXPECT_EQ(words(), expected) << name;
+  }
+}
+
+// The orders of a run sort stretches of up to 65536 nodes through small proxies of the records.
+// Over a store of several such stretches, reaching into the overflow file, the sort must still
+// move the records as the recursion over whole records does, with the same transfers where each
+// node lives. Words share their first 8 bytes or more, and a few repeat.
+TEST_F(SortingTest, SortThroughProxiesTakesTheStepsOfTheRecordSort) {
+  rc.store.setmemlimit(90000);
+  rc.store.reset(kestrom::kTreeFileName);
+  std::mt19937 random(23);
+  std::vector<TWordNode> nodes;
+  for (int k = 0; k < 150000; ++k) {
+    std::vector<int> files(4);
+    for (int& f : files) f = static_cast<int>(random() % 3);
+    const int stem = static_cast<int>(random() % 50000);
+    const std::string word = k % 1000 == 0 ? "REPEATED"
+                             : k % 3 == 0  ? "LONGSTEM" + std::to_string(stem)
+                                           : kword(stem) + std::to_string(k);
+    nodes.push_back(makenode(word, static_cast<int>(random() % 40), files));
+  }
+  for (TSortCompare compare : {kestrom::comparefreq, kestrom::comparerange}) {
+    ModelSort model{rc, compare, {TWordNode{}}, false, {}, {}};
+    model.a.insert(model.a.end(), nodes.begin(), nodes.end());
+    model.quicksort(1, static_cast<int>(nodes.size()));
+
+    store(nodes);
+    kestrom::quicksort(rc, 1, nodecount(), compare);
+
+    EXPECT_GT(model.counts.diskwrites, 0);
+    EXPECT_EQ(accesses(), model.counts);
+    std::vector<std::string> expected;
+    for (std::size_t k = 1; k < model.a.size(); ++k) expected.push_back(model.a[k].word.str());
+    EXPECT_EQ(words(), expected);
   }
 }
 

@@ -25,13 +25,8 @@ void TNodeStore::reset(const std::string& treepath) {
   nodecount_ = 0;
   counts_ = TAccessCounts{};
   releaseblocks();
-  nodeblocks_[0].reset(new TWordNode[kBlockSlots]);
-  blockkeys_[0].reset(new TBlockKey[kBlockSlots]);
-  const TBlockKey blank{wordprefix(blanknode_.word.view()), blanknode_.left, blanknode_.right};
-  for (int s = 0; s < kBlockSlots; ++s) {
-    nodeblocks_[0][s] = blanknode_;
-    blockkeys_[0][s] = blank;
-  }
+  newblock(0);
+  for (int s = 0; s < kBlockSlots; ++s) setblocknode(0, s, blanknode_, blanknode_.nodenum);
   memlimit_ = memlimitsetting_;
   treesvalid_ = true;
 }
@@ -49,9 +44,46 @@ bool TNodeStore::closetreefile() {
 }
 
 void TNodeStore::releaseblocks() {
-  for (auto& block : nodeblocks_) block.reset();
-  for (auto& keys : blockkeys_) keys.reset();
+  for (TNodeBlock& block : blocks_) block = TNodeBlock{};
   highblock_ = 0;
+}
+
+void TNodeStore::newblock(int b) {
+  blocks_[static_cast<std::size_t>(b)].nodes.reset(new TBlockNode[kBlockSlots]);
+  blocks_[static_cast<std::size_t>(b)].keys.reset(new TBlockKey[kBlockSlots]);
+}
+
+void TNodeStore::setblocknode(int b, int s, const TWordNode& node, std::int32_t nodenum) {
+  TNodeBlock& block = blocks_[static_cast<std::size_t>(b)];
+  block.nodes[s] = TBlockNode{nodenum,      node.balance, node.word, node.famrange, node.typefreq,
+                              node.famfreq, node.listnum, node.left, node.right};
+  block.keys[s] = TBlockKey{wordprefix(node.word.view()), node.left, node.right};
+  for (int k = 1; k <= TFileFreqs::kSlots; ++k) {
+    std::unique_ptr<std::int32_t[]>& counts = block.filefreqs[static_cast<std::size_t>(k - 1)];
+    if (counts)
+      counts[s] = node.filefreq[k];
+    else if (node.filefreq[k] != 0)
+      slotcounts(block, k)[s] = node.filefreq[k];
+  }
+}
+
+void TNodeStore::getblocknode(std::int32_t n, TWordNode& node) const {
+  const TNodeBlock& block = blocks_[static_cast<std::size_t>(n / kBlockNodes)];
+  const int s = n % kBlockNodes;
+  const TBlockNode& b = block.nodes[s];
+  node.nodenum = b.nodenum;
+  node.balance = b.balance;
+  node.word = b.word;
+  node.famrange = b.famrange;
+  node.typefreq = b.typefreq;
+  node.famfreq = b.famfreq;
+  node.listnum = b.listnum;
+  node.left = b.left;
+  node.right = b.right;
+  for (int k = 1; k <= TFileFreqs::kSlots; ++k) {
+    const std::int32_t* counts = block.filefreqs[static_cast<std::size_t>(k - 1)].get();
+    node.filefreq[k] = counts ? counts[s] : 0;
+  }
 }
 
 void TNodeStore::flush() {
@@ -62,25 +94,19 @@ void TNodeStore::dropindex() {
   if (treefile_) treefile_->dropindex();
 }
 
-void TNodeStore::writenode(std::int32_t n, const TWordNode& node) {
+void TNodeStore::placenode(std::int32_t n, const TWordNode& node) {
   if (n > memlimit_) {
     TWordNode copy = node;
     copy.nodenum = n;
     treefile_->write(static_cast<std::int64_t>(n) - memlimit_, copy);
-    ++counts_.diskwrites;
     return;
   }
-  int b = n / kBlockNodes;
+  const int b = n / kBlockNodes;
   if (b > highblock_) {
-    nodeblocks_[b].reset(new TWordNode[kBlockSlots]);
-    blockkeys_[b].reset(new TBlockKey[kBlockSlots]);
+    newblock(b);
     highblock_ = b;
   }
-  TWordNode& slot = nodeblocks_[b][n % kBlockNodes];
-  slot = node;
-  slot.nodenum = n;
-  blockkeys_[b][n % kBlockNodes] = TBlockKey{wordprefix(node.word.view()), node.left, node.right};
-  ++counts_.cachewrites;
+  setblocknode(b, n % kBlockNodes, node, n);
 }
 
 void TNodeStore::fault(std::int32_t n, const char* whereami, int depth) const {
@@ -95,15 +121,17 @@ void TNodeStore::readnode(std::int32_t n, TWordNode& node, const char* whereami,
     ++counts_.diskreads;
     return;
   }
-  if (n < 0 || n / kBlockNodes > highblock_ || !nodeblocks_[n / kBlockNodes])
+  if (n < 0 || n / kBlockNodes > highblock_ ||
+      !blocks_[static_cast<std::size_t>(n / kBlockNodes)].nodes)
     fault(n, whereami, depth);
-  node = nodeblocks_[n / kBlockNodes][n % kBlockNodes];
+  getblocknode(n, node);
   ++counts_.cachereads;
 }
 
 bool TNodeStore::stored(std::int32_t n) const {
   if (n > memlimit_) return n <= nodecount_ && treefile_;
-  return n >= 0 && n / kBlockNodes <= highblock_ && nodeblocks_[n / kBlockNodes];
+  return n >= 0 && n / kBlockNodes <= highblock_ &&
+         blocks_[static_cast<std::size_t>(n / kBlockNodes)].nodes;
 }
 
 bool TNodeStore::peekkey(std::int32_t n, TNodeKey& key) {
@@ -112,7 +140,7 @@ bool TNodeStore::peekkey(std::int32_t n, TNodeKey& key) {
     treefile_->key(static_cast<std::int64_t>(n) - memlimit_, key);
     return true;
   }
-  const TWordNode& node = blocknode(n);
+  const TBlockNode& node = blocknode(n);
   key = TNodeKey{node.word.view(), node.left, node.right, node.listnum, node.typefreq};
   return true;
 }
@@ -122,13 +150,13 @@ void TNodeStore::fetchnode(std::int32_t n, TWordNode& node, const char* whereami
   if (n > memlimit_)
     treefile_->read(static_cast<std::int64_t>(n) - memlimit_, node);
   else
-    node = blocknode(n);
+    getblocknode(n, node);
 }
 
 TNodeLinks TNodeStore::readlinks(std::int32_t n, const char* whereami, int depth) {
   if (!stored(n)) fault(n, whereami, depth);
   if (n > memlimit_) return treefile_->links(static_cast<std::int64_t>(n) - memlimit_);
-  const TWordNode& node = blocknode(n);
+  const TBlockNode& node = blocknode(n);
   return TNodeLinks{node.left, node.right, node.balance};
 }
 
@@ -137,11 +165,12 @@ void TNodeStore::setlinks(std::int32_t n, const TNodeLinks& links) {
     treefile_->setlinks(static_cast<std::int64_t>(n) - memlimit_, links);
     return;
   }
-  TWordNode& node = nodeblocks_[n / kBlockNodes][n % kBlockNodes];
+  TNodeBlock& block = blocks_[static_cast<std::size_t>(n / kBlockNodes)];
+  TBlockNode& node = block.nodes[n % kBlockNodes];
   node.left = links.left;
   node.right = links.right;
   node.balance = links.balance;
-  TBlockKey& key = blockkeys_[n / kBlockNodes][n % kBlockNodes];
+  TBlockKey& key = block.keys[n % kBlockNodes];
   key.left = links.left;
   key.right = links.right;
 }

@@ -38,6 +38,21 @@ struct TAccessCounts {
   bool operator==(const TAccessCounts&) const = default;
 };
 
+// A node in a memory block: its record without the per-file counts, which the block keeps apart
+// by file slot, each slot's array made when a count of that slot is first stored. A run over one
+// text so keeps 64 bytes a node in memory instead of 188.
+struct TBlockNode {
+  std::int32_t nodenum;
+  std::int8_t balance;
+  TShortText word;
+  std::int32_t famrange;
+  std::int32_t typefreq;
+  std::int32_t famfreq;
+  std::int32_t listnum;
+  std::int32_t left;
+  std::int32_t right;
+};
+
 // Node n (n >= 1) lives in slot n % 3000 of memory block n / 3000 while n <= memlimit, and in
 // record n - memlimit of the overflow file beyond. readnode and writenode count one logical
 // access each; the other ways in count none, for walks that count their accesses themselves
@@ -71,7 +86,12 @@ class TNodeStore {
   void dropindex();
 
   // Stores a copy of node as node n (n >= 1), with nodenum set to n in the stored copy.
-  void writenode(std::int32_t n, const TWordNode& node);
+  void writenode(std::int32_t n, const TWordNode& node) {
+    placenode(n, node);
+    countwrite(n);
+  }
+  // writenode, for a write the caller has counted already.
+  void placenode(std::int32_t n, const TWordNode& node);
   // Copies node n into node.
   void readnode(std::int32_t n, TWordNode& node, const char* whereami, int depth);
 
@@ -84,10 +104,11 @@ class TNodeStore {
   // its count is kMaxNodeCount already; a file slot holds no more than the count.
   bool countinplace(std::int32_t n, int slot) {
     if (n > memlimit_) return treefile_->count(static_cast<std::int64_t>(n) - memlimit_, slot);
-    TWordNode& node = nodeblocks_[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
+    TNodeBlock& block = blocks_[static_cast<std::size_t>(n / kBlockNodes)];
+    TBlockNode& node = block.nodes[n % kBlockNodes];
     if (node.typefreq == kMaxNodeCount) return false;
     ++node.typefreq;
-    ++node.filefreq[slot];
+    ++slotcounts(block, slot)[n % kBlockNodes];
     return true;
   }
   // The children and balance of node n.
@@ -98,11 +119,11 @@ class TNodeStore {
   // Node n lives in a memory block, where its key and word can be looked at in place.
   bool inblock(std::int32_t n) const {
     return n > 0 && n <= memlimit_ && n / kBlockNodes <= highblock_ &&
-           nodeblocks_[static_cast<std::size_t>(n / kBlockNodes)];
+           blocks_[static_cast<std::size_t>(n / kBlockNodes)].nodes;
   }
   // For n in a memory block: its search key and its word.
   const TBlockKey& blockkey(std::int32_t n) const {
-    return blockkeys_[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
+    return blocks_[static_cast<std::size_t>(n / kBlockNodes)].keys[n % kBlockNodes];
   }
   std::string_view blockword(std::int32_t n) const { return blocknode(n).word.view(); }
   // Node n is a stored record of the overflow file.
@@ -123,9 +144,10 @@ class TNodeStore {
   // Asks the processor to fetch what countinplace(n, slot) changes.
   void prefetchcount(std::int32_t n, int slot) const {
     if (inblock(n)) {
-      const TWordNode& node = blocknode(n);
-      prefetchline(&node.typefreq);
-      prefetchline(&node.filefreq.slot[slot - 1]);
+      const TNodeBlock& block = blocks_[static_cast<std::size_t>(n / kBlockNodes)];
+      prefetchline(&block.nodes[n % kBlockNodes].typefreq);
+      if (const std::int32_t* counts = block.filefreqs[static_cast<std::size_t>(slot - 1)].get())
+        prefetchline(&counts[n % kBlockNodes]);
     } else if (infile(n)) {
       treefile_->prefetchkey(static_cast<std::int64_t>(n) - memlimit_);
     }
@@ -166,18 +188,33 @@ class TNodeStore {
   const TWordNode& blanknode() const { return blanknode_; }
 
  private:
-  const TWordNode& blocknode(std::int32_t n) const {
-    return nodeblocks_[static_cast<std::size_t>(n / kBlockNodes)][n % kBlockNodes];
+  struct TNodeBlock {
+    std::unique_ptr<TBlockNode[]> nodes;
+    std::unique_ptr<TBlockKey[]> keys;                                          // slot for slot
+    std::array<std::unique_ptr<std::int32_t[]>, TFileFreqs::kSlots> filefreqs;  // by file slot - 1
+  };
+  const TBlockNode& blocknode(std::int32_t n) const {
+    return blocks_[static_cast<std::size_t>(n / kBlockNodes)].nodes[n % kBlockNodes];
+  }
+  // The counts of file slot in block, made zero on first use.
+  static std::int32_t* slotcounts(TNodeBlock& block, int slot) {
+    std::unique_ptr<std::int32_t[]>& counts = block.filefreqs[static_cast<std::size_t>(slot - 1)];
+    if (!counts) counts.reset(new std::int32_t[kBlockSlots]());
+    return counts.get();
   }
   bool stored(std::int32_t n) const;
+  void newblock(int b);
+  // Slot s of block b from a whole record, the stored copy with nodenum; node n of a block into a
+  // whole record.
+  void setblocknode(int b, int s, const TWordNode& node, std::int32_t nodenum);
+  void getblocknode(std::int32_t n, TWordNode& node) const;
   [[noreturn]] void fault(std::int32_t n, const char* whereami, int depth) const;
 
   std::int32_t nodecount_ = 0;
   std::int32_t memlimit_ = kMemLimit;
   std::int32_t memlimitsetting_ = kMemLimit;
   int highblock_ = 0;
-  std::array<std::unique_ptr<TWordNode[]>, kMaxBlocks> nodeblocks_;
-  std::array<std::unique_ptr<TBlockKey[]>, kMaxBlocks> blockkeys_;  // slot for slot
+  std::array<TNodeBlock, kMaxBlocks> blocks_;
   TWordNode blanknode_;
   std::unique_ptr<TreeFile> treefile_;
   TAccessCounts counts_;

@@ -431,8 +431,7 @@ void TTypeAdder::flush() {
 }
 
 std::uint32_t TTypeAdder::placeof(const TShortText& word) {
-  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(word.view())) &
-         (kCacheSize - 1);
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(word.view())) & (kCacheSize - 1);
 }
 
 void TTypeAdder::remember(const TSearch& s, const TShortText& word) {
