@@ -18,10 +18,13 @@ int comparefreq(const TRunContext& rc, const TWordNode& a, const TWordNode& b);
 // noderange descending, then word ascending.
 int comparerange(const TRunContext& rc, const TWordNode& a, const TWordNode& b);
 
-// Sorts nodes lo to hi in place under compare, moving whole records through readnode and
+// Sorts nodes lo to hi in place under compare, as if moving whole records through readnode and
 // writenode. The pivot is the first node of a stretch; left parts of 20 nodes or fewer go to
 // insertion_sort. The left parts are taken in the same order as by recursion, but the pending
-// right parts wait on a heap stack, so no input can overflow the call stack.
+// right parts wait on a heap stack, so no input can overflow the call stack. Under comparefreq
+// and comparerange a stretch of up to 65536 nodes is sorted through small proxies of its records
+// held in memory, with the same steps and the same reads and writes counted, and each record is
+// then moved once; any other compare moves the records at every step.
 void quicksort(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortCompare compare);
 // Sorts a short stretch lo to hi in place under compare.
 void insertion_sort(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortCompare compare);
