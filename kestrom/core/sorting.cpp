@@ -2,7 +2,6 @@
 #include "kestrom/core/sorting.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -97,16 +96,8 @@ void quicksortin(Space& space, std::int32_t lo, std::int32_t hi) {
 struct TProxy {
   std::int32_t key;
   std::uint32_t record;
-  std::uint64_t prefix;  // big-endian, zero-padded
+  std::uint64_t prefix;  // wordkey
 };
-
-std::uint64_t firstbytes(const TShortText& word) {
-  unsigned char bytes[8] = {};
-  std::memcpy(bytes, word.chars, word.len < 8 ? word.len : 8);
-  std::uint64_t prefix;
-  std::memcpy(&prefix, bytes, 8);
-  return __builtin_bswap64(prefix);
-}
 
 // A stretch lo..hi of the store, its records in memory, sorted as proxies; the reads and writes
 // are counted where the records live, as if the records themselves moved.
@@ -123,7 +114,8 @@ class TProxySpace {
     for (std::size_t k = 0; k < records_.size(); ++k) {
       TWordNode& node = records_[k];
       store_.fetchnode(lo + static_cast<std::int32_t>(k), node, "quicksort", rc.control.depth);
-      proxies_[k] = TProxy{keyof(rc, node), static_cast<std::uint32_t>(k), firstbytes(node.word)};
+      proxies_[k] =
+          TProxy{keyof(rc, node), static_cast<std::uint32_t>(k), wordkey(node.word.view())};
     }
   }
   // Puts each record at its place, without counting: the counts were made by the proxies.

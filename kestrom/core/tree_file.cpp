@@ -145,15 +145,9 @@ void TreeFile::write(std::int64_t r, const TWordNode& node) {
   }
 }
 
-void TreeFile::key(std::int64_t r, TNodeKey& key) {
-  if (!indexed_) {
-    const TWordNode& node = record(r, false);
-    key = TNodeKey{node.word.view(), node.left, node.right, node.listnum, node.typefreq};
-    return;
-  }
-  const TIndexEntry& entry = index_[static_cast<std::size_t>(r)];
-  key = TNodeKey{std::string_view(&words_[entry.wordat], entry.wordlen), entry.left, entry.right,
-                 entry.listnum, entry.typefreq};
+void TreeFile::recordkey(std::int64_t r, TNodeKey& key) {
+  const TWordNode& node = record(r, false);
+  key = TNodeKey{node.word.view(), node.left, node.right, node.listnum, node.typefreq};
 }
 
 bool TreeFile::count(std::int64_t r, int slot) {

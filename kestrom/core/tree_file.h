@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kestrom/core/word_node.h"
@@ -54,7 +55,15 @@ class TreeFile {
   // have been read since: a record is written only as a changed copy of what was read.
   void write(std::int64_t record, const TWordNode& node);
   // The word, children and list number of a record written before.
-  void key(std::int64_t record, TNodeKey& key);
+  void key(std::int64_t record, TNodeKey& key) {
+    if (!indexed_) {
+      recordkey(record, key);
+      return;
+    }
+    const TIndexEntry& entry = index_[static_cast<std::size_t>(record)];
+    key = TNodeKey{std::string_view(&words_[entry.wordat], entry.wordlen), entry.left, entry.right,
+                   entry.listnum, entry.typefreq};
+  }
   // Adds one token of file slot to the record's counts; false, with nothing changed, when its
   // count is kMaxNodeCount already.
   bool count(std::int64_t record, int slot);
@@ -84,6 +93,8 @@ class TreeFile {
     return frame(r / kPageRecords, will_write)[r % kPageRecords];
   }
   void writeback(int f);
+  // key, from the record itself.
+  void recordkey(std::int64_t r, TNodeKey& key);
   void settle(std::int64_t r);
   void settleall();
 

@@ -105,6 +105,16 @@ struct TBlockKey {
   std::int32_t right;
 };
 
+// The first 8 bytes of word as a big-endian number, zero-padded. Of two words whose keys differ,
+// the one with the smaller key sorts first; equal keys leave the order to the whole words.
+inline std::uint64_t wordkey(std::string_view word) {
+  unsigned char bytes[8] = {};
+  std::memcpy(bytes, word.data(), word.size() < 8 ? word.size() : 8);
+  std::uint64_t key;
+  std::memcpy(&key, bytes, 8);
+  return __builtin_bswap64(key);
+}
+
 // Characters 2 to 9 of word as a big-endian number, zero-padded. Of two words with the same first
 // character, the one with the smaller prefix sorts first when the prefixes differ; when they are
 // equal the whole words decide.

@@ -65,14 +65,28 @@ void insertwhole(TRunContext& rc, std::int32_t& root, const TShortText& word, bo
       });
 }
 
+// a < b, for words a and b with keys ka and kb.
+bool before(const TShortText& a, std::uint64_t ka, const TShortText& b, std::uint64_t kb) {
+  return ka != kb ? ka < kb : compareword(a, b) < 0;
+}
+
 // The words between which lie all the words of a subtree that an insertion rotated: only the
 // nodes of that subtree moved. An absent bound is open.
 struct TReshape {
   bool haslow, hashigh;
   TShortText low, high;
+  std::uint64_t lowkey, highkey;  // their wordkey
 
-  bool covers(const TShortText& word) const {
-    return (!haslow || compareword(low, word) < 0) && (!hashigh || compareword(word, high) < 0);
+  void setbound(bool ishigh, std::string_view word) {
+    TShortText& bound = ishigh ? high : low;
+    bound.assign(word);
+    (ishigh ? highkey : lowkey) = wordkey(bound.view());
+    (ishigh ? hashigh : haslow) = true;
+  }
+  // Whether word, whose wordkey is key, lies strictly between the bounds.
+  bool covers(const TShortText& word, std::uint64_t key) const {
+    return (!haslow || before(low, lowkey, word, key)) &&
+           (!hashigh || before(word, key, high, highkey));
   }
 };
 
@@ -218,12 +232,10 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
     reshape.haslow = reshape.hashigh = false;
     for (int j = i - 1; j >= 0 && !(reshape.haslow && reshape.hashigh); --j) {
       const TStep& step = path[static_cast<std::size_t>(j)];
-      bool& has = step.left ? reshape.hashigh : reshape.haslow;
-      if (has) continue;
+      if (step.left ? reshape.hashigh : reshape.haslow) continue;
       TNodeKey bound;
       store.peekkey(step.node, bound);
-      (step.left ? reshape.high : reshape.low).assign(bound.word);
-      has = true;
+      reshape.setbound(step.left, bound.word);
     }
   }
   return rotated;
@@ -347,8 +359,10 @@ bool TTypeAdder::unmoved(const TShortText& word, std::uint32_t stamp) const {
   const TRotationLog* log = logs_[first].get();
   if (!log) return true;
   if (log->count - stamp > TRotationLog::kSize) return false;
+  if (log->count == stamp) return true;
+  const std::uint64_t key = wordkey(word.view());
   for (std::uint32_t k = stamp; k != log->count; ++k)
-    if (log->ring[k % TRotationLog::kSize].covers(word)) return false;
+    if (log->ring[k % TRotationLog::kSize].covers(word, key)) return false;
   return true;
 }
 
