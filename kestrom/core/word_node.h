@@ -109,7 +109,7 @@ struct TBlockKey {
 // the one with the smaller key sorts first; equal keys leave the order to the whole words.
 inline std::uint64_t wordkey(std::string_view word) {
   unsigned char bytes[8] = {};
-  std::memcpy(bytes, word.data(), word.size() < 8 ? word.size() : 8);
+  if (!word.empty()) std::memcpy(bytes, word.data(), word.size() < 8 ? word.size() : 8);
   std::uint64_t key;
   std::memcpy(&key, bytes, 8);
   return __builtin_bswap64(key);
@@ -119,12 +119,7 @@ inline std::uint64_t wordkey(std::string_view word) {
 // character, the one with the smaller prefix sorts first when the prefixes differ; when they are
 // equal the whole words decide.
 inline std::uint64_t wordprefix(std::string_view word) {
-  unsigned char bytes[8] = {};
-  const std::size_t n = word.size() > 9 ? 8 : (word.size() > 1 ? word.size() - 1 : 0);
-  if (n > 0) std::memcpy(bytes, word.data() + 1, n);
-  std::uint64_t prefix;
-  std::memcpy(&prefix, bytes, 8);
-  return __builtin_bswap64(prefix);
+  return word.size() > 1 ? wordkey(word.substr(1)) : 0;
 }
 
 // What a walk through a tree needs of a node: its word, its children, its list number and its
