@@ -326,7 +326,8 @@ TEST(TypeAdderTest, MatchesAddingWordByWord) {
   // Frequent words come back often enough to be cached; new words keep rotating the trees.
   std::mt19937 rng(1861);
   std::vector<std::string> forms;
-  const std::string letters = "ABCDE";
+  // Letters below, among and above A to Z, which a cached path's range check must keep in order.
+  const std::string letters = "ABCDE'\xC4";
   for (int i = 0; i < 3000; ++i) {
     std::string word(1, letters[rng() % 2]);
     const std::size_t length = 2 + rng() % 5;

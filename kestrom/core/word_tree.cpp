@@ -65,28 +65,55 @@ void insertwhole(TRunContext& rc, std::int32_t& root, const TShortText& word, bo
       });
 }
 
-// a < b, for words a and b with keys ka and kb.
-bool before(const TShortText& a, std::uint64_t ka, const TShortText& b, std::uint64_t kb) {
-  return ka != kb ? ka < kb : compareword(a, b) < 0;
+// Word ranges for telling which cached paths a rotation may have moved: the first four
+// characters of a word, each by its class (A to Z one class each, the other bytes in a few
+// classes in byte order, no character the lowest), make a range number that never falls as
+// words rise, so the words between two bounds have range numbers between theirs.
+constexpr int kRangeBits = 20;
+constexpr std::uint32_t kRanges = 1u << kRangeBits;
+
+constexpr std::array<std::uint8_t, 256> rangeclasses() {
+  std::array<std::uint8_t, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    if (c < 'A')
+      classes[c] = 0;
+    else if (c <= 'Z')
+      classes[c] = static_cast<std::uint8_t>(c - 'A' + 1);
+    else if (c < 0xC0)
+      classes[c] = 27;
+    else
+      classes[c] = static_cast<std::uint8_t>(28 + (c - 0xC0) / 16);
+  }
+  return classes;
+}
+constexpr std::array<std::uint8_t, 256> kRangeClass = rangeclasses();
+
+std::uint32_t wordrange(std::string_view word) {
+  std::uint32_t range = 0;
+  for (std::size_t k = 0; k < 4; ++k)
+    range = range << 5 | (k < word.size() ? kRangeClass[static_cast<unsigned char>(word[k])] : 0u);
+  return range;
 }
 
-// The words between which lie all the words of a subtree that an insertion rotated: only the
-// nodes of that subtree moved. An absent bound is open.
+// The ranges of the words of a subtree that an insertion rotated: only the nodes of that
+// subtree moved. An absent bound is open: the tree's first or last word.
 struct TReshape {
   bool haslow, hashigh;
-  TShortText low, high;
-  std::uint64_t lowkey, highkey;  // their wordkey
+  std::uint32_t low, high;  // wordrange of the bounds
 
   void setbound(bool ishigh, std::string_view word) {
-    TShortText& bound = ishigh ? high : low;
-    bound.assign(word);
-    (ishigh ? highkey : lowkey) = wordkey(bound.view());
+    (ishigh ? high : low) = wordrange(word);
     (ishigh ? hashigh : haslow) = true;
   }
-  // Whether word, whose wordkey is key, lies strictly between the bounds.
-  bool covers(const TShortText& word, std::uint64_t key) const {
-    return (!haslow || before(low, lowkey, word, key)) &&
-           (!hashigh || before(word, key, high, highkey));
+  // The lowest and highest wordrange of the subtree, in the tree of words beginning with first.
+  std::uint32_t lowest(unsigned char first) const { return haslow ? low : tree(first); }
+  std::uint32_t highest(unsigned char first) const {
+    return hashigh ? high : tree(first) | (kRanges / 32 - 1);
+  }
+
+ private:
+  static std::uint32_t tree(unsigned char first) {
+    return static_cast<std::uint32_t>(kRangeClass[first]) << (kRangeBits - 5);
   }
 };
 
@@ -254,7 +281,8 @@ struct TTypeAdder::TSearch {
   std::int32_t n;       // the node to look at next, or the word's node once found
   std::int32_t memory;  // nodes on the path so far, by where they live
   std::int32_t disk;
-  std::uint32_t stamp;   // rotations of the word's tree when the search began
+  std::uint32_t stamp;   // rotations when the search began
+  std::uint32_t range;   // the word's wordrange
   std::uint32_t slot;    // the word's place in the path cache
   std::uint64_t prefix;  // the word's, for the block keys
   TNodeKey key;          // an overflow node's key, fetched a step before it is compared
@@ -333,37 +361,24 @@ struct TTypeAdder::TCachedPath {
   std::uint8_t disk;
   std::uint8_t hits;  // recent use; a place is given to another word only at 0
   std::int32_t node;
-  std::uint32_t stamp;  // rotations of the word's tree when the path was known to be right
-};
-
-// The last rotations of one tree, to tell which cached paths they may have changed.
-struct TTypeAdder::TRotationLog {
-  // A path stamped more rotations ago counts as moved: a new search is cheaper than checking.
-  static constexpr std::uint32_t kSize = 64;
-  std::uint32_t count = 0;
-  std::array<TReshape, kSize> ring;
+  std::uint32_t stamp;  // rotations when the path was known to be right
 };
 
 TTypeAdder::TTypeAdder(TRunContext& rc)
-    : rc_(rc), cache_(new TCachedPath[kCacheSize]()), logs_(256), searches_(kMaxWordBatch) {}
+    : rc_(rc),
+      cache_(new TCachedPath[kCacheSize]()),
+      moved_(new std::uint32_t[kRanges]()),
+      searches_(kMaxWordBatch) {}
 
 TTypeAdder::~TTypeAdder() = default;
 
-std::uint32_t TTypeAdder::rotations(unsigned char first) const {
-  const TRotationLog* log = logs_[first].get();
-  return log ? log->count : 0;
+bool TTypeAdder::unmoved(std::uint32_t range, std::uint32_t stamp) const {
+  return moved_[range] <= stamp;
 }
 
-bool TTypeAdder::unmoved(const TShortText& word, std::uint32_t stamp) const {
-  const auto first = static_cast<unsigned char>(word.chars[0]);
-  const TRotationLog* log = logs_[first].get();
-  if (!log) return true;
-  if (log->count - stamp > TRotationLog::kSize) return false;
-  if (log->count == stamp) return true;
-  const std::uint64_t key = wordkey(word.view());
-  for (std::uint32_t k = stamp; k != log->count; ++k)
-    if (log->ring[k % TRotationLog::kSize].covers(word, key)) return false;
-  return true;
+void TTypeAdder::rotated(std::uint32_t low, std::uint32_t high) {
+  ++rotations_;
+  for (std::uint32_t r = low; r <= high; ++r) moved_[r] = rotations_;
 }
 
 void TTypeAdder::flush() {
@@ -377,7 +392,9 @@ void TTypeAdder::flush() {
   for (int i = 0; i < count_; ++i) {
     TSearch& s = searches_[static_cast<std::size_t>(i)];
     s.slot = places_[static_cast<std::size_t>(i)];
+    s.range = wordrange(words_[static_cast<std::size_t>(i)].view());
     prefetchline(&cache_[s.slot]);
+    prefetchline(&moved_[s.range]);
   }
   auto start = [&]() -> int {
     while (started < count_) {
@@ -387,10 +404,10 @@ void TTypeAdder::flush() {
       TSearch& s = searches_[static_cast<std::size_t>(i)];
       s.n = rc_.trees.typeroots[first];
       s.memory = s.disk = 0;
-      s.stamp = rotations(first);
+      s.stamp = rotations_;
       s.havekey = s.haveprefix = s.found = false;
       const TCachedPath& cached = cache_[s.slot];
-      if (sameword(cached.word, word) && unmoved(word, cached.stamp)) {
+      if (sameword(cached.word, word) && unmoved(s.range, cached.stamp)) {
         s.n = cached.node;
         s.memory = cached.memory;
         s.disk = cached.disk;
@@ -429,18 +446,15 @@ void TTypeAdder::flush() {
     const TShortText& word = words_[static_cast<std::size_t>(i)];
     const auto first = static_cast<unsigned char>(word.chars[0]);
     rc_.control.depth = 0;
-    if (s.found && unmoved(word, s.stamp)) {
+    if (s.found && unmoved(s.range, s.stamp)) {
       countfound(rc_, s.n, s.memory, s.disk, word);
       rc_.trees.typegrew = false;
       remember(s, word);
       continue;
     }
     TReshape reshape;
-    if (insertword(rc_, rc_.trees.typeroots[first], word, rc_.trees.typegrew, reshape)) {
-      std::unique_ptr<TRotationLog>& log = logs_[first];
-      if (!log) log.reset(new TRotationLog);
-      log->ring[log->count++ % TRotationLog::kSize] = reshape;
-    }
+    if (insertword(rc_, rc_.trees.typeroots[first], word, rc_.trees.typegrew, reshape))
+      rotated(reshape.lowest(first), reshape.highest(first));
   }
 }
 
@@ -463,7 +477,7 @@ void TTypeAdder::remember(const TSearch& s, const TShortText& word) {
   cached.node = s.n;
   cached.memory = static_cast<std::uint8_t>(s.memory);
   cached.disk = static_cast<std::uint8_t>(s.disk);
-  cached.stamp = rotations(static_cast<unsigned char>(word.chars[0]));
+  cached.stamp = rotations_;
 }
 
 }  // namespace kestrom

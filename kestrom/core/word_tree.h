@@ -51,18 +51,18 @@ class TTypeAdder {
   void flush();
 
   static constexpr int kMaxWordBatch = 256;
-  static constexpr std::uint32_t kCacheSize = 32768;  // a power of 2
+  static constexpr std::uint32_t kCacheSize = 131072;  // a power of 2
 
  private:
   struct TCachedPath;
-  struct TRotationLog;
   struct TSearch;
   // One step of search s for word, whose tokens count in filefreq slot; false once the search
   // has ended.
   static bool step(TNodeStore& store, int slot, TSearch& s, const TShortText& word);
-  std::uint32_t rotations(unsigned char first) const;
-  // False when a rotation since stamp may have moved the node of word.
-  bool unmoved(const TShortText& word, std::uint32_t stamp) const;
+  // False when a rotation since stamp may have moved the node of a word of this wordrange.
+  bool unmoved(std::uint32_t range, std::uint32_t stamp) const;
+  // Notes that a rotation moved nodes of the wordranges low to high.
+  void rotated(std::uint32_t low, std::uint32_t high);
   void remember(const TSearch& s, const TShortText& word);
 
   TRunContext& rc_;
@@ -70,7 +70,9 @@ class TTypeAdder {
   std::array<std::uint32_t, kMaxWordBatch> places_;
   int count_ = 0;
   std::unique_ptr<TCachedPath[]> cache_;
-  std::vector<std::unique_ptr<TRotationLog>> logs_;  // by first character
+  // By wordrange: the rotation count when a rotation last moved nodes of that range.
+  std::unique_ptr<std::uint32_t[]> moved_;
+  std::uint32_t rotations_ = 0;
   std::vector<TSearch> searches_;
 };
 
