@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -301,5 +302,149 @@ INSTANTIATE_TEST_SUITE_P(
         CoverageCase{"ThirdList", "the cat dog dog\r\n", nullptr, {25.0, 50.0, 100.0}, 3, 3},
         CoverageCase{"NoTokens", "# only a comment\r\n", nullptr, {0.0, 0.0, 0.0}, 0, 0}),
     [](const ::testing::TestParamInfo<CoverageCase>& info) { return info.param.name; });
+
+// About 3000 types under K and a few under B, the nodes above number 1000 in the overflow file:
+// every third a type of list 1, every seventh a family of list 1 (100), the rest of no list.
+struct WalkedStore {
+  testing_support::Harness h;
+  std::map<std::string, kestrom::TWordNode> nodes;  // by word
+
+  WalkedStore() {
+    testing_support::emptystore(h.rc);
+    h.rc.store.setmemlimit(1000);
+    for (int i = 0; i < 3000; ++i) {
+      std::string word = "K";
+      for (int k = 0, v = i * 7919 % 17576; k < 3; ++k, v /= 26)
+        word += static_cast<char>('A' + v % 26);
+      testing_support::addtype(h.rc, word);
+    }
+    for (const char* word : {"BAT", "BEE", "BOA", "BUG", "BAA"}) testing_support::addtype(h.rc, word);
+    for (std::int32_t n = 1; n <= h.rc.store.nodecount(); ++n) {
+      kestrom::TWordNode node;
+      h.rc.store.fetchnode(n, node, "test", 0);
+      node.listnum = n % 7 == 0 ? 100 : n % 3 == 0 ? 1 : kestrom::kNoList;
+      node.famfreq = node.listnum == 100 ? n : 0;
+      h.rc.store.placenode(n, node);
+      node.nodenum = n;
+      nodes[node.word.str()] = node;
+    }
+  }
+  std::int32_t root(char c) { return h.rc.trees.typeroots[static_cast<unsigned char>(c)]; }
+};
+
+std::string rowtext(const kestrom::TWordNode& node) {
+  return node.word.str() + " " + std::to_string(node.listnum) + " " +
+         std::to_string(node.typefreq) + " " + std::to_string(node.famfreq);
+}
+
+// The rows of list under the tree of letter c as the walk must give them: in word order, those
+// with a count; and the reads that walk counts: one for each node of the tree, where it lives.
+std::vector<std::string> expectedrows(const WalkedStore& s, char c, int list) {
+  std::vector<std::string> rows;
+  for (const auto& [word, node] : s.nodes)
+    if (word[0] == c && node.listnum == list && (list >= 100 ? node.famfreq : node.typefreq) > 0)
+      rows.push_back(rowtext(node));
+  return rows;
+}
+
+kestrom::TAccessCounts expectedreads(const WalkedStore& s, char c) {
+  kestrom::TAccessCounts reads;
+  for (const auto& [word, node] : s.nodes)
+    if (word[0] == c) ++(node.nodenum > 1000 ? reads.diskreads : reads.cachereads);
+  return reads;
+}
+
+struct TreeWalkCase {
+  char letter;
+  int list;
+  kestrom::TAccess access;
+};
+
+std::ostream& operator<<(std::ostream& os, const TreeWalkCase& c) {
+  return os << c.letter << " list " << c.list
+            << (c.access == kestrom::TAccess::kCounted ? " counted" : " quiet");
+}
+
+class TreeWalkTest : public ::testing::TestWithParam<TreeWalkCase> {};
+
+// A walk over a tree deep enough to be walked in parts side by side, partly in the overflow
+// file, gives the rows of its list in word order and counts one read per node of the tree.
+TEST_P(TreeWalkTest, GivesTheRowsInWordOrderAndCountsEveryNode) {
+  WalkedStore s;
+  const TreeWalkCase c = GetParam();
+  std::vector<std::string> rows;
+  const kestrom::TAccessCounts before = s.h.rc.store.counts();
+  kestrom::walktree(s.h.rc, s.root(c.letter), c.list, c.access,
+                    [&](const kestrom::TWordNode& node, int) { rows.push_back(rowtext(node)); });
+  EXPECT_EQ(rows, expectedrows(s, c.letter, c.list));
+  EXPECT_EQ(s.h.rc.store.counts() - before, c.access == kestrom::TAccess::kCounted
+                                                ? expectedreads(s, c.letter)
+                                                : kestrom::TAccessCounts{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, TreeWalkTest,
+    ::testing::Values(TreeWalkCase{'K', kestrom::kNoList, kestrom::TAccess::kCounted},
+                      TreeWalkCase{'K', 1, kestrom::TAccess::kCounted},
+                      TreeWalkCase{'K', 100, kestrom::TAccess::kCounted},
+                      TreeWalkCase{'K', kestrom::kNoList, kestrom::TAccess::kQuiet},
+                      TreeWalkCase{'B', kestrom::kNoList, kestrom::TAccess::kCounted},
+                      TreeWalkCase{'B', 1, kestrom::TAccess::kQuiet}));
+
+// A link to no stored node ends the walk with the fatal error naming it, after the rows that come
+// before it in word order, whether the link is near the root or deep in the tree.
+TEST(TreeWalkFault, BrokenLinkGivesTheRowsBeforeItThenTheError) {
+  struct Break {
+    const char* what;
+    bool leaf;       // a leaf's right link, else the root's left link
+    bool firstleaf;  // the leaf with the smallest word, else one in the middle
+    std::int32_t link;
+    kestrom::TAccess access;
+  };
+  const Break breaks[] = {
+      {"root", false, false, 99999, kestrom::TAccess::kCounted},
+      {"first leaf", true, true, 99999, kestrom::TAccess::kCounted},
+      {"middle leaf", true, false, -7, kestrom::TAccess::kCounted},
+      {"middle leaf, quiet", true, false, 99999, kestrom::TAccess::kQuiet},
+  };
+  for (const Break& b : breaks) {
+    SCOPED_TRACE(b.what);
+    WalkedStore s;
+    kestrom::TRunContext& rc = s.h.rc;
+    std::int32_t n = s.root('K');
+    std::string last;  // the last word before the broken link; none for the root's left link
+    if (b.leaf) {
+      // A tree of 3000 nodes has its leaves at depth 10 and more.
+      std::vector<const kestrom::TWordNode*> leaves;
+      for (const auto& [word, node] : s.nodes)
+        if (word[0] == 'K' && node.left == -1 && node.right == -1) leaves.push_back(&node);
+      const kestrom::TWordNode& leaf = *leaves[b.firstleaf ? 0 : leaves.size() / 2];
+      n = leaf.nodenum;
+      last = leaf.word.str();
+    }
+    const kestrom::TNodeLinks links = rc.store.readlinks(n, "test", 0);
+    rc.store.setlinks(n, b.leaf ? kestrom::TNodeLinks{links.left, b.link, links.balance}
+                                : kestrom::TNodeLinks{b.link, links.right, links.balance});
+    std::vector<std::string> expected;
+    for (const std::string& row : expectedrows(s, 'K', kestrom::kNoList))
+      if (row.substr(0, 4) <= last) expected.push_back(row);
+
+    rc.control.depth = 0;
+    std::vector<std::string> rows;
+    std::string what;
+    try {
+      kestrom::walktree(rc, s.root('K'), kestrom::kNoList, b.access,
+                        [&](const kestrom::TWordNode& node, int) { rows.push_back(rowtext(node)); });
+      ADD_FAILURE() << "no fatal error";
+    } catch (const kestrom::TFatalStoreError& e) {
+      what = e.what();
+    }
+    EXPECT_EQ(what, "whereami: writetypelistlist_ptr: " + std::to_string(b.link) + "depth: 0");
+    EXPECT_EQ(rows, expected);
+    if (b.leaf) {
+      EXPECT_FALSE(expected.empty());
+    }
+  }
+}
 
 }  // namespace
