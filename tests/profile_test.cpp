@@ -318,7 +318,8 @@ struct WalkedStore {
         word += static_cast<char>('A' + v % 26);
       testing_support::addtype(h.rc, word);
     }
-    for (const char* word : {"BAT", "BEE", "BOA", "BUG", "BAA"}) testing_support::addtype(h.rc, word);
+    for (const char* word : {"BAT", "BEE", "BOA", "BUG", "BAA"})
+      testing_support::addtype(h.rc, word);
     for (std::int32_t n = 1; n <= h.rc.store.nodecount(); ++n) {
       kestrom::TWordNode node;
       h.rc.store.fetchnode(n, node, "test", 0);
@@ -433,8 +434,9 @@ TEST(TreeWalkFault, BrokenLinkGivesTheRowsBeforeItThenTheError) {
     std::vector<std::string> rows;
     std::string what;
     try {
-      kestrom::walktree(rc, s.root('K'), kestrom::kNoList, b.access,
-                        [&](const kestrom::TWordNode& node, int) { rows.push_back(rowtext(node)); });
+      kestrom::walktree(
+          rc, s.root('K'), kestrom::kNoList, b.access,
+          [&](const kestrom::TWordNode& node, int) { rows.push_back(rowtext(node)); });
       ADD_FAILURE() << "no fatal error";
     } catch (const kestrom::TFatalStoreError& e) {
       what = e.what();

@@ -2,6 +2,7 @@
 #include "kestrom/core/profile.h"
 
 #include <algorithm>
+#include <new>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -247,13 +248,21 @@ void prefetchfileword(TNodeStore& store, std::int32_t n) {
 // The rows of the tree under root in word order, as walkrecursive gives them with the same reads
 // counted. The node numbers are gathered first, with the reads of many nodes under way at once,
 // and readrow then takes them in order with the next ones asked for ahead. A tree the gather
-// finds broken is walked by walkrecursive from the start, to end as it ends.
+// finds broken, or has no memory for, is walked by walkrecursive from the start, to end as it
+// ends.
 void walkfrom(TRunContext& rc, std::int32_t root, const TSectionSet& wanted, TAccess access,
               const char* whereami, const TSectionVisitor& visit) {
   if (root == -1) return;
-  TWordOrder gatherer;
   std::vector<std::int32_t> order;
-  if (!gatherer.gather(rc.store, root, order)) {
+  bool gathered = false;
+  try {
+    TWordOrder gatherer;
+    gathered = gatherer.gather(rc.store, root, order);
+  } catch (const std::bad_alloc&) {
+    // The recursion needs no memory beyond its stack.
+  }
+  if (!gathered) {
+    std::vector<std::int32_t>().swap(order);
     walkrecursive(rc, root, wanted, access, whereami, visit);
     return;
   }
