@@ -346,10 +346,12 @@ TEST_F(SortingTest, MakesTheComparisonsAndTransfersOfTheRecursiveSort) {
   }
 }
 
-// The orders of a run sort stretches of up to 65536 nodes through small proxies of the records.
-// Over a store of several such stretches, reaching into the overflow file, the sort must still
-// move the records as the recursion over whole records does, with the same transfers where each
-// node lives. Words share their first 8 bytes or more, and a few repeat.
+// The orders of a run sort through small proxies of the records, then move each record once,
+// through a scratch file when the records are more than a window holds; a stretch longer than
+// the proxy limit is partitioned over whole records first. Over a store reaching into the
+// overflow file, each way must move the records as the recursion over whole records does, with
+// the same transfers where each node lives. Words share their first 8 bytes or more, a few
+// repeat, and a few differ only in a trailing byte below the letters.
 TEST_F(SortingTest, SortThroughProxiesTakesTheStepsOfTheRecordSort) {
   rc.store.setmemlimit(90000);
   rc.store.reset(kestrom::kTreeFileName);
@@ -359,24 +361,38 @@ TEST_F(SortingTest, SortThroughProxiesTakesTheStepsOfTheRecordSort) {
     std::vector<int> files(4);
     for (int& f : files) f = static_cast<int>(random() % 3);
     const int stem = static_cast<int>(random() % 50000);
-    const std::string word = k % 1000 == 0 ? "REPEATED"
-                             : k % 3 == 0  ? "LONGSTEM" + std::to_string(stem)
-                                           : kword(stem) + std::to_string(k);
+    const std::string word = k % 1000 == 0  ? "REPEATED"
+                             : k % 1000 == 1 ? std::string("REP\0", 4)
+                             : k % 1000 == 2 ? "REP"
+                             : k % 3 == 0    ? "LONGSTEM" + std::to_string(stem)
+                                             : kword(stem) + std::to_string(k);
     nodes.push_back(makenode(word, static_cast<int>(random() % 40), files));
   }
-  for (TSortCompare compare : {kestrom::comparefreq, kestrom::comparerange}) {
-    ModelSort model{rc, compare, {TWordNode{}}, false, {}, {}};
-    model.a.insert(model.a.end(), nodes.begin(), nodes.end());
-    model.quicksort(1, static_cast<int>(nodes.size()));
+  const struct {
+    const char* name;
+    kestrom::TSortLimits limits;
+  } ways[] = {
+      {"as a run sorts", {}},
+      {"in windows of 1000 records", {1 << 23, 1000}},
+      {"partitions over records first", {65536, 65536}},
+  };
+  for (const auto& way : ways) {
+    for (TSortCompare compare : {kestrom::comparefreq, kestrom::comparerange}) {
+      SCOPED_TRACE(way.name);
+      ModelSort model{rc, compare, {TWordNode{}}, false, {}, {}};
+      model.a.insert(model.a.end(), nodes.begin(), nodes.end());
+      model.quicksort(1, static_cast<int>(nodes.size()));
 
-    store(nodes);
-    kestrom::quicksort(rc, 1, nodecount(), compare);
+      store(nodes);
+      rc.store.dropindex();  // as before the sort of a run
+      kestrom::quicksort(rc, 1, nodecount(), compare, way.limits);
 
-    EXPECT_GT(model.counts.diskwrites, 0);
-    EXPECT_EQ(accesses(), model.counts);
-    std::vector<std::string> expected;
-    for (std::size_t k = 1; k < model.a.size(); ++k) expected.push_back(model.a[k].word.str());
-    EXPECT_EQ(words(), expected);
+      EXPECT_GT(model.counts.diskwrites, 0);
+      EXPECT_EQ(accesses(), model.counts);
+      std::vector<std::string> expected;
+      for (std::size_t k = 1; k < model.a.size(); ++k) expected.push_back(model.a[k].word.str());
+      EXPECT_EQ(words(), expected);
+    }
   }
 }
 

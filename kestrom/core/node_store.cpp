@@ -153,6 +153,32 @@ void TNodeStore::fetchnode(std::int32_t n, TWordNode& node, const char* whereami
     getblocknode(n, node);
 }
 
+void TNodeStore::fetchrun(std::int32_t first, std::int32_t count, TWordNode* nodes,
+                          const char* whereami, int depth) {
+  std::int32_t k = 0;
+  for (; k < count && first + k <= memlimit_; ++k) fetchnode(first + k, nodes[k], whereami, depth);
+  if (k == count) return;
+  if (!stored(first + k) || !stored(first + count - 1)) fault(first + count - 1, whereami, depth);
+  treefile_->readrecords(static_cast<std::int64_t>(first + k) - memlimit_,
+                         static_cast<std::size_t>(count - k), nodes + k);
+}
+
+void TNodeStore::placerun(std::int32_t first, std::int32_t count, TWordNode* nodes) {
+  std::int32_t k = 0;
+  for (; k < count && first + k <= memlimit_; ++k) placenode(first + k, nodes[k]);
+  if (k == count) return;
+  for (std::int32_t j = k; j < count; ++j) nodes[j].nodenum = first + j;
+  treefile_->writerecords(static_cast<std::int64_t>(first + k) - memlimit_,
+                          static_cast<std::size_t>(count - k), nodes + k);
+}
+
+std::string TNodeStore::scratchfolder() const {
+  const std::string& path = treefile_ ? treefile_->path() : std::string();
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 TNodeLinks TNodeStore::readlinks(std::int32_t n, const char* whereami, int depth) {
   if (!stored(n)) fault(n, whereami, depth);
   if (n > memlimit_) return treefile_->links(static_cast<std::int64_t>(n) - memlimit_);

@@ -100,6 +100,13 @@ class TNodeStore {
   bool peekkey(std::int32_t n, TNodeKey& key);
   // The record of node n, for a read the caller has counted already.
   void fetchnode(std::int32_t n, TWordNode& node, const char* whereami, int depth);
+  // Nodes first to first + count - 1 into nodes, and back with each nodenum set, for moves the
+  // caller counts itself (the sort); a run of the overflow file goes in one piece.
+  void fetchrun(std::int32_t first, std::int32_t count, TWordNode* nodes, const char* whereami,
+                int depth);
+  void placerun(std::int32_t first, std::int32_t count, TWordNode* nodes);
+  // The folder of the overflow file, where the sort puts its scratch file.
+  std::string scratchfolder() const;
   // Adds one token of file slot to node n where it is stored. False, with nothing changed, when
   // its count is kMaxNodeCount already; a file slot holds no more than the count.
   bool countinplace(std::int32_t n, int slot) {

@@ -2,6 +2,8 @@
 #include "kestrom/core/sorting.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,9 +13,10 @@ namespace {
 
 constexpr std::int32_t kInsertionLimit = 20;
 
-// A stretch of at most this many nodes is sorted through proxies, its records held in memory
-// meanwhile (12 MB of them).
-constexpr std::int32_t kProxyLimit = 65536;
+// Records read or placed at a time outside the windows of the sort's moves.
+constexpr std::size_t kChunk = 4096;
+// Records gathered for one window before they go to the scratch file together.
+constexpr std::size_t kBucket = 64;
 
 int byword(const TWordNode& a, const TWordNode& b) {
   int order = compareword(a.word, b.word);
@@ -99,8 +102,16 @@ struct TProxy {
   std::uint64_t prefix;  // wordkey
 };
 
-// A stretch lo..hi of the store, its records in memory, sorted as proxies; the reads and writes
-// are counted where the records live, as if the records themselves moved.
+// Puts each of count records at the place its nodenum names, 0 to count - 1, in place.
+void settle(TWordNode* records, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    while (records[i].nodenum != static_cast<std::int32_t>(i))
+      std::swap(records[i], records[records[i].nodenum]);
+}
+
+// A stretch lo..hi of the store, sorted as proxies; the reads and writes are counted where the
+// records live, as if the records themselves moved. Only what a comparison needs beyond the
+// proxy is kept meanwhile: each word's length and its characters after the first 8.
 class TProxySpace {
  public:
   using Item = TProxy;
@@ -108,20 +119,81 @@ class TProxySpace {
 
   TProxySpace(TRunContext& rc, std::int32_t lo, std::int32_t hi, TKeyOf keyof)
       : store_(rc.store),
+        depth_(rc.control.depth),
         lo_(lo),
-        records_(static_cast<std::size_t>(hi - lo + 1)),
-        proxies_(records_.size()) {
-    for (std::size_t k = 0; k < records_.size(); ++k) {
-      TWordNode& node = records_[k];
-      store_.fetchnode(lo + static_cast<std::int32_t>(k), node, "quicksort", rc.control.depth);
-      proxies_[k] =
-          TProxy{keyof(rc, node), static_cast<std::uint32_t>(k), wordkey(node.word.view())};
+        size_(static_cast<std::size_t>(hi - lo + 1)),
+        proxies_(size_),
+        lengths_(size_),
+        tailat_(size_ + 1) {
+    std::vector<TWordNode> chunk(std::min(kChunk, size_));
+    for (std::size_t start = 0; start < size_; start += chunk.size()) {
+      const std::size_t count = std::min(chunk.size(), size_ - start);
+      fetch(start, count, chunk.data());
+      for (std::size_t j = 0; j < count; ++j) {
+        const TWordNode& node = chunk[j];
+        const std::size_t k = start + j;
+        proxies_[k] = TProxy{keyof(rc, node), static_cast<std::uint32_t>(k), wordkey(node.word.view())};
+        lengths_[k] = node.word.len;
+        tailat_[k] = static_cast<std::uint32_t>(tails_.size());
+        if (node.word.len > 8) tails_.append(node.word.chars + 8, node.word.len - 8);
+      }
     }
+    tailat_[size_] = static_cast<std::uint32_t>(tails_.size());
   }
-  // Puts each record at its place, without counting: the counts were made by the proxies.
-  void place() {
-    for (std::size_t k = 0; k < proxies_.size(); ++k)
-      store_.placenode(lo_ + static_cast<std::int32_t>(k), records_[proxies_[k].record]);
+
+  // Moves each record to its place, uncounted: the proxies counted the moves. A stretch longer
+  // than window goes through a scratch file: each record is written once into the window of its
+  // place, then each window is read, put in order and stored.
+  void place(std::int32_t window) {
+    std::vector<std::int32_t> dest(size_);
+    for (std::size_t k = 0; k < size_; ++k)
+      dest[proxies_[k].record] = static_cast<std::int32_t>(k);
+    proxies_ = {};
+    lengths_ = {};
+    tailat_ = {};
+    tails_ = {};
+    const auto span = static_cast<std::size_t>(window);
+    if (size_ <= span) {
+      std::vector<TWordNode> records(size_);
+      fetch(0, size_, records.data());
+      for (std::size_t k = 0; k < size_; ++k) records[k].nodenum = dest[k];
+      store(0, records);
+      return;
+    }
+    TScratchFile scratch(store_.scratchfolder());
+    const std::size_t windows = (size_ + span - 1) / span;
+    std::vector<TWordNode> buckets(windows * kBucket);
+    std::vector<std::size_t> held(windows);
+    std::vector<std::size_t> written(windows);
+    auto spill = [&](std::size_t w) {
+      scratch.write(static_cast<std::int64_t>(w * span + written[w]), held[w], &buckets[w * kBucket]);
+      written[w] += held[w];
+      held[w] = 0;
+    };
+    std::vector<TWordNode> chunk(kChunk);
+    for (std::size_t start = 0; start < size_; start += kChunk) {
+      const std::size_t count = std::min(kChunk, size_ - start);
+      fetch(start, count, chunk.data());
+      for (std::size_t j = 0; j < count; ++j) {
+        const auto d = static_cast<std::size_t>(dest[start + j]);
+        const std::size_t w = d / span;
+        TWordNode& record = buckets[w * kBucket + held[w]];
+        record = chunk[j];
+        record.nodenum = static_cast<std::int32_t>(d % span);
+        if (++held[w] == kBucket) spill(w);
+      }
+    }
+    for (std::size_t w = 0; w < windows; ++w)
+      if (held[w] > 0) spill(w);
+    dest = {};
+    buckets = {};
+    chunk = {};
+    std::vector<TWordNode> records(span);
+    for (std::size_t w = 0; w < windows; ++w) {
+      records.resize(std::min(span, size_ - w * span));
+      scratch.read(static_cast<std::int64_t>(w * span), records.size(), records.data());
+      store(w * span, records);
+    }
   }
 
   void get(std::int32_t n, TProxy& x, const char*) {
@@ -135,15 +207,37 @@ class TProxySpace {
   int compare(const TProxy& a, const TProxy& b) const {
     if (a.key != b.key) return bykey(a.key, b.key);
     if (a.prefix != b.prefix) return a.prefix > b.prefix ? 1 : -1;
-    return byword(records_[a.record], records_[b.record]);
+    // The first 8 bytes are the same: the rest decides, then the length.
+    int order = compareword(tail(a.record), tail(b.record));
+    if (order == 0) order = lengths_[a.record] - lengths_[b.record];
+    return order > 0 ? 1 : (order < 0 ? -1 : -99);
   }
   bool whole(std::int32_t, std::int32_t) { return false; }
 
  private:
+  std::string_view tail(std::uint32_t k) const {
+    return std::string_view(tails_).substr(tailat_[k], tailat_[k + 1] - tailat_[k]);
+  }
+  // Records at offsets first to first + count - 1 of the stretch.
+  void fetch(std::size_t first, std::size_t count, TWordNode* records) {
+    store_.fetchrun(lo_ + static_cast<std::int32_t>(first), static_cast<std::int32_t>(count),
+                    records, "quicksort", depth_);
+  }
+  // Records whose nodenum is their offset from first: put in order and stored there.
+  void store(std::size_t first, std::vector<TWordNode>& records) {
+    settle(records.data(), records.size());
+    store_.placerun(lo_ + static_cast<std::int32_t>(first),
+                    static_cast<std::int32_t>(records.size()), records.data());
+  }
+
   TNodeStore& store_;
+  int depth_;
   std::int32_t lo_;
-  std::vector<TWordNode> records_;
+  std::size_t size_;
   std::vector<TProxy> proxies_;
+  std::vector<std::uint8_t> lengths_;
+  std::vector<std::uint32_t> tailat_;  // where each word's characters after the 8th begin in tails_
+  std::string tails_;
 };
 
 int typefreqof(const TRunContext&, const TWordNode& node) { return node.typefreq; }
@@ -154,9 +248,10 @@ class TRecordSpace {
  public:
   using Item = TWordNode;
 
-  TRecordSpace(TRunContext& rc, TSortCompare compare)
+  TRecordSpace(TRunContext& rc, TSortCompare compare, const TSortLimits& limits)
       : rc_(rc),
         compare_(compare),
+        limits_(limits),
         keyof_(compare == comparefreq    ? typefreqof
                : compare == comparerange ? noderange
                                          : nullptr) {}
@@ -165,16 +260,17 @@ class TRecordSpace {
   void put(std::int32_t n, const TWordNode& x) { writenode(rc_, n, x); }
   int compare(const TWordNode& a, const TWordNode& b) const { return compare_(rc_, a, b); }
   bool whole(std::int32_t lo, std::int32_t hi) {
-    if (!keyof_ || hi - lo >= kProxyLimit) return false;
+    if (!keyof_ || hi - lo >= limits_.proxies) return false;
     TProxySpace proxies(rc_, lo, hi, keyof_);
     quicksortin(proxies, lo, hi);
-    proxies.place();
+    proxies.place(limits_.window);
     return true;
   }
 
  private:
   TRunContext& rc_;
   TSortCompare compare_;
+  TSortLimits limits_;
   TProxySpace::TKeyOf keyof_;
 };
 
@@ -198,13 +294,14 @@ int comparerange(const TRunContext& rc, const TWordNode& a, const TWordNode& b) 
   return ra == rb ? byword(a, b) : bykey(ra, rb);
 }
 
-void quicksort(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortCompare compare) {
-  TRecordSpace records(rc, compare);
+void quicksort(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortCompare compare,
+               const TSortLimits& limits) {
+  TRecordSpace records(rc, compare, limits);
   quicksortin(records, lo, hi);
 }
 
 void insertion_sort(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortCompare compare) {
-  TRecordSpace records(rc, compare);
+  TRecordSpace records(rc, compare, TSortLimits{});
   insertionsort(records, lo, hi);
 }
 

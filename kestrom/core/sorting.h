@@ -18,14 +18,24 @@ int comparefreq(const TRunContext& rc, const TWordNode& a, const TWordNode& b);
 // noderange descending, then word ascending.
 int comparerange(const TRunContext& rc, const TWordNode& a, const TWordNode& b);
 
+// What the sort holds in memory under comparefreq and comparerange: a stretch of at most
+// proxies nodes is sorted through 16-byte proxies of its records (with each word's length and
+// characters after the 8th), and its records are then moved in windows of at most window records
+// (the records of a longer stretch pass through a scratch file beside the overflow file).
+struct TSortLimits {
+  std::int32_t proxies = 1 << 23;  // at most some 200 MB of proxies and words
+  std::int32_t window = 1 << 15;   // 6 MB of records
+};
+
 // Sorts nodes lo to hi in place under compare, as if moving whole records through readnode and
 // writenode. The pivot is the first node of a stretch; left parts of 20 nodes or fewer go to
 // insertion_sort. The left parts are taken in the same order as by recursion, but the pending
 // right parts wait on a heap stack, so no input can overflow the call stack. Under comparefreq
-// and comparerange a stretch of up to 65536 nodes is sorted through small proxies of its records
-// held in memory, with the same steps and the same reads and writes counted, and each record is
-// then moved once; any other compare moves the records at every step.
-void quicksort(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortCompare compare);
+// and comparerange a stretch within limits.proxies is sorted through proxies, with the same
+// steps and the same reads and writes counted, and each record is then moved once; any other
+// compare, and the partitions of a longer stretch, move the records at every step.
+void quicksort(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortCompare compare,
+               const TSortLimits& limits = {});
 // Sorts a short stretch lo to hi in place under compare.
 void insertion_sort(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortCompare compare);
 

@@ -6,10 +6,47 @@
 
 #include <cassert>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "common/textfile.h"
 
 namespace kestrom {
+
+namespace {
+
+// Reads up to bytes at offset; returns how many there were before the file's end.
+std::size_t readat(int fd, char* data, std::size_t bytes, off_t offset, const std::string& path) {
+  std::size_t done = 0;
+  while (done < bytes) {
+    ssize_t got = ::pread(fd, data + done, bytes - done, offset + static_cast<off_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw common::IoError(path, errno);
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+void writeat(int fd, const char* data, std::size_t bytes, off_t offset, const std::string& path) {
+  std::size_t done = 0;
+  while (done < bytes) {
+    ssize_t put = ::pwrite(fd, data + done, bytes - done, offset + static_cast<off_t>(done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      throw common::IoError(path, errno);
+    }
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+off_t recordoffset(std::int64_t r) {
+  return static_cast<off_t>(r) * static_cast<off_t>(sizeof(TWordNode));
+}
+
+}  // namespace
 
 TreeFile::TreeFile(const std::string& path)
     : path_(path),
@@ -25,17 +62,8 @@ TreeFile::~TreeFile() {
 }
 
 void TreeFile::writeback(int f) {
-  const char* data = reinterpret_cast<const char*>(pages_[f].get());
-  off_t offset = static_cast<off_t>(framepage_[f]) * static_cast<off_t>(kPageBytes);
-  std::size_t done = 0;
-  while (done < kPageBytes) {
-    ssize_t put = ::pwrite(fd_, data + done, kPageBytes - done, offset + static_cast<off_t>(done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      throw common::IoError(path_, errno);
-    }
-    done += static_cast<std::size_t>(put);
-  }
+  writeat(fd_, reinterpret_cast<const char*>(pages_[f].get()), kPageBytes,
+          recordoffset(framepage_[f] * kPageRecords), path_);
   dirty_[f] = false;
 }
 
@@ -60,17 +88,7 @@ TWordNode* TreeFile::frame(std::int64_t page, bool will_write) {
     }
     if (!pages_[f]) pages_[f].reset(new TWordNode[kPageRecords]);
     char* data = reinterpret_cast<char*>(pages_[f].get());
-    off_t offset = static_cast<off_t>(page) * static_cast<off_t>(kPageBytes);
-    std::size_t done = 0;
-    while (done < kPageBytes) {
-      ssize_t got = ::pread(fd_, data + done, kPageBytes - done, offset + static_cast<off_t>(done));
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        throw common::IoError(path_, errno);
-      }
-      if (got == 0) break;
-      done += static_cast<std::size_t>(got);
-    }
+    const std::size_t done = readat(fd_, data, kPageBytes, recordoffset(page * kPageRecords), path_);
     std::memset(data + done, 0, kPageBytes - done);
     framepage_[f] = page;
     pageframe_[page] = f;
@@ -207,6 +225,60 @@ void TreeFile::flush() {
   settleall();
   for (int f = 0; f < kFrames; ++f)
     if (framepage_[f] >= 0 && dirty_[f]) writeback(f);
+}
+
+void TreeFile::emptycache() {
+  flush();
+  for (int f = 0; f < kFrames; ++f) {
+    if (framepage_[f] < 0) continue;
+    pageframe_[framepage_[f]] = -1;
+    framepage_[f] = -1;
+    referenced_[f] = false;
+  }
+}
+
+void TreeFile::readrecords(std::int64_t r, std::size_t count, TWordNode* nodes) {
+  emptycache();
+  char* data = reinterpret_cast<char*>(nodes);
+  const std::size_t bytes = count * sizeof(TWordNode);
+  const std::size_t done = readat(fd_, data, bytes, recordoffset(r), path_);
+  std::memset(data + done, 0, bytes - done);
+}
+
+void TreeFile::writerecords(std::int64_t r, std::size_t count, const TWordNode* nodes) {
+  if (indexed_) {  // the index learns each record
+    for (std::size_t k = 0; k < count; ++k) write(r + static_cast<std::int64_t>(k), nodes[k]);
+    return;
+  }
+  emptycache();
+  writeat(fd_, reinterpret_cast<const char*>(nodes), count * sizeof(TWordNode), recordoffset(r),
+          path_);
+}
+
+TScratchFile::TScratchFile(const std::string& folder) : folder_(folder) {
+  fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ >= 0) return;
+  // A file system without unnamed files: a named one, its name removed at once.
+  std::string name = folder + "/kestrom-sort-XXXXXX";
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) throw common::IoError(name, errno);
+  ::unlink(name.c_str());
+}
+
+TScratchFile::~TScratchFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TScratchFile::write(std::int64_t r, std::size_t count, const TWordNode* nodes) {
+  writeat(fd_, reinterpret_cast<const char*>(nodes), count * sizeof(TWordNode), recordoffset(r),
+          folder_);
+}
+
+void TScratchFile::read(std::int64_t r, std::size_t count, TWordNode* nodes) {
+  char* data = reinterpret_cast<char*>(nodes);
+  const std::size_t bytes = count * sizeof(TWordNode);
+  if (readat(fd_, data, bytes, recordoffset(r), folder_) != bytes)
+    throw common::IoError(folder_, "a scratch file of the sort came back short");
 }
 
 }  // namespace kestrom

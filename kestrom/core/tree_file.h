@@ -77,6 +77,11 @@ class TreeFile {
   void setlinks(std::int64_t record, const TNodeLinks& links);
   // Drops the index, for when records are about to move between numbers (the sort).
   void dropindex();
+  // Records r to r + count - 1 read or written in one piece, past the page cache, which they
+  // leave empty; while the index is kept, writing goes record by record through it. Records
+  // beyond the file's end read as zeros.
+  void readrecords(std::int64_t r, std::size_t count, TWordNode* nodes);
+  void writerecords(std::int64_t r, std::size_t count, const TWordNode* nodes);
   // Writes every change to the file.
   void flush();
   const std::string& path() const { return path_; }
@@ -93,6 +98,8 @@ class TreeFile {
     return frame(r / kPageRecords, will_write)[r % kPageRecords];
   }
   void writeback(int f);
+  // Writes the changed pages and empties the page cache, for reads and writes past it.
+  void emptycache();
   // key, from the record itself.
   void recordkey(std::int64_t r, TNodeKey& key);
   void settle(std::int64_t r);
@@ -126,6 +133,24 @@ class TreeFile {
   std::size_t wordsused_ = 0;
   std::int64_t waitingrecords_ = 0;  // records with counts or links waiting
   int countslot_ = 1;
+};
+
+// A file without a name in a folder, for records on their way between two places (the sort
+// moves the overflow file's records through one); it is gone once closed, also after a crash.
+class TScratchFile {
+ public:
+  explicit TScratchFile(const std::string& folder);
+  ~TScratchFile();
+  TScratchFile(const TScratchFile&) = delete;
+  TScratchFile& operator=(const TScratchFile&) = delete;
+
+  // Records r to r + count - 1, at r * 188 bytes.
+  void write(std::int64_t r, std::size_t count, const TWordNode* nodes);
+  void read(std::int64_t r, std::size_t count, TWordNode* nodes);
+
+ private:
+  std::string folder_;
+  int fd_ = -1;
 };
 
 }  // namespace kestrom
