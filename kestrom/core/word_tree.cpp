@@ -296,8 +296,24 @@ namespace {
 // Searches kept going at once: enough to overlap their memory accesses.
 constexpr int kWindow = 12;
 
+std::uint64_t eightbytes(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// Compared 8 bytes at a time, the last 8 overlapping, as a word has at least 8 bytes of room.
 bool sameword(const TShortText& a, const TShortText& b) {
-  return a.len == b.len && std::memcmp(a.chars, b.chars, a.len) == 0;
+  const std::size_t n = a.len;
+  if (n != b.len) return false;
+  if (n == 0) return true;
+  if (n <= 8) {
+    // Little-endian: the word's bytes are the low bytes; the ones past its length shift out.
+    return ((eightbytes(a.chars) ^ eightbytes(b.chars)) << (64 - 8 * n)) == 0;
+  }
+  for (std::size_t k = 0; k + 8 < n; k += 8)
+    if (eightbytes(a.chars + k) != eightbytes(b.chars + k)) return false;
+  return eightbytes(a.chars + n - 8) == eightbytes(b.chars + n - 8);
 }
 
 }  // namespace
