@@ -303,7 +303,8 @@ std::uint64_t eightbytes(const char* p) {
 }
 
 // Compared 8 bytes at a time, the last 8 overlapping, as a word has at least 8 bytes of room.
-bool sameword(const TShortText& a, const TShortText& b) {
+template <class A, class B>
+bool sameword(const A& a, const B& b) {
   const std::size_t n = a.len;
   if (n != b.len) return false;
   if (n == 0) return true;
@@ -369,20 +370,43 @@ void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, b
   insertword(rc, root, word, grew, reshape);
 }
 
+namespace {
+
+// A word in the path cache: words of more characters are not cached.
+struct TCachedWord {
+  static constexpr int kMax = 19;
+  std::uint8_t len;  // 0 for a free place
+  char chars[kMax];
+};
+
+}  // namespace
+
 // Where a word was found: its node and how many nodes of its path live in memory and on disk.
 // The path stays the same until a rotation moves the subtree that holds the word.
 struct TTypeAdder::TCachedPath {
-  TShortText word;  // empty for a free place
+  TCachedWord word;
+  std::int32_t node;
+  std::uint32_t stamp;  // rotations when the path was known to be right
   std::uint8_t memory;
   std::uint8_t disk;
   std::uint8_t hits;  // recent use; a place is given to another word only at 0
-  std::int32_t node;
-  std::uint32_t stamp;  // rotations when the path was known to be right
+};
+
+// The two places a word may have in the cache, in one cache line.
+struct alignas(64) TTypeAdder::TCacheSet {
+  std::array<TCachedPath, 2> ways;
+  static_assert(sizeof(TCachedPath) == 32);
+
+  const TCachedPath* find(const TShortText& word) const {
+    for (const TCachedPath& way : ways)
+      if (sameword(way.word, word)) return &way;
+    return nullptr;
+  }
 };
 
 TTypeAdder::TTypeAdder(TRunContext& rc)
     : rc_(rc),
-      cache_(new TCachedPath[kCacheSize]()),
+      cache_(new TCacheSet[kCacheSets]()),
       moved_(new std::uint32_t[kRanges]()),
       searches_(kMaxWordBatch) {}
 
@@ -422,11 +446,11 @@ void TTypeAdder::flush() {
       s.memory = s.disk = 0;
       s.stamp = rotations_;
       s.havekey = s.haveprefix = s.found = false;
-      const TCachedPath& cached = cache_[s.slot];
-      if (sameword(cached.word, word) && unmoved(s.range, cached.stamp)) {
-        s.n = cached.node;
-        s.memory = cached.memory;
-        s.disk = cached.disk;
+      const TCachedPath* cached = cache_[s.slot].find(word);
+      if (cached && unmoved(s.range, cached->stamp)) {
+        s.n = cached->node;
+        s.memory = cached->memory;
+        s.disk = cached->disk;
         s.found = true;
         rc_.store.prefetchcount(s.n, rc_.control.curslot);
         continue;
@@ -475,20 +499,26 @@ void TTypeAdder::flush() {
 }
 
 std::uint32_t TTypeAdder::placeof(const TShortText& word) {
-  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(word.view())) & (kCacheSize - 1);
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(word.view())) & (kCacheSets - 1);
 }
 
 void TTypeAdder::remember(const TSearch& s, const TShortText& word) {
-  TCachedPath& cached = cache_[s.slot];
-  const bool same = sameword(cached.word, word);
-  if (!same && cached.hits > 0) {
-    --cached.hits;  // another word wants the place; it gets it once this one is seldom used
-    return;
+  if (word.len > TCachedWord::kMax) return;
+  TCacheSet& set = cache_[s.slot];
+  auto* found = const_cast<TCachedPath*>(set.find(word));
+  if (!found) {
+    // Another word wants the place used less: it gets it once that one is seldom used.
+    TCachedPath& least = set.ways[0].hits <= set.ways[1].hits ? set.ways[0] : set.ways[1];
+    if (least.hits > 0) {
+      --least.hits;
+      return;
+    }
+    found = &least;
+    found->word.len = word.len;
+    std::memcpy(found->word.chars, word.chars, word.len);
+    found->hits = 0;
   }
-  if (!same) {
-    cached.word = word;
-    cached.hits = 0;
-  }
+  TCachedPath& cached = *found;
   if (cached.hits < 3) ++cached.hits;
   cached.node = s.n;
   cached.memory = static_cast<std::uint8_t>(s.memory);

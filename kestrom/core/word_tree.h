@@ -45,16 +45,17 @@ class TTypeAdder {
     places_[i] = place;
     if (count_ == kMaxWordBatch) flush();
   }
-  // The word's place in the cache of paths.
+  // The word's set of places in the cache of paths.
   static std::uint32_t placeof(const TShortText& word);
   // Puts every waiting word into the tree.
   void flush();
 
   static constexpr int kMaxWordBatch = 256;
-  static constexpr std::uint32_t kCacheSize = 131072;  // a power of 2
+  static constexpr std::uint32_t kCacheSets = 131072;  // a power of 2, 2 places each
 
  private:
   struct TCachedPath;
+  struct TCacheSet;
   struct TSearch;
   // One step of search s for word, whose tokens count in filefreq slot; false once the search
   // has ended.
@@ -69,7 +70,7 @@ class TTypeAdder {
   std::array<TShortText, kMaxWordBatch> words_;
   std::array<std::uint32_t, kMaxWordBatch> places_;
   int count_ = 0;
-  std::unique_ptr<TCachedPath[]> cache_;
+  std::unique_ptr<TCacheSet[]> cache_;
   // By wordrange: the rotation count when a rotation last moved nodes of that range.
   std::unique_ptr<std::uint32_t[]> moved_;
   std::uint32_t rotations_ = 0;
