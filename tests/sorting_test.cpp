@@ -389,9 +389,12 @@ TEST_F(SortingTest, SortThroughProxiesTakesTheStepsOfTheRecordSort) {
 
       EXPECT_GT(model.counts.diskwrites, 0);
       EXPECT_EQ(accesses(), model.counts);
-      std::vector<std::string> expected;
-      for (std::size_t k = 1; k < model.a.size(); ++k) expected.push_back(model.a[k].word.str());
-      EXPECT_EQ(words(), expected);
+      for (std::int32_t n = 1; n <= nodecount(); ++n) {
+        TWordNode expected = model.a[static_cast<std::size_t>(n)];
+        expected.nodenum = n;
+        const TWordNode got = testing_support::storednode(rc, n);
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "node " << n;
+      }
     }
   }
 }

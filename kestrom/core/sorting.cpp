@@ -2,6 +2,8 @@
 #include "kestrom/core/sorting.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,6 +104,40 @@ struct TProxy {
   std::uint64_t prefix;  // wordkey
 };
 
+// A record as the scratch file keeps it: its fields before the file counts, its children, and
+// its counts of the file slots up to the highest that any record of the stretch uses.
+class TPacking {
+ public:
+  static constexpr std::size_t kHead = offsetof(TWordNode, filefreq);
+  static constexpr std::size_t kLinks = sizeof(TWordNode) - offsetof(TWordNode, left);
+
+  explicit TPacking(int slots) : slots_(static_cast<std::size_t>(slots)) {}
+  std::size_t size() const { return kHead + kLinks + 4 * slots_; }
+  void pack(const TWordNode& node, char* out) const {
+    const char* in = reinterpret_cast<const char*>(&node);
+    std::memcpy(out, in, kHead);
+    std::memcpy(out + kHead, in + offsetof(TWordNode, left), kLinks);
+    std::memcpy(out + kHead + kLinks, in + kHead, 4 * slots_);
+  }
+  void unpack(const char* in, TWordNode& node) const {
+    char* out = reinterpret_cast<char*>(&node);
+    std::memcpy(out, in, kHead);
+    std::memcpy(out + offsetof(TWordNode, left), in + kHead, kLinks);
+    std::memcpy(out + kHead, in + kHead + kLinks, 4 * slots_);
+    std::memset(out + kHead + 4 * slots_, 0, 4 * (TFileFreqs::kSlots - slots_));
+  }
+
+ private:
+  std::size_t slots_;
+};
+
+// The highest file slot with a count in node, 0 for none.
+int highestslot(const TWordNode& node) {
+  for (int k = TFileFreqs::kSlots; k >= 1; --k)
+    if (node.filefreq[k] != 0) return k;
+  return 0;
+}
+
 // Puts each of count records at the place its nodenum names, 0 to count - 1, in place.
 void settle(TWordNode* records, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i)
@@ -134,6 +170,7 @@ class TProxySpace {
         const std::size_t k = start + j;
         proxies_[k] = TProxy{keyof(rc, node), static_cast<std::uint32_t>(k), wordkey(node.word.view())};
         lengths_[k] = node.word.len;
+        slots_ = std::max(slots_, highestslot(node));
         tailat_[k] = static_cast<std::uint32_t>(tails_.size());
         if (node.word.len > 8) tails_.append(node.word.chars + 8, node.word.len - 8);
       }
@@ -142,8 +179,8 @@ class TProxySpace {
   }
 
   // Moves each record to its place, uncounted: the proxies counted the moves. A stretch longer
-  // than window goes through a scratch file: each record is written once into the window of its
-  // place, then each window is read, put in order and stored.
+  // than window goes through a scratch file: each record is written once, packed, into the
+  // window of its place; then each window is read and its records stored in order.
   void place(std::int32_t window) {
     std::vector<std::int32_t> dest(size_);
     for (std::size_t k = 0; k < size_; ++k)
@@ -161,25 +198,28 @@ class TProxySpace {
       return;
     }
     TScratchFile scratch(store_.scratchfolder());
+    const TPacking packing(slots_);
+    const std::size_t packed = packing.size();
     const std::size_t windows = (size_ + span - 1) / span;
-    std::vector<TWordNode> buckets(windows * kBucket);
+    std::vector<char> buckets(windows * kBucket * packed);
     std::vector<std::size_t> held(windows);
     std::vector<std::size_t> written(windows);
     auto spill = [&](std::size_t w) {
-      scratch.write(static_cast<std::int64_t>(w * span + written[w]), held[w], &buckets[w * kBucket]);
+      scratch.write(static_cast<std::int64_t>((w * span + written[w]) * packed),
+                    &buckets[w * kBucket * packed], held[w] * packed);
       written[w] += held[w];
       held[w] = 0;
     };
-    std::vector<TWordNode> chunk(kChunk);
+    std::vector<TWordNode> records(std::max(kChunk, span));
     for (std::size_t start = 0; start < size_; start += kChunk) {
       const std::size_t count = std::min(kChunk, size_ - start);
-      fetch(start, count, chunk.data());
+      fetch(start, count, records.data());
       for (std::size_t j = 0; j < count; ++j) {
         const auto d = static_cast<std::size_t>(dest[start + j]);
         const std::size_t w = d / span;
-        TWordNode& record = buckets[w * kBucket + held[w]];
-        record = chunk[j];
+        TWordNode& record = records[j];
         record.nodenum = static_cast<std::int32_t>(d % span);
+        packing.pack(record, &buckets[(w * kBucket + held[w]) * packed]);
         if (++held[w] == kBucket) spill(w);
       }
     }
@@ -187,12 +227,17 @@ class TProxySpace {
       if (held[w] > 0) spill(w);
     dest = {};
     buckets = {};
-    chunk = {};
-    std::vector<TWordNode> records(span);
+    std::vector<char> packs(span * packed);
     for (std::size_t w = 0; w < windows; ++w) {
-      records.resize(std::min(span, size_ - w * span));
-      scratch.read(static_cast<std::int64_t>(w * span), records.size(), records.data());
-      store(w * span, records);
+      const std::size_t count = std::min(span, size_ - w * span);
+      scratch.read(static_cast<std::int64_t>(w * span * packed), packs.data(), count * packed);
+      for (std::size_t j = 0; j < count; ++j) {
+        std::int32_t at;
+        std::memcpy(&at, &packs[j * packed], sizeof at);  // the nodenum, packed first
+        packing.unpack(&packs[j * packed], records[static_cast<std::size_t>(at)]);
+      }
+      store_.placerun(lo_ + static_cast<std::int32_t>(w * span), static_cast<std::int32_t>(count),
+                      records.data());
     }
   }
 
@@ -238,6 +283,7 @@ class TProxySpace {
   std::vector<std::uint8_t> lengths_;
   std::vector<std::uint32_t> tailat_;  // where each word's characters after the 8th begin in tails_
   std::string tails_;
+  int slots_ = 0;  // the highest file slot any record uses
 };
 
 int typefreqof(const TRunContext&, const TWordNode& node) { return node.typefreq; }

@@ -269,15 +269,12 @@ TScratchFile::~TScratchFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void TScratchFile::write(std::int64_t r, std::size_t count, const TWordNode* nodes) {
-  writeat(fd_, reinterpret_cast<const char*>(nodes), count * sizeof(TWordNode), recordoffset(r),
-          folder_);
+void TScratchFile::write(std::int64_t offset, const char* data, std::size_t bytes) {
+  writeat(fd_, data, bytes, static_cast<off_t>(offset), folder_);
 }
 
-void TScratchFile::read(std::int64_t r, std::size_t count, TWordNode* nodes) {
-  char* data = reinterpret_cast<char*>(nodes);
-  const std::size_t bytes = count * sizeof(TWordNode);
-  if (readat(fd_, data, bytes, recordoffset(r), folder_) != bytes)
+void TScratchFile::read(std::int64_t offset, char* data, std::size_t bytes) {
+  if (readat(fd_, data, bytes, static_cast<off_t>(offset), folder_) != bytes)
     throw common::IoError(folder_, "a scratch file of the sort came back short");
 }
 

@@ -144,9 +144,9 @@ class TScratchFile {
   TScratchFile(const TScratchFile&) = delete;
   TScratchFile& operator=(const TScratchFile&) = delete;
 
-  // Records r to r + count - 1, at r * 188 bytes.
-  void write(std::int64_t r, std::size_t count, const TWordNode* nodes);
-  void read(std::int64_t r, std::size_t count, TWordNode* nodes);
+  void write(std::int64_t offset, const char* data, std::size_t bytes);
+  // Fails unless all the bytes asked for were written before.
+  void read(std::int64_t offset, char* data, std::size_t bytes);
 
  private:
   std::string folder_;
