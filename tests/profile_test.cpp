@@ -187,12 +187,11 @@ TEST_P(ProfileWalkTest, QuietWalkGivesTheListedRowsAndCountsNothing) {
         [&](kestrom::TRunContext& rc, const kestrom::TProfile& profile) {
           const kestrom::TAccessCounts before = rc.store.counts();
           for (int list : kestrom::listsections(rc))
-            kestrom::walksection(rc, list, kestrom::TAccess::kQuiet,
-                                 [&](const kestrom::TWordNode& node, int range) {
-                                   rows.push_back(node.word.str());
-                                   ++(list >= 100 ? families : types)[static_cast<std::size_t>(
-                                       range)];
-                                 });
+            kestrom::walksection(
+                rc, list, kestrom::TAccess::kQuiet, [&](const kestrom::TWordNode& node, int range) {
+                  rows.push_back(node.word.str());
+                  ++(list >= 100 ? families : types)[static_cast<std::size_t>(range)];
+                });
           again = kestrom::computeprofile(rc).typesbyrange == profile.typesbyrange;
           unchanged = rc.store.counts() == before;
         });
@@ -220,10 +219,9 @@ INSTANTIATE_TEST_SUITE_P(Orders, ProfileWalkTest,
                                            WalkCase{TOption::kSortByFreq, 2},
                                            WalkCase{TOption::kSortByRange, 2}),
                          [](const ::testing::TestParamInfo<WalkCase>& info) {
-                           const char* order = info.param.order == TOption::kSortByAlpha ? "Alpha"
-                                               : info.param.order == TOption::kSortByFreq
-                                                   ? "Freq"
-                                                   : "Range";
+                           const char* order = info.param.order == TOption::kSortByAlpha  ? "Alpha"
+                                               : info.param.order == TOption::kSortByFreq ? "Freq"
+                                                                                          : "Range";
                            return std::string(order) +
                                   (info.param.memlimit == 2 ? "Overflow" : "InMemory");
                          });
@@ -279,26 +277,27 @@ TEST_P(CoverageTest, WorkedByHand) {
 }
 
 // 20 tokens: the 19 of list 1 make exactly 95 %, the cat the other 5 %.
-const char* const kNineteen =
-    "the a the a the a the a the a the a the a the a the a the cat\r\n";
+const char* const kNineteen = "the a the a the a the a the a the a the a the a the a the cat\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CoverageTest,
     ::testing::Values(
         CoverageCase{"ExactThresholds", kNineteen, nullptr, {95.0, 100.0, 100.0}, 1, 2},
         // The zebras would keep coverage under 95 %; as stop words they count for nothing.
-        CoverageCase{"StopWordsOutOfTheTotals",
-                     "the a the a the a the a the a the a the a the a the a the cat zebra zebra\r\n",
-                     "ZEBRA\r\n",
-                     {95.0, 100.0, 100.0},
-                     1,
-                     2},
-        CoverageCase{"NotReached",
-                     "the a the a the a the a the a the a the a the a the a the cat zebra zebra\r\n",
-                     nullptr,
-                     {19.0 / 22 * 100, 20.0 / 22 * 100, 20.0 / 22 * 100},
-                     0,
-                     0},
+        CoverageCase{
+            "StopWordsOutOfTheTotals",
+            "the a the a the a the a the a the a the a the a the a the cat zebra zebra\r\n",
+            "ZEBRA\r\n",
+            {95.0, 100.0, 100.0},
+            1,
+            2},
+        CoverageCase{
+            "NotReached",
+            "the a the a the a the a the a the a the a the a the a the cat zebra zebra\r\n",
+            nullptr,
+            {19.0 / 22 * 100, 20.0 / 22 * 100, 20.0 / 22 * 100},
+            0,
+            0},
         CoverageCase{"ThirdList", "the cat dog dog\r\n", nullptr, {25.0, 50.0, 100.0}, 3, 3},
         CoverageCase{"NoTokens", "# only a comment\r\n", nullptr, {0.0, 0.0, 0.0}, 0, 0}),
     [](const ::testing::TestParamInfo<CoverageCase>& info) { return info.param.name; });
@@ -446,6 +445,62 @@ TEST(TreeWalkFault, BrokenLinkGivesTheRowsBeforeItThenTheError) {
     if (b.leaf) {
       EXPECT_FALSE(expected.empty());
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The rows and counted reads of a walk in node order over sections of lists 1, 100 and no list.
+struct NodeWalk {
+  std::vector<std::string> rows;
+  kestrom::TAccessCounts reads;
+};
+
+NodeWalk walkinnodeorder(kestrom::TRunContext& rc, const std::vector<int>& lists) {
+  NodeWalk walk;
+  const kestrom::TAccessCounts before = rc.store.counts();
+  kestrom::walknodes(
+      rc, lists, kestrom::TAccess::kCounted,
+      [&](int, const kestrom::TWordNode& node, int) { walk.rows.push_back(rowtext(node)); });
+  walk.reads = rc.store.counts() - before;
+  return walk;
+}
+
+// Once the store keeps each node's list number, a walk in node order passes over the nodes of
+// other lists without reading them, with the same rows and the same counted reads; a node
+// written since, with another list or without a word, is walked as it now is.
+TEST(NodeWalkTest, KeptListNumbersGiveTheRowsAndReadsOfAWalkThatReadsEveryNode) {
+  for (const std::vector<int>& lists :
+       std::vector<std::vector<int>>{{1}, {100}, {kestrom::kNoList}, {1, 100, kestrom::kNoList}}) {
+    WalkedStore plain;
+    WalkedStore kept;
+    kestrom::TRunContext& rc = kept.h.rc;
+    rc.store.keeplists();
+    for (std::int32_t n = 1; n <= rc.store.nodecount(); ++n) {
+      kestrom::TWordNode node;
+      rc.store.fetchnode(n, node, "test", 0);
+      rc.store.placenode(n, node);
+    }
+    for (WalkedStore* s : {&plain, &kept}) {
+      kestrom::TWordNode node;
+      // Into list 1 and into no list, in memory and in the overflow file; and a word cleared.
+      for (std::int32_t n : {5, 14, 1500, 2002}) {
+        s->h.rc.store.fetchnode(n, node, "test", 0);
+        node.listnum = node.listnum == 1 ? kestrom::kNoList : 1;
+        s->h.rc.store.placenode(n, node);
+      }
+      s->h.rc.store.fetchnode(2100, node, "test", 0);
+      node.word.clear();
+      s->h.rc.store.placenode(2100, node);
+    }
+    EXPECT_EQ(rc.store.keptlist(2100), kestrom::TNodeStore::kWordless);
+    const NodeWalk expected = walkinnodeorder(plain.h.rc, lists);
+    const NodeWalk got = walkinnodeorder(rc, lists);
+    EXPECT_EQ(got.rows, expected.rows) << lists.size();
+    EXPECT_EQ(got.reads, expected.reads) << lists.size();
+    EXPECT_FALSE(got.rows.empty());
   }
 }
 

@@ -361,7 +361,7 @@ TEST_F(SortingTest, SortThroughProxiesTakesTheStepsOfTheRecordSort) {
     std::vector<int> files(4);
     for (int& f : files) f = static_cast<int>(random() % 3);
     const int stem = static_cast<int>(random() % 50000);
-    const std::string word = k % 1000 == 0  ? "REPEATED"
+    const std::string word = k % 1000 == 0   ? "REPEATED"
                              : k % 1000 == 1 ? std::string("REP\0", 4)
                              : k % 1000 == 2 ? "REP"
                              : k % 3 == 0    ? "LONGSTEM" + std::to_string(stem)

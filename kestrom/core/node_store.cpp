@@ -40,12 +40,14 @@ void TNodeStore::requiretrees(const char* whereami) const {
 bool TNodeStore::closetreefile() {
   const bool open = treefile_ != nullptr;
   treefile_.reset();
+  lists_ = {};
   return open;
 }
 
 void TNodeStore::releaseblocks() {
   for (TNodeBlock& block : blocks_) block = TNodeBlock{};
   highblock_ = 0;
+  lists_ = {};
 }
 
 void TNodeStore::newblock(int b) {
@@ -95,6 +97,7 @@ void TNodeStore::dropindex() {
 }
 
 void TNodeStore::placenode(std::int32_t n, const TWordNode& node) {
+  keeplist(n, node);
   if (n > memlimit_) {
     TWordNode copy = node;
     copy.nodenum = n;
@@ -167,7 +170,10 @@ void TNodeStore::placerun(std::int32_t first, std::int32_t count, TWordNode* nod
   std::int32_t k = 0;
   for (; k < count && first + k <= memlimit_; ++k) placenode(first + k, nodes[k]);
   if (k == count) return;
-  for (std::int32_t j = k; j < count; ++j) nodes[j].nodenum = first + j;
+  for (std::int32_t j = k; j < count; ++j) {
+    nodes[j].nodenum = first + j;
+    keeplist(first + j, nodes[j]);
+  }
   treefile_->writerecords(static_cast<std::int64_t>(first + k) - memlimit_,
                           static_cast<std::size_t>(count - k), nodes + k);
 }

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kestrom/core/tree_file.h"
 #include "kestrom/core/word_node.h"
@@ -107,6 +109,19 @@ class TNodeStore {
   void placerun(std::int32_t first, std::int32_t count, TWordNode* nodes);
   // The folder of the overflow file, where the sort puts its scratch file.
   std::string scratchfolder() const;
+
+  // From now until the store is reset or released, keeps the list number of each node 1 to
+  // nodecount as it is written, so that a walk in node order can pass over the nodes of other
+  // lists without reading them (the sort writes every node). keptlist(n) is kWordless for a node
+  // without a word and kUnknownList for a node not written since.
+  void keeplists() { lists_.assign(static_cast<std::size_t>(nodecount_) + 1, kUnknownList); }
+  static constexpr std::int16_t kWordless = -1;
+  static constexpr std::int16_t kUnknownList = INT16_MIN;
+  std::int32_t keptlist(std::int32_t n) const {
+    return n >= 0 && static_cast<std::size_t>(n) < lists_.size()
+               ? lists_[static_cast<std::size_t>(n)]
+               : kUnknownList;
+  }
   // Adds one token of file slot to node n where it is stored. False, with nothing changed, when
   // its count is kMaxNodeCount already; a file slot holds no more than the count.
   bool countinplace(std::int32_t n, int slot) {
@@ -215,6 +230,14 @@ class TNodeStore {
   // whole record.
   void setblocknode(int b, int s, const TWordNode& node, std::int32_t nodenum);
   void getblocknode(std::int32_t n, TWordNode& node) const;
+  // Notes the list number of node n, written now, where lists are kept.
+  void keeplist(std::int32_t n, const TWordNode& node) {
+    if (static_cast<std::size_t>(n) >= lists_.size()) return;
+    lists_[static_cast<std::size_t>(n)] = node.word.len == 0 ? kWordless
+                                          : node.listnum >= 0 && node.listnum <= INT16_MAX
+                                              ? static_cast<std::int16_t>(node.listnum)
+                                              : kUnknownList;
+  }
   [[noreturn]] void fault(std::int32_t n, const char* whereami, int depth) const;
 
   std::int32_t nodecount_ = 0;
@@ -226,6 +249,7 @@ class TNodeStore {
   std::unique_ptr<TreeFile> treefile_;
   TAccessCounts counts_;
   bool treesvalid_ = true;
+  std::vector<std::int16_t> lists_;  // see keeplists
 };
 
 }  // namespace kestrom

@@ -412,7 +412,8 @@ TProfile computeprofile(TRunContext& rc) {
   return profile;
 }
 
-void walktree(TRunContext& rc, std::int32_t root, int list, TAccess access, const TRowVisitor& row) {
+void walktree(TRunContext& rc, std::int32_t root, int list, TAccess access,
+              const TRowVisitor& row) {
   walkfrom(rc, root, TSectionSet({list}), access,
            list >= kFamilyLists ? "writefamlist" : "writetypelist", forsection(row));
 }
@@ -426,9 +427,17 @@ void walknodes(TRunContext& rc, const std::vector<int>& lists, TAccess access,
   const TSectionSet wanted(lists);
   TWordNode node;
   TNodeKey key;
-  for (std::int32_t n = 1, nodes = rc.store.nodecount(); n <= nodes; ++n)
+  for (std::int32_t n = 1, nodes = rc.store.nodecount(); n <= nodes; ++n) {
+    // A node the store knows to be of no wanted list counts its read, as readrow would.
+    const std::int32_t kept = rc.store.keptlist(n);
+    if (kept != TNodeStore::kUnknownList &&
+        (kept == TNodeStore::kWordless || !wanted.listed(kept))) {
+      if (access == TAccess::kCounted) rc.store.countread(n);
+      continue;
+    }
     if (readrow(rc, n, wanted, access, "dump sort", node, key))
       row(node.listnum, node, noderange(rc, node));
+  }
 }
 
 void walksection(TRunContext& rc, int list, TAccess access, const TRowVisitor& row) {

@@ -168,7 +168,8 @@ class TProxySpace {
       for (std::size_t j = 0; j < count; ++j) {
         const TWordNode& node = chunk[j];
         const std::size_t k = start + j;
-        proxies_[k] = TProxy{keyof(rc, node), static_cast<std::uint32_t>(k), wordkey(node.word.view())};
+        proxies_[k] =
+            TProxy{keyof(rc, node), static_cast<std::uint32_t>(k), wordkey(node.word.view())};
         lengths_[k] = node.word.len;
         slots_ = std::max(slots_, highestslot(node));
         tailat_[k] = static_cast<std::uint32_t>(tails_.size());
@@ -183,8 +184,7 @@ class TProxySpace {
   // window of its place; then each window is read and its records stored in order.
   void place(std::int32_t window) {
     std::vector<std::int32_t> dest(size_);
-    for (std::size_t k = 0; k < size_; ++k)
-      dest[proxies_[k].record] = static_cast<std::int32_t>(k);
+    for (std::size_t k = 0; k < size_; ++k) dest[proxies_[k].record] = static_cast<std::int32_t>(k);
     proxies_ = {};
     lengths_ = {};
     tailat_ = {};
@@ -356,6 +356,8 @@ void sortstore(TRunContext& rc, TSortCompare compare) {
   rc.store.dropindex();
   rc.store.marktreesinvalid();
   const std::int32_t spare = rc.store.newnode();
+  // The walks of the sorted store pass over the nodes of other lists by their kept list numbers.
+  rc.store.keeplists();
   writenode(rc, spare, rc.store.blanknode());
   quicksort(rc, 1, spare, compare);
 }

@@ -88,7 +88,8 @@ TWordNode* TreeFile::frame(std::int64_t page, bool will_write) {
     }
     if (!pages_[f]) pages_[f].reset(new TWordNode[kPageRecords]);
     char* data = reinterpret_cast<char*>(pages_[f].get());
-    const std::size_t done = readat(fd_, data, kPageBytes, recordoffset(page * kPageRecords), path_);
+    const std::size_t done =
+        readat(fd_, data, kPageBytes, recordoffset(page * kPageRecords), path_);
     std::memset(data + done, 0, kPageBytes - done);
     framepage_[f] = page;
     pageframe_[page] = f;
