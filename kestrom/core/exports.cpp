@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/codepage.h"
 #include "common/encoding.h"
@@ -278,8 +279,9 @@ class TCsvReport {
     line += ',';
     line += std::to_string(row.list);
     line += ',';
-    if (auto head = heads_.find(row.word); head != heads_.end() && row.list != 0)
-      line += csvfield(common::toutf8(head->second));
+    if (row.list != 0)
+      if (auto head = heads_.find(row.word); head != heads_.end())
+        line += csvfield(common::toutf8(head->second));
     line += ',';
     line += std::to_string(row.range);
     line += ',';
@@ -804,9 +806,13 @@ class THtmlReport {
       const auto at = std::lower_bound(distinct.begin(), distinct.end(), word);
       return at != distinct.end() && *at == word ? at - distinct.begin() : -1;
     };
+    // The store may hold a million words and the texts shown a few thousand: a hash of each
+    // stored word passes over most of them before any search.
+    const std::unordered_set<std::string_view> shown(distinct.begin(), distinct.end());
     TNodeKey key;
     for (std::int32_t n = 1, nodes = rc_.store.nodecount(); n <= nodes; ++n) {
-      if (!rc_.store.peekkey(n, key) || key.listnum >= kFamilyLists) continue;
+      if (!rc_.store.peekkey(n, key) || key.listnum >= kFamilyLists || !shown.count(key.word))
+        continue;
       if (const auto at = find(key.word); at >= 0) lists[static_cast<std::size_t>(at)] = key.listnum;
     }
     std::string html = "<h2 id=\"texts\">Texts</h2>\n<p class=\"legend\">";
