@@ -406,8 +406,8 @@ struct alignas(64) TTypeAdder::TCacheSet {
 
 TTypeAdder::TTypeAdder(TRunContext& rc)
     : rc_(rc),
-      cache_(new TCacheSet[kCacheSets]()),
-      moved_(new std::uint32_t[kRanges]()),
+      cache_(kCacheSets),
+      moved_(kRanges),
       searches_(kMaxWordBatch) {}
 
 TTypeAdder::~TTypeAdder() = default;

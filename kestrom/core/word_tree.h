@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/zeroed_array.h"
 #include "kestrom/core/run_context.h"
 
 namespace kestrom {
@@ -70,9 +71,9 @@ class TTypeAdder {
   std::array<TShortText, kMaxWordBatch> words_;
   std::array<std::uint32_t, kMaxWordBatch> places_;
   int count_ = 0;
-  std::unique_ptr<TCacheSet[]> cache_;
+  common::TZeroedArray<TCacheSet> cache_;
   // By wordrange: the rotation count when a rotation last moved nodes of that range.
-  std::unique_ptr<std::uint32_t[]> moved_;
+  common::TZeroedArray<std::uint32_t> moved_;
   std::uint32_t rotations_ = 0;
   std::vector<TSearch> searches_;
 };
