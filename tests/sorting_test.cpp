@@ -350,8 +350,9 @@ TEST_F(SortingTest, MakesTheComparisonsAndTransfersOfTheRecursiveSort) {
 // through a scratch file when the records are more than a window holds; a stretch longer than
 // the proxy limit is partitioned over whole records first. Over a store reaching into the
 // overflow file, each way must move the records as the recursion over whole records does, with
-// the same transfers where each node lives. Words share their first 8 bytes or more, a few
-// repeat, and a few differ only in a trailing byte below the letters.
+// the same transfers where each node lives, also with counts and links still waiting in the
+// file's index and when the stretch stops short of the file's end. Words share their first 8
+// bytes or more, a few repeat, and a few differ only in a trailing byte below the letters.
 TEST_F(SortingTest, SortThroughProxiesTakesTheStepsOfTheRecordSort) {
   rc.store.setmemlimit(90000);
   rc.store.reset(kestrom::kTreeFileName);
@@ -371,21 +372,41 @@ TEST_F(SortingTest, SortThroughProxiesTakesTheStepsOfTheRecordSort) {
   const struct {
     const char* name;
     kestrom::TSortLimits limits;
+    int unsorted;  // nodes left out at the store's end
   } ways[] = {
-      {"as a run sorts", {}},
-      {"in windows of 1000 records", {1 << 23, 1000}},
-      {"partitions over records first", {65536, 65536}},
+      {"as a run sorts", {}, 0},
+      {"in windows of 1000 records", {1 << 23, 1000}, 0},
+      {"partitions over records first", {65536, 65536}, 0},
+      {"short of the file's last records", {}, 5000},
   };
   for (const auto& way : ways) {
     for (TSortCompare compare : {kestrom::comparefreq, kestrom::comparerange}) {
       SCOPED_TRACE(way.name);
-      ModelSort model{rc, compare, {TWordNode{}}, false, {}, {}};
-      model.a.insert(model.a.end(), nodes.begin(), nodes.end());
-      model.quicksort(1, static_cast<int>(nodes.size()));
-
+      rc.store.reset(kestrom::kTreeFileName);
       store(nodes);
-      rc.store.dropindex();  // as before the sort of a run
-      kestrom::quicksort(rc, 1, nodecount(), compare, way.limits);
+      // Tokens counted and links changed on records of the file wait in its index when the sort
+      // begins, as after a scan.
+      std::vector<TWordNode> now = nodes;
+      for (std::int32_t n = 90001; n <= nodecount(); ++n) {
+        TWordNode& node = now[static_cast<std::size_t>(n - 1)];
+        if (n % 7 == 0) {
+          ASSERT_TRUE(rc.store.countinplace(n, 2));
+          ++node.typefreq;
+          ++node.filefreq[2];
+        }
+        if (n % 11 == 0) {
+          node.left = n % 5;
+          node.right = n % 13;
+          node.balance = static_cast<std::int8_t>(n % 3 - 1);
+          rc.store.setlinks(n, kestrom::TNodeLinks{node.left, node.right, node.balance});
+        }
+      }
+      const int last = nodecount() - way.unsorted;
+      ModelSort model{rc, compare, {TWordNode{}}, false, {}, {}};
+      model.a.insert(model.a.end(), now.begin(), now.end());
+      model.quicksort(1, last);
+
+      kestrom::quicksort(rc, 1, last, compare, way.limits);
 
       EXPECT_GT(model.counts.diskwrites, 0);
       EXPECT_EQ(accesses(), model.counts);
