@@ -1,6 +1,8 @@
 // Node store: memory blocks for the first 179999 nodes, the cached overflow file beyond.
 #include "kestrom/core/node_store.h"
 
+#include "common/filenames.h"
+
 namespace kestrom {
 
 namespace {
@@ -179,10 +181,8 @@ void TNodeStore::placerun(std::int32_t first, std::int32_t count, TWordNode* nod
 }
 
 std::string TNodeStore::scratchfolder() const {
-  const std::string& path = treefile_ ? treefile_->path() : std::string();
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = treefile_ ? common::folderpart(treefile_->path()) : std::string();
+  return folder.empty() ? "./" : folder;
 }
 
 TNodeLinks TNodeStore::readlinks(std::int32_t n, const char* whereami, int depth) {

@@ -107,7 +107,7 @@ class TNodeStore {
   void fetchrun(std::int32_t first, std::int32_t count, TWordNode* nodes, const char* whereami,
                 int depth);
   void placerun(std::int32_t first, std::int32_t count, TWordNode* nodes);
-  // The folder of the overflow file, where the sort puts its scratch file.
+  // The folder of the overflow file, with its final slash, where the sort puts its scratch file.
   std::string scratchfolder() const;
 
   // From now until the store is reset or released, keeps the list number of each node 1 to

@@ -260,7 +260,7 @@ TScratchFile::TScratchFile(const std::string& folder) : folder_(folder) {
   fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd_ >= 0) return;
   // A file system without unnamed files: a named one, its name removed at once.
-  std::string name = folder + "/kestrom-sort-XXXXXX";
+  std::string name = folder + "kestrom-sort-XXXXXX";
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) throw common::IoError(name, errno);
   ::unlink(name.c_str());

@@ -139,6 +139,7 @@ class TreeFile {
 // moves the overflow file's records through one); it is gone once closed, also after a crash.
 class TScratchFile {
  public:
+  // folder ends in a slash.
   explicit TScratchFile(const std::string& folder);
   ~TScratchFile();
   TScratchFile(const TScratchFile&) = delete;
