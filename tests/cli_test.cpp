@@ -44,7 +44,10 @@ TEST_F(CliTest, RunPrintsProgressAndWritesResults) {
   EXPECT_EQ(o.status, 0) << o.err << o.out;
   const std::string start =
       " Processing file: a.txt\n \n  Number of lines: 1\n  Number of words: 3\n";
-  const std::string end = "\n ...Finished\nWrote out_kestrom.txt\n";
+  // The list of files written, then the coverage line.
+  const std::string end =
+      "\n ...Finished\nWrote out_kestrom.txt\nCoverage 33.3 % with lists 1-3; 33.3 % with 0 name "
+      "tokens known; 95 % not reached, 98 % not reached.\n";
   EXPECT_EQ(o.out.substr(0, start.size()), start);
   ASSERT_GE(o.out.size(), end.size());
   EXPECT_EQ(o.out.substr(o.out.size() - end.size()), end);

@@ -111,7 +111,13 @@ TEST_F(CliRunTest, NamesEveryFileWritten) {
     if (!c.wrote.empty()) {
       const std::string tail = "...Finished\n" + c.wrote.front() + "\n";
       EXPECT_NE(o.out.find(tail), std::string::npos) << o.out;
-      EXPECT_EQ(o.out.substr(o.out.size() - c.wrote.back().size() - 1), c.wrote.back() + "\n");
+      // Last, a coverage line per run.
+      const std::size_t last = o.out.rfind(c.wrote.back() + "\n");
+      ASSERT_NE(last, std::string::npos) << o.out;
+      const std::string after = o.out.substr(last + c.wrote.back().size() + 1);
+      EXPECT_EQ(after.rfind("Coverage ", 0) == 0 || after.find(": Coverage ") != std::string::npos,
+                true)
+          << after;
     }
   }
 }

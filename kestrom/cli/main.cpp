@@ -2,8 +2,8 @@
 // options as flags.
 
 #include <CLI/CLI.hpp>
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <new>
@@ -16,16 +16,17 @@
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
+#include "kestrom/core/exports.h"
 #include "kestrom/core/headless_screen.h"
 #include "kestrom/core/headword_list.h"
 #include "kestrom/core/move_copy.h"
 #include "kestrom/core/node_store.h"
+#include "kestrom/core/profile.h"
 #include "kestrom/core/results_name.h"
 #include "kestrom/core/run_context.h"
 #include "kestrom/core/run_driver.h"
 #include "kestrom/core/stop_list.h"
 #include "kestrom/core/version.h"
-#include "kestrom/core/exports.h"
 
 namespace {
 
@@ -205,6 +206,22 @@ int main(int argc, char** argv) {
                  "F1 ... Fn")
       ->type_name("FILE");
 
+  std::vector<std::string> supplements;
+  app.add_option("--supplement", supplements,
+                 "count the words of FILE as known, in a row of its own named after the file "
+                 "(\"names\" for names.txt): a supplementary list of proper names, marginal "
+                 "words or abbreviations, in the base word file format or one word a line; "
+                 "may be given more than once")
+      ->allow_extra_args(false)
+      ->type_name("FILE");
+  std::string names = "detect";
+  app.add_option("--names", names,
+                 "detect: a word in no list that is capitalised wherever it occurs, and at least "
+                 "once inside a sentence, is a proper noun and counts as known in the reports "
+                 "(the results file keeps it among the words in no list); off: no detection")
+      ->check(CLI::IsMember({"detect", "off"}))
+      ->capture_default_str();
+
   kestrom::TMoveCopyOptions movecopy;
   std::string listdir;
   auto* movecopy_cmd = app.add_subcommand(
@@ -319,6 +336,8 @@ int main(int argc, char** argv) {
   rc.settings.progdir = dir.empty() ? common::currentdir() : dir;
   if (rc.settings.progdir.back() != '/') rc.settings.progdir += '/';
   rc.settings.basefilecount = lists;
+  rc.settings.supplements = supplements;
+  rc.settings.detectnames = names == "detect";
   common::parseresultsencoding(encoding, rc.settings.resultsencoding);
 
   for (int k : off)
@@ -351,6 +370,18 @@ int main(int argc, char** argv) {
             if (!name->empty()) run.files.written.push_back(kestrom::exportname(run, *name));
         });
   }
+  // One line per run that says how far the lists reach, the headline figure last.
+  std::vector<std::string> coveragelines;
+  rc.settings.profilewriters.push_back(
+      [&coveragelines, batch](kestrom::TRunContext& run, const kestrom::TProfile& profile) {
+        std::string line = kestrom::coveragesummary(profile);
+        if (batch && !run.screen.inputlines().empty()) {
+          const auto at = static_cast<std::size_t>(run.control.fileindex - 1);
+          if (at < run.screen.inputlines().size())
+            line = common::shownname(run.screen.inputlines()[at]) + ": " + line;
+        }
+        coveragelines.push_back(line);
+      });
   if (batch && !output.empty()) {
     if (!makefolder(output)) return 1;
     rc.settings.batchfolder = output;
@@ -379,8 +410,11 @@ int main(int argc, char** argv) {
     status = 1;
   }
   screen.finishecho();
-  if (!quiet)
+  if (!quiet) {
     for (const std::string& name : rc.files.written)
       std::cout << "Wrote " << common::shownname(name) << '\n';
+    if (status == 0 || !rc.control.stoprun)
+      for (const std::string& line : coveragelines) std::cout << line << '\n';
+  }
   return status;
 }

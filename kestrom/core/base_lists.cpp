@@ -16,6 +16,11 @@ namespace kestrom {
 std::string basewrdname(int n) { return "BASEWRD" + std::to_string(n); }
 
 std::optional<std::string> findbasefile(const TRunContext& rc, int n) {
+  if (issupplement(rc.settings, n)) {
+    const std::string& path = supplementpath(rc.settings, n);
+    if (!common::fileexists(path)) return std::nullopt;
+    return path;
+  }
   auto found = common::findnocase(rc.settings.progdir, basewrdname(n) + ".txt");
   if (!found) return std::nullopt;
   return rc.settings.progdir + *found;
@@ -34,16 +39,35 @@ bool listswitchedon(const TRunContext& rc, int n) {
   }
 }
 
+const std::string& supplementpath(const TSettings& settings, int n) {
+  return settings.supplements.at(static_cast<std::size_t>(n - settings.basefilecount - 1));
+}
+
+std::string supplementname(const std::string& path) {
+  std::string name = path.substr(common::folderpart(path).size());
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+std::string listname(const TSettings& settings, int n) {
+  if (issupplement(settings, n)) return supplementname(supplementpath(settings, n));
+  return std::to_string(n);
+}
+
 std::string basefilepath(const TRunContext& rc, int n) {
+  if (issupplement(rc.settings, n)) return supplementpath(rc.settings, n);
   auto found = findbasefile(rc, n);
   return found ? *found : rc.settings.progdir + basewrdname(n) + ".txt";
 }
 
 void readbaselists(TRunContext& rc) {
-  for (int n = 1; n <= rc.settings.basefilecount; ++n) {
+  for (int n = 1; n <= listcount(rc.settings); ++n) {
     if (!listswitchedon(rc, n)) continue;
-    writeprogress(
-        rc, " Reading: " + common::shownname(rc.settings.progdir) + basewrdname(n) + ".txt", "", 0);
+    const std::string shown = issupplement(rc.settings, n)
+                                  ? supplementpath(rc.settings, n)
+                                  : rc.settings.progdir + basewrdname(n) + ".txt";
+    writeprogress(rc, " Reading: " + common::shownname(shown), "", 0);
     const common::TTextLines text = common::readtext(basefilepath(rc, n));
     reportoutside(rc, text.report);
     readbasefile(rc, n, text.lines);

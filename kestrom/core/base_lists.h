@@ -16,6 +16,13 @@ std::string basewrdname(int n);
 // without regard to letter case), or nothing when it does not exist.
 std::optional<std::string> findbasefile(const TRunContext& rc, int n);
 
+// The file of supplementary list n (basefilecount + 1 on), and the category a list's words count
+// in: a supplementary list's file name without folder and extension ("names" for
+// "lists/names.txt"), a numbered list's number.
+const std::string& supplementpath(const TSettings& settings, int n);
+std::string supplementname(const std::string& path);
+std::string listname(const TSettings& settings, int n);
+
 // Whether base list n takes part in loading and update: lists 1 to 3 by their switches in the
 // options snapshot, lists from 4 on always.
 bool listswitchedon(const TRunContext& rc, int n);
@@ -23,8 +30,9 @@ bool listswitchedon(const TRunContext& rc, int n);
 // when there is none (reading it then fails with the system's message).
 std::string basefilepath(const TRunContext& rc, int n);
 
-// Reads the base word files 1 to basefilecount that are switched on, in ascending order, until
-// one stops the run.
+// Reads the base word files 1 to basefilecount that are switched on, then the supplementary
+// lists, in ascending order, until one stops the run. A word already in a numbered list stays
+// there.
 void readbaselists(TRunContext& rc);
 // Loads base list n from its lines: gives every type of the texts found in it the list number,
 // builds and inserts a family node per family that occurs in the texts, fills the per-list

@@ -2,6 +2,7 @@
 #include "kestrom/core/profile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <tuple>
 #include <utility>
@@ -283,10 +284,14 @@ TSectionVisitor forsection(const TRowVisitor& row) {
 
 void addtotals(TProfile& profile, const TRunContext& rc) {
   profile.lists = rc.settings.basefilecount;
+  profile.supplements.clear();
+  for (const std::string& path : rc.settings.supplements)
+    profile.supplements.push_back(supplementname(path));
+  profile.namesdetected = rc.settings.detectnames;
   std::int64_t listedtokens = 0;
   std::int64_t listedtypes = 0;
   std::int64_t families = 0;
-  for (int k = 1; k <= profile.lists; ++k) {
+  for (int k = 1; k <= profile.alllists(); ++k) {
     TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
     list.tokens = rc.counts.listtokens[k];
     // Types, families and entries are nodes or base list lines: they fit in 32 bits.
@@ -305,15 +310,17 @@ void addtotals(TProfile& profile, const TRunContext& rc) {
   profile.totalfams = static_cast<std::int32_t>(families);
 }
 
-void addtofiles(TProfile& profile, const TWordNode& node) {
+void addtofiles(TProfile& profile, const TWordNode& node, bool name) {
   for (std::size_t f = 0; f < profile.perfile.size(); ++f) {
     const std::int32_t tokens = node.filefreq[static_cast<int>(f) + 1];
     if (tokens <= 0) continue;
     TFileProfile& file = profile.perfile[f];
-    if (node.listnum == kNoList)
+    if (node.listnum == kNoList) {
       file.othertokens += tokens;
-    else if (node.listnum >= 1 && node.listnum <= profile.lists)
+      if (name) file.nametokens += tokens;
+    } else if (node.listnum >= 1 && node.listnum <= profile.alllists()) {
       file.listtokens[static_cast<std::size_t>(node.listnum)] += tokens;
+    }
     file.tokens += tokens;
     ++file.types;
   }
@@ -346,7 +353,14 @@ void addnodes(TProfile& profile, TRunContext& rc) {
     } else {
       rc.store.fetchnode(n, node, "profile", rc.control.depth);
     }
-    if (counted) addtofiles(profile, node);
+    if (counted) {
+      const bool name = listnum == kNoList && node.typefreq > 0 && rc.names.contains(key.word);
+      if (name) {
+        profile.nametokens += node.typefreq;
+        ++profile.nametypes;
+      }
+      addtofiles(profile, node, name);
+    }
     if (listed && (type ? node.typefreq > 0 : node.famfreq > 0))
       ++(type ? profile.typesbyrange
               : profile.famsbyrange)[static_cast<std::size_t>(noderange(rc, node))];
@@ -374,6 +388,20 @@ TCoverage coverageof(const Tokens& listtokens, int lists, std::int64_t total) {
 
 }  // namespace
 
+std::int64_t TProfile::supplementtokens() const {
+  std::int64_t tokens = 0;
+  for (int k = lists + 1; k <= alllists(); ++k)
+    tokens += perlist[static_cast<std::size_t>(k)].tokens;
+  return tokens;
+}
+
+std::int64_t TProfile::supplementtokens(std::size_t f) const {
+  std::int64_t tokens = 0;
+  for (int k = lists + 1; k <= alllists(); ++k)
+    tokens += perfile.at(f).listtokens[static_cast<std::size_t>(k)];
+  return tokens;
+}
+
 TCoverage runcoverage(const TProfile& profile) {
   return coverageof(
       [&profile](int k) { return profile.perlist[static_cast<std::size_t>(k)].tokens; },
@@ -386,6 +414,54 @@ TCoverage filecoverage(const TProfile& profile, std::size_t f) {
                     profile.lists, file.tokens);
 }
 
+TCoverage knowncoverage(const TProfile& profile) {
+  const std::int64_t known = profile.supplementtokens() + profile.nametokens;
+  return coverageof(
+      [&profile, known](int k) {
+        return profile.perlist[static_cast<std::size_t>(k)].tokens + (k == 1 ? known : 0);
+      },
+      profile.lists, profile.totaltokens);
+}
+
+TCoverage fileknowncoverage(const TProfile& profile, std::size_t f) {
+  const TFileProfile& file = profile.perfile.at(f);
+  const std::int64_t known = profile.supplementtokens(f) + file.nametokens;
+  return coverageof(
+      [&file, known](int k) {
+        return file.listtokens[static_cast<std::size_t>(k)] + (k == 1 ? known : 0);
+      },
+      profile.lists, file.tokens);
+}
+
+std::string percentdown(double percent) {
+  const auto tenths = static_cast<std::int64_t>(std::floor(percent * 10.0 + 1e-9));
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+std::string coveragesummary(const TProfile& profile) {
+  const TCoverage lists = runcoverage(profile);
+  const TCoverage known = knowncoverage(profile);
+  if (lists.percent.empty()) return "Coverage: no lists.";
+  std::string line = "Coverage " + percentdown(lists.percent.back()) + " % with " +
+                     (profile.lists == 1 ? "list 1" : "lists 1-" + std::to_string(profile.lists));
+  std::vector<std::string> parts;
+  if (profile.namesdetected)
+    parts.push_back(std::to_string(profile.nametokens) + " name token" +
+                    (profile.nametokens == 1 ? "" : "s"));
+  if (!profile.supplements.empty())
+    parts.push_back(std::to_string(profile.supplementtokens()) + " supplementary token" +
+                    (profile.supplementtokens() == 1 ? "" : "s"));
+  if (!parts.empty()) {
+    line += "; " + percentdown(known.percent.back()) + " % with " + parts[0];
+    if (parts.size() > 1) line += " and " + parts[1];
+    line += " known";
+  }
+  auto reach = [](int k) {
+    return k == 0 ? std::string(" not reached") : " reached at list " + std::to_string(k);
+  };
+  return line + "; 95 %" + reach(known.reach95) + ", 98 %" + reach(known.reach98) + ".";
+}
+
 std::string reachtext(int k) { return k == 0 ? "not reached" : std::to_string(k); }
 
 int filecolumns(const TRunContext& rc) {
@@ -395,10 +471,10 @@ int filecolumns(const TRunContext& rc) {
 std::vector<int> listsections(const TRunContext& rc) {
   std::vector<int> sections;
   if (rc.options.optanybase && rc.options.optforms)
-    for (int k = 1; k <= rc.settings.basefilecount; ++k)
+    for (int k = 1; k <= listcount(rc.settings); ++k)
       if (listswitchedon(rc, k)) sections.push_back(k);
   if (rc.options.optanybase)
-    for (int k = 1; k <= rc.settings.basefilecount; ++k)
+    for (int k = 1; k <= listcount(rc.settings); ++k)
       if (listswitchedon(rc, k)) sections.push_back(kFamilyLists * k);
   if (rc.options.optothers) sections.push_back(kNoList);
   return sections;

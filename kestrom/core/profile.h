@@ -23,8 +23,9 @@ struct TListProfile {
 
 // The tokens of one input file, stop words left out.
 struct TFileProfile {
-  std::array<std::int64_t, kMaxBaseLists + 1> listtokens{};  // 1..lists
-  std::int64_t othertokens = 0;                              // in no list
+  std::array<std::int64_t, kMaxBaseLists + 1> listtokens{};  // 1..lists, then supplementary
+  std::int64_t othertokens = 0;                              // in no list, names among them
+  std::int64_t nametokens = 0;                               // proper nouns found
   std::int64_t tokens = 0;                                   // all of the above
   std::int64_t types = 0;                                    // types with a token in the file
 };
@@ -33,10 +34,16 @@ struct TFileProfile {
 using TRangeTable = std::array<std::int32_t, kMaxCombinedFiles + 1>;
 
 struct TProfile {
-  int lists = 0;
-  std::array<TListProfile, kMaxBaseLists + 1> perlist{};  // 1..lists
-  std::int64_t othertokens = 0;
+  int lists = 0;  // the numbered lists
+  // The supplementary lists' categories, lists lists + 1 on in perlist and listtokens.
+  std::vector<std::string> supplements;
+  std::array<TListProfile, kMaxBaseLists + 1> perlist{};  // 1..lists, then supplementary
+  std::int64_t othertokens = 0;                           // in no list, names among them
   std::int32_t othertypes = 0;
+  // The proper nouns found among the types in no list; namesdetected when detection was on.
+  bool namesdetected = false;
+  std::int64_t nametokens = 0;
+  std::int32_t nametypes = 0;
   std::int64_t totaltokens = 0;  // stop tokens excluded
   std::int64_t totaltypes = 0;
   std::int32_t totalfams = 0;
@@ -45,6 +52,16 @@ struct TProfile {
   // The rows of the type sections and of the family sections the results file lists.
   TRangeTable typesbyrange{};
   TRangeTable famsbyrange{};
+
+  // The numbered and the supplementary lists.
+  int alllists() const { return lists + static_cast<int>(supplements.size()); }
+  // The category of list k (1..alllists()): its number, or a supplementary list's name.
+  std::string category(int k) const {
+    return k > lists ? supplements[static_cast<std::size_t>(k - lists - 1)] : std::to_string(k);
+  }
+  // Tokens of the supplementary lists together, of the run or of file f.
+  std::int64_t supplementtokens() const;
+  std::int64_t supplementtokens(std::size_t f) const;
 };
 
 // Cumulative coverage: what share of the tokens (stop words left out) lists 1..k cover together.
@@ -53,9 +70,19 @@ struct TCoverage {
   int reach95 = 0;              // the smallest k whose lists cover 95 %; 0 when none does
   int reach98 = 0;              // the same for 98 %
 };
-// Coverage of the run, and of file f (0 for F1).
+// Coverage of the run, and of file f (0 for F1), by the numbered lists alone.
 TCoverage runcoverage(const TProfile& profile);
 TCoverage filecoverage(const TProfile& profile, std::size_t f);
+// The same with the words of the supplementary lists and the proper nouns found counted as known
+// at every k, as coverage research counts them.
+TCoverage knowncoverage(const TProfile& profile);
+TCoverage fileknowncoverage(const TProfile& profile, std::size_t f);
+// A percentage to one decimal, rounded down, so that a threshold not reached never shows as
+// reached: 97.96 gives "97.9".
+std::string percentdown(double percent);
+// One plain line on how far the lists reach: "Coverage 93.1 % with lists 1-3; 95.4 % with 812
+// name tokens known; 95 % reached at list 3, 98 % not reached."
+std::string coveragesummary(const TProfile& profile);
 // "1" ... for a threshold reached with lists 1..k, "not reached" otherwise.
 std::string reachtext(int k);
 

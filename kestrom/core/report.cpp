@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/aligned_number.h"
+#include "common/codepage.h"
 #include "common/filenames.h"
 #include "common/memory_in_use.h"
 #include "common/textfile.h"
@@ -43,14 +44,20 @@ std::string fixed2(double value, int width) {
 
 bool listwritten(const TRunContext& rc, int k) { return listswitchedon(rc, k); }
 
+std::string uppercased(std::string text) {
+  common::uppercase1252(text);
+  return text;
+}
+
 }  // namespace
 
 void writesummary(const TProfile& profile, common::TextWriter& out) {
   const std::int64_t totaltokens = profile.totaltokens;
   const std::int64_t totaltypes = profile.totaltypes;
-  for (int k = 1; k <= profile.lists; ++k) {
+  for (int k = 1; k <= profile.alllists(); ++k) {
     const TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
-    out.writeline(padright(numberword(k), 23) + rightaligned(list.tokens, 8) + "/" +
+    const std::string label = k <= profile.lists ? numberword(k) : profile.category(k);
+    out.writeline(padright(label, 23) + rightaligned(list.tokens, 8) + "/" +
                   writepercent(list.tokens, totaltokens) + std::string(8, ' ') +
                   rightaligned(list.types, 8) + "/" + writepercent(list.types, totaltypes) +
                   std::string(8, ' ') + rightaligned(list.families, 8));
@@ -72,9 +79,14 @@ namespace {
 
 void writelistsizes(TRunContext& rc, const TProfile& profile) {
   writeprogress(rc, "", "", 0);
-  for (int k = 1; k <= profile.lists; ++k) {
+  for (int k = 1; k <= profile.alllists(); ++k) {
     const TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
-    const std::string file = "Number of BASEWRD" + std::to_string(k) + ".txt";
+    const std::string file =
+        "Number of " +
+        (k <= profile.lists
+             ? "BASEWRD" + std::to_string(k) + ".txt"
+             : supplementpath(rc.settings, k)
+                   .substr(common::folderpart(supplementpath(rc.settings, k)).size()));
     writeprogress(rc,
                   file + " types: " + std::to_string(list.entries) + "  " + file +
                       " families: " + std::to_string(list.headwords),
@@ -87,9 +99,11 @@ void writelists(TRunContext& rc) {
   common::TextWriter& temp = *rc.files.tempfile;
   const bool forms = rc.options.optforms;
   if (rc.options.optanybase && forms) {
-    for (int k = 1; k <= rc.settings.basefilecount; ++k) {
+    for (int k = 1; k <= listcount(rc.settings); ++k) {
       if (!listwritten(rc, k)) continue;
-      temp.writeline("Types Found In Base List " + capitalized(k));
+      temp.writeline(issupplement(rc.settings, k)
+                         ? "Types Found In Supplementary List " + listname(rc.settings, k)
+                         : "Types Found In Base List " + capitalized(k));
       writetypesection(rc, k);
     }
   }
@@ -97,9 +111,12 @@ void writelists(TRunContext& rc) {
     temp.endline();
     temp.writeline("LIST OF FAMILY GROUPS");
     temp.endline();
-    for (int k = 1; k <= rc.settings.basefilecount; ++k) {
+    for (int k = 1; k <= listcount(rc.settings); ++k) {
       if (!listwritten(rc, k)) continue;
-      temp.write(padright("BASE " + uppercaseword(k) + " FAMILIES", 30));
+      temp.write(padright(issupplement(rc.settings, k)
+                              ? uppercased(listname(rc.settings, k)) + " FAMILIES"
+                              : "BASE " + uppercaseword(k) + " FAMILIES",
+                          30));
       writefamsection(rc, 100 * k);
     }
   }

@@ -14,6 +14,7 @@
 #include "common/filenames.h"
 #include "common/textfile.h"
 #include "kestrom/core/node_store.h"
+#include "kestrom/core/proper_nouns.h"
 #include "kestrom/core/screen.h"
 
 namespace kestrom {
@@ -55,6 +56,12 @@ struct TSettings {
   bool askbatchreplace = false;
   // Called in turn after the results file of each run.
   std::vector<TProfileWriter> profilewriters;
+  // Supplementary lists (names, marginal words, abbreviations, the user's own), in the base word
+  // file format or one word a line: lists basefilecount + 1 on, each a category named after its
+  // file. Their words count as known, never in a numbered list's row.
+  std::vector<std::string> supplements;
+  // Whether the types in no list whose every occurrence is capitalised are taken as proper nouns.
+  bool detectnames = true;
 };
 
 // Every check box a run reads, frozen when the run starts, so a click during a run changes nothing.
@@ -127,7 +134,19 @@ struct TRunContext {
   TTrees trees;
   TRunCounts counts;
   TRunFiles files;
+  // What the scan saw of each type's capitals, by node number, until the names are found.
+  TEvidenceTable evidence;
+  // The proper nouns of the run, found once its lists are read.
+  TNameSet names;
 };
+
+// The numbered lists and the supplementary lists after them.
+inline int listcount(const TSettings& settings) {
+  return settings.basefilecount + static_cast<int>(settings.supplements.size());
+}
+inline bool issupplement(const TSettings& settings, int list) {
+  return list > settings.basefilecount && list <= listcount(settings);
+}
 
 // The names of the temporary files, in the current directory of the process.
 inline constexpr const char* kTempFileName = "temp$$$.dvp";

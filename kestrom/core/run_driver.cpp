@@ -191,6 +191,8 @@ void endrun(TRunContext& rc) {
   if (rc.options.optanybase) readbaselists(rc);
   // A family count that cannot go higher stops the run before anything is written or updated.
   if (rc.control.stoprun) return;
+  // Before the sort, which renumbers the nodes the evidence is kept by.
+  findpropernouns(rc);
   if (rc.options.optupdate) updatebaselists(rc);
   if (rc.options.optmarktexts) marktexts(rc, filestomark(rc));
   if (rc.options.optsortrange)
@@ -248,6 +250,19 @@ void startrun(TRunContext& rc) {
     }
     if (rc.control.stoprun) return;
   }
+  if (listcount(rc.settings) > kMaxBaseLists) {
+    stopwith(rc, "The numbered and supplementary lists must be at most " +
+                     std::to_string(kMaxBaseLists) + " together, not " +
+                     std::to_string(listcount(rc.settings)) + ", cannot run");
+    return;
+  }
+  for (const std::string& path : rc.settings.supplements) {
+    const std::string problem = common::inputproblem(path);
+    if (!problem.empty())
+      stopwith(rc, "Supplementary list " + common::shownname(path) + " cannot be read: " + problem +
+                       ", cannot run");
+  }
+  if (rc.control.stoprun) return;
   if (rc.files.tempfile) rc.files.tempfile->close();
   rc.files.tempfile.reset();
   rc.files.tempfile =
@@ -261,6 +276,8 @@ void startrun(TRunContext& rc) {
   rc.counts.newtypes = rc.control.depth = 0;
   rc.trees.typeroots.clear();
   rc.trees.famroots.clear();
+  rc.evidence.clear();
+  rc.names.clear();
   if (!loadcharclasses(rc)) rc.control.stoprun = true;
 }
 
@@ -304,7 +321,7 @@ void noteinputs(TRunContext& rc) {
   rc.control.inputs.clear();
   for (const std::string& line : rc.screen.inputlines()) rc.control.inputs.add(line);
   if (rc.options.optanybase)
-    for (int k = 1; k <= rc.settings.basefilecount; ++k)
+    for (int k = 1; k <= listcount(rc.settings); ++k)
       if (auto found = findbasefile(rc, k)) rc.control.inputs.add(*found);
 }
 
@@ -372,7 +389,7 @@ bool readsunicode(const TRunContext& rc) {
     texts = at < texts.size() ? std::vector<std::string>{texts[at]} : std::vector<std::string>{};
   }
   if (rc.options.optanybase)
-    for (int k = 1; k <= rc.settings.basefilecount; ++k)
+    for (int k = 1; k <= listcount(rc.settings); ++k)
       if (listswitchedon(rc, k))
         if (auto found = findbasefile(rc, k)) texts.push_back(*found);
   return std::any_of(texts.begin(), texts.end(), [](const std::string& path) {

@@ -11,6 +11,7 @@
 #include "common/textfile.h"
 #include "common/word_cutter.h"
 #include "kestrom/core/progress.h"
+#include "kestrom/core/proper_nouns.h"
 #include "kestrom/core/word_tree.h"
 
 namespace kestrom {
@@ -64,7 +65,8 @@ struct TProgressMark {
 struct TCutChunk {
   static constexpr std::size_t kWords = 8192;
   std::vector<TShortText> words;
-  std::vector<std::uint32_t> places;  // each word's TTypeAdder::placeof
+  std::vector<std::uint32_t> places;   // each word's TTypeAdder::placeof
+  std::vector<std::uint8_t> evidence;  // each word's name evidence
   std::vector<TProgressMark> marks;
   bool last = false;         // the text ends with this chunk
   std::exception_ptr error;  // reading failed after the chunk's words
@@ -82,6 +84,8 @@ class TTextCutter {
     chunk.words.reserve(TCutChunk::kWords + TShortText::kMax);
     chunk.places.clear();
     chunk.places.reserve(TCutChunk::kWords + TShortText::kMax);
+    chunk.evidence.clear();
+    chunk.evidence.reserve(TCutChunk::kWords + TShortText::kMax);
     chunk.marks.clear();
     chunk.last = false;
     chunk.error = nullptr;
@@ -95,16 +99,25 @@ class TTextCutter {
         line = trimcontrols(line);
         ++lines_;
         if (lines_ % 1000 == 0) chunk.marks.push_back({chunk.words.size(), lines_});
+        if (line.empty()) sentences_.emptyline();
         if (line.empty() || line[0] == '#') continue;
         // Words are kept upper-cased and classed as such, so lines are cut without being copied.
+        // The text between words tells where sentences start, and the word as written whether
+        // it is capitalised.
         std::size_t pos = 0;
+        std::size_t after = 0;
         TShortText word;
         while (const std::size_t len = common::cutword<TShortText::kMax, common::TLongRun::kSplit>(
                    upper_, line.data(), line.size(), pos, word.chars)) {
           word.len = static_cast<std::uint8_t>(len);
+          const std::size_t start = pos - len;
+          sentences_.gap(line.substr(after, start - after));
+          after = pos;
           chunk.words.push_back(word);
           chunk.places.push_back(TTypeAdder::placeof(word));
+          chunk.evidence.push_back(occurrenceevidence(line.substr(start, len), sentences_.word()));
         }
+        sentences_.gap(line.substr(after));
       }
     } catch (...) {
       chunk.error = std::current_exception();
@@ -120,6 +133,7 @@ class TTextCutter {
   const common::TMappedTableLens upper_;
   std::int64_t lines_ = 0;
   std::int64_t words_ = 0;
+  TSentenceStarts sentences_;
 };
 
 }  // namespace
@@ -151,7 +165,7 @@ void scanfile(TRunContext& rc, const std::string& name) {
       auto addupto = [&](std::size_t end) {
         for (; next < end; ++next) {
           ++rc.counts.totaltokens;
-          adder.add(chunk.words[next], chunk.places[next]);
+          adder.add(chunk.words[next], chunk.places[next], chunk.evidence[next]);
         }
       };
       for (const TProgressMark& mark : chunk.marks) {

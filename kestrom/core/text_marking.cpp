@@ -5,6 +5,7 @@
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
+#include "kestrom/core/base_lists.h"
 #include "kestrom/core/family_tree.h"
 #include "kestrom/core/progress.h"
 #include "kestrom/core/run_driver.h"
@@ -127,6 +128,9 @@ void marktexts(TRunContext& rc, const std::vector<std::string>& lines) {
     for (int k = 2; k <= rc.settings.basefilecount; ++k)
       mark.writeline("Words marked with <" + std::to_string(k) + "> are in Basewrd" +
                      std::to_string(k) + ".txt");
+    for (int k = rc.settings.basefilecount + 1; k <= listcount(rc.settings); ++k)
+      mark.writeline("Words marked with <" + std::to_string(k) + "> are in " +
+                     common::shownname(basefilepath(rc, k)));
     mark.writeline("Words marked with <!> are not in any of the lists");
     mark.endline();
     std::string_view line;

@@ -130,7 +130,8 @@ bool insertwholereshaping(TRunContext& rc, std::int32_t& root, const TShortText&
 // rebalance. This does those changes in place, field by field, and counts the same reads and
 // writes, where each node lives. Returns true, with reshape filled, when it rotated a subtree.
 bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew,
-                TReshape& reshape) {
+                TReshape& reshape, std::int32_t& at) {
+  at = -1;
   TNodeStore& store = rc.store;
   std::array<TStep, kMaxPath> path;
   int steps = 0;
@@ -155,6 +156,7 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
     }
     if (order == 0) {
       countfound(rc, n, memory, disk, word);
+      at = n;
       grew = false;
       return false;
     }
@@ -167,6 +169,7 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
   store.countpath(memory, disk);
   rc.control.depth += steps + 1;
   const std::int32_t fresh = store.newnode();
+  at = fresh;
   TWordNode p{};
   p.balance = 0;
   p.word = word;
@@ -367,7 +370,8 @@ bool TTypeAdder::step(TNodeStore& store, int slot, TSearch& s, const TShortText&
 void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew) {
   rc.store.requiretrees("addtowrdlist");
   TReshape reshape;
-  insertword(rc, root, word, grew, reshape);
+  std::int32_t at;
+  insertword(rc, root, word, grew, reshape, at);
 }
 
 namespace {
@@ -405,10 +409,7 @@ struct alignas(64) TTypeAdder::TCacheSet {
 };
 
 TTypeAdder::TTypeAdder(TRunContext& rc)
-    : rc_(rc),
-      cache_(kCacheSets),
-      moved_(kRanges),
-      searches_(kMaxWordBatch) {}
+    : rc_(rc), cache_(kCacheSets), moved_(kRanges), searches_(kMaxWordBatch) {}
 
 TTypeAdder::~TTypeAdder() = default;
 
@@ -489,12 +490,18 @@ void TTypeAdder::flush() {
     if (s.found && unmoved(s.range, s.stamp)) {
       countfound(rc_, s.n, s.memory, s.disk, word);
       rc_.trees.typegrew = false;
+      if (evidence_[static_cast<std::size_t>(i)] != 0)
+        rc_.evidence.note(s.n, evidence_[static_cast<std::size_t>(i)]);
       remember(s, word);
       continue;
     }
     TReshape reshape;
-    if (insertword(rc_, rc_.trees.typeroots[first], word, rc_.trees.typegrew, reshape))
+    std::int32_t at;
+    if (insertword(rc_, rc_.trees.typeroots[first], word, rc_.trees.typegrew, reshape, at))
       rotated(reshape.lowest(first), reshape.highest(first));
+    // A broken tree's insertion by whole records tells no node; its fatal error ends the run.
+    if (evidence_[static_cast<std::size_t>(i)] != 0)
+      rc_.evidence.note(at, evidence_[static_cast<std::size_t>(i)]);
   }
 }
 

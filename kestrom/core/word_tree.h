@@ -38,12 +38,14 @@ class TTypeAdder {
   TTypeAdder(const TTypeAdder&) = delete;
   TTypeAdder& operator=(const TTypeAdder&) = delete;
 
-  void add(const TShortText& word) { add(word, placeof(word)); }
-  // add, for a word whose placeof is known: a reader thread works it out beside the cutting.
-  void add(const TShortText& word, std::uint32_t place) {
+  void add(const TShortText& word) { add(word, placeof(word), 0); }
+  // add, for a word whose placeof is known: a reader thread works it out beside the cutting. The
+  // occurrence's name evidence is noted for the word's node in rc.evidence.
+  void add(const TShortText& word, std::uint32_t place, std::uint8_t evidence) {
     const auto i = static_cast<std::size_t>(count_++);
     words_[i] = word;
     places_[i] = place;
+    evidence_[i] = evidence;
     if (count_ == kMaxWordBatch) flush();
   }
   // The word's set of places in the cache of paths.
@@ -70,6 +72,7 @@ class TTypeAdder {
   TRunContext& rc_;
   std::array<TShortText, kMaxWordBatch> words_;
   std::array<std::uint32_t, kMaxWordBatch> places_;
+  std::array<std::uint8_t, kMaxWordBatch> evidence_;
   int count_ = 0;
   common::TZeroedArray<TCacheSet> cache_;
   // By wordrange: the rotation count when a rotation last moved nodes of that range.
