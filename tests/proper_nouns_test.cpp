@@ -76,8 +76,19 @@ class ProperNounRunTest : public ::testing::Test {
   kestrom::TProfile last;
 };
 
+// A word seen often is found again through the cache of paths, which also keeps what it noted.
+std::string often(const std::string& sentence, int times, const std::string& last) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += sentence + (i % 8 == 7 ? "\r\n" : " ");
+  return text + last + "\r\n";
+}
+
 TEST_F(ProperNounRunTest, TheRuleOverAWholeText) {
+  const std::string rose = often("We met Rose there.", 600, "It is a rose.");
+  const std::string pat = often("We met Pat there.", 600, "Pat is late.");
   const RunCase cases[] = {
+      {"often, then once in lower case", rose.c_str(), {}, {"ROSE"}},
+      {"often", pat.c_str(), {"PAT"}, {}},
       {"only at sentence starts",
        "What a day. What now? Lagos is hot. Lagos is big.\r\n",
        {},

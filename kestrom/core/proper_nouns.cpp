@@ -12,40 +12,22 @@ namespace kestrom {
 
 namespace {
 
-// Letters of Windows-1252 by case: a lower-case letter is one the upper-casing changes, a capital
-// one that some lower-case letter becomes.
-struct TLetterCases {
-  std::array<bool, 256> lower{};
-  std::array<bool, 256> upper{};
-  constexpr TLetterCases() {
-    for (int c = 0; c < 256; ++c) {
-      const int up = common::kUpper1252.map[c];
-      if (up != c) {
-        lower[static_cast<std::size_t>(c)] = true;
-        upper[static_cast<std::size_t>(up)] = true;
-      }
-    }
-  }
-};
-
-constexpr TLetterCases kCases{};
-
 bool apostrophe(char c) { return c == '\'' || static_cast<unsigned char>(c) == 0x92; }
 
 }  // namespace
 
-std::uint8_t occurrenceevidence(std::string_view raw, bool sentencestart) {
+std::uint8_t capitalisedevidence(std::string_view raw, bool sentencestart) {
   if (raw.empty()) return 0;
   // The pronoun: I, I'm, I'll, I'd, I've when a class table keeps the apostrophe in words.
   if ((raw[0] == 'I' || raw[0] == 'i') && (raw.size() == 1 || apostrophe(raw[1]))) return 0;
   const auto first = static_cast<unsigned char>(raw[0]);
-  if (!kCases.upper[first]) return kSeenLower;
+  if (!kLetterCases.upper[first]) return kSeenLower;
   int capitals = 0;
   bool anylower = false;
   for (const char c : raw) {
     const auto b = static_cast<unsigned char>(c);
-    capitals += kCases.upper[b] ? 1 : 0;
-    anylower = anylower || kCases.lower[b];
+    capitals += kLetterCases.upper[b] ? 1 : 0;
+    anylower = anylower || kLetterCases.lower[b];
   }
   if (!anylower && capitals >= 2) return 0;
   return sentencestart ? kSeenCapitalInitial : kSeenCapitalMid;

@@ -3,11 +3,14 @@
 // of the names a run found.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "common/codepage.h"
 
 namespace kestrom {
 
@@ -20,10 +23,33 @@ enum TNameEvidence : std::uint8_t {
   kSeenCapitalInitial = 4,  // capitalised at the start of a sentence
 };
 
+// Letters of Windows-1252 by case: a lower-case letter is one the upper-casing changes, a capital
+// one that some lower-case letter becomes.
+struct TLetterCases {
+  std::array<bool, 256> lower{};
+  std::array<bool, 256> upper{};
+  constexpr TLetterCases() {
+    for (int c = 0; c < 256; ++c) {
+      const int up = common::kUpper1252.map[c];
+      if (up != c) {
+        lower[static_cast<std::size_t>(c)] = true;
+        upper[static_cast<std::size_t>(up)] = true;
+      }
+    }
+  }
+};
+inline constexpr TLetterCases kLetterCases{};
+
 // The evidence of one occurrence: raw is the word as the text writes it (before upper-casing),
 // sentencestart whether it is the first word of a sentence. A word in capitals throughout (two
 // letters or more) and the pronoun I with its contractions give none.
-std::uint8_t occurrenceevidence(std::string_view raw, bool sentencestart);
+std::uint8_t capitalisedevidence(std::string_view raw, bool sentencestart);
+inline std::uint8_t occurrenceevidence(std::string_view raw, bool sentencestart) {
+  // Most words start in lower case: they are told at once.
+  if (!raw.empty() && kLetterCases.lower[static_cast<unsigned char>(raw[0])] && raw[0] != 'i')
+    return kSeenLower;
+  return capitalisedevidence(raw, sentencestart);
+}
 
 // A type in no list is a proper noun when every occurrence was capitalised and at least one
 // stood inside a sentence.
@@ -37,8 +63,7 @@ class TSentenceStarts {
  public:
   // The text between two words (or before the first word of a line, or after its last).
   void gap(std::string_view between) {
-    for (const char c : between)
-      if (c == '.' || c == '!' || c == '?' || c == ':') start_ = true;
+    for (const char c : between) start_ = start_ || ends(c);
   }
   void emptyline() { start_ = true; }
   // Whether the word that follows starts a sentence; after it, the next one does not.
@@ -49,31 +74,29 @@ class TSentenceStarts {
   }
 
  private:
+  static bool ends(char c) { return c == '.' || c == '!' || c == '?' || c == ':'; }
   bool start_ = true;
 };
 
-// The evidence of every type, by node number, in pages that are made as nodes reach them.
+// The evidence of every type, by node number, in one array grown as nodes reach it.
 class TEvidenceTable {
  public:
   void note(std::int32_t node, std::uint8_t evidence) {
-    if (node < 0) return;
-    const auto page = static_cast<std::size_t>(node) >> kPageBits;
-    if (page >= pages_.size()) pages_.resize(page + 1);
-    if (!pages_[page]) pages_[page] = std::make_unique<std::uint8_t[]>(kPageSize);
-    pages_[page][static_cast<std::size_t>(node) & (kPageSize - 1)] |= evidence;
+    const auto at = static_cast<std::size_t>(node);
+    if (at >= bytes_.size()) {
+      if (node < 0) return;
+      bytes_.resize(std::max(at + 1, bytes_.size() + bytes_.size() / 2 + 4096));
+    }
+    bytes_[at] |= evidence;
   }
   std::uint8_t at(std::int32_t node) const {
-    if (node < 0) return 0;
-    const auto page = static_cast<std::size_t>(node) >> kPageBits;
-    if (page >= pages_.size() || !pages_[page]) return 0;
-    return pages_[page][static_cast<std::size_t>(node) & (kPageSize - 1)];
+    const auto at = static_cast<std::size_t>(node);
+    return node >= 0 && at < bytes_.size() ? bytes_[at] : 0;
   }
-  void clear() { pages_.clear(); }
+  void clear() { std::vector<std::uint8_t>().swap(bytes_); }
 
  private:
-  static constexpr int kPageBits = 16;
-  static constexpr std::size_t kPageSize = std::size_t{1} << kPageBits;
-  std::vector<std::unique_ptr<std::uint8_t[]>> pages_;
+  std::vector<std::uint8_t> bytes_;
 };
 
 // The proper nouns of a run, by a 64-bit hash of the word: the store's order changes when it is

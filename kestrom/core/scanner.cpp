@@ -75,8 +75,9 @@ struct TCutChunk {
 // Reads a text's lines and cuts them into upper-case words, a chunk at a time.
 class TTextCutter {
  public:
-  TTextCutter(common::LineReader& reader, const common::TCharClasses& classes)
-      : reader_(reader), upper_(classes, common::kUpper1252.map) {}
+  // evidence: whether each word's name evidence is worked out, or 0 given.
+  TTextCutter(common::LineReader& reader, const common::TCharClasses& classes, bool evidence)
+      : reader_(reader), upper_(classes, common::kUpper1252.map), evidence_(evidence) {}
 
   // Fills chunk with the words of the next lines, up to about kWords of them.
   void cut(TCutChunk& chunk) {
@@ -99,7 +100,7 @@ class TTextCutter {
         line = trimcontrols(line);
         ++lines_;
         if (lines_ % 1000 == 0) chunk.marks.push_back({chunk.words.size(), lines_});
-        if (line.empty()) sentences_.emptyline();
+        if (line.empty() && evidence_) sentences_.emptyline();
         if (line.empty() || line[0] == '#') continue;
         // Words are kept upper-cased and classed as such, so lines are cut without being copied.
         // The text between words tells where sentences start, and the word as written whether
@@ -110,14 +111,15 @@ class TTextCutter {
         while (const std::size_t len = common::cutword<TShortText::kMax, common::TLongRun::kSplit>(
                    upper_, line.data(), line.size(), pos, word.chars)) {
           word.len = static_cast<std::uint8_t>(len);
+          chunk.words.push_back(word);
+          chunk.places.push_back(TTypeAdder::placeof(word));
+          if (!evidence_) continue;
           const std::size_t start = pos - len;
           sentences_.gap(line.substr(after, start - after));
           after = pos;
-          chunk.words.push_back(word);
-          chunk.places.push_back(TTypeAdder::placeof(word));
           chunk.evidence.push_back(occurrenceevidence(line.substr(start, len), sentences_.word()));
         }
-        sentences_.gap(line.substr(after));
+        if (evidence_) sentences_.gap(line.substr(after));
       }
     } catch (...) {
       chunk.error = std::current_exception();
@@ -133,6 +135,7 @@ class TTextCutter {
   const common::TMappedTableLens upper_;
   std::int64_t lines_ = 0;
   std::int64_t words_ = 0;
+  const bool evidence_;
   TSentenceStarts sentences_;
 };
 
@@ -154,7 +157,8 @@ void scanfile(TRunContext& rc, const std::string& name) {
   writeprogress(rc, "Processing file: " + common::shownname(name), "", 1);
   rc.control.curslot = rc.options.optbatch ? 1 : rc.control.fileindex;
 
-  TTextCutter cutter(reader, rc.settings.charclasses);
+  const bool evidence = rc.settings.detectnames;
+  TTextCutter cutter(reader, rc.settings.charclasses, evidence);
   common::TChunkQueue<TCutChunk> queue([&cutter](TCutChunk& chunk) { cutter.cut(chunk); });
   // Words go into the type tree in batches, each complete before any progress is logged.
   TTypeAdder adder(rc);
@@ -165,7 +169,8 @@ void scanfile(TRunContext& rc, const std::string& name) {
       auto addupto = [&](std::size_t end) {
         for (; next < end; ++next) {
           ++rc.counts.totaltokens;
-          adder.add(chunk.words[next], chunk.places[next], chunk.evidence[next]);
+          adder.add(chunk.words[next], chunk.places[next],
+                    evidence ? chunk.evidence[next] : std::uint8_t{0});
         }
       };
       for (const TProgressMark& mark : chunk.marks) {

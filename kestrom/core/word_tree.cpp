@@ -393,7 +393,8 @@ struct TTypeAdder::TCachedPath {
   std::uint32_t stamp;  // rotations when the path was known to be right
   std::uint8_t memory;
   std::uint8_t disk;
-  std::uint8_t hits;  // recent use; a place is given to another word only at 0
+  std::uint8_t hits;      // recent use; a place is given to another word only at 0
+  std::uint8_t evidence;  // the name evidence noted for the word since it took the place
 };
 
 // The two places a word may have in the cache, in one cache line.
@@ -490,9 +491,7 @@ void TTypeAdder::flush() {
     if (s.found && unmoved(s.range, s.stamp)) {
       countfound(rc_, s.n, s.memory, s.disk, word);
       rc_.trees.typegrew = false;
-      if (evidence_[static_cast<std::size_t>(i)] != 0)
-        rc_.evidence.note(s.n, evidence_[static_cast<std::size_t>(i)]);
-      remember(s, word);
+      remember(s, word, evidence_[static_cast<std::size_t>(i)]);
       continue;
     }
     TReshape reshape;
@@ -509,8 +508,16 @@ std::uint32_t TTypeAdder::placeof(const TShortText& word) {
   return static_cast<std::uint32_t>(std::hash<std::string_view>{}(word.view())) & (kCacheSets - 1);
 }
 
-void TTypeAdder::remember(const TSearch& s, const TShortText& word) {
-  if (word.len > TCachedWord::kMax) return;
+void TTypeAdder::remember(const TSearch& s, const TShortText& word, std::uint8_t evidence) {
+  // The evidence goes into the table unless the cached place has noted it already, which saves
+  // a frequent word a visit to its table entry.
+  auto note = [&](std::uint8_t noted) {
+    if ((noted | evidence) != noted) rc_.evidence.note(s.n, evidence);
+  };
+  if (word.len > TCachedWord::kMax) {
+    note(0);
+    return;
+  }
   TCacheSet& set = cache_[s.slot];
   auto* found = const_cast<TCachedPath*>(set.find(word));
   if (!found) {
@@ -518,14 +525,18 @@ void TTypeAdder::remember(const TSearch& s, const TShortText& word) {
     TCachedPath& least = set.ways[0].hits <= set.ways[1].hits ? set.ways[0] : set.ways[1];
     if (least.hits > 0) {
       --least.hits;
+      note(0);
       return;
     }
     found = &least;
     found->word.len = word.len;
     std::memcpy(found->word.chars, word.chars, word.len);
     found->hits = 0;
+    found->evidence = 0;
   }
   TCachedPath& cached = *found;
+  note(cached.evidence);
+  cached.evidence |= evidence;
   if (cached.hits < 3) ++cached.hits;
   cached.node = s.n;
   cached.memory = static_cast<std::uint8_t>(s.memory);

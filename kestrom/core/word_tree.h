@@ -67,7 +67,8 @@ class TTypeAdder {
   bool unmoved(std::uint32_t range, std::uint32_t stamp) const;
   // Notes that a rotation moved nodes of the wordranges low to high.
   void rotated(std::uint32_t low, std::uint32_t high);
-  void remember(const TSearch& s, const TShortText& word);
+  // Caches the path of search s, which found word, and notes the occurrence's evidence.
+  void remember(const TSearch& s, const TShortText& word, std::uint8_t evidence);
 
   TRunContext& rc_;
   std::array<TShortText, kMaxWordBatch> words_;
