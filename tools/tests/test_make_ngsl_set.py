@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""tools/make-ngsl-set over a tiny hand-made NGSL and NAWL."""
+
+import filecmp
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
+sys.path.insert(0, TOOLS)
+
+from wordlists import common, ngsl  # noqa: E402
+
+# Two bands and an academic list, lower case as the JSON has them.
+NGSL = {
+    "1000": {"be": ["is", "s", "isn"], "will": ["wills", "won", "ll"], "not": ["t"],
+             "do": ["does", "don", "did"], "can": ["cans", "can't", "cannot"],
+             "win": ["wins", "winning"], "build": ["builds", "building", "buildings"],
+             "attach": ["attaches", "attached"], "bank": ["banks"], "river": ["rivers", "bank"]},
+    "2000": {"absorb": ["absorbs", "absorbing", "absorbings"], "banks": ["banking"],
+             "to do": ["to dos"]},
+}
+NAWL = {"statistic": ["statistics"], "banking": ["bankings"]}
+
+# What the dictionary and WordNet are asked: every word but the odd plural exists, and
+# "absorbing" is neither a noun nor a verb.
+DICTIONARY = {w for band in NGSL.values() for h, ms in band.items() for w in [h] + ms} \
+    | {w for h, ms in NAWL.items() for w in [h] + ms}
+DICTIONARY -= {"absorbings", "attaches", "bankings"}
+NOUNS_VERBS = {"attach", "build", "building", "absorb"}
+
+
+def sources():
+    return [("NGSL 1-1000", list(NGSL["1000"].items())),
+            ("NGSL 1001-2000", list(NGSL["2000"].items())), ("NAWL", list(NAWL.items()))]
+
+
+class BuildListsTest(unittest.TestCase):
+    def setUp(self):
+        self.log = []
+        self.lists = ngsl.build_lists(sources(), DICTIONARY, NOUNS_VERBS, self.log.append)
+        self.family = {}
+        for number, families in enumerate(self.lists, 1):
+            for head, members in families:
+                self.family[head] = (number, members)
+
+    def test_families(self):
+        cases = [
+            # headword: (list, members) -- why
+            ("BE", (1, ["IS", "S", "ISN"])),            # contraction pieces where NGSL has them
+            ("WILL", (1, ["WILLS", "LL"])),             # WON, the past of win, is taken out ...
+            ("WIN", (1, ["WINS", "WINNING", "WON"])),   # ... and goes to WIN
+            ("NOT", (1, ["T"])),
+            ("DO", (1, ["DOES", "DON", "DID"])),
+            ("CAN", (1, ["CANS", "CANNOT"])),           # can't -> CAN, its headword, kept once
+            ("BUILD", (1, ["BUILDS", "BUILDING", "BUILDINGS"])),  # a real -ings plural stays
+            ("ATTACH", (1, ["ATTACHES", "ATTACHED"])),  # unknown to the dictionary, but a verb
+            ("BANK", (1, ["BANKS"])),                   # BANKS, a later headword, stays here
+            ("RIVER", (1, ["RIVERS"])),                 # BANK is the earlier family's headword
+            ("ABSORB", (2, ["ABSORBS", "ABSORBING"])),  # odd member left out
+            ("BANKING", (2, [])),                       # headword BANKS lost: first member heads
+            ("STATISTIC", (3, ["STATISTICS"])),
+        ]
+        for head, expected in cases:
+            with self.subTest(head=head):
+                self.assertEqual(self.family.get(head), expected)
+        # BANKING (NAWL) loses its headword to list 2 and its odd plural: nothing left, dropped.
+        # "to do" and "to dos" are not single words: dropped too.
+        self.assertEqual(set(self.family), {h for h, _ in cases})
+
+    def test_order_and_log(self):
+        self.assertEqual([h for h, _ in self.lists[0]],
+                         ["BE", "WILL", "NOT", "DO", "CAN", "WIN", "BUILD", "ATTACH", "BANK",
+                          "RIVER"])
+        expected = [
+            "split: \"can't\" in NGSL 1-1000 family 'can' -> CAN (other pieces left out: T)",
+            "moved: contraction piece WON from WILL (list 1) to WIN (list 1)",
+            "two families: BANK stays in BANK (list 1), left out of RIVER (list 1)",
+            "two families: BANKS stays in BANK (list 1), left out of BANKS (list 2)",
+            "headword: family BANKS (list 2) is headed by BANKING",
+            "dropped: family BANKING (list 3) has no form left",
+            "dropped: NGSL 1001-2000 family 'to do' has no form left",
+            "left out: odd member 'absorbings' in NGSL 1001-2000 family 'absorb'",
+        ]
+        for line in expected:
+            with self.subTest(line=line):
+                self.assertIn(line, self.log)
+        self.assertEqual(common.conflicts(list(zip("123", self.lists))), [])
+
+    def test_without_dictionary_odd_members_stay(self):
+        lists = ngsl.build_lists(sources(), None, frozenset(), lambda line: None)
+        absorb = dict(lists[1])["ABSORB"]
+        self.assertIn("ABSORBINGS", absorb)
+
+
+class ToolTest(unittest.TestCase):
+    def run_tool(self, folder, out):
+        subprocess.run([sys.executable, os.path.join(TOOLS, "make-ngsl-set"),
+                        "--ngsl", os.path.join(folder, "NGSL.json"),
+                        "--nawl", os.path.join(folder, "NAWL.json"), "--out", out,
+                        "--no-dictionary"], check=True, capture_output=True)
+
+    def test_files_and_same_bytes_twice(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            for name, data in (("NGSL.json", dict(NGSL, **{"3000": {"zone": ["zones"]}})),
+                               ("NAWL.json", NAWL)):
+                with open(os.path.join(tmp, name), "w", encoding="utf-8") as f:
+                    json.dump(data, f)
+            a, b = os.path.join(tmp, "a"), os.path.join(tmp, "b")
+            self.run_tool(tmp, a)
+            self.run_tool(tmp, b)
+            names = sorted(os.listdir(a))
+            self.assertEqual(names, ["BASEWRD1.txt", "BASEWRD2.txt", "BASEWRD3.txt",
+                                     "BASEWRD4.txt", "CHANGES.txt", "LICENSE", "set.json"])
+            match, mismatch, errors = filecmp.cmpfiles(a, b, names, shallow=False)
+            self.assertEqual((mismatch, errors), ([], []))
+            with open(os.path.join(a, "BASEWRD3.txt"), "rb") as f:
+                self.assertEqual(f.read(), b"ZONE\r\n\tZONES\r\n")
+            with open(os.path.join(a, "BASEWRD1.txt"), "rb") as f:
+                self.assertTrue(f.read().startswith(b"BE\r\n\tIS\r\n\tS\r\n\tISN\r\nWILL\r\n"))
+            with open(os.path.join(a, "set.json"), encoding="utf-8") as f:
+                manifest = json.load(f)
+            self.assertEqual(list(manifest), list(common.MANIFEST_KEYS))
+            self.assertEqual([x["title"] for x in manifest["lists"]],
+                             ["NGSL 1-1000", "NGSL 1001-2000", "NGSL 2001-2801", "NAWL"])
+            with open(os.path.join(a, "LICENSE"), encoding="utf-8") as f:
+                text = f.read()
+            for needle in ("CC BY-SA 4.0", "Browne, C., Culligan, B., & Phillips, J."):
+                self.assertIn(needle, text)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,1 @@
+"""List-set makers of kestrom: word cutting, base word files, and the two set cores."""
