@@ -151,13 +151,19 @@ TEST_F(ProperNounRunTest, OffAndStopWordsFindNone) {
   EXPECT_TRUE(h.rc.names.contains("AISHA"));
 }
 
+std::string nameof(int i) {
+  std::string word = std::to_string(i);
+  word.insert(word.begin(), 'N');
+  return word;
+}
+
 TEST(NameSetTest, HoldsManyNamesAndTheirSentenceStarts) {
   kestrom::TNameSet names;
-  for (int i = 0; i < 5000; ++i) names.add("N" + std::to_string(i), i % 3 == 0);
+  for (int i = 0; i < 5000; ++i) names.add(nameof(i), i % 3 == 0);
   names.add("N7", true);  // seen again, now at a sentence start
   EXPECT_EQ(names.size(), 5000u);
   for (int i = 0; i < 5000; ++i) {
-    const std::string word = "N" + std::to_string(i);
+    const std::string word = nameof(i);
     ASSERT_TRUE(names.contains(word)) << word;
     EXPECT_EQ(names.initial(word), i % 3 == 0 || i == 7) << word;
   }

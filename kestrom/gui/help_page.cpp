@@ -10,8 +10,9 @@ QString helppage() {
 the options: the directory the program was started in, or the one chosen with <b>File &gt; Base
 Word Folder...</b>, which is kept for the next start. Started where there are no base word files
 (from the desktop menu, in the home folder), it takes the example lists installed with it; a folder
-without <tt>BASEWRD1.txt</tt> is said in the <i>Progress</i> log at once. It writes a results file with the tokens, types and families of the texts per list, the tables
-of ranges and the lists themselves.</p>
+without <tt>BASEWRD1.txt</tt> is said in the <i>Progress</i> log at once. It writes a results
+file with the tokens, types and families of the texts per list, the tables of ranges and the lists
+themselves.</p>
 <h3>Running</h3>
 <ol>
 <li><b>File &gt; Open</b> (Ctrl+O) adds text files to <i>Files to process</i>; you may also type names
@@ -40,6 +41,15 @@ name shows under the box.</li>
 <li><b>Mark Texts</b>: write each text again as <tt>.mrk</tt> with the number of its list after each
 word (none for list 1, <tt>&lt;!&gt;</tt> for words in no list); <b>Overwrite Marked Texts</b>
 replaces old copies without asking.</li>
+<li><b>Supplementary lists</b>, beside the base word folder: <b>Choose...</b> picks one or more
+lists of words that count as known without belonging to a numbered list: proper names, marginal
+words (<i>oh</i>, <i>hmm</i>), abbreviations, your own. Each is a file in the base word file format
+or one word a line, and its words form a category named after the file (<tt>names.txt</tt> gives
+<i>names</i>). <b>Clear</b> runs without them. The choice is kept for the next start.</li>
+<li><b>Count proper nouns as known</b> (on at first): a word in no list that is capitalised
+wherever it occurs, and at least once inside a sentence, is taken as a proper noun and counts as
+known. The results file still lists these words among those in no list. The choice is kept for
+the next start.</li>
 </ul>
 <h3>File menu</h3>
 <ul>
@@ -58,11 +68,20 @@ write the one they name. The choice is kept for the next start.</li>
 (<tt>x_kestrom.txt</tt> gives <tt>x_kestrom.html</tt>). The choice is kept for the next start.</li>
 </ul>
 <h3>Results</h3>
-<p>Under the controls, the figures of the last run: per list its tokens and types with their
-shares, its families and the share of the tokens lists 1 up to it cover together; how many lists
-cover 95 % and 98 % of the running words; and a chart with a bar per text and one for the whole run,
-each list in its colour and the words in no list last, with marks at 95 % and 98 %. In a batch the
-view shows the last text's results. <b>Open Results File</b> and <b>Open HTML Report</b> open the
+<p>Under the controls, the figures of the last run. First its coverage, the share of the running
+words known: with the proper nouns and the supplementary lists counted as known, then by the lists
+alone, each with the lists that reach 95 % and 98 %. Coverage research counts proper nouns and
+marginal words as known (Hirsh &amp; Nation 1992; Nation 2006), so the first figure is the one to
+hold against those thresholds. Coverage figures are rounded down, so a threshold shown reached is
+reached.</p>
+<p>The summary gives per list its tokens and types with their shares, its families, and the share
+lists 1 up to it make known (<i>Known %</i>) and cover alone (<i>Lists %</i>); then a row per
+supplementary list, one for the proper nouns found, the words in none of them, and the Total. The
+table under it gives each text its tokens, types, the share of each list, of the names, of the
+supplementary lists and of the words in no list, its coverage with them known and the lists that
+reach 95 % and 98 %. The chart has a bar per text and one for the whole run: each list in its
+colour, the known words beyond the lists hatched, the words in no list last, with marks at 95 %
+and 98 %. In a batch the view shows the last text's results. <b>Open Results File</b> and <b>Open HTML Report</b> open the
 run's files in the programs the desktop chooses.</p>
 <p>The same work can be done from a shell: run <tt>kestrom --help</tt>.</p>)");
 }

@@ -32,6 +32,7 @@
 #include "common/gui/results_encoding_menu.h"
 #include "common/gui/window_setup.h"
 #include "common/textfile.h"
+#include "kestrom/core/base_lists.h"
 #include "kestrom/core/exports.h"
 #include "kestrom/core/profile.h"
 #include "kestrom/core/results_name.h"
@@ -49,10 +50,12 @@ namespace {
 
 constexpr int kClientWidth = 728;
 constexpr int kClientHeight = 392;
-constexpr int kResultsHeight = 220;  // the results view under the controls
+constexpr int kResultsHeight = 250;  // the results view under the controls
 constexpr int kListHeight = 241;     // the input list and the memo at the smallest size
 constexpr char kSettingsApplication[] = "kestrom";
 constexpr char kHtmlReportKey[] = "htmlReport";
+constexpr char kSupplementsKey[] = "supplementaryLists";
+constexpr char kNamesKnownKey[] = "countNamesKnown";
 
 // A profile writer of the window's own, told apart from the writers others registered so that
 // each run replaces the window's and keeps theirs.
@@ -85,8 +88,8 @@ QLabel* yieldinglabel(QWidget* parent) {
 
 Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   setWindowTitle("Kestrom");
-  // The controls in their places of old, the lists taking the room the window gains; the results
-  // view lies under them and grows with them.
+  // The controls in their places of old over the results view; the lists and the view share the
+  // room the window gains.
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(0, 0, 0, 0);
@@ -94,7 +97,7 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   auto* client = new QWidget(central);
   Results = new TResultsView(central);
   Results->setMinimumHeight(kResultsHeight);
-  column->addWidget(client, 2);
+  column->addWidget(client, 1);
   column->addWidget(Results, 1);
   setCentralWidget(central);
 
@@ -108,6 +111,11 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   BaseWrdNum->setObjectName("BaseWrdNum");
   BaseWrdNum->setRange(1, 32);
   BaseWrdNum->setValue(3);
+  NamesKnown = new QCheckBox("Count proper nouns as known", client);
+  NamesKnown->setObjectName("NamesKnown");
+  NamesKnown->setToolTip(
+      "Words in no list that are capitalised wherever they occur, and at least once inside a "
+      "sentence, count as known");
 
   // The lists side by side over the action row, whose halves line up with them.
   auto* top = new QGridLayout;
@@ -131,6 +139,8 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   auto* right = new QHBoxLayout;
   right->addWidget(new QLabel("Number of Baseword Files", client));
   right->addWidget(BaseWrdNum);
+  right->addSpacing(16);
+  right->addWidget(NamesKnown);
   right->addStretch(1);
   top->addLayout(left, 2, 0);
   top->addLayout(right, 2, 1, Qt::AlignTop);
@@ -184,13 +194,31 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   BaseFolder = yieldinglabel(client);
   BaseFolder->setObjectName("BaseFolder");
   BaseFolder->installEventFilter(this);
+  // Beside the folder, the supplementary lists, whose words a run counts as known.
+  Supplements = yieldinglabel(client);
+  Supplements->setObjectName("Supplements");
+  Supplements->installEventFilter(this);
+  ChooseSupplements = new QPushButton("Choose...", client);
+  ChooseSupplements->setObjectName("ChooseSupplements");
+  ChooseSupplements->setToolTip(
+      "Choose the supplementary lists: proper names, marginal words, abbreviations, your own");
+  ClearSupplements = new QPushButton("Clear", client);
+  ClearSupplements->setObjectName("ClearSupplements");
+  ClearSupplements->setToolTip("Run without supplementary lists");
+  auto* known = new QHBoxLayout;
+  known->setSpacing(6);
+  known->addWidget(BaseFolder, 5);
+  known->addSpacing(6);
+  known->addWidget(Supplements, 4);
+  known->addWidget(ChooseSupplements);
+  known->addWidget(ClearSupplements);
 
   auto* form = new QVBoxLayout(client);
   form->setContentsMargins(8, 8, 7, 4);
   form->setSpacing(6);
   form->addLayout(top, 1);
   form->addLayout(boxes);
-  form->addWidget(BaseFolder);
+  form->addLayout(known);
 
   statusBar()->showMessage("Version 1.29");
 
@@ -204,9 +232,11 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   rc_.settings.resultsencoding = common::loadresultsencoding(kSettingsApplication);
   QMenu* options = menuBar()->addMenu("&Options");
   common::addresultsencodingmenu(options, kSettingsApplication, rc_.settings.resultsencoding);
-  htmlreport_ = QSettings(common::kSettingsOrganisation, kSettingsApplication)
-                    .value(kHtmlReportKey, false)
-                    .toBool();
+  const QSettings settings(common::kSettingsOrganisation, kSettingsApplication);
+  htmlreport_ = settings.value(kHtmlReportKey, false).toBool();
+  NamesKnown->setChecked(settings.value(kNamesKnownKey, true).toBool());
+  rc_.settings.detectnames = NamesKnown->isChecked();
+  usesupplements(settings.value(kSupplementsKey).toStringList());
   HtmlReport = options->addAction("HTML report");
   HtmlReport->setCheckable(true);
   HtmlReport->setChecked(htmlreport_);
@@ -219,6 +249,9 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   connect(Results->OpenResults, &QPushButton::clicked, this, &Tmain_screen::OpenResultsClick);
   connect(Results->OpenHtml, &QPushButton::clicked, this, &Tmain_screen::OpenHtmlClick);
   connect(BaseWrdNum, &QSpinBox::valueChanged, this, &Tmain_screen::BaseWrdNumChange);
+  connect(ChooseSupplements, &QPushButton::clicked, this, &Tmain_screen::ChooseSupplementsClick);
+  connect(ClearSupplements, &QPushButton::clicked, this, &Tmain_screen::ClearSupplementsClick);
+  connect(NamesKnown, &QCheckBox::toggled, this, &Tmain_screen::NamesKnownClick);
   connect(checkbox(TOption::kUpdateBaseWords), &QCheckBox::toggled, this,
           &Tmain_screen::Udate_BasewordsClick);
   connect(checkbox(TOption::kUseStopList), &QCheckBox::clicked, this,
@@ -274,8 +307,29 @@ void Tmain_screen::showbasewordfolder() {
       text, Qt::ElideMiddle, std::max(BaseFolder->width(), BaseFolder->fontMetrics().height())));
 }
 
+void Tmain_screen::usesupplements(const QStringList& paths) {
+  supplements_ = paths;
+  rc_.settings.supplements.clear();
+  for (const QString& path : paths) rc_.settings.supplements.push_back(common::fromqtpath(path));
+  ClearSupplements->setEnabled(!paths.isEmpty());
+  showsupplements();
+}
+
+void Tmain_screen::showsupplements() {
+  // Each list by the category it gives its words, the name of its file without the extension.
+  QStringList categories;
+  for (const std::string& path : rc_.settings.supplements)
+    categories << common::pathtoqt(supplementname(path));
+  const QString text =
+      "Supplementary lists: " + (categories.isEmpty() ? QString("none") : categories.join(", "));
+  Supplements->setToolTip(supplements_.join('\n'));
+  Supplements->setText(Supplements->fontMetrics().elidedText(
+      text, Qt::ElideRight, std::max(Supplements->width(), Supplements->fontMetrics().height())));
+}
+
 bool Tmain_screen::eventFilter(QObject* watched, QEvent* event) {
   if (watched == BaseFolder && event->type() == QEvent::Resize) showbasewordfolder();
+  if (watched == Supplements && event->type() == QEvent::Resize) showsupplements();
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -376,6 +430,13 @@ QString Tmain_screen::choosebasewordfolder() {
   return QFileDialog::getExistingDirectory(this, "Base Word Folder", basewordfolder());
 }
 
+QStringList Tmain_screen::choosesupplements() {
+  const QString folder =
+      supplements_.isEmpty() ? basewordfolder() : QFileInfo(supplements_.front()).absolutePath();
+  return QFileDialog::getOpenFileNames(this, "Supplementary Lists", folder,
+                                       "Word Lists (*.txt);;All files (*.*)");
+}
+
 void Tmain_screen::Open1Click() {
   const QStringList chosen = chooseinputfiles();
   if (chosen.isEmpty()) return;
@@ -398,6 +459,26 @@ void Tmain_screen::BaseWordFolder1Click() {
   chosen = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
   usebasewordfolder(chosen);
   rememberbasewordfolder(chosen);
+}
+
+void Tmain_screen::ChooseSupplementsClick() {
+  if (running_) return;
+  QStringList chosen = choosesupplements();
+  if (chosen.isEmpty()) return;
+  for (QString& path : chosen) path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  usesupplements(chosen);
+  QSettings(common::kSettingsOrganisation, kSettingsApplication).setValue(kSupplementsKey, chosen);
+}
+
+void Tmain_screen::ClearSupplementsClick() {
+  if (running_) return;
+  usesupplements({});
+  QSettings(common::kSettingsOrganisation, kSettingsApplication).remove(kSupplementsKey);
+}
+
+void Tmain_screen::NamesKnownClick(bool on) {
+  rc_.settings.detectnames = on;
+  QSettings(common::kSettingsOrganisation, kSettingsApplication).setValue(kNamesKnownKey, on);
 }
 
 void Tmain_screen::closeEvent(QCloseEvent* event) {
@@ -426,6 +507,9 @@ void Tmain_screen::Process_filesClick() {
   if (running_) return;
   running_ = true;
   showbasewordfolder();  // the folder this run reads, however it was set
+  // What the window shows is what the run counts as known.
+  usesupplements(supplements_);
+  rc_.settings.detectnames = NamesKnown->isChecked();
   preparewriters();
   try {
     kestrom::Process_filesClick(rc_);

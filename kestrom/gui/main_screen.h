@@ -1,6 +1,6 @@
-// The main window of kestrom: input list, progress log, options, the folder of the base word files,
-// the menu, and the results view of the last run. It is also the core's screen port: the run reads
-// its check boxes and writes into its memo.
+// The main window of kestrom: input list, progress log, options, the folder of the base word files
+// and the supplementary lists, the menu, and the results view of the last run. It is also the
+// core's screen port: the run reads its check boxes and writes into its memo.
 #pragma once
 
 #include <QMainWindow>
@@ -51,16 +51,25 @@ class Tmain_screen : public QMainWindow, public Screen {
   QSpinBox* BaseWrdNum;  // "Number of Baseword Files", 1 to 32
   QLabel* StopFile;      // the file of the stop list in use
   QLabel* BaseFolder;    // the folder the base word files are read from
+  QLabel* Supplements;   // the supplementary lists in use, by category
+  QPushButton* ChooseSupplements;
+  QPushButton* ClearSupplements;
+  QCheckBox* NamesKnown;  // "Count proper nouns as known"
   TResultsView* Results;
   QAction* HtmlReport;  // Options > HTML report
 
   // The folder of the base word files, which is the run's start-up directory (progdir).
   QString basewordfolder() const;
+  // The supplementary lists chosen, as absolute paths; remembered from one start to the next.
+  QStringList supplementarylists() const { return supplements_; }
 
  public slots:
   void Open1Click();
   void Save1Click();
   void BaseWordFolder1Click();
+  void ChooseSupplementsClick();
+  void ClearSupplementsClick();
+  void NamesKnownClick(bool on);
   void Exit1Click();
   void Help1Click();
   void MakeNewBaseList1Click();
@@ -82,6 +91,7 @@ class Tmain_screen : public QMainWindow, public Screen {
   virtual QString chooseresultsfile();
   virtual std::optional<QString> choosestopfile();
   virtual QString choosebasewordfolder();
+  virtual QStringList choosesupplements();
   // Shows an error that ended a command (an I/O failure, exhausted memory) in a message box.
   virtual void showerror(const QString& text);
   // Opens a file of the run (results, HTML report) in the program the desktop chooses for it.
@@ -89,7 +99,7 @@ class Tmain_screen : public QMainWindow, public Screen {
 
   // A window closed in the middle of a run would leave the run writing into a dead window.
   void closeEvent(QCloseEvent* event) override;
-  // Shortens the base folder's path to the room its label gets.
+  // Shortens the base folder's path and the supplementary lists to the room their labels get.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -98,6 +108,9 @@ class Tmain_screen : public QMainWindow, public Screen {
   // Makes folder the base word folder and says in the memo when it holds no BASEWRD1.txt.
   void usebasewordfolder(const QString& folder);
   void showbasewordfolder();
+  // Makes paths the supplementary lists of the runs and shows them.
+  void usesupplements(const QStringList& paths);
+  void showsupplements();
   // Replaces the window's own profile writers among the run's, keeping those of others.
   void preparewriters();
   // The profile writer that shows a run's results in the view.
@@ -111,6 +124,7 @@ class Tmain_screen : public QMainWindow, public Screen {
   std::string htmlname_;    // the HTML report asked for at the start of the run; empty when none
   QString resultspath_;     // the files of the run the view shows, as absolute paths
   QString htmlpath_;
+  QStringList supplements_;
   QCheckBox* boxes_[kOptionCount] = {};
   std::vector<std::string> memo_;  // the memo's lines as the core wrote them
   bool running_ = false;

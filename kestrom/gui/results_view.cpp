@@ -1,7 +1,9 @@
 // The results view of the kestrom window.
 #include "kestrom/gui/results_view.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,26 +28,109 @@ constexpr int kMargin = 6;
 constexpr int kLabelWidth = 110;  // at most, for the file names left of the bars
 constexpr int kSwatch = 10;       // a legend entry's colour square
 constexpr double kMarks[] = {95.0, 98.0};
+// The known words beyond the lists: a light sand under a darker hatch, apart from every list's
+// colour and the greys of the lists from the eighth on, for every reader.
+constexpr char kKnownColour[] = "#eadfc4";
+constexpr char kKnownHatch[] = "#8a7650";
 
 QColor colourof(int k) { return QColor(QString::fromStdString(listcolour(k))); }
+
+void fillsegment(QPainter& p, const QRect& r, const QColor& colour, bool hatched) {
+  p.fillRect(r, colour);
+  if (hatched) p.fillRect(r, QBrush(QColor(kKnownHatch), Qt::BDiagPattern));
+}
 
 QString share(std::int64_t a, std::int64_t b) {
   return QString::number(b == 0 ? 0.0 : static_cast<double>(a) * 100.0 / static_cast<double>(b),
                          'f', 1);
 }
 
+// A share that is held against 95 % and 98 %, rounded down so that it never shows one reached
+// that is not.
+QString coverage(double percent) { return QString::fromStdString(percentdown(percent)); }
+QString coverage(std::int64_t a, std::int64_t b) {
+  return coverage(b == 0 ? 0.0 : static_cast<double>(a) * 100.0 / static_cast<double>(b));
+}
+QString lastof(const TCoverage& c) { return coverage(c.percent.empty() ? 0.0 : c.percent.back()); }
+
 QString listname(int k) { return k == 0 ? QString("not in the lists") : QString("List %1").arg(k); }
 
-QIcon swatch(int k) {
+QIcon swatch(const QColor& colour, bool hatched) {
   QPixmap square(kSwatch, kSwatch);
-  square.fill(colourof(k));
+  QPainter p(&square);
+  fillsegment(p, square.rect(), colour, hatched);
   return QIcon(square);
+}
+
+// What counts as known beyond the lists in profile: "proper nouns", "supplementary lists", both,
+// or empty when the run counted neither.
+QString knownkinds(const TProfile& profile) {
+  QStringList kinds;
+  if (profile.namesdetected) kinds << "proper nouns";
+  if (!profile.supplements.empty()) kinds << "supplementary lists";
+  return kinds.join(" and ");
+}
+
+QString reachphrase(int k) {
+  if (k == 0) return "not reached";
+  return k == 1 ? QString("with list 1") : QString("with lists 1-%1").arg(k);
+}
+
+QString reachline(const QString& head, const TCoverage& c) {
+  return QString("%1: %2 %; 95 % %3, 98 % %4")
+      .arg(head, lastof(c), reachphrase(c.reach95), reachphrase(c.reach98));
+}
+
+QTableWidget* figuretable(int columns, QWidget* parent) {
+  auto* table = new QTableWidget(0, columns, parent);
+  table->verticalHeader()->setVisible(false);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionMode(QAbstractItemView::NoSelection);
+  table->setFocusPolicy(Qt::NoFocus);
+  table->setIconSize(QSize(kSwatch, kSwatch));
+  table->verticalHeader()->setDefaultSectionSize(QFontMetrics(table->font()).height() + 6);
+  // The page scrolls, not the table: it is as high as its rows.
+  table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return table;
+}
+
+// Makes table as high as its header and rows, and its scroll bar when its columns are wider than
+// it is.
+void fitheight(QTableWidget* table) {
+  int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+  for (int row = 0; row < table->rowCount(); ++row) height += table->rowHeight(row);
+  int columns = 2 * table->frameWidth();
+  for (int c = 0; c < table->columnCount(); ++c) columns += table->columnWidth(c);
+  if (columns > table->width()) height += table->horizontalScrollBar()->sizeHint().height();
+  table->setFixedHeight(height);
+}
+
+// Fills row of table with cells, the first left-aligned and the figures right-aligned.
+void setrow(QTableWidget* table, int row, const QStringList& cells, bool bold) {
+  for (int c = 0; c < cells.size(); ++c) {
+    auto* item = new QTableWidgetItem(cells[c]);
+    item->setTextAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    if (bold) {
+      QFont f = item->font();
+      f.setBold(true);
+      item->setFont(f);
+    }
+    table->setItem(row, c, item);
+  }
+}
+
+void setheaders(QTableWidget* table, const QStringList& names, const QStringList& tips) {
+  table->setColumnCount(static_cast<int>(names.size()));
+  table->setHorizontalHeaderLabels(names);
+  for (int c = 0; c < names.size(); ++c)
+    if (c < tips.size()) table->horizontalHeaderItem(c)->setToolTip(tips[c]);
 }
 
 }  // namespace
 
 std::int64_t TCoverageBar::total() const {
-  return std::accumulate(tokens.begin(), tokens.end(), std::int64_t{0});
+  return std::accumulate(tokens.begin(), tokens.end(), known);
 }
 
 std::vector<TCoverageBar> coveragebars(const TProfile& profile, const QStringList& filenames,
@@ -53,16 +139,17 @@ std::vector<TCoverageBar> coveragebars(const TProfile& profile, const QStringLis
   std::vector<TCoverageBar> bars;
   for (std::size_t f = 0; f < profile.perfile.size(); ++f) {
     const TFileProfile& file = profile.perfile[f];
-    TCoverageBar bar{f < static_cast<std::size_t>(filenames.size())
-                         ? filenames[static_cast<qsizetype>(f)]
-                         : QString("F%1").arg(f + 1),
-                     std::vector<std::int64_t>(width)};
-    bar.tokens[0] = file.othertokens;
+    TCoverageBar bar{
+        f < static_cast<std::size_t>(filenames.size()) ? filenames[static_cast<qsizetype>(f)]
+                                                       : QString("F%1").arg(f + 1),
+        std::vector<std::int64_t>(width), profile.supplementtokens(f) + file.nametokens};
+    bar.tokens[0] = file.othertokens - file.nametokens;
     for (std::size_t k = 1; k < width; ++k) bar.tokens[k] = file.listtokens[k];
     bars.push_back(std::move(bar));
   }
-  TCoverageBar run{runlabel, std::vector<std::int64_t>(width)};
-  run.tokens[0] = profile.othertokens;
+  TCoverageBar run{runlabel, std::vector<std::int64_t>(width),
+                   profile.supplementtokens() + profile.nametokens};
+  run.tokens[0] = profile.othertokens - profile.nametokens;
   for (std::size_t k = 1; k < width; ++k) run.tokens[k] = profile.perlist[k].tokens;
   bars.push_back(std::move(run));
   return bars;
@@ -73,27 +160,32 @@ TCoverageChart::TCoverageChart(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
 }
 
-void TCoverageChart::setbars(std::vector<TCoverageBar> bars, int lists) {
+void TCoverageChart::setbars(std::vector<TCoverageBar> bars, int lists, const QString& known) {
   bars_ = std::move(bars);
   lists_ = lists;
+  legend_.clear();
+  for (int k = 1; k <= lists; ++k) legend_.push_back({listname(k), colourof(k), false});
+  if (!known.isEmpty()) legend_.push_back({known, QColor(kKnownColour), true});
+  legend_.push_back({listname(0), colourof(0), false});
   setMinimumHeight(neededheight(width()));
   updateGeometry();
   update();
 }
 
-// The legend flows left to right, one entry per list and one for the words in no list, and
-// wraps at width. Calls place(k, x, row) for each entry; returns the number of rows.
-int TCoverageChart::legendrows(int width, const std::function<void(int, int, int)>& place) const {
+// The legend flows left to right, one entry per list, the known words beyond the lists and the
+// words in no list, and wraps at width. Calls place(entry, x, row) for each entry; returns the
+// number of rows.
+int TCoverageChart::legendrows(
+    int width, const std::function<void(const TLegendEntry&, int, int)>& place) const {
   const QFontMetrics fm(font());
   int x = kMargin, row = 0;
-  for (int entry = 0; entry <= lists_; ++entry) {
-    const int k = entry < lists_ ? entry + 1 : 0;
-    const int advance = kSwatch + 4 + fm.horizontalAdvance(listname(k)) + 14;
+  for (const TLegendEntry& entry : legend_) {
+    const int advance = kSwatch + 4 + fm.horizontalAdvance(entry.name) + 14;
     if (x > kMargin && x + advance - 14 > width - kMargin) {
       x = kMargin;
       ++row;
     }
-    if (place) place(k, x, row);
+    if (place) place(entry, x, row);
     x += advance;
   }
   return row + 1;
@@ -154,19 +246,22 @@ void TCoverageChart::paintEvent(QPaintEvent*) {
                  "no words");
       continue;
     }
-    // Segments end at the rounded cumulative share, so they meet without gaps.
+    // Lists 1..n, the known words beyond them, then the words in no list. Segments end at the
+    // rounded cumulative share, so they meet without gaps.
     std::int64_t covered = 0;
     int left = x0;
-    for (std::size_t i = 1; i <= bar.tokens.size(); ++i) {
-      const std::size_t k = i % bar.tokens.size();  // lists 1..n, then no list (0)
-      covered += bar.tokens[k];
+    const auto segment = [&](std::int64_t tokens, const QColor& colour, bool hatched) {
+      covered += tokens;
       const int right = xof(static_cast<double>(covered) * 100.0 / static_cast<double>(total));
-      if (right > left) p.fillRect(left, y, right - left, barheight, colourof(static_cast<int>(k)));
+      if (right > left) fillsegment(p, QRect(left, y, right - left, barheight), colour, hatched);
       left = right;
-    }
-    const std::int64_t listed = total - bar.tokens[0];
+    };
+    for (int k = 1; k <= lists_; ++k)
+      segment(bar.tokens[static_cast<std::size_t>(k)], colourof(k), false);
+    segment(bar.known, QColor(kKnownColour), true);
+    segment(bar.tokens[0], colourof(0), false);
     p.drawText(QRect(x1 + 4, y, rightwidth, barheight), Qt::AlignLeft | Qt::AlignVCenter,
-               share(listed, total) + " %");
+               coverage(total - bar.tokens[0], total) + " %");
   }
 
   // The marks: a black line in a white casing shows on every colour of the palette.
@@ -177,17 +272,18 @@ void TCoverageChart::paintEvent(QPaintEvent*) {
     p.fillRect(x, top - 2, 1, bottom - top + 4, Qt::black);
   }
   p.setPen(palette().color(QPalette::Text));
-  p.drawText(kMargin, kMargin + fm.ascent(), "Running words covered by the lists");
+  p.drawText(kMargin, kMargin + fm.ascent(), "Running words known");
   const QString low = QString("%1 %").arg(kMarks[0]);
   const QString high = QString("%1 %").arg(kMarks[1]);
   p.drawText(xof(kMarks[0]) - 2 - fm.horizontalAdvance(low), kMargin + fm.ascent(), low);
   p.drawText(xof(kMarks[1]) + 3, kMargin + fm.ascent(), high);
 
   const int legendtop = bottom + 6 + 6;
-  legendrows(width(), [&](int k, int x, int row) {
+  legendrows(width(), [&](const TLegendEntry& entry, int x, int row) {
     const int y = legendtop + row * (fm.height() + 4);
-    p.fillRect(x, y + (fm.height() - kSwatch) / 2, kSwatch, kSwatch, colourof(k));
-    p.drawText(x + kSwatch + 4, y + fm.ascent(), listname(k));
+    fillsegment(p, QRect(x, y + (fm.height() - kSwatch) / 2, kSwatch, kSwatch), entry.colour,
+                entry.hatched);
+    p.drawText(x + kSwatch + 4, y + fm.ascent(), entry.name);
   });
 }
 
@@ -200,59 +296,99 @@ TResultsView::TResultsView(QWidget* parent) : QWidget(parent) {
   top->addWidget(OpenResults);
   top->addWidget(OpenHtml);
 
-  Summary = new QTableWidget(0, 7, this);
-  Summary->setHorizontalHeaderLabels(
-      {"Word list", "Tokens", "%", "Types", "%", "Families", "Cumul. %"});
-  Summary->verticalHeader()->setVisible(false);
-  Summary->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Summary->setSelectionMode(QAbstractItemView::NoSelection);
-  Summary->setFocusPolicy(Qt::NoFocus);
-  Summary->setIconSize(QSize(kSwatch, kSwatch));
+  KnownReach = new QLabel(this);
+  QFont bold = KnownReach->font();
+  bold.setBold(true);
+  KnownReach->setFont(bold);
+  ListsReach = new QLabel(this);
+  KnownNote = new QLabel(this);
+  KnownNote->setForegroundRole(QPalette::PlaceholderText);
+  KnownNote->setText(
+      "Proper nouns and supplementary lists count as known, as in coverage research (Hirsh & "
+      "Nation 1992; Nation 2006).");
+
+  Summary = figuretable(kColumns, this);
+  setheaders(Summary, {"Word list", "Tokens", "%", "Types", "%", "Families", "Known %", "Lists %"},
+             {"", "", "Share of the tokens", "", "Share of the types", "",
+              "Share of the running words known with lists 1 up to this one, proper nouns and "
+              "supplementary lists counted as known",
+              "Share of the running words lists 1 up to this one cover, by the lists alone"});
   // Each column as wide as its widest text in the window's font: the names of the rows, numbers
-  // up to 6 digits, shares up to "100.0", and the header.
-  int widths[7];
+  // up to 6 digits, shares up to "100.0", and the header. A longer name of a supplementary list
+  // is cut short in its cell, and shown whole in its tooltip.
+  int widths[kColumns];
   {
     const QFontMetrics fm(font());
-    const QFontMetrics bold(Summary->horizontalHeader()->font());
-    const char* widest[] = {"", "888888", "100.0", "888888", "100.0", "888888", "100.0"};
-    for (int c = 0; c < 7; ++c)
+    const QFontMetrics header(Summary->horizontalHeader()->font());
+    const char* widest[] = {"", "888888", "100.0", "888888", "100.0", "888888", "100.0", "100.0"};
+    for (int c = 0; c < kColumns; ++c)
       widths[c] = std::max(fm.horizontalAdvance(widest[c]),
-                           bold.horizontalAdvance(Summary->horizontalHeaderItem(c)->text())) +
+                           header.horizontalAdvance(Summary->horizontalHeaderItem(c)->text())) +
                   8;
-    widths[kName] =
-        std::max(widths[kName], kSwatch + 8 + fm.horizontalAdvance("not in the lists") + 8);
+    widths[kName] = std::max(widths[kName], kSwatch + 8 + fm.horizontalAdvance(listname(0)) + 8);
   }
-  for (int c = 0; c < 7; ++c) Summary->setColumnWidth(c, widths[c]);
+  for (int c = 0; c < kColumns; ++c) Summary->setColumnWidth(c, widths[c]);
   Summary->horizontalHeader()->setStretchLastSection(true);
-  Summary->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
-  Summary->setMinimumHeight(60);
-  Reach = new QLabel(this);
 
-  Chart = new TCoverageChart;
-  chartarea_ = new QScrollArea(this);
-  chartarea_->setWidget(Chart);
-  chartarea_->setWidgetResizable(true);
-  chartarea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  chartarea_->setMinimumHeight(60);
-
-  auto* body = new QHBoxLayout;
-  body->addWidget(Summary, 0);
-  body->addWidget(chartarea_, 1);
   Summary->setFixedWidth(std::accumulate(std::begin(widths), std::end(widths), 0) + 4 +
                          Summary->frameWidth() * 2);
 
+  // The table of the texts scrolls sideways on its own when the lists are many, so that the page
+  // keeps the width of the window.
+  PerText = figuretable(0, this);
+  PerText->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  PerText->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  PerText->installEventFilter(this);
+
+  Chart = new TCoverageChart;
+  auto* chartframe = new QFrame;
+  chartframe->setFrameShape(QFrame::StyledPanel);
+  auto* framed = new QVBoxLayout(chartframe);
+  framed->setContentsMargins(1, 1, 1, 1);
+  framed->addWidget(Chart);
+
+  // The summary beside the chart, the table of the texts under them: a page of its own that
+  // scrolls, under the coverage lines, which stay in sight.
+  auto* content = new QWidget;
+  auto* body = new QHBoxLayout;
+  body->addWidget(Summary, 0, Qt::AlignTop);
+  body->addWidget(chartframe, 1, Qt::AlignTop);
+  auto* page = new QVBoxLayout(content);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->addLayout(body);
+  page->addWidget(PerText, 0, Qt::AlignLeft);
+  page->addStretch(1);
+  page_ = new QScrollArea(this);
+  page_->setFrameShape(QFrame::NoFrame);
+  page_->setWidgetResizable(true);
+  page_->setWidget(content);
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 4, 8, 4);
+  layout->setSpacing(2);
   layout->addLayout(top);
-  layout->addLayout(body, 1);
-  layout->addWidget(Reach);
+  layout->addWidget(KnownReach);
+  layout->addWidget(ListsReach);
+  layout->addWidget(KnownNote);
+  layout->addSpacing(2);
+  layout->addWidget(page_, 1);
   clear();
+}
+
+bool TResultsView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PerText && event->type() == QEvent::Resize) fitheight(PerText);
+  return QWidget::eventFilter(watched, event);
 }
 
 void TResultsView::clear() {
   Caption->setText("No results yet: the figures of a run appear here.");
+  KnownReach->clear();
+  ListsReach->clear();
   Summary->setRowCount(0);
-  Reach->clear();
+  fitheight(Summary);
+  PerText->setRowCount(0);
+  PerText->setColumnCount(0);
+  PerText->hide();
   Chart->setbars({}, 0);
   OpenResults->setEnabled(false);
   OpenHtml->setEnabled(false);
@@ -261,45 +397,127 @@ void TResultsView::clear() {
 void TResultsView::showprofile(const TProfile& profile, const QStringList& filenames,
                                const QString& caption) {
   Caption->setText(caption);
-  const TCoverage coverage = runcoverage(profile);
+  const TCoverage lists = runcoverage(profile);
+  const TCoverage known = knowncoverage(profile);
+  const QString kinds = knownkinds(profile);
+  KnownReach->setText(kinds.isEmpty()
+                          ? QString("Known: the lists only, no proper nouns or supplementary lists")
+                          : reachline("Known with " + kinds, known));
+  ListsReach->setText(reachline("Lists only", lists));
+
+  // The numbered lists, the supplementary lists, the proper nouns found, the words in none of
+  // them, and the Total.
   const std::int64_t tokens = profile.totaltokens;
   const std::int64_t types = profile.totaltypes;
-  Summary->setRowCount(profile.lists + 2);
-  const auto setrow = [this](int row, QStringList cells, bool bold) {
-    for (int c = 0; c < cells.size(); ++c) {
-      auto* item = new QTableWidgetItem(cells[c]);
-      item->setTextAlignment((c == kName ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-      if (bold) {
-        QFont f = item->font();
-        f.setBold(true);
-        item->setFont(f);
-      }
-      Summary->setItem(row, c, item);
-    }
-  };
-  for (int k = 1; k <= profile.lists; ++k) {
+  const int supplements = static_cast<int>(profile.supplements.size());
+  const int names = profile.namesdetected ? 1 : 0;
+  Summary->setRowCount(profile.alllists() + names + 2);
+  const QColor knowncolour(kKnownColour);
+  for (int k = 1; k <= profile.alllists(); ++k) {
     const TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
-    setrow(k - 1,
-           {listname(k), QString::number(list.tokens), share(list.tokens, tokens),
-            QString::number(list.types), share(list.types, types), QString::number(list.families),
-            QString::number(coverage.percent[static_cast<std::size_t>(k - 1)], 'f', 1)},
+    const bool numbered = k <= profile.lists;
+    const auto at = static_cast<std::size_t>(k - 1);
+    setrow(Summary, k - 1,
+           {numbered ? listname(k) : QString::fromStdString(profile.category(k)),
+            QString::number(list.tokens), share(list.tokens, tokens), QString::number(list.types),
+            share(list.types, types), QString::number(list.families),
+            numbered ? coverage(known.percent[at]) : QString(),
+            numbered ? coverage(lists.percent[at]) : QString()},
            false);
-    Summary->item(k - 1, kName)->setIcon(swatch(k));
+    QTableWidgetItem* name = Summary->item(k - 1, kName);
+    name->setIcon(numbered ? swatch(colourof(k), false) : swatch(knowncolour, true));
+    if (!numbered) name->setToolTip("Supplementary list " + name->text() + ", counted as known");
   }
-  setrow(profile.lists,
-         {listname(0), QString::number(profile.othertokens), share(profile.othertokens, tokens),
-          QString::number(profile.othertypes), share(profile.othertypes, types), "", ""},
+  int row = profile.alllists();
+  if (names == 1) {
+    setrow(Summary, row,
+           {"proper nouns", QString::number(profile.nametokens), share(profile.nametokens, tokens),
+            QString::number(profile.nametypes), share(profile.nametypes, types), "", "", ""},
+           false);
+    Summary->item(row, kName)->setIcon(swatch(knowncolour, true));
+    Summary->item(row, kName)
+        ->setToolTip("Words in no list, capitalised wherever they occur: counted as known");
+    ++row;
+  }
+  const std::int64_t othertokens = profile.othertokens - profile.nametokens;
+  const std::int64_t othertypes = profile.othertypes - profile.nametypes;
+  setrow(Summary, row,
+         {listname(0), QString::number(othertokens), share(othertokens, tokens),
+          QString::number(othertypes), share(othertypes, types), "", "", ""},
          false);
-  Summary->item(profile.lists, kName)->setIcon(swatch(0));
-  setrow(profile.lists + 1,
+  Summary->item(row, kName)->setIcon(swatch(colourof(0), false));
+  setrow(Summary, row + 1,
          {"Total", QString::number(tokens), "", QString::number(types), "",
-          QString::number(profile.totalfams), ""},
+          QString::number(profile.totalfams), "", ""},
          true);
 
-  Reach->setText(QString("Lists needed for 95 % of the running words: %1; for 98 %: %2")
-                     .arg(QString::fromStdString(reachtext(coverage.reach95)),
-                          QString::fromStdString(reachtext(coverage.reach98))));
-  Chart->setbars(coveragebars(profile, filenames, "Whole run"), profile.lists);
+  // A row per text: its size, the share of each list, of the names, of the supplementary lists
+  // and of the words in none, then its coverage with them known and the lists that reach 95 % and
+  // 98 %; under them the whole run when there are several texts.
+  QStringList heads{"Text", "Tokens", "Types"};
+  QStringList tips{"", "", ""};
+  for (int k = 1; k <= profile.lists; ++k) {
+    heads << QString("List %1 %").arg(k);
+    tips << QString("Share of the text's tokens in list %1").arg(k);
+  }
+  if (names == 1) {
+    heads << "Names %";
+    tips << "Share of the text's tokens that are proper nouns found";
+  }
+  if (supplements > 0) {
+    heads << "Suppl. %";
+    tips << "Share of the text's tokens in the supplementary lists";
+  }
+  heads << "Not in lists %"
+        << "Known %"
+        << "95 % list"
+        << "98 % list";
+  tips << "Share of the text's tokens in no list and no name"
+       << "Share of the text's tokens known with all the lists, names and supplementary lists"
+       << "The lists 1 up to this one make 95 % of the text known"
+       << "The lists 1 up to this one make 98 % of the text known";
+  setheaders(PerText, heads, tips);
+  const auto textrow = [&](const QString& name, std::int64_t all, std::int64_t typecount,
+                           const auto& listtokens, std::int64_t nametokens,
+                           std::int64_t supplementtokens, std::int64_t others,
+                           const TCoverage& reach) {
+    QStringList cells{name, QString::number(all), QString::number(typecount)};
+    for (int k = 1; k <= profile.lists; ++k) cells << share(listtokens(k), all);
+    if (names == 1) cells << share(nametokens, all);
+    if (supplements > 0) cells << share(supplementtokens, all);
+    cells << share(others, all) << lastof(reach) << QString::fromStdString(reachtext(reach.reach95))
+          << QString::fromStdString(reachtext(reach.reach98));
+    return cells;
+  };
+  const int texts = static_cast<int>(profile.perfile.size());
+  PerText->setRowCount(texts + (texts > 1 ? 1 : 0));
+  for (int f = 0; f < texts; ++f) {
+    const TFileProfile& file = profile.perfile[static_cast<std::size_t>(f)];
+    const QString name = f < filenames.size() ? filenames[f] : QString("F%1").arg(f + 1);
+    setrow(PerText, f,
+           textrow(
+               name, file.tokens, file.types,
+               [&file](int k) { return file.listtokens[static_cast<std::size_t>(k)]; },
+               file.nametokens, profile.supplementtokens(static_cast<std::size_t>(f)),
+               file.othertokens - file.nametokens,
+               fileknowncoverage(profile, static_cast<std::size_t>(f))),
+           false);
+    PerText->item(f, 0)->setToolTip(name);
+  }
+  if (texts > 1)
+    setrow(PerText, texts,
+           textrow(
+               "Whole run", tokens, types,
+               [&profile](int k) { return profile.perlist[static_cast<std::size_t>(k)].tokens; },
+               profile.nametokens, profile.supplementtokens(), othertokens, known),
+           true);
+  PerText->resizeColumnsToContents();
+  PerText->setColumnWidth(0, std::min(PerText->columnWidth(0), kLabelWidth + 40));
+  PerText->show();
+  fitheight(Summary);
+  fitheight(PerText);
+
+  Chart->setbars(coveragebars(profile, filenames, "Whole run"), profile.lists, kinds);
 }
 
 }  // namespace kestrom

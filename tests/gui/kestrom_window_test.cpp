@@ -1,6 +1,7 @@
 // The kestrom main window and its dialogs, driven as a user would, under the offscreen platform.
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,14 +26,15 @@
 #include "common/gui/help_window.h"
 #include "common/gui/qtext.h"
 #include "encoding_menu_support.h"
-#include "menu_shortcuts.h"
 #include "kestrom/core/exports.h"
+#include "kestrom/core/profile.h"
 #include "kestrom/core/results_name.h"
 #include "kestrom/gui/base_word_folder.h"
 #include "kestrom/gui/headword_dialog.h"
 #include "kestrom/gui/main_screen.h"
 #include "kestrom/gui/move_copy_dialog.h"
 #include "kestrom/gui/results_view.h"
+#include "menu_shortcuts.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ class ScriptedScreen : public kestrom::Tmain_screen {
   QString saveanswer;
   std::optional<QString> stopanswer;
   QString folderanswer;
+  QStringList supplementsanswer;
   std::deque<bool> answers;
   QStringList shown;                 // texts of the message boxes
   std::function<void()> onquestion;  // runs inside every message box
@@ -68,6 +71,7 @@ class ScriptedScreen : public kestrom::Tmain_screen {
   QString chooseresultsfile() override { return saveanswer; }
   std::optional<QString> choosestopfile() override { return stopanswer; }
   QString choosebasewordfolder() override { return folderanswer; }
+  QStringList choosesupplements() override { return supplementsanswer; }
   void showerror(const QString& text) override { shown << text; }
   void openfile(const QString& path) override { opened << path; }
 };
@@ -107,15 +111,18 @@ QStringList tablerow(const QTableWidget* table, int row) {
   return cells;
 }
 
-// A copy of the texts and three base lists of the "three" report fixture, in folder.
-QString copythree(const QString& folder) {
+// A copy of the fixture folder report/name, in folder.
+QString copyfixture(const QString& name, const QString& folder) {
   QDir().mkpath(folder);
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::string(KESTROM_FIXTURES) + "/report/three"))
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(KESTROM_FIXTURES) +
+                                                               "/report/" + name.toStdString()))
     QFile::copy(QString::fromStdString(entry.path().string()),
                 folder + "/" + QString::fromStdString(entry.path().filename().string()));
   return folder;
 }
+
+// A copy of the texts and three base lists of the "three" report fixture, in folder.
+QString copythree(const QString& folder) { return copyfixture("three", folder); }
 
 // Sets w up for a run over a.txt and b.txt of the fixture in folder, results three_kestrom.txt.
 void setupthree(ScriptedScreen& w, const QString& folder) {
@@ -145,7 +152,7 @@ void checkeverycontrolshown(const kestrom::Tmain_screen& w) {
     for (qsizetype j = i + 1; j < controls.size(); ++j)
       QVERIFY(!controls[i]->geometry().intersects(controls[j]->geometry()));
   for (QWidget* shown : std::initializer_list<QWidget*>{w.Results->OpenResults, w.Results->OpenHtml,
-                                                        w.Results->Summary, w.Results->Reach}) {
+                                                        w.Results->Summary, w.Results->KnownNote}) {
     QVERIFY(shown->isVisible());
     QVERIFY(w.rect().contains(QRect(shown->mapTo(&w, QPoint(0, 0)), shown->size())));
   }
@@ -173,6 +180,13 @@ class KestromWindowTest : public QObject {
     writeall("BASEWRD1.txt", "cat\r\n");
   }
   void cleanupTestCase() { QDir::setCurrent(previous_); }
+  // Every window starts without supplementary lists and with names detection on, whatever the
+  // test before chose.
+  void init() {
+    QSettings settings("kestrom", "kestrom");
+    settings.remove("supplementaryLists");
+    settings.remove("countNamesKnown");
+  }
 
   void startState() {
     ScriptedScreen w;
@@ -392,7 +406,8 @@ class KestromWindowTest : public QObject {
   }
 
   // The view holds what the results file says: each row of the summary, the Total, and the
-  // coverage of the lists together; the chart has a bar per text and one for the run.
+  // coverage of the lists together; the chart has a bar per text and one for the run. The texts
+  // hold no proper noun, so the names row stands empty and the words in no list are the file's.
   void resultsViewShowsTheRunsFigures() {
     const QString folder = copythree(dir_.path() + "/view");
     ScriptedScreen w;
@@ -402,26 +417,29 @@ class KestromWindowTest : public QObject {
     const std::string results = readall((folder + "/three_kestrom.txt").toStdString());
 
     const QTableWidget* table = w.Results->Summary;
-    QCOMPARE(table->rowCount(), 5);
-    const char* heads[] = {"one ", "two ", "three ", "not in the lists", "Total "};
-    for (int row = 0; row < 5; ++row) {
-      QStringList file = summarycells(linestarting(results, heads[row]));
+    QCOMPARE(table->rowCount(), 6);
+    const std::pair<int, const char*> rows[] = {
+        {0, "one "}, {1, "two "}, {2, "three "}, {4, "not in the lists"}, {5, "Total "}};
+    for (const auto& [row, head] : rows) {
+      QStringList file = summarycells(linestarting(results, head));
       file.removeAll("?????");  // the families of words in no list, which the view leaves blank
       QStringList shown = tablerow(table, row);
       shown.removeAll(QString());
       QCOMPARE(shown.mid(1, 5), file.mid(1, 5));
     }
-    QCOMPARE(tablerow(table, 4).first(), QString("Total"));
+    QCOMPARE(tablerow(table, 3).mid(0, 5), (QStringList{"proper nouns", "0", "0.0", "0", "0.0"}));
+    QCOMPARE(tablerow(table, 5).first(), QString("Total"));
 
-    // Lists 1 to 3 together: all tokens but those in no list.
+    // Lists 1 to 3 together: all tokens but those in no list, rounded down.
     const QStringList others = summarycells(linestarting(results, "not in the lists"));
     const QStringList total = summarycells(linestarting(results, "Total "));
     const double listed = total[1].toDouble() - others[1].toDouble();
-    QCOMPARE(table->item(2, kestrom::TResultsView::kCumulative)->text(),
-             QString::number(listed * 100.0 / total[1].toDouble(), 'f', 1));
-    QCOMPARE(w.Results->Reach->text(),
-             QString("Lists needed for 95 % of the running words: not reached; for 98 %: "
-                     "not reached"));
+    const QString covered =
+        QString::fromStdString(kestrom::percentdown(listed * 100.0 / total[1].toDouble()));
+    QCOMPARE(table->item(2, kestrom::TResultsView::kCumulative)->text(), covered);
+    QCOMPARE(table->item(2, kestrom::TResultsView::kKnownCumulative)->text(), covered);
+    QCOMPARE(w.Results->ListsReach->text(),
+             "Lists only: " + covered + " %; 95 % not reached, 98 % not reached");
 
     const auto& bars = w.Results->Chart->bars();
     QCOMPARE(bars.size(), std::size_t{3});
@@ -431,6 +449,158 @@ class KestromWindowTest : public QObject {
     QCOMPARE(bars[2].total(), total[1].toLongLong());
     QCOMPARE(bars[0].total() + bars[1].total(), bars[2].total());
     QCOMPARE(bars[2].tokens[0], others[1].toLongLong());
+  }
+
+  // Two texts with the proper noun OKAFOR and words of two supplementary lists (AISHA and LAGOS in
+  // names.txt, OH and HI in marginal.txt; A, also in marginal.txt, stays in list 1). The view
+  // leads with the coverage the names and supplementary lists make known, then gives the lists'
+  // own; the summary has the supplementary lists, the names found and the rest in rows of their
+  // own; the table of the texts gives each text's shares and coverage. Without names detection
+  // OKAFOR is one of the words in no list.
+  void knownWordsInTheView_data() {
+    QTest::addColumn<bool>("names");
+    QTest::addColumn<QString>("known");
+    QTest::addColumn<QList<QStringList>>("summary");
+    QTest::addColumn<QList<QStringList>>("texts");
+    const QStringList lists[] = {{"List 1", "9", "24.3", "3", "14.3", "3"},
+                                 {"List 2", "6", "16.2", "3", "14.3", "3"},
+                                 {"List 3", "2", "5.4", "2", "9.5", "2"}};
+    const QStringList supplements[] = {{"names", "5", "13.5", "2", "9.5", "2", "", ""},
+                                       {"marginal", "2", "5.4", "2", "9.5", "2", "", ""}};
+    const QStringList total{"Total", "37", "", "21", "", "12", "", ""};
+    const QStringList heads{"Text", "Tokens", "Types", "List 1 %", "List 2 %", "List 3 %"};
+    const QStringList reachheads{"95 % list", "98 % list"};
+    const QStringList reach{"not reached", "not reached"};
+    QTest::newRow("names known")
+        << true
+        << "Known with proper nouns and supplementary lists: 72.9 %; 95 % not reached, 98 % not "
+           "reached"
+        << QList<QStringList>{lists[0] + QStringList{"51.3", "24.3"},
+                              lists[1] + QStringList{"67.5", "40.5"},
+                              lists[2] + QStringList{"72.9", "45.9"},
+                              supplements[0],
+                              supplements[1],
+                              {"proper nouns", "3", "8.1", "1", "4.8", "", "", ""},
+                              {"not in the lists", "10", "27.0", "8", "38.1", "", "", ""},
+                              total}
+        << QList<QStringList>{
+               heads + QStringList{"Names %", "Suppl. %", "Not in lists %", "Known %"} + reachheads,
+               QStringList{"a.txt", "24", "18", "16.7", "12.5", "8.3", "8.3", "25.0", "29.2",
+                           "70.8"} +
+                   reach,
+               QStringList{"b.txt", "13", "11", "38.5", "23.1", "0.0", "7.7", "7.7", "23.1",
+                           "76.9"} +
+                   reach,
+               QStringList{"Whole run", "37", "21", "24.3", "16.2", "5.4", "8.1", "18.9", "27.0",
+                           "72.9"} +
+                   reach};
+    QTest::newRow("names not counted")
+        << false << "Known with supplementary lists: 64.8 %; 95 % not reached, 98 % not reached"
+        << QList<QStringList>{lists[0] + QStringList{"43.2", "24.3"},
+                              lists[1] + QStringList{"59.4", "40.5"},
+                              lists[2] + QStringList{"64.8", "45.9"},
+                              supplements[0],
+                              supplements[1],
+                              {"not in the lists", "13", "35.1", "9", "42.9", "", "", ""},
+                              total}
+        << QList<QStringList>{
+               heads + QStringList{"Suppl. %", "Not in lists %", "Known %"} + reachheads,
+               QStringList{"a.txt", "24", "18", "16.7", "12.5", "8.3", "25.0", "37.5", "62.5"} +
+                   reach,
+               QStringList{"b.txt", "13", "11", "38.5", "23.1", "0.0", "7.7", "30.8", "69.2"} +
+                   reach,
+               QStringList{"Whole run", "37", "21", "24.3", "16.2", "5.4", "18.9", "35.1", "64.8"} +
+                   reach};
+  }
+  void knownWordsInTheView() {
+    QFETCH(bool, names);
+    QFETCH(QString, known);
+    QFETCH(QList<QStringList>, summary);
+    QFETCH(QList<QStringList>, texts);
+    const QString folder = copyfixture("names", dir_.path() + "/known-" + QTest::currentDataTag());
+    ScriptedScreen w;
+    w.context().settings.progdir = folder.toStdString() + "/";
+    w.setinputlines({(folder + "/a.txt").toStdString(), (folder + "/b.txt").toStdString()});
+    w.saveanswer = folder + "/known.txt";
+    w.answers = {true};
+    w.Save1Click();
+    w.supplementsanswer = {folder + "/names.txt", folder + "/marginal.txt"};
+    w.ChooseSupplementsClick();
+    w.NamesKnown->setChecked(names);
+    w.Process_filesClick();
+
+    QCOMPARE(w.Results->KnownReach->text(), known);
+    QCOMPARE(w.Results->ListsReach->text(),
+             QString("Lists only: 45.9 %; 95 % not reached, 98 % not reached"));
+    QVERIFY(w.Results->KnownNote->text().contains("(Hirsh & Nation 1992; Nation 2006)"));
+    const QTableWidget* table = w.Results->Summary;
+    QCOMPARE(table->rowCount(), summary.size());
+    for (int row = 0; row < table->rowCount(); ++row) QCOMPARE(tablerow(table, row), summary[row]);
+    const QTableWidget* pertext = w.Results->PerText;
+    QStringList heads;
+    for (int c = 0; c < pertext->columnCount(); ++c)
+      heads << pertext->horizontalHeaderItem(c)->text();
+    QCOMPARE(heads, texts.front());
+    QCOMPARE(pertext->rowCount(), texts.size() - 1);
+    for (int row = 0; row < pertext->rowCount(); ++row)
+      QCOMPARE(tablerow(pertext, row), texts[row + 1]);
+
+    // Each bar holds the known words beyond the lists in a segment of their own.
+    const auto& bars = w.Results->Chart->bars();
+    QCOMPARE(bars.size(), std::size_t{3});
+    QCOMPARE(bars[0].known, names ? 8 : 6);
+    QCOMPARE(bars[1].known, names ? 2 : 1);
+    QCOMPARE(bars[2].known, names ? 10 : 7);
+    QCOMPARE(bars[2].tokens[0], names ? 10 : 13);
+    QCOMPARE(bars[2].total(), 37);
+  }
+
+  // The supplementary lists chosen and the names option are shown, handed to the run and
+  // remembered for the next window; a cancelled choice changes nothing, Clear empties the lists.
+  void knownWordsChoicesAreRemembered() {
+    const QString folder = copyfixture("names", dir_.path() + "/remembered");
+    const QStringList chosen{folder + "/names.txt", folder + "/marginal.txt"};
+    const std::vector<std::string> paths{chosen[0].toStdString(), chosen[1].toStdString()};
+    {
+      ScriptedScreen w;
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      QCOMPARE(w.Supplements->text(), QString("Supplementary lists: none"));
+      QVERIFY(!w.ClearSupplements->isEnabled());
+      QVERIFY(w.NamesKnown->isChecked());
+      QVERIFY(w.context().settings.detectnames);
+      w.supplementsanswer = chosen;
+      QTest::mouseClick(w.ChooseSupplements, Qt::LeftButton);
+      w.supplementsanswer.clear();
+      QTest::mouseClick(w.ChooseSupplements, Qt::LeftButton);  // cancelled
+      QCOMPARE(w.Supplements->text(), QString("Supplementary lists: names, marginal"));
+      QCOMPARE(w.Supplements->toolTip(), chosen.join('\n'));
+      QCOMPARE(w.context().settings.supplements, paths);
+      QVERIFY(w.ClearSupplements->isEnabled());
+      w.NamesKnown->click();
+      QVERIFY(!w.context().settings.detectnames);
+    }
+    {
+      ScriptedScreen next;
+      QCOMPARE(next.supplementarylists(), chosen);
+      QCOMPARE(next.context().settings.supplements, paths);
+      QVERIFY(!next.NamesKnown->isChecked());
+      QVERIFY(!next.context().settings.detectnames);
+      // The run reads the lists remembered.
+      next.setinputlines({(folder + "/a.txt").toStdString()});
+      next.context().settings.progdir = folder.toStdString() + "/";
+      next.saveanswer = folder + "/remembered.txt";
+      next.answers = {true};
+      next.Save1Click();
+      next.Process_filesClick();
+      QVERIFY2(next.Progress->toPlainText().contains("Reading: " + chosen[1]),
+               qPrintable(next.Progress->toPlainText()));
+      next.ClearSupplements->click();
+      QVERIFY(next.context().settings.supplements.empty());
+    }
+    ScriptedScreen last;
+    QCOMPARE(last.supplementarylists(), QStringList{});
+    QVERIFY(!last.NamesKnown->isChecked());
   }
 
   // "Open Results File" opens the file of the run the view shows: in a batch, the last text's.
@@ -535,8 +705,7 @@ class KestromWindowTest : public QObject {
   }
 
   // A run over the bundled examples with the HTML report: a bar per text and one for the run, in
-  // a window grown big enough for all of it. With KESTROM_SCREENSHOT set, the window is saved
-  // there as a picture (tools/screenshot-window).
+  // a window grown big enough for all of it.
   void examplesRunFillsTheView() {
     const std::string examples = KESTROM_EXAMPLES;
     ScriptedScreen w;
@@ -557,8 +726,48 @@ class KestromWindowTest : public QObject {
     const auto& bars = w.Results->Chart->bars();
     QCOMPARE(bars.size(), std::size_t{5});
     QCOMPARE(bars.front().label, QString("ca01.txt"));
-    QCOMPARE(QString::number(bars.back().total()), w.Results->Summary->item(4, 1)->text());
+    const QTableWidget* summary = w.Results->Summary;
+    QCOMPARE(QString::number(bars.back().total()),
+             summary->item(summary->rowCount() - 1, 1)->text());
     // The chart has the height its bars and legend need at its width, and shows it whole.
+    QVERIFY(w.Results->Chart->height() >= w.Results->Chart->minimumHeight());
+    QTRY_VERIFY(w.Results->Chart->parentWidget()->height() >= w.Results->Chart->height());
+  }
+
+  // A run over texts with many proper nouns, against the bundled lists and two supplementary
+  // lists, abbreviations one a line and the families a class was taught beforehand: every bar has
+  // its segment of known words beyond the lists, and the table of the texts a row per text and one
+  // for the run. With KESTROM_SCREENSHOT set, the window is saved there as a picture
+  // (tools/screenshot-window).
+  void namesRunFillsTheView() {
+    const std::string examples = KESTROM_EXAMPLES;
+    const QString abbreviations = dir_.path() + "/abbreviations.txt";
+    const QString taught = dir_.path() + "/taught.txt";
+    writeall(abbreviations.toStdString(), "BBC\r\nMP\r\n");
+    writeall(taught.toStdString(),
+             "FLOOD\r\n\tFLOODED\r\n\tFLOODS\r\nFERRY\r\n\tFERRIES\r\nFORECAST\r\n"
+             "\tFORECASTS\r\nSANDBAG\r\n\tSANDBAGS\r\nRAINFALL\r\n");
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(w.width() + 100, w.height() + 200);
+    w.context().settings.progdir = examples + "/";
+    for (const char* text : {"skye-journal.txt", "night-train.txt", "flood-report.txt"})
+      w.openanswer << QString::fromStdString(std::string(KESTROM_FIXTURES) + "/names/" + text);
+    w.Open1Click();
+    w.saveanswer = "names.txt";
+    w.answers = {true};
+    w.Save1Click();
+    w.supplementsanswer = {abbreviations, taught};
+    w.ChooseSupplementsClick();
+    QTest::mouseClick(w.Process_files, Qt::LeftButton);
+    const auto& bars = w.Results->Chart->bars();
+    QCOMPARE(bars.size(), std::size_t{4});
+    for (const kestrom::TCoverageBar& bar : bars) QVERIFY2(bar.known > 10, qPrintable(bar.label));
+    QCOMPARE(w.Results->PerText->rowCount(), 4);
+    QCOMPARE(w.Results->PerText->item(3, 0)->text(), QString("Whole run"));
+    QVERIFY(w.Results->KnownReach->text().startsWith(
+        "Known with proper nouns and supplementary lists: "));
     QVERIFY(w.Results->Chart->height() >= w.Results->Chart->minimumHeight());
     QTRY_VERIFY(w.Results->Chart->parentWidget()->height() >= w.Results->Chart->height());
     if (qEnvironmentVariableIsSet("KESTROM_SCREENSHOT")) {
