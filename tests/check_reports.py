@@ -1,17 +1,26 @@
 #!/usr/bin/python3
-"""Checks the JSON, CSV and HTML reports of a kestrom run against its results file.
+"""Checks the JSON, CSV and HTML reports and the overview of a kestrom run against its results file.
 
     check_reports.py RESULTS JSON CSV HTML
+    check_reports.py --overview OVERVIEW JSON...
 
-The JSON must parse and give the results file's summary, ranges and the row count of each list
-section; the CSV must parse with a CSV reader and hold one row per type of the run; the HTML must
-parse with an HTML5 parser without a parse error and show the summary's numbers. Prints what
-differs and exits 1; exits 0 when all agree.
+The first form: the JSON must parse and give the results file's summary, list sizes, ranges, the
+rows of each list section with their categories, each text's tokens by list, the proper nouns
+found (types in no list) and both coverage figures; the CSV must parse with a CSV reader and hold
+one row per type of the run, its categories adding up to the summary's rows; the HTML must parse
+with an HTML5 parser without a parse error and show the summary's numbers, both coverage figures,
+a chart with its figures written out, and the known words of the texts in their own style.
+
+The second form: the overview must be UTF-8 with a byte-order mark, CR LF, RFC 4180, and give one
+row per text of the JSON documents given (already checked against their results files), in order.
+
+Prints what differs and exits 1; exits 0 when all agree.
 """
 
 import csv
 import io
 import json
+import math
 import re
 import sys
 
@@ -27,31 +36,87 @@ def expect(what, actual, expected):
         problems.append(f"{what}: {actual!r}, expected {expected!r}")
 
 
+def numbered(word):
+    word = word.strip().lower()
+    return word in NAMES or word.isdigit()
+
+
 def listnumber(word):
     word = word.strip().lower()
     return NAMES.index(word) + 1 if word in NAMES else int(word)
 
 
+def down4(percent):
+    """A percentage rounded down to four decimals, as the JSON gives coverage."""
+    return math.floor(percent * 10000.0 + 1e-7) / 10000.0
+
+
+def down1(percent):
+    """A percentage rounded down to one decimal, as the HTML and the overview show it."""
+    tenths = math.floor(percent * 10.0 + 1e-9)
+    return f"{tenths // 10}.{tenths % 10}"
+
+
+def share(tokens, total):
+    return 0.0 if total == 0 else tokens * 100.0 / total
+
+
+def coverage(tokens, total, known=0):
+    """Cumulative coverage of lists 1..k (known tokens counted at every k): the last percentage
+    and the first k reaching 95 % and 98 % (None when none does), as kestrom decides them."""
+    covered, reach95, reach98, percent = 0, None, None, 0.0
+    for k, t in enumerate(tokens, start=1):
+        covered += t + (known if k == 1 else 0)
+        percent = share(covered, total)
+        if total > 0 and reach95 is None and covered * 100 >= total * 95:
+            reach95 = k
+        if total > 0 and reach98 is None and covered * 100 >= total * 98:
+            reach98 = k
+    return percent, reach95, reach98
+
+
+def cumulative(tokens, total):
+    out, covered = [], 0
+    for t in tokens:
+        covered += t
+        out.append(share(covered, total))
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# The results file
+
+
 def parse_results(path):
-    """The summary, ranges and section row counts of a results file."""
+    """The summary, list sizes, ranges and list sections of a results file. A section is keyed by
+    ("types" or "families", list number; 0 for no list) and maps each word to its row's fields:
+    range, count(s), counts per text (empty without Write Numbers)."""
     with open(path, "rb") as f:
         text = f.read().decode("cp1252", errors="replace")
     lines = text.split("\r\n")
-    summary = {"lists": []}
+    summary = {"lists": [], "supplements": []}
     number = re.compile(r"\s*(\d+)/\s*[\d.]+\s+(\d+)/\s*[\d.]+\s+(\d+|\?\?\?\?\?)")
     for line in lines:
         name = line[:23].strip()
         m = number.match(line[23:])
-        if not m:
+        if not m or not name:
             continue
         if name == "not in the lists":
             summary["other"] = (int(m.group(1)), int(m.group(2)))
-        elif name in NAMES or name.isdigit():
+        elif numbered(name):
             summary["lists"].append((int(m.group(1)), int(m.group(2)), int(m.group(3))))
+        elif "other" not in summary:
+            summary["supplements"].append(
+                (name, int(m.group(1)), int(m.group(2)), int(m.group(3))))
     for line in lines:
         if line.startswith("Total "):
             summary["total"] = tuple(int(v) for v in line[23:].split())
             break
+    sizes = []
+    for line in lines:
+        m = re.match(r" Number of (.+) types: (\d+)  Number of \1 families: (\d+)$", line)
+        if m:
+            sizes.append((int(m.group(2)), int(m.group(3))))
     ranges = {}
     current = None
     for line in lines:
@@ -61,7 +126,10 @@ def parse_results(path):
         m = re.match(r"\s*(\d+)\tWords appear in\s+(\d+) input files", line)
         if m and current is not None:
             current[m.group(2)] = int(m.group(1))
-    # Rows of each section, by ("types" or "families", list number; 0 for no list).
+    lists = len(summary["lists"])
+    supplement = {name.upper(): lists + 1 + i
+                  for i, (name, *_) in enumerate(summary["supplements"])}
+    supplement_types = {name: lists + 1 + i for i, (name, *_) in enumerate(summary["supplements"])}
     sections = {}
     title = None
     i = 0
@@ -69,22 +137,31 @@ def parse_results(path):
         line = lines[i]
         if line.startswith("Types Found In Base List "):
             title = ("types", listnumber(line[len("Types Found In Base List "):]))
+        elif line.startswith("Types Found In Supplementary List "):
+            title = ("types", supplement_types[line[len("Types Found In Supplementary List "):]])
         elif line.startswith("Types Not Found In Any List"):
             title = ("types", 0)
         elif line.startswith("BASE ") and "FAMILIES" in line:
             title = ("families", listnumber(line[5:line.index(" FAMILIES")]))
+        elif " FAMILIES" in line and line[:line.index(" FAMILIES")] in supplement:
+            title = ("families", supplement[line[:line.index(" FAMILIES")]])
         if "\t RANGE\t" in line:
-            rows = 0
+            rows = {}
             i += 1
             while i < len(lines) and lines[i] != "":
-                rows += 1
+                fields = lines[i].split("\t")
+                rows[fields[0].strip()] = [int(v) for v in fields[1:] if v.strip()]
                 i += 1
             sections[title] = rows
         i += 1
-    return summary, ranges, sections
+    return summary, sizes, ranges, sections
 
 
-def check_json(path, summary, ranges, sections):
+# ---------------------------------------------------------------------------------------------
+# JSON
+
+
+def check_json(path, summary, sizes, ranges, sections):
     with open(path, encoding="utf-8") as f:
         doc = json.load(f)
     s = doc["summary"]
@@ -96,17 +173,112 @@ def check_json(path, summary, ranges, sections):
     expect("JSON total", (t["tokens"], t["types"], t["families"]), summary["total"])
     for kind in ("types", "families"):
         if kind in ranges:
-            expect(f"JSON ranges of {kind}", {k: v for k, v in doc["ranges"][kind].items()},
-                   ranges[kind])
+            expect(f"JSON ranges of {kind}", dict(doc["ranges"][kind]), ranges[kind])
     rows = {}
     for kind in ("types", "families"):
         for row in doc.get(kind, []):
             rows[(kind, row["list"])] = rows.get((kind, row["list"]), 0) + 1
-    expect("JSON rows by section", rows, {k: v for k, v in sections.items() if v > 0})
-    for f in doc["files"]:
-        expect(f"JSON tokens of {f['id']}", sum(f["list_tokens"]) + f["not_in_lists_tokens"],
+    expect("JSON rows by section", rows, {k: len(v) for k, v in sections.items() if v})
+
+    lists = len(summary["lists"])
+    supplements = [name for name, *_ in summary["supplements"]]
+    detected = doc["options"]["detect_names"]
+
+    # The lists read: numbered entries as they always were, then the supplementary ones.
+    for entry in doc["lists"]:
+        if entry["list"] <= lists:
+            expect(f"JSON list {entry['list']} fields", list(entry),
+                   ["list", "path", "sha256", "families", "entries"])
+        else:
+            expect(f"JSON list {entry['list']}", (entry["kind"], entry["name"]),
+                   ("supplementary", supplements[entry["list"] - lists - 1]))
+    if len(doc["lists"]) == len(sizes):
+        expect("JSON list sizes", [(l["entries"], l["families"]) for l in doc["lists"]], sizes)
+
+    # Categories: the supplementary lists as the summary has them, then the names found.
+    categories = doc["categories"]
+    expect("JSON supplementary categories",
+           [(c["name"], c["tokens"], c["types"], c["families"]) for c in categories
+            if c["kind"] == "supplementary"],
+           summary["supplements"])
+    found = [c for c in categories if c["kind"] == "detected"]
+    expect("JSON detected category", [c["name"] for c in found], ["names"] if detected else [])
+    nouns = doc.get("proper_nouns")
+    expect("JSON proper_nouns present", nouns is not None, detected)
+    nouns = nouns or []
+    names = {n["word"]: n for n in nouns}
+    nametokens = sum(n["count"] for n in nouns)
+    if found:
+        expect("JSON names category", (found[0]["tokens"], found[0]["types"]),
+               (nametokens, len(nouns)))
+    for n in nouns:
+        expect(f"JSON proper noun {n['word']} capitalised", n["capitalised_mid_sentence"], True)
+        expect(f"JSON proper noun {n['word']} sentence_initial type",
+               isinstance(n["sentence_initial"], bool), True)
+        if ("types", 0) in sections:
+            row = sections[("types", 0)].get(n["word"])
+            expect(f"JSON proper noun {n['word']} in no list",
+                   row is not None and row[:2] == [n["range"], n["count"]], True)
+
+    # Each row's category.
+    for kind in ("types", "families"):
+        for row in doc.get(kind, []):
+            k = row["list"]
+            if k == 0:
+                want = "names" if row["word"] in names else "none"
+            else:
+                want = str(k) if k <= lists else supplements[k - lists - 1]
+            if row["category"] != want:
+                problems.append(f"JSON {kind} row {row}: category, expected {want!r}")
+                break
+
+    # Each text: its tokens by list add up, and agree with the counts per text of the results
+    # file's sections (when it has them: Forms and Others ticked, numbers written).
+    files = doc["files"]
+    for f in files:
+        expect(f"JSON tokens of {f['id']}",
+               sum(f["list_tokens"]) + sum(f["supplementary_tokens"]) + f["not_in_lists_tokens"],
                f["tokens"])
+        expect(f"JSON name tokens of {f['id']}", f["name_tokens"] is not None, detected)
+    for k in range(0, lists + len(supplements) + 1):
+        section = sections.get(("types", k))
+        if not section or any(len(v) != 2 + len(files) for v in section.values()):
+            continue
+        for n, f in enumerate(files):
+            tokens = sum(v[2 + n] for v in section.values())
+            if k == 0:
+                expect(f"JSON not in the lists tokens of {f['id']}", f["not_in_lists_tokens"],
+                       tokens)
+                if detected:
+                    expect(f"JSON name tokens of {f['id']}", f["name_tokens"],
+                           sum(v[2 + n] for w, v in section.items() if w in names))
+            elif k <= lists:
+                expect(f"JSON list {k} tokens of {f['id']}", f["list_tokens"][k - 1], tokens)
+            else:
+                expect(f"JSON {supplements[k - lists - 1]} tokens of {f['id']}",
+                       f["supplementary_tokens"][k - lists - 1], tokens)
+
+    # Coverage, of the run and of each text, by the lists alone and with the known words.
+    def check_coverage(what, got, tokens, total, known):
+        for figure, extra in (("lists_only", 0), ("known", known)):
+            percent, reach95, reach98 = coverage(tokens, total, extra)
+            c = got[figure]
+            if abs(c["percent"] - down4(percent)) > 1e-9:
+                problems.append(f"{what} {figure} percent: {c['percent']}, expected "
+                                f"{down4(percent)}")
+            expect(f"{what} {figure} reach", (c["reach95"], c["reach98"]), (reach95, reach98))
+
+    supptokens = sum(tokens for _, tokens, _, _ in summary["supplements"])
+    check_coverage("JSON run coverage", doc["coverage"], [l[0] for l in summary["lists"]],
+                   summary["total"][0], supptokens + (nametokens if detected else 0))
+    for f in files:
+        check_coverage(f"JSON coverage of {f['id']}", f["coverage"], f["list_tokens"],
+                       f["tokens"], sum(f["supplementary_tokens"]) + (f["name_tokens"] or 0))
     return doc
+
+
+# ---------------------------------------------------------------------------------------------
+# CSV
 
 
 def check_csv(path, summary, doc):
@@ -119,12 +291,47 @@ def check_csv(path, summary, doc):
     for row in rows[1:]:
         if len(row) != len(header):
             problems.append(f"CSV row of {len(row)} fields: {row!r}")
-            break
+            return
     tokens = sum(int(row[4]) for row in rows[1:])
     expect("CSV tokens", tokens, summary["total"][0])
 
+    # The rows of each category: (types, tokens) as the summary and the JSON give them.
+    found = {}
+    for row in rows[1:]:
+        types, count = found.get(row[1], (0, 0))
+        found[row[1]] = (types + 1, count + int(row[4]))
+    nouns = doc.get("proper_nouns") or []
+    nametokens = sum(n["count"] for n in nouns)
+    # The names found share their category with a supplementary list named "names", if any.
+    expected = {}
 
-def check_html(path, summary):
+    def add(category, types, tokens):
+        was = expected.get(category, (0, 0))
+        expected[category] = (was[0] + types, was[1] + tokens)
+
+    for k, (t, ty, _) in enumerate(summary["lists"], start=1):
+        add(str(k), ty, t)
+    for name, t, ty, _ in summary["supplements"]:
+        add(name, ty, t)
+    add("names", len(nouns), nametokens)
+    add("0", summary["other"][1] - len(nouns), summary["other"][0] - nametokens)
+    expect("CSV rows and tokens by category", {k: v for k, v in found.items() if v[0]},
+           {k: v for k, v in expected.items() if v[0]})
+    listed = {row["word"] for row in doc.get("types", []) if row["list"] != 0}
+    expect("CSV names found",
+           sorted(row[0] for row in rows[1:] if row[1] == "names" and row[0] not in listed),
+           sorted(n["word"] for n in nouns))
+
+
+# ---------------------------------------------------------------------------------------------
+# HTML
+
+
+def cells(tr):
+    return ["".join(c.itertext()).strip() for c in tr]
+
+
+def check_html(path, summary, doc):
     with open(path, "rb") as f:
         data = f.read()
     parser = html5lib.HTMLParser(strict=True, namespaceHTMLElements=False)
@@ -133,31 +340,162 @@ def check_html(path, summary):
     except Exception as error:  # html5lib raises ParseError with the position
         problems.append(f"HTML parse error: {error}")
         return
-    tables = tree.findall(".//table")
-    summary_table = None
-    for table in tables:
-        head = ["".join(c.itertext()) for c in table.find(".//tr")]
+    summary_table = coverage_table = None
+    for table in tree.findall(".//table"):
+        head = cells(table.find(".//tr"))
         if head and head[0] == "Word list":
             summary_table = table
+        if head and head[0] == "Coverage":
+            coverage_table = table
     if summary_table is None:
         problems.append("HTML: no summary table")
         return
-    rows = [["".join(c.itertext()).strip() for c in tr] for tr in summary_table.findall(".//tr")]
-    lists = [(int(r[1]), int(r[4]), int(r[6])) for r in rows[1:-2]]
-    expect("HTML lists", lists, summary["lists"])
-    expect("HTML not in the lists", (int(rows[-2][1]), int(rows[-2][4])), summary["other"])
-    expect("HTML total", (int(rows[-1][1]), int(rows[-1][4]), int(rows[-1][6])),
+    trs = summary_table.findall(".//tr")
+    head = cells(trs[0])
+    col = {name: head.index(name) for name in ("Tokens", "Types", "Families")}
+
+    def figures(tr, *names):
+        return tuple(int(cells(tr)[col[n]]) for n in names)
+
+    byclass = {}
+    for tr in trs[1:]:
+        byclass.setdefault(tr.get("class"), []).append(tr)
+    expect("HTML lists", [figures(tr, "Tokens", "Types", "Families") for tr in byclass["list"]],
+           summary["lists"])
+    expect("HTML supplementary lists",
+           [(cells(tr)[0],) + figures(tr, "Tokens", "Types", "Families")
+            for tr in byclass.get("supplementary", [])],
+           [(f"{name} (supplementary)", t, ty, fa) for name, t, ty, fa in summary["supplements"]])
+    detected = doc["options"]["detect_names"]
+    nouns = doc.get("proper_nouns") or []
+    names = [figures(tr, "Tokens", "Types") for tr in byclass.get("names", [])]
+    expect("HTML names", names,
+           [(sum(n["count"] for n in nouns), len(nouns))] if detected else [])
+    none = figures(byclass["none"][0], "Tokens", "Types")
+    found = names[0] if names else (0, 0)
+    expect("HTML names and not in the lists", (none[0] + found[0], none[1] + found[1]),
+           summary["other"])
+    expect("HTML total", figures(byclass["total"][0], "Tokens", "Types", "Families"),
            summary["total"])
-    if tree.find(".//svg") is None and tree.find(".//{http://www.w3.org/2000/svg}svg") is None:
+
+    # Coverage, known first when anything is known beyond the lists, rounded down.
+    if coverage_table is None:
+        problems.append("HTML: no coverage table")
+    else:
+        rows = {tr.get("class"): cells(tr) for tr in coverage_table.findall(".//tr")[1:]}
+        c = doc["coverage"]
+        known = bool(summary["supplements"]) or detected
+        expect("HTML coverage rows", list(rows), (["known"] if known else []) + ["lists"])
+        for cls, figure in (("known", "known"), ("lists", "lists_only")):
+            if cls not in rows:
+                continue
+            total = summary["total"][0]
+            tokens = [l[0] for l in summary["lists"]]
+            extra = 0
+            if cls == "known":
+                extra = sum(t for _, t, _, _ in summary["supplements"]) + sum(
+                    n["count"] for n in nouns)
+            percent, reach95, reach98 = coverage(tokens, total, extra)
+            expect(f"HTML {cls} coverage", rows[cls][1], down1(percent) + " %")
+            for at, reach in ((2, reach95), (3, reach98)):
+                want = "not reached" if reach is None else (
+                    "list 1" if reach == 1 else f"lists 1 to {reach}")
+                expect(f"HTML {cls} reach", rows[cls][at], want)
+
+    svg = tree.find(".//svg")
+    if svg is None:
+        svg = tree.find(".//{http://www.w3.org/2000/svg}svg")
+    if svg is None:
         problems.append("HTML: no chart")
+    else:
+        texts = ["".join(t.itertext()) for t in svg.iter() if str(t.tag).endswith("text")]
+        figures_written = [t for t in texts if t.endswith("% lists")]
+        expect("HTML chart bars with their coverage written", len(figures_written),
+               len(doc["files"]) + 1)
+        knowntokens = sum(l[1] for l in summary["supplements"]) + sum(n["count"] for n in nouns)
+        hatched = [r for r in svg.iter() if r.get("fill") == "url(#known)"]
+        expect("HTML chart has known segments", bool(hatched), knowntokens > 0)
+
+    # The texts: a word in the known style is a name found or a word of a supplementary list,
+    # and every name found is shown so.
+    def words(cls):
+        return {"".join(s.itertext()).upper() for div in tree.iter("div")
+                if div.get("class") == "text" for s in div.iter("span") if s.get("class") == cls}
+
+    styled = words("wk")
+    plain = words("w0")
+    supplementary = set()
+    for row in doc.get("types", []):
+        if row["list"] > len(summary["lists"]):
+            supplementary.add(row["word"])
+    allowed = {n["word"] for n in nouns} | supplementary
+    if doc["options"]["forms"]:
+        expect("HTML words in the known style", sorted(styled - allowed), [])
+    expect("HTML names shown as not in the lists",
+           sorted(plain & {n["word"] for n in nouns}), [])
+    expect("HTML names shown in the known style",
+           sorted({n["word"] for n in nouns} - styled), [])
+
+
+# ---------------------------------------------------------------------------------------------
+# The overview
+
+
+def check_overview(path, json_paths):
+    with open(path, "rb") as f:
+        data = f.read()
+    expect("overview byte-order mark", data[:3], b"\xef\xbb\xbf")
+    body = data[3:].decode("utf-8")
+    expect("overview lines end in CR LF", body.replace("\r\n", "").count("\n"), 0)
+    expect("overview ends with CR LF", body.endswith("\r\n"), True)
+    rows = list(csv.reader(io.StringIO(body, newline=""), strict=True))
+    docs = []
+    for p in json_paths:
+        with open(p, encoding="utf-8") as f:
+            docs.append(json.load(f))
+    first = docs[0]
+    lists = first["options"]["lists"]
+    supplements = [c["name"] for c in first["categories"] if c["kind"] == "supplementary"]
+    detected = first["options"]["detect_names"]
+    header = ["file", "tokens", "types"]
+    for name in [f"list {k}" for k in range(1, lists + 1)] + supplements + (
+            ["detected names"] if detected else []) + ["not in the lists"]:
+        header += [f"{name} tokens", f"{name} %"]
+    header += ["list 1 cumulative %"] + [f"lists 1-{k} cumulative %" for k in range(2, lists + 1)]
+    header += ["lists only 95 % at list", "lists only 98 % at list", "known %",
+               "known 95 % at list", "known 98 % at list"]
+    expect("overview header", rows[0], header)
+
+    def reach(k):
+        return "not reached" if k is None else str(k)
+
+    expected = []
+    for doc in docs:
+        for f in doc["files"]:
+            total = f["tokens"]
+            row = [f["path"], str(total), str(f["types"])]
+            names = f["name_tokens"] or 0
+            for t in f["list_tokens"] + f["supplementary_tokens"] + (
+                    [names] if detected else []) + [f["not_in_lists_tokens"] - names]:
+                row += [str(t), down1(share(t, total))]
+            row += [down1(p) for p in cumulative(f["list_tokens"], total)]
+            _, r95, r98 = coverage(f["list_tokens"], total)
+            known, k95, k98 = coverage(f["list_tokens"], total,
+                                       sum(f["supplementary_tokens"]) + names)
+            row += [reach(r95), reach(r98), down1(known), reach(k95), reach(k98)]
+            expected.append(row)
+    expect("overview rows", rows[1:], expected)
 
 
 def main():
-    results, json_path, csv_path, html_path = sys.argv[1:5]
-    summary, ranges, sections = parse_results(results)
-    doc = check_json(json_path, summary, ranges, sections)
-    check_csv(csv_path, summary, doc)
-    check_html(html_path, summary)
+    if sys.argv[1] == "--overview":
+        check_overview(sys.argv[2], sys.argv[3:])
+    else:
+        results, json_path, csv_path, html_path = sys.argv[1:5]
+        summary, sizes, ranges, sections = parse_results(results)
+        doc = check_json(json_path, summary, sizes, ranges, sections)
+        check_csv(csv_path, summary, doc)
+        check_html(html_path, summary, doc)
     for p in problems:
         print(p)
     return 1 if problems else 0

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -85,10 +86,15 @@ TEST_F(InstalledSetTest, FindsSetsByNameAndTellsBrokenOnes) {
   EXPECT_EQ(kestrom::findlistset("tiny"), dir.path() + "sets/tiny/");
   EXPECT_EQ(kestrom::findlistset("none"), std::nullopt);
   EXPECT_EQ(kestrom::findlistset("../sets/tiny"), std::nullopt);
+  // The sets installed beside the program come after those of KESTROM_LISTS.
   std::vector<std::string> errors;
   const std::vector<kestrom::TListSet> sets = kestrom::installedlistsets(&errors);
-  ASSERT_EQ(sets.size(), 1u);
-  EXPECT_EQ(sets[0].name, "tiny");
+  const auto tiny = std::find_if(sets.begin(), sets.end(),
+                                 [](const kestrom::TListSet& set) { return set.name == "tiny"; });
+  ASSERT_NE(tiny, sets.end());
+  EXPECT_EQ(tiny->folder, dir.path() + "sets/tiny/");
+  EXPECT_TRUE(std::none_of(sets.begin(), sets.end(),
+                           [](const kestrom::TListSet& set) { return set.name == "broken"; }));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("list set broken"), std::string::npos) << errors[0];
   EXPECT_EQ(kestrom::countfamilies("sets/tiny/BASEWRD1.txt"), 3);

@@ -118,6 +118,8 @@ struct GoldenRun {
   const char* stopfile;                           // nullptr: no stop list
   std::string resultsname;                        // empty in a batch
   std::vector<std::pair<std::string, std::string>> outputs;  // results file, golden file
+  std::vector<std::string> supplements = {};                 // supplementary lists
+  bool detectnames = true;                                   // proper nouns looked for
 };
 
 std::ostream& operator<<(std::ostream& os, const GoldenRun& run) { return os << run.name; }
@@ -174,6 +176,28 @@ const GoldenRun kRuns[] = {
      nullptr,
      "",
      {{"a_kestrom.txt", "batch_a.txt"}, {"b_kestrom.txt", "batch_b.txt"}}},
+    // A word of a supplementary list that a numbered list has is left in the numbered list.
+    {"TwoSupplementaryLists",
+     "names",
+     kTwo,
+     3,
+     {},
+     nullptr,
+     "out.txt",
+     {{"out.txt", "supplements.txt"}},
+     {"names.txt", "marginal.txt"}},
+    // Without the search for proper nouns the results file is the same; the reports have no
+    // names.
+    {"TwoSupplementaryListsNamesOff",
+     "names",
+     kTwo,
+     3,
+     {},
+     nullptr,
+     "out.txt",
+     {{"out.txt", "supplements.txt"}},
+     {"names.txt", "marginal.txt"},
+     false},
     {"TwelveListsTwelveFiles",
      "twelve",
      kTwelve,
@@ -192,6 +216,8 @@ class GoldenReportTest : public ::testing::TestWithParam<GoldenRun> {
       std::filesystem::copy_file(entry.path(), h.dir.path() + entry.path().filename().string());
     h.rc.settings.progdir = "./";  // keeps the " Reading: " lines free of the scratch path
     h.rc.settings.basefilecount = run.lists;
+    h.rc.settings.supplements = run.supplements;
+    h.rc.settings.detectnames = run.detectnames;
     h.rc.settings.resultsname = run.resultsname;
     h.screen.inputs = run.inputs;
     for (const auto& [option, ticked] : run.options) h.screen.setoption(option, ticked);
@@ -268,25 +294,33 @@ TEST_P(GoldenReportTest, OverflowFileGivesTheSameResults) {
 }
 
 // The HTML, JSON and CSV reports of each run agree with its results file, as a JSON parser, a CSV
-// reader and an HTML5 parser read them.
+// reader and an HTML5 parser read them; the overview, one for all the texts of a batch, agrees
+// with the JSON documents.
 TEST_P(GoldenReportTest, ReportsAgreeWithTheResultsFile) {
   const GoldenRun& run = GetParam();
   h.rc.settings.profilewriters.push_back(
       kestrom::exportwriter({"report.html", "report.json", "report.csv"}));
+  kestrom::TOverview overview("overview.csv");
+  h.rc.settings.profilewriters.push_back(overview.writer());
   process(run);
 
   ASSERT_FALSE(h.rc.control.stoprun);
+  overview.write();
+  const std::string checker =
+      std::string(KESTROM_PYTHON3) + " " + KESTROM_TESTS_DIR + "/check_reports.py ";
+  std::string overviewcheck = checker + "--overview overview.csv";
   for (std::size_t k = 0; k < run.outputs.size(); ++k) {
     const std::string results = run.outputs[k].first;
     // A batch run names its reports after the text: report_a.json beside a_kestrom.txt.
-    const std::string stem =
-        run.resultsname.empty() ? "report_" + run.inputs[k].substr(0, run.inputs[k].find('.'))
-                                : "report";
-    const std::string command = std::string(KESTROM_PYTHON3) + " " + KESTROM_TESTS_DIR +
-                                "/check_reports.py " + results + " " + stem + ".json " + stem +
-                                ".csv " + stem + ".html";
+    const std::string stem = run.resultsname.empty()
+                                 ? "report_" + run.inputs[k].substr(0, run.inputs[k].find('.'))
+                                 : "report";
+    const std::string command =
+        checker + results + " " + stem + ".json " + stem + ".csv " + stem + ".html";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    overviewcheck += " " + stem + ".json";
   }
+  EXPECT_EQ(std::system(overviewcheck.c_str()), 0) << overviewcheck;
   // Nothing is left of the reports' part files.
   for (const auto& entry : std::filesystem::directory_iterator(h.dir.path()))
     EXPECT_NE(entry.path().extension(), ".part") << entry.path();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -205,6 +206,12 @@ int main(int argc, char** argv) {
                  "also write a CSV table, one row per type: word, list, family, range, count, "
                  "F1 ... Fn")
       ->type_name("FILE");
+  app.add_option("--overview", exports.overview,
+                 "also write a CSV table with one row per text: its tokens and types, tokens and "
+                 "share per list, supplementary list, names found and words in none, its "
+                 "cumulative coverage and the lists that reach 95 % and 98 %; with --batch one "
+                 "table for all the texts")
+      ->type_name("FILE");
 
   std::vector<std::string> supplements;
   app.add_option("--supplement", supplements,
@@ -370,6 +377,12 @@ int main(int argc, char** argv) {
             if (!name->empty()) run.files.written.push_back(kestrom::exportname(run, *name));
         });
   }
+  // The overview gathers the texts of every run and is written once they are all done.
+  std::optional<kestrom::TOverview> overview;
+  if (!exports.overview.empty()) {
+    overview.emplace(exports.overview);
+    rc.settings.profilewriters.push_back(overview->writer());
+  }
   // One line per run that says how far the lists reach, the headline figure last.
   std::vector<std::string> coveragelines;
   rc.settings.profilewriters.push_back(
@@ -395,6 +408,10 @@ int main(int argc, char** argv) {
     }
     if (!output.empty() && !batch) kestrom::chooseresultsname(rc, output);
     kestrom::Process_filesClick(rc);
+    if (overview && !overview->empty()) {
+      overview->write();
+      rc.files.written.push_back(exports.overview);
+    }
     status = rc.control.stoprun || !rc.control.skipped.empty() || rc.control.failed ? 1 : 0;
   } catch (const common::IoError& e) {
     screen.finishecho();

@@ -1,8 +1,10 @@
 // The reports a run writes beside its results file, from the same profile: an HTML report, a JSON
-// document and a CSV table.
+// document and a CSV table; and the overview of the texts of a run or of a batch.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "kestrom/core/profile.h"
 #include "kestrom/core/run_context.h"
@@ -12,6 +14,9 @@ namespace kestrom {
 // The paths of the reports asked for; an empty path is not written.
 struct TExportNames {
   std::string html, json, csv;
+  // The overview, one row per text: written by a TOverview, at the end of a batch.
+  std::string overview{};
+  // Whether a report of each run is asked for (the overview aside).
   bool any() const { return !html.empty() || !json.empty() || !csv.empty(); }
 };
 
@@ -22,6 +27,27 @@ std::string exportname(const TRunContext& rc, const std::string& name);
 // A profile writer that writes the reports named in names for each run. Each report is written to
 // a temporary file beside it and renamed into place, so a failed run leaves no half-written file.
 TProfileWriter exportwriter(const TExportNames& names);
+
+// The overview of a run, or of every run of a batch: one row per text with its tokens and types,
+// its tokens and their share per numbered list, supplementary list, names found and words in
+// none of them, its cumulative coverage by the lists and the lists that reach 95 % and 98 %, by
+// the lists alone and with the known words. A CSV table as the CSV report writes it.
+class TOverview {
+ public:
+  explicit TOverview(std::string path);
+  // A profile writer that adds the texts of each run to the overview.
+  TProfileWriter writer();
+  bool empty() const;
+  // The table of the rows gathered so far.
+  std::string text() const;
+  // Writes text() to the path, through a temporary file renamed into place.
+  void write() const;
+
+ private:
+  struct TState;
+  std::string path_;
+  std::shared_ptr<TState> state_;
+};
 
 // Empty when each report named can be created in its folder and is none of inputs; otherwise one
 // message per line for those that cannot, as "cannot write out/report.html: No such file or
@@ -35,5 +61,9 @@ std::string htmlbeside(const std::string& resultsname);
 // "#rrggbb". Lists 1 to 7 take colours that readers with a colour-vision deficiency tell apart;
 // words in no list take vermilion, which no list shares.
 std::string listcolour(int k);
+// The known words beyond the lists (supplementary lists, names found): a light sand under a
+// darker hatch, apart from every list's colour.
+std::string knowncolour();
+std::string knownhatch();
 
 }  // namespace kestrom

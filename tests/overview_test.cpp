@@ -1,0 +1,159 @@
+// The overview of the texts: its table for a combined run and for a batch, and --overview on the
+// command line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kestrom/core/exports.h"
+#include "kestrom/core/run_driver.h"
+#include "test_support.h"
+
+namespace {
+
+using kestrom::TOption;
+using testing_support::exists;
+using testing_support::fixture;
+using testing_support::readfile;
+using testing_support::writefile;
+
+constexpr char kHeader[] =
+    "\xEF\xBB\xBF"
+    "file,tokens,types,list 1 tokens,list 1 %,list 2 tokens,list 2 %,list 3 tokens,list 3 %,"
+    "names tokens,names %,marginal tokens,marginal %,detected names tokens,detected names %,"
+    "not in the lists tokens,not in the lists %,list 1 cumulative %,lists 1-2 cumulative %,"
+    "lists 1-3 cumulative %,lists only 95 % at list,lists only 98 % at list,known %,"
+    "known 95 % at list,known 98 % at list\r\n";
+
+// Each text's tokens by category, the shares rounded down, its coverage by the lists and with
+// the known words. In a batch each text is a run of its own: "Okafor" in b.txt alone opens a
+// sentence only, so it is no name there.
+TEST(OverviewTest, GivesEachTextItsCategoriesAndCoverage) {
+  struct Case {
+    bool batch;
+    std::string rows;
+  };
+  const Case cases[] = {
+      {false,
+       "a.txt,24,18,4,16.6,3,12.5,2,8.3,4,16.6,2,8.3,2,8.3,7,29.1,16.6,29.1,37.5,not reached,"
+       "not reached,70.8,not reached,not reached\r\n"
+       "b.txt,13,11,5,38.4,3,23.0,0,0.0,1,7.6,0,0.0,1,7.6,3,23.0,38.4,61.5,61.5,not reached,"
+       "not reached,76.9,not reached,not reached\r\n"},
+      {true,
+       "a.txt,24,18,4,16.6,3,12.5,2,8.3,4,16.6,2,8.3,2,8.3,7,29.1,16.6,29.1,37.5,not reached,"
+       "not reached,70.8,not reached,not reached\r\n"
+       "b.txt,13,11,5,38.4,3,23.0,0,0.0,1,7.6,0,0.0,0,0.0,4,30.7,38.4,61.5,61.5,not reached,"
+       "not reached,69.2,not reached,not reached\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.batch ? "batch" : "combined");
+    testing_support::Harness h;
+    for (const auto& entry : std::filesystem::directory_iterator(fixture("report/names")))
+      std::filesystem::copy_file(entry.path(), h.dir.path() + entry.path().filename().string());
+    h.rc.settings.supplements = {"names.txt", "marginal.txt"};
+    h.rc.settings.resultsname = c.batch ? "" : "out.txt";
+    h.screen.inputs = {"a.txt", "b.txt"};
+    h.screen.setoption(TOption::kBatchFiles, c.batch);
+    kestrom::TOverview overview("overview.csv");
+    h.rc.settings.profilewriters.push_back(overview.writer());
+    kestrom::Process_filesClick(h.rc);
+    ASSERT_FALSE(h.rc.control.stoprun);
+    EXPECT_EQ(overview.text(), kHeader + c.rows);
+    overview.write();
+    EXPECT_EQ(readfile("overview.csv"), overview.text());
+  }
+}
+
+// A header field with a comma or a quote is quoted as RFC 4180 asks; the names found have no
+// columns when they are not looked for.
+TEST(OverviewTest, QuotesFieldsAndLeavesOutNamesNotLookedFor) {
+  testing_support::Harness h;
+  testing_support::writeownwordlists();
+  writefile("a, \"b\".txt", "The cat.\r\n");
+  writefile("odd,list.txt", "CAT\r\n");
+  h.rc.settings.supplements = {"odd,list.txt"};
+  h.rc.settings.detectnames = false;
+  h.rc.settings.resultsname = "out.txt";
+  h.screen.inputs = {"a, \"b\".txt"};
+  kestrom::TOverview overview("overview.csv");
+  h.rc.settings.profilewriters.push_back(overview.writer());
+  kestrom::Process_filesClick(h.rc);
+  ASSERT_FALSE(h.rc.control.stoprun);
+  EXPECT_EQ(overview.text(),
+            "\xEF\xBB\xBF"
+            "file,tokens,types,list 1 tokens,list 1 %,list 2 tokens,list 2 %,list 3 tokens,"
+            "list 3 %,\"odd,list tokens\",\"odd,list %\",not in the lists tokens,"
+            "not in the lists %,list 1 cumulative %,lists 1-2 cumulative %,"
+            "lists 1-3 cumulative %,lists only 95 % at list,lists only 98 % at list,known %,"
+            "known 95 % at list,known 98 % at list\r\n"
+            "\"a, \"\"b\"\".txt\",2,2,1,50.0,0,0.0,0,0.0,1,50.0,0,0.0,50.0,50.0,50.0,not reached,"
+            "not reached,100.0,1,1\r\n");
+}
+
+testing_support::Outcome kestrom(const std::string& args) {
+  return testing_support::runprogram(KESTROM_BIN, args);
+}
+
+std::vector<std::string> wrotelines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Wrote ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+// --overview writes one table for the texts of a run or of a whole batch, named last among the
+// files written; a path that cannot be written stops the command before a text is read.
+TEST(OverviewCliTest, WritesOneTableForTheRunOrTheBatch) {
+  testing_support::ScratchDir dir;
+  testing_support::writeownwordlists();
+  writefile("a.txt", "The cat sat.\r\n");
+  std::filesystem::create_directory("sub");
+  writefile("sub/b.txt", "A dog.\r\n");
+  struct Case {
+    const char* args;
+    std::vector<std::string> wrote;
+    std::vector<std::string> files;  // the first field of each row
+  };
+  const Case cases[] = {
+      {"--json r.json --overview ov.csv -o out a.txt sub/b.txt",
+       {"Wrote out_kestrom.txt", "Wrote r.json", "Wrote ov.csv"},
+       {"a.txt", "sub/b.txt"}},
+      {"--batch --overview ov.csv a.txt sub/b.txt",
+       {"Wrote a_kestrom.txt", "Wrote sub/b_kestrom.txt", "Wrote ov.csv"},
+       {"a.txt", "sub/b.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::filesystem::remove("ov.csv");
+    const testing_support::Outcome o = kestrom(std::string("--yes ") + c.args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(wrotelines(o.out), c.wrote);
+    std::istringstream table(readfile("ov.csv"));
+    std::vector<std::string> files;
+    std::string line;
+    std::getline(table, line);  // the header
+    while (std::getline(table, line)) files.push_back(line.substr(0, line.find(',')));
+    EXPECT_EQ(files, c.files);
+  }
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"--overview no/such/ov.csv",
+       "kestrom: cannot write no/such/ov.csv: No such file or "
+       "directory\n"},
+      {"--overview a.txt", "kestrom: cannot write a.txt: it is one of the texts\n"},
+  };
+  for (const auto& [args, err] : refused) {
+    SCOPED_TRACE(args);
+    std::filesystem::remove("out_kestrom.txt");
+    const testing_support::Outcome o = kestrom(std::string("-q --yes -o out ") + args + " a.txt");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, err);
+    EXPECT_FALSE(exists("out_kestrom.txt"));
+  }
+  EXPECT_EQ(readfile("a.txt"), "The cat sat.\r\n");
+}
+
+}  // namespace
