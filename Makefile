@@ -19,13 +19,13 @@ build: configure
 
 # The two command-line programs and, unless the build has no Qt, their windows; not the tests.
 programs: configure
-	@targets="kestrom words"; \
-	if grep -q '^KESTROM_GUI:BOOL=ON' $(BUILD)/CMakeCache.txt; then targets="kestrom kestrom-gui words words-gui"; fi; \
+	@targets="kestrom words list-sets"; \
+	if grep -q '^KESTROM_GUI:BOOL=ON' $(BUILD)/CMakeCache.txt; then targets="$$targets kestrom-gui words-gui"; fi; \
 	cmake --build $(BUILD) -j $(JOBS) --target $$targets -- --no-print-directory
 
-# Profiles the bundled example texts against the bundled base word lists.
+# Profiles the bundled example texts against the default list set (the NGSL and NAWL).
 run: programs
-	@$(BUILD)/bin/kestrom --dir examples --output $(BUILD)/examples --yes examples/texts/*.txt
+	@$(BUILD)/bin/kestrom --list-set ngsl --output $(BUILD)/examples --yes examples/texts/*.txt
 	@echo "Results: $(BUILD)/examples_kestrom.txt"
 
 # Every test: the suite, the suite again under ASan and UBSan, and each fuzz target for a while.

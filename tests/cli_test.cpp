@@ -1,19 +1,18 @@
 // The kestrom command line: exit status, progress on stdout, messages on stderr.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
-#include <sys/wait.h>
-#include <sstream>
-#include <thread>
-#include <signal.h>
-#include <fcntl.h>
-#include <spawn.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -82,7 +81,8 @@ TEST_F(CliTest, FailedChecksAndIoErrorsExitWithOne) {
 
   o = kestrom("-d nowhere -o out a.txt");
   EXPECT_EQ(o.status, 1);
-  EXPECT_NE(o.out.find("ERROR nowhere/BASEWRD1.txt not found, cannot run"), std::string::npos);
+  EXPECT_EQ(o.err.rfind("kestrom: no base word files in nowhere/ (BASEWRD1.txt not found)", 0), 0u)
+      << o.err;
 
   o = kestrom("-o no/such/dir/out a.txt");
   EXPECT_EQ(o.status, 1);
@@ -95,7 +95,8 @@ TEST_F(CliTest, FailedChecksAndIoErrorsExitWithOne) {
 // leaves an earlier report as it was.
 TEST_F(CliTest, ReportsThatCannotBeWrittenStopTheCommandFirst) {
   const std::pair<const char*, const char*> cases[] = {
-      {"--html no/such/r.html", "kestrom: cannot write no/such/r.html: No such file or directory\n"},
+      {"--html no/such/r.html",
+       "kestrom: cannot write no/such/r.html: No such file or directory\n"},
       {"--json a.txt/r.json", "kestrom: cannot write a.txt/r.json: Not a directory\n"},
       {"--csv . --json no/r.json",
        "kestrom: cannot write no/r.json: No such file or directory\n"
@@ -119,14 +120,15 @@ TEST_F(CliTest, ReportsThatCannotBeWrittenStopTheCommandFirst) {
 // A batch run writes each report once per text, named after it.
 TEST_F(CliTest, BatchRunWritesReportsPerText) {
   writefile("b.txt", "A dog.\r\n");
-  const Outcome o = kestrom("-q --yes --batch --html rep.html --json out/rep.json --csv rep a.txt b.txt");
+  const Outcome o =
+      kestrom("-q --yes --batch --html rep.html --json out/rep.json --csv rep a.txt b.txt");
   EXPECT_EQ(o.status, 1) << "out/ does not exist";
   std::filesystem::create_directory("out");
-  EXPECT_EQ(kestrom("-q --yes --batch --html rep.html --json out/rep.json --csv rep a.txt b.txt")
-                .status,
-            0);
-  for (const char* name : {"rep_a.html", "rep_b.html", "out/rep_a.json", "out/rep_b.json",
-                           "rep_a", "rep_b"})
+  EXPECT_EQ(
+      kestrom("-q --yes --batch --html rep.html --json out/rep.json --csv rep a.txt b.txt").status,
+      0);
+  for (const char* name :
+       {"rep_a.html", "rep_b.html", "out/rep_a.json", "out/rep_b.json", "rep_a", "rep_b"})
     EXPECT_TRUE(exists(name)) << name;
   EXPECT_NE(readfile("out/rep_b.json").find("\"word\":\"DOG\""), std::string::npos);
 }
@@ -161,11 +163,10 @@ TEST_F(CliTest, ListNamesStayInTheStartUpFolder) {
   std::filesystem::create_directory("outside");
   writefile("inner/basewrd1.txt", "CAT 3\r\n");
   writefile("outside/victim.txt", "DOG 2\r\n");
-  for (const char* args : {"move-copy --yes -d inner --to ../outside/x",
-                           "move-copy --yes -d inner --from ../outside/victim",
-                           "move-copy --yes -d inner --to \"\"",
-                           "move-copy --yes -d inner --to ..",
-                           "headwords --yes -d inner --to ../x"}) {
+  for (const char* args :
+       {"move-copy --yes -d inner --to ../outside/x",
+        "move-copy --yes -d inner --from ../outside/victim", "move-copy --yes -d inner --to \"\"",
+        "move-copy --yes -d inner --to ..", "headwords --yes -d inner --to ../x"}) {
     const Outcome o = kestrom(args);
     EXPECT_EQ(o.status, 1) << args;
     EXPECT_NE(o.err.find("is not a list name"), std::string::npos) << args << o.err;
@@ -240,7 +241,8 @@ TEST_F(CliTest, FilesTheRunReadsAreNeverWritten) {
        "Results file out_kestrom.txt is a file the run reads, cannot run"},
       {"cp a.txt b.mrk", "--yes --mark --overwrite -o out b.txt b.mrk", "b.mrk",
        "File b.mrk is a file the run reads, b.txt not marked"},
-      {"", "--yes --html a.txt -o out a.txt", "a.txt", "cannot write a.txt: it is one of the texts"},
+      {"", "--yes --html a.txt -o out a.txt", "a.txt",
+       "cannot write a.txt: it is one of the texts"},
   };
   writefile("b.txt", "A dog.\r\n");
   for (const Case& c : cases) {
@@ -370,8 +372,9 @@ TEST_F(CliTest, KillAtAnyMomentLeavesEachListOldOrNew) {
       std::vector<bool> changed;
       for (const std::string& f : c.files) {
         const std::string now = exists(f) ? readfile(f) : "(none)";
-        EXPECT_TRUE(now == before[f] || now == after[f]) << f << " cut short, kill " << i << ": " << now.size() << " bytes, old "
-                                                   << before[f].size() << ", new " << after[f].size();
+        EXPECT_TRUE(now == before[f] || now == after[f])
+            << f << " cut short, kill " << i << ": " << now.size() << " bytes, old "
+            << before[f].size() << ", new " << after[f].size();
         changed.push_back(now != before[f]);
       }
       // A moved family has left the source only once the target holds it.
@@ -438,25 +441,36 @@ TEST_F(CliTest, ListEditingAsksFirstAndChangesNothingUnlessAnsweredYes) {
   };
   const std::string moveq = "Move 2 of 3 families from ";
   const Case cases[] = {
-      {"move-copy --less --number 10 --to big", 1, {" Cancelled, no file changed"},
-       {moveq, "  CAT 0 (family 2)", "  DOG 5", "BASEWRD1.txt is rewritten without them.",
-        "Go on?", "kestrom: cancelled, no file changed"}},
-      {"move-copy --no --less --number 10 --to big --replace --copy", 1, {},
+      {"move-copy --less --number 10 --to big",
+       1,
+       {" Cancelled, no file changed"},
+       {moveq, "  CAT 0 (family 2)", "  DOG 5", "BASEWRD1.txt is rewritten without them.", "Go on?",
+        "kestrom: cancelled, no file changed"}},
+      {"move-copy --no --less --number 10 --to big --replace --copy",
+       1,
+       {},
        {"Copy 2 of 3 families from ", "kestrom: cancelled, no file changed"}},
       {"--no move-copy --less --number 10", 1, {}, {moveq, "kestrom: cancelled, no file changed"}},
-      {"headwords --to heads", 1, {}, {"Append 3 headwords of ", "  CAT", "  DOG", "  EEL",
-                                       "kestrom: cancelled, no file changed"}},
+      {"headwords --to heads",
+       1,
+       {},
+       {"Append 3 headwords of ", "  CAT", "  DOG", "  EEL",
+        "kestrom: cancelled, no file changed"}},
       {"headwords -q --no", 1, {}, {"kestrom: cancelled, no file changed"}},
-      {"move-copy --dry-run --less --number 10 --to big", 0,
+      {"move-copy --dry-run --less --number 10 --to big",
+       0,
        {" Dry run, no file changed:", " " + moveq, " CAT 0 (family 2)", " DOG 5",
         "BASEWRD1.txt is rewritten without them."},
        {}},
-      {"move-copy -q --dry-run --family-totals --greater --number 4 --copy", 0,
+      {"move-copy -q --dry-run --family-totals --greater --number 4 --copy",
+       0,
        {" Dry run, no file changed:", " Copy 2 of 3 families from ", " DOG 5", " EEL 12",
         "BASEWRD1.txt stays as it is."},
        {}},
-      {"headwords --dry-run --from basewrd1 --to heads", 0,
-       {" Dry run, no file changed:", " Append 3 headwords of ", " CAT", " DOG", " EEL"}, {}},
+      {"headwords --dry-run --from basewrd1 --to heads",
+       0,
+       {" Dry run, no file changed:", " Append 3 headwords of ", " CAT", " DOG", " EEL"},
+       {}},
       {"move-copy --dry-run --yes", 2, {}, {}},
       {"headwords --yes --no", 2, {}, {}},
   };

@@ -58,10 +58,16 @@ TEST_F(CliRunTest, ErrorsReachStderrAndSetTheExitStatus) {
        false},
       {"-q a.txt", 1,
        "No save file selected, cannot run (use -o NAME; --yes replaces an existing file)\n", false},
+      // No lists at all is one message that names the ways to give them; a folder short of
+      // some lists names each one missing.
       {"-q -d wrongdir -o out a.txt", 1,
-       "kestrom: wrongdir/BASEWRD1.txt not found, cannot run\n"
-       "kestrom: wrongdir/BASEWRD2.txt not found, cannot run\n"
-       "kestrom: wrongdir/BASEWRD3.txt not found, cannot run\n",
+       "kestrom: no base word files in wrongdir/ (BASEWRD1.txt not found); name a folder of "
+       "lists with -d DIR or an installed list set with --list-set NAME (\"kestrom lists\" shows "
+       "them)\n",
+       false},
+      {"-q -d sub -o out a.txt", 1,
+       "kestrom: sub/BASEWRD2.txt not found, cannot run\n"
+       "kestrom: sub/BASEWRD3.txt not found, cannot run\n",
        false},
       {"-q -n 40 -o out a.txt", 1,
        "kestrom: Number of Baseword Files must be 1 to 32, not 40, cannot run (-n N)\n", false},
@@ -69,6 +75,7 @@ TEST_F(CliRunTest, ErrorsReachStderrAndSetTheExitStatus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     std::filesystem::remove("out_kestrom.txt");
+    writefile("sub/BASEWRD1.txt", "THE\n");
     const Outcome o = kestrom(c.args);
     EXPECT_EQ(o.status, c.status);
     EXPECT_EQ(o.err, c.err);

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <new>
@@ -20,6 +21,7 @@
 #include "kestrom/core/exports.h"
 #include "kestrom/core/headless_screen.h"
 #include "kestrom/core/headword_list.h"
+#include "kestrom/core/list_sets.h"
 #include "kestrom/core/move_copy.h"
 #include "kestrom/core/node_store.h"
 #include "kestrom/core/profile.h"
@@ -110,6 +112,89 @@ bool makefolder(const std::string& folder) {
   return false;
 }
 
+// "kestrom lists": the installed sets, one a line, and the errors of those that cannot be read.
+int printlistsets() {
+  std::vector<std::string> errors;
+  const std::vector<kestrom::TListSet> sets = kestrom::installedlistsets(&errors);
+  for (const std::string& error : errors) std::cerr << "kestrom: " << error << '\n';
+  if (sets.empty()) {
+    std::cerr << "kestrom: no list set installed (looked in";
+    for (const std::string& folder : kestrom::listsetfolders())
+      std::cerr << ' ' << common::shownname(folder);
+    std::cerr << ")\n";
+    return 1;
+  }
+  std::printf("%-10s %5s %8s  %-16s %s\n", "NAME", "LISTS", "FAMILIES", "LICENCE", "TITLE");
+  for (const kestrom::TListSet& set : sets) {
+    int families = 0;
+    for (const kestrom::TListSetFile& list : set.lists)
+      families += kestrom::countfamilies(set.folder + list.file);
+    std::string licence = set.licence;
+    if (licence.size() > 16) licence = licence.substr(0, 13) + "...";
+    std::printf("%-10s %5zu %8d  %-16s %s\n", set.name.c_str(), set.lists.size(), families,
+                licence.c_str(), set.title.c_str());
+    std::string supplements;
+    for (const kestrom::TListSetFile& file : set.supplements)
+      supplements += (supplements.empty() ? "" : ", ") + file.file + " (" + file.kind + ")";
+    if (!supplements.empty()) std::printf("%-10s supplementary: %s\n", "", supplements.c_str());
+    std::printf("%-10s %s\n", "", common::shownname(set.folder).c_str());
+  }
+  return errors.empty() ? 0 : 1;
+}
+
+// Where the run's lists come from: -d DIR, --list-set NAME, the current folder when it holds
+// BASEWRD1.txt, or else the default set. False, after saying why once, when there are none.
+bool chooselists(kestrom::TRunContext& rc, const std::string& dir, const std::string& listset,
+                 bool countgiven, bool nosupplement, bool quiet) {
+  const std::string current = common::currentdir();
+  std::string name = listset;
+  if (dir.empty() && name.empty()) {
+    const bool here = common::findnocase(current, "BASEWRD1.txt") ||
+                      !common::listprefixnocase(current, "BASEWRD1.").empty();
+    if (here) {
+      rc.settings.progdir = current;
+      return true;
+    }
+    name = kestrom::kDefaultListSet;
+  }
+  if (!dir.empty()) {
+    rc.settings.progdir = dir.back() == '/' ? dir : dir + "/";
+    if (common::findnocase(rc.settings.progdir, "BASEWRD1.txt") ||
+        !common::listprefixnocase(rc.settings.progdir, "BASEWRD1.").empty())
+      return true;
+    std::cerr << "kestrom: no base word files in " << common::shownname(rc.settings.progdir)
+              << " (BASEWRD1.txt not found); name a folder of lists with -d DIR or an installed "
+                 "list set with --list-set NAME (\"kestrom lists\" shows them)\n";
+    return false;
+  }
+  const std::optional<std::string> folder = kestrom::findlistset(name);
+  if (!folder) {
+    std::cerr << "kestrom: "
+              << (listset.empty() ? "no BASEWRD1.txt in the current folder and the default "
+                                    "list set \"" +
+                                        name + "\" is not installed"
+                                  : "no list set \"" + name + "\" is installed")
+              << "; name a folder of lists with -d DIR or an installed list set with "
+                 "--list-set NAME (\"kestrom lists\" shows them)\n";
+    return false;
+  }
+  try {
+    const kestrom::TListSet set = kestrom::readlistset(*folder);
+    rc.settings.progdir = set.folder;
+    if (!countgiven) rc.settings.basefilecount = static_cast<int>(set.lists.size());
+    if (!nosupplement) rc.settings.supplements = set.supplementpaths();
+    if (!quiet)
+      std::cout << "Base word files: the list set " << set.name << " (" << set.title << ", "
+                << set.lists.size() << " lists"
+                << (listset.empty() ? "; no BASEWRD1.txt in the current folder" : "") << "), "
+                << common::shownname(set.folder) << '\n';
+    return true;
+  } catch (const kestrom::TListSetError& e) {
+    std::cerr << "kestrom: " << e.what() << '\n';
+    return false;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,14 +227,17 @@ int main(int argc, char** argv) {
                  "the per-file results, made if missing. An existing file is replaced only after a "
                  "yes")
       ->type_name("NAME");
-  app.add_option("-d,--dir", dir,
-                 "read the base word files and kestrom.txt from DIR (the start-up directory); "
-                 "default: current")
-      ->type_name("DIR");
-  app.add_option("-n,--lists", lists,
-                 "profile against N base word files, 1 to 32 (\"Number of Baseword Files\")")
-      ->type_name("N")
-      ->capture_default_str();
+  auto* dir_option = app.add_option("-d,--dir", dir,
+                                    "read the base word files and kestrom.txt from DIR (the "
+                                    "start-up directory); default: the current folder when it "
+                                    "holds BASEWRD1.txt, else the list set \"" +
+                                        std::string(kestrom::kDefaultListSet) + "\"")
+                         ->type_name("DIR");
+  auto* lists_option =
+      app.add_option("-n,--lists", lists,
+                     "profile against N base word files, 1 to 32 (\"Number of Baseword Files\")")
+          ->type_name("N")
+          ->capture_default_str();
   app.add_option("--off", off,
                  "leave base word file K out of the run, K in 1..3 (\"BasewrdK On\" unticked)")
       ->delimiter(',')
@@ -229,6 +317,19 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"detect", "off"}))
       ->capture_default_str();
 
+  std::string listset;
+  auto* listset_option =
+      app.add_option("--list-set", listset,
+                     "profile against the installed list set NAME (see \"kestrom lists\"), its "
+                     "supplementary lists counted as known; without --list-set and -d, the "
+                     "current folder's BASEWRD1.txt ... or else the set \"" +
+                         std::string(kestrom::kDefaultListSet) + "\"")
+          ->type_name("NAME");
+  listset_option->excludes(dir_option);
+  bool nosupplement = false;
+  app.add_flag("--no-supplement", nosupplement,
+               "with --list-set, leave the set's supplementary lists out");
+
   kestrom::TMoveCopyOptions movecopy;
   std::string listdir;
   auto* movecopy_cmd = app.add_subcommand(
@@ -272,6 +373,11 @@ int main(int argc, char** argv) {
   };
   add_question_flags(movecopy_cmd, movecopy.dryrun);
 
+  auto* lists_cmd = app.add_subcommand(
+      "lists",
+      "prints the installed list sets: name, number of lists, families, licence and title, "
+      "and the folder each is read from");
+
   kestrom::THeadwordOptions headwords;
   auto* headwords_cmd = app.add_subcommand(
       "headwords",
@@ -304,6 +410,8 @@ int main(int argc, char** argv) {
   common::setupterminaltext();
   CliScreen screen;
   if (!quiet) screen.echo = &std::cout;
+
+  if (lists_cmd->parsed()) return printlistsets();
 
   if (movecopy_cmd->parsed() || headwords_cmd->parsed()) {
     kestrom::TRunContext rc(screen);
@@ -340,10 +448,10 @@ int main(int argc, char** argv) {
   kestrom::TRunContext rc(screen);
   screen.skipped = &rc.control.skipped;
   rc.settings.askbatchreplace = true;
-  rc.settings.progdir = dir.empty() ? common::currentdir() : dir;
-  if (rc.settings.progdir.back() != '/') rc.settings.progdir += '/';
   rc.settings.basefilecount = lists;
-  rc.settings.supplements = supplements;
+  if (!chooselists(rc, dir, listset, lists_option->count() > 0, nosupplement, quiet)) return 1;
+  rc.settings.supplements.insert(rc.settings.supplements.end(), supplements.begin(),
+                                 supplements.end());
   rc.settings.detectnames = names == "detect";
   common::parseresultsencoding(encoding, rc.settings.resultsencoding);
 

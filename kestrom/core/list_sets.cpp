@@ -149,7 +149,8 @@ std::vector<std::string> listsetfolders() {
       if (!part.empty()) folders.push_back(withslash(part));
   }
   if (const std::string program = programfolder(); !program.empty())
-    folders.push_back(program + "../share/kestrom/lists/");
+    folders.push_back(
+        std::filesystem::path(program + "../share/kestrom/lists/").lexically_normal().string());
   return folders;
 }
 
