@@ -5,10 +5,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
+#include <set>
 
 #include "common/filenames.h"
 #include "common/gui/qtext.h"
 #include "common/gui/results_encoding_menu.h"
+#include "kestrom/core/list_sets.h"
 
 namespace kestrom {
 
@@ -16,6 +19,7 @@ namespace {
 
 constexpr char kApplication[] = "kestrom";
 constexpr char kKey[] = "baseWordFolder";
+constexpr char kListSetKey[] = "listSet";
 
 }  // namespace
 
@@ -44,6 +48,49 @@ QString rememberedbasewordfolder() {
 
 void rememberbasewordfolder(const QString& folder) {
   QSettings(common::kSettingsOrganisation, kApplication).setValue(kKey, folder);
+}
+
+QString startlistset(const std::optional<QString>& rememberedset, const QString& rememberedfolder,
+                     const QString& startup) {
+  if (rememberedset) return *rememberedset;
+  if (!rememberedfolder.isEmpty() && QFileInfo(rememberedfolder).isDir()) return {};
+  return hasbaselist(startup) ? QString() : QString(kDefaultListSet);
+}
+
+std::optional<QString> rememberedlistset() {
+  const QSettings settings(common::kSettingsOrganisation, kApplication);
+  if (!settings.contains(kListSetKey)) return std::nullopt;
+  return settings.value(kListSetKey).toString();
+}
+
+void rememberlistset(const QString& name) {
+  QSettings(common::kSettingsOrganisation, kApplication).setValue(kListSetKey, name);
+}
+
+std::vector<TListSetEntry> listsetentries() {
+  std::vector<TListSetEntry> entries;
+  std::set<QString> seen;
+  for (const std::string& installed : listsetfolders()) {
+    const QDir dir(common::pathtoqt(installed));
+    for (const QString& key : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+      const std::string folder = installed + common::fromqtpath(key) + "/";
+      if (seen.contains(key) || !common::fileexists(folder + kManifestName)) continue;
+      seen.insert(key);
+      TListSetEntry entry{key, QDir::cleanPath(common::pathtoqt(folder)), key + " (cannot be read)",
+                          false};
+      try {
+        const TListSet set = readlistset(folder);
+        entry.label = QString::fromStdString(set.title + " (" + set.name + ")");
+        entry.readable = true;
+      } catch (const TListSetError&) {
+        // Offered all the same: choosing it says what is wrong.
+      }
+      entries.push_back(entry);
+    }
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const TListSetEntry& a, const TListSetEntry& b) { return a.key < b.key; });
+  return entries;
 }
 
 }  // namespace kestrom

@@ -7,10 +7,11 @@ QString helppage() {
   return QStringLiteral(R"(<h2>Kestrom</h2>
 <p>Kestrom profiles text files against numbered base word lists
 (<tt>BASEWRD1.txt</tt>, <tt>BASEWRD2.txt</tt>, ...) kept in the <i>base word folder</i>, shown under
-the options: the directory the program was started in, or the one chosen with <b>File &gt; Base
-Word Folder...</b>, which is kept for the next start. Started where there are no base word files
-(from the desktop menu, in the home folder), it takes the example lists installed with it; a folder
-without <tt>BASEWRD1.txt</tt> is said in the <i>Progress</i> log at once. It writes a results
+the options: the directory the program was started in, the one chosen with <b>File &gt; Base
+Word Folder...</b>, or the folder of a list set chosen with <b>File &gt; List Set</b>; the choice is
+kept for the next start. Started where there are no base word files (from the desktop menu, in the
+home folder), it takes the default list set, <i>ngsl</i>, and says so in the <i>Progress</i> log; a
+folder without <tt>BASEWRD1.txt</tt> is said there at once. It writes a results
 file with the tokens, types and families of the texts per list, the tables of ranges and the lists
 themselves.</p>
 <h3>Running</h3>
@@ -53,8 +54,18 @@ the next start.</li>
 </ul>
 <h3>File menu</h3>
 <ul>
+<li><b>List Set</b>: the list sets installed, by title and name, and the base word folder
+(<i>Folder: ...</i>). A list set is a folder of numbered lists with a manifest, <tt>set.json</tt>,
+that names them, its supplementary lists and its licence. Choosing one makes its folder the base
+word folder, <b>Number of Baseword Files</b> its number of lists, and its supplementary lists the
+ones in use (you may still clear them or choose others); the line under the options names the
+set, its number of lists and its licence, and its tooltip the attribution. A set that cannot be
+read says why in the <i>Progress</i> log and is not taken. <i>Folder: ...</i> goes back to the
+folder chosen with <b>Base Word Folder...</b>, without the set's supplementary lists. Sets are
+found in the folders of <tt>KESTROM_LISTS</tt> (separated by <tt>:</tt>), then in
+<tt>share/kestrom/lists</tt> beside the program.</li>
 <li><b>Base Word Folder...</b>: the folder the base word files, <tt>kestrom.txt</tt> and the
-Move/Copy and headword files are read from and written to.</li>
+Move/Copy and headword files are read from and written to, in place of a list set.</li>
 <li><b>Move/Copy Basewords</b>: move or copy families from one base word file to another by their
 counts.</li>
 <li><b>Make Head Word List</b>: append the headwords of a base word file to a word list.</li>

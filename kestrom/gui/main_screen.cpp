@@ -1,6 +1,7 @@
 // The kestrom main window.
 #include "kestrom/gui/main_screen.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -8,10 +9,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -34,6 +37,7 @@
 #include "common/textfile.h"
 #include "kestrom/core/base_lists.h"
 #include "kestrom/core/exports.h"
+#include "kestrom/core/list_sets.h"
 #include "kestrom/core/profile.h"
 #include "kestrom/core/results_name.h"
 #include "kestrom/core/run_driver.h"
@@ -63,6 +67,8 @@ struct TWindowWriter {
   TProfileWriter write;
   void operator()(TRunContext& rc, const TProfile& profile) const { write(rc, profile); }
 };
+
+constexpr int kFolderEntryWidth = 420;  // the room of the folder's path in File > List Set
 
 QString absolutepath(const std::string& path) {
   return QFileInfo(common::pathtoqt(path)).absoluteFilePath();
@@ -225,6 +231,11 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   QMenu* File1 = menuBar()->addMenu("&File");
   File1->addAction("&Open", QKeySequence("Ctrl+O"), this, &Tmain_screen::Open1Click);
   File1->addAction("&Save", QKeySequence("Ctrl+S"), this, &Tmain_screen::Save1Click);
+  ListSetMenu = File1->addMenu("List Set");
+  ListSetMenu->setObjectName("ListSetMenu");
+  listsetgroup_ = new QActionGroup(this);
+  // Sets installed while the window is open show the next time the menu opens.
+  connect(ListSetMenu, &QMenu::aboutToShow, this, &Tmain_screen::filllistsetmenu);
   File1->addAction("Base Word Folder...", this, &Tmain_screen::BaseWordFolder1Click);
   File1->addAction("Move/Copy Basewords", this, &Tmain_screen::MakeNewBaseList1Click);
   File1->addAction("Make Head Word List", this, &Tmain_screen::MakeHeadWordList1Click);
@@ -263,16 +274,30 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   connect(checkbox(TOption::kSortByRange), &QCheckBox::toggled, this,
           &Tmain_screen::sortbyrangeClick);
 
-  // Initialise: the base word folder (the start-up directory unless another was chosen) holds
-  // the base word files and kestrom.txt.
+  // Initialise: the base word folder (the start-up directory unless a set or another folder was
+  // chosen) holds the base word files and kestrom.txt.
   rc_.settings.basefilecount = BaseWrdNum->value();
   QString startup = common::pathtoqt(common::currentdir());
   if (startup.size() > 1) startup.chop(1);  // "/" stays itself
   const QString examples = installedexamplesfolder();
-  const QString folder = startbasewordfolder(rememberedbasewordfolder(), startup, examples);
-  usebasewordfolder(folder);
-  if (folder == examples && folder != startup)
-    addprogressline(common::fromqt("Base word files: the examples installed in " + folder));
+  const std::optional<QString> rememberedset = rememberedlistset();
+  const QString rememberedfolder = rememberedbasewordfolder();
+  folderchoice_ = startbasewordfolder(rememberedfolder, startup, examples);
+  // A set's supplementary lists come with it until the user chooses lists of their own.
+  const bool takesupplements = !settings.contains(kSupplementsKey);
+  const QString setname = startlistset(rememberedset, rememberedfolder, startup);
+  bool inset = takestartlistset(setname, rememberedset.has_value(), takesupplements);
+  if (!inset && rememberedset && !setname.isEmpty()) {
+    // The set chosen last is gone or broken: start as if nothing had been chosen.
+    const QString fallback = startlistset(std::nullopt, rememberedfolder, startup);
+    if (fallback != setname) inset = takestartlistset(fallback, false, takesupplements);
+  }
+  if (!inset) {
+    usebasewordfolder(folderchoice_);
+    if (folderchoice_ == examples && folderchoice_ != startup)
+      addprogressline(common::fromqt("Base word files: the examples installed in " + examples));
+  }
+  filllistsetmenu();
 
   common::sizeandcentre(this, kClientWidth, kClientHeight + kResultsHeight);
 }
@@ -290,6 +315,8 @@ QString Tmain_screen::basewordfolder() const {
   return folder;
 }
 
+QString Tmain_screen::dialogfolder() const { return listset_ ? folderchoice_ : basewordfolder(); }
+
 void Tmain_screen::usebasewordfolder(const QString& folder) {
   std::string progdir = common::fromqtpath(folder);
   if (!progdir.ends_with('/')) progdir += '/';
@@ -301,10 +328,111 @@ void Tmain_screen::usebasewordfolder(const QString& folder) {
 }
 
 void Tmain_screen::showbasewordfolder() {
-  const QString text = "Base word folder: " + basewordfolder();
+  const int room = std::max(BaseFolder->width(), BaseFolder->fontMetrics().height());
+  // A set is named while its folder is the one read.
+  if (listset_ && QDir::cleanPath(common::pathtoqt(listset_->folder)) == basewordfolder()) {
+    // The title gives way first, so that the name, the size and the licence stay in sight.
+    const std::size_t lists = listset_->lists.size();
+    const QString rest =
+        QString(" (%1), %2 %3, %4")
+            .arg(QString::fromStdString(listset_->name))
+            .arg(lists)
+            .arg(lists == 1 ? "list" : "lists", QString::fromStdString(listset_->licence));
+    const QString head = "List set: ";
+    const QFontMetrics metrics = BaseFolder->fontMetrics();
+    const QString title = metrics.elidedText(
+        QString::fromStdString(listset_->title), Qt::ElideRight,
+        std::max(room - metrics.horizontalAdvance(head + rest), metrics.height()));
+    const QString text = head + title + rest;
+    QString tip = QString::fromStdString(listset_->title) + '\n' + basewordfolder();
+    if (!listset_->attribution.empty()) tip += '\n' + QString::fromStdString(listset_->attribution);
+    BaseFolder->setToolTip(tip);
+    BaseFolder->setText(BaseFolder->fontMetrics().elidedText(text, Qt::ElideRight, room));
+    return;
+  }
   BaseFolder->setToolTip(basewordfolder());
-  BaseFolder->setText(BaseFolder->fontMetrics().elidedText(
-      text, Qt::ElideMiddle, std::max(BaseFolder->width(), BaseFolder->fontMetrics().height())));
+  BaseFolder->setText(BaseFolder->fontMetrics().elidedText("Base word folder: " + basewordfolder(),
+                                                           Qt::ElideMiddle, room));
+}
+
+bool Tmain_screen::uselistset(const std::string& folder, bool takesupplements) {
+  TListSet set;
+  try {
+    set = readlistset(folder);
+  } catch (const TListSetError& e) {
+    addprogressline(common::fromqt(common::pathtoqt(e.what())));
+    return false;
+  }
+  if (!listset_) folderlistcount_ = BaseWrdNum->value();
+  listset_ = set;
+  QString shown = common::pathtoqt(set.folder);
+  if (shown.size() > 1) shown.chop(1);
+  usebasewordfolder(QDir::cleanPath(shown));
+  BaseWrdNum->setValue(static_cast<int>(std::min<std::size_t>(set.lists.size(), kMaxBaseLists)));
+  if (takesupplements) {
+    QStringList paths;
+    for (const std::string& path : set.supplementpaths()) paths << common::pathtoqt(path);
+    usesupplements(paths);
+  }
+  return true;
+}
+
+bool Tmain_screen::takestartlistset(const QString& name, bool chosen, bool takesupplements) {
+  if (name.isEmpty()) return false;
+  const std::optional<std::string> found = findlistset(common::fromqtpath(name));
+  if (!found) {
+    if (chosen)
+      addprogressline(common::fromqt("List set " + name +
+                                     " is not installed: File > List Set chooses another"));
+    return false;
+  }
+  if (!uselistset(*found, takesupplements)) return false;
+  if (!chosen)
+    addprogressline(common::fromqt("Base word files: the default list set, " + name +
+                                   " (File > List Set chooses another)"));
+  return true;
+}
+
+void Tmain_screen::leavelistset() {
+  if (!listset_) return;
+  QStringList own;
+  for (const std::string& path : listset_->supplementpaths()) own << common::pathtoqt(path);
+  if (!own.isEmpty() && supplements_ == own) {
+    usesupplements({});
+    QSettings(common::kSettingsOrganisation, kSettingsApplication)
+        .setValue(kSupplementsKey, QStringList());
+  }
+  BaseWrdNum->setValue(folderlistcount_);
+  listset_.reset();
+}
+
+void Tmain_screen::filllistsetmenu() {
+  ListSetMenu->clear();
+  folderentry_ = nullptr;
+  for (const TListSetEntry& entry : listsetentries()) {
+    QAction* action = ListSetMenu->addAction(entry.label);
+    action->setData(entry.folder);
+    action->setCheckable(entry.readable);
+    if (entry.readable) listsetgroup_->addAction(action);
+    connect(action, &QAction::triggered, this, [this, action] { ListSetClick(action); });
+  }
+  ListSetMenu->addSeparator();
+  folderentry_ = ListSetMenu->addAction(QString());
+  folderentry_->setCheckable(true);
+  listsetgroup_->addAction(folderentry_);
+  connect(folderentry_, &QAction::triggered, this, [this] { ListSetClick(folderentry_); });
+  marklistsetmenu();
+}
+
+void Tmain_screen::marklistsetmenu() {
+  folderentry_->setText(ListSetMenu->fontMetrics().elidedText("Folder: " + folderchoice_,
+                                                              Qt::ElideMiddle, kFolderEntryWidth));
+  folderentry_->setToolTip(folderchoice_);
+  const QString inuse = listset_ ? QDir::cleanPath(common::pathtoqt(listset_->folder)) : QString();
+  for (QAction* action : ListSetMenu->actions()) {
+    if (!action->isCheckable()) continue;
+    action->setChecked(action == folderentry_ ? !listset_ : action->data().toString() == inuse);
+  }
 }
 
 void Tmain_screen::usesupplements(const QStringList& paths) {
@@ -359,7 +487,15 @@ void Tmain_screen::showresultsname(const std::string& name) {
 
 int Tmain_screen::addprogressline(const std::string& text) {
   memo_.push_back(text);
+  QScrollBar* down = Progress->verticalScrollBar();
+  const bool following = down->value() >= down->maximum();
   common::appendfollowing(Progress, common::toqt(text));
+  if (following) {
+    // The cursor follows to the start of the new line, not its end, so that a long line does not
+    // move the memo sideways, now or when the window is shown.
+    QTextCursor start(Progress->document()->lastBlock());
+    Progress->setTextCursor(start);
+  }
   // Keep painting during a run, but take no input until it ends.
   if (running_) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   return static_cast<int>(memo_.size()) - 1;
@@ -403,13 +539,12 @@ void Tmain_screen::showerror(const QString& text) {
 
 QStringList Tmain_screen::chooseinputfiles() {
   return QFileDialog::getOpenFileNames(
-      this, "Open", common::pathtoqt(rc_.settings.progdir),
-      "Text Files (*.txt);;Kestrom Files (*.dos);;All files (*.*)");
+      this, "Open", dialogfolder(), "Text Files (*.txt);;Kestrom Files (*.dos);;All files (*.*)");
 }
 
 QString Tmain_screen::chooseresultsfile() {
   // The overwrite question is the core's, asked of the name with its infix.
-  QFileDialog dialog(this, "Save", common::pathtoqt(rc_.settings.progdir),
+  QFileDialog dialog(this, "Save", dialogfolder(),
                      "Results Files (*_kestrom.txt);;All files (*.*)");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -419,9 +554,8 @@ QString Tmain_screen::chooseresultsfile() {
 }
 
 std::optional<QString> Tmain_screen::choosestopfile() {
-  QString name =
-      QFileDialog::getOpenFileName(this, "Stop List", common::pathtoqt(rc_.settings.progdir),
-                                   "Stop Files (*.txt);;All files (*.*)");
+  QString name = QFileDialog::getOpenFileName(this, "Stop List", dialogfolder(),
+                                              "Stop Files (*.txt);;All files (*.*)");
   if (name.isEmpty()) return std::nullopt;
   return name;
 }
@@ -452,13 +586,34 @@ void Tmain_screen::Save1Click() {
   if (chooseresultsname(rc_, common::fromqtpath(chosen))) chosenname_ = rc_.settings.resultsname;
 }
 
+void Tmain_screen::ListSetClick(QAction* chosen) {
+  if (!running_) {
+    if (chosen == folderentry_) {
+      if (listset_) {
+        leavelistset();
+        usebasewordfolder(folderchoice_);
+        rememberlistset(QString());
+      }
+    } else if (uselistset(common::fromqtpath(chosen->data().toString()), true)) {
+      QSettings(common::kSettingsOrganisation, kSettingsApplication)
+          .setValue(kSupplementsKey, supplements_);
+      rememberlistset(QFileInfo(chosen->data().toString()).fileName());
+    }
+  }
+  marklistsetmenu();  // what is in use, whatever was clicked
+}
+
 void Tmain_screen::BaseWordFolder1Click() {
   if (running_) return;
   QString chosen = choosebasewordfolder();
   if (chosen.isEmpty()) return;
   chosen = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
+  folderchoice_ = chosen;
+  leavelistset();
   usebasewordfolder(chosen);
   rememberbasewordfolder(chosen);
+  rememberlistset(QString());
+  marklistsetmenu();
 }
 
 void Tmain_screen::ChooseSupplementsClick() {
@@ -473,7 +628,9 @@ void Tmain_screen::ChooseSupplementsClick() {
 void Tmain_screen::ClearSupplementsClick() {
   if (running_) return;
   usesupplements({});
-  QSettings(common::kSettingsOrganisation, kSettingsApplication).remove(kSupplementsKey);
+  // An empty list, not none: a set's own lists stay cleared at the next start.
+  QSettings(common::kSettingsOrganisation, kSettingsApplication)
+      .setValue(kSupplementsKey, QStringList());
 }
 
 void Tmain_screen::NamesKnownClick(bool on) {

@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "kestrom/core/list_sets.h"
 #include "kestrom/core/run_context.h"
 #include "kestrom/core/screen.h"
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -57,15 +60,20 @@ class Tmain_screen : public QMainWindow, public Screen {
   QCheckBox* NamesKnown;  // "Count proper nouns as known"
   TResultsView* Results;
   QAction* HtmlReport;  // Options > HTML report
+  QMenu* ListSetMenu;   // File > List Set: the installed sets and the base word folder
 
   // The folder of the base word files, which is the run's start-up directory (progdir).
   QString basewordfolder() const;
   // The supplementary lists chosen, as absolute paths; remembered from one start to the next.
   QStringList supplementarylists() const { return supplements_; }
+  // The list set whose folder the base word files are read from; nothing for a folder of one's
+  // own.
+  const std::optional<TListSet>& listset() const { return listset_; }
 
  public slots:
   void Open1Click();
   void Save1Click();
+  void ListSetClick(QAction* chosen);
   void BaseWordFolder1Click();
   void ChooseSupplementsClick();
   void ClearSupplementsClick();
@@ -108,6 +116,21 @@ class Tmain_screen : public QMainWindow, public Screen {
   // Makes folder the base word folder and says in the memo when it holds no BASEWRD1.txt.
   void usebasewordfolder(const QString& folder);
   void showbasewordfolder();
+  // Where the file dialogs for texts, results and stop lists start: the base word folder, or
+  // the folder beside a set, whose own folder is no place for texts.
+  QString dialogfolder() const;
+  // Takes the set in folder: its folder, its number of lists and, with takesupplements, its
+  // supplementary lists. A set that cannot be read is said in the memo and not taken.
+  bool uselistset(const std::string& folder, bool takesupplements);
+  // Takes the set called name at start, the one chosen last or the default: says why a chosen one
+  // cannot be taken, and that the default is in use.
+  bool takestartlistset(const QString& name, bool chosen, bool takesupplements);
+  // Back from a set to a folder: the number of lists it had before, and no more of the set's
+  // supplementary lists unless others were chosen since.
+  void leavelistset();
+  // File > List Set: the sets installed now, then the folder; marklistsetmenu ticks the one in use.
+  void filllistsetmenu();
+  void marklistsetmenu();
   // Makes paths the supplementary lists of the runs and shows them.
   void usesupplements(const QStringList& paths);
   void showsupplements();
@@ -125,6 +148,11 @@ class Tmain_screen : public QMainWindow, public Screen {
   QString resultspath_;     // the files of the run the view shows, as absolute paths
   QString htmlpath_;
   QStringList supplements_;
+  std::optional<TListSet> listset_;
+  QString folderchoice_;     // the folder read when no set is, File > Base Word Folder...'s
+  int folderlistcount_ = 3;  // Number of Baseword Files when the set was taken
+  QActionGroup* listsetgroup_ = nullptr;
+  QAction* folderentry_ = nullptr;  // "Folder: ..." in File > List Set
   QCheckBox* boxes_[kOptionCount] = {};
   std::vector<std::string> memo_;  // the memo's lines as the core wrote them
   bool running_ = false;

@@ -133,6 +133,66 @@ void setupthree(ScriptedScreen& w, const QString& folder) {
   w.Save1Click();
 }
 
+// A list set in root/key: lists numbered lists of one family each and the supplementary lists
+// named, described by its set.json.
+void writelistset(const QString& root, const QString& key, const std::string& title, int lists,
+                  const std::vector<std::string>& supplements = {}) {
+  const std::string folder = (root + "/" + key).toStdString() + "/";
+  QDir().mkpath(root + "/" + key);
+  static const char* const kFamilies[] = {"CAT\r\n\tCATS\r\n", "DOG\r\n", "FISH\r\n", "BIRD\r\n"};
+  std::string listed, supplemented;
+  for (int n = 1; n <= lists; ++n) {
+    const std::string file = "BASEWRD" + std::to_string(n) + ".txt";
+    writeall(folder + file, kFamilies[(n - 1) % 4]);
+    listed += std::string(n > 1 ? ", " : "") + R"({"file": ")" + file + R"("})";
+  }
+  for (const std::string& file : supplements) {
+    writeall(folder + file, "OKAFOR\r\n");
+    supplemented += std::string(supplemented.empty() ? "" : ", ") + R"({"file": ")" + file +
+                    R"(", "kind": "names"})";
+  }
+  writeall(folder + "set.json", R"({"name": ")" + key.toStdString() + R"(", "title": ")" + title +
+                                    R"(", "licence": "CC0", "lists": [)" + listed +
+                                    R"(], "supplements": [)" + supplemented + "]}");
+}
+
+// Three sets in root: "ngsl" in place of the installed default, "tiny" with a supplementary list,
+// and "broken", whose manifest names a list that is not there.
+QString writelistsets(const QString& root) {
+  writelistset(root, "ngsl", "Tiny Default", 4);
+  writelistset(root, "tiny", "Tiny Two", 2, {"names.txt"});
+  writelistset(root, "broken", "Broken", 1);
+  QFile::remove(root + "/broken/BASEWRD1.txt");
+  return root;
+}
+
+// KESTROM_LISTS naming folder, ahead of the sets the build installs, while it lives.
+class ListsEnvironment {
+ public:
+  explicit ListsEnvironment(const QString& folder) {
+    qputenv("KESTROM_LISTS", QFile::encodeName(folder));
+  }
+  ~ListsEnvironment() { qunsetenv("KESTROM_LISTS"); }
+  ListsEnvironment(const ListsEnvironment&) = delete;
+  ListsEnvironment& operator=(const ListsEnvironment&) = delete;
+};
+
+// The entry of File > List Set whose text is text, or the entry for the folder ("Folder: ...").
+QAction* listsetentry(const kestrom::Tmain_screen& w, const QString& text) {
+  for (QAction* action : w.ListSetMenu->actions())
+    if (action->text() == text || (text == "Folder" && action->text().startsWith("Folder: ")))
+      return action;
+  return nullptr;
+}
+
+// The entries of File > List Set that are ticked.
+QStringList tickedlistsets(const kestrom::Tmain_screen& w) {
+  QStringList ticked;
+  for (QAction* action : w.ListSetMenu->actions())
+    if (action->isChecked()) ticked << action->text();
+  return ticked;
+}
+
 // The controls of w's form: its lists, button, labels, boxes and fields.
 QList<QWidget*> formcontrols(const kestrom::Tmain_screen& w) {
   return w.Process_files->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -186,6 +246,7 @@ class KestromWindowTest : public QObject {
     QSettings settings("kestrom", "kestrom");
     settings.remove("supplementaryLists");
     settings.remove("countNamesKnown");
+    settings.remove("listSet");
   }
 
   void startState() {
@@ -867,6 +928,186 @@ class KestromWindowTest : public QObject {
     QSettings("kestrom", "kestrom").remove("baseWordFolder");
   }
 
+  // File > List Set offers every set found and the folder. A set chosen gives the window its
+  // folder, its number of lists and its supplementary lists, and is remembered; one that cannot
+  // be read says why and changes nothing; the folder entry goes back to the folder, dropping the
+  // set's supplementary lists.
+  void listSetIsChosenRememberedAndLeft() {
+    QSettings("kestrom", "kestrom").remove("baseWordFolder");
+    const QString sets = writelistsets(dir_.path() + "/sets");
+    const ListsEnvironment environment(sets);
+    const QString tiny = sets + "/tiny";
+    const QStringList names{tiny + "/names.txt"};
+    const QString folder = "Folder: " + QDir::currentPath();
+    {
+      ScriptedScreen w;
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      QStringList offered;
+      for (QAction* action : w.ListSetMenu->actions())
+        if (action->data().toString().startsWith(sets)) offered << action->text();
+      QCOMPARE(offered,
+               (QStringList{"broken (cannot be read)", "Tiny Default (ngsl)", "Tiny Two (tiny)"}));
+      QCOMPARE(w.ListSetMenu->actions().last()->text(), folder);
+      QCOMPARE(tickedlistsets(w), QStringList{folder});
+      QVERIFY(!w.listset());
+
+      listsetentry(w, "Tiny Two (tiny)")->trigger();
+      QCOMPARE(w.basewordfolder(), tiny);
+      QCOMPARE(w.BaseWrdNum->value(), 2);
+      QCOMPARE(w.context().settings.basefilecount, 2);
+      QCOMPARE(w.supplementarylists(), names);
+      QCOMPARE(w.Supplements->text(), QString("Supplementary lists: names"));
+      QCOMPARE(w.BaseFolder->text(), QString("List set: Tiny Two (tiny), 2 lists, CC0"));
+      QCOMPARE(tickedlistsets(w), QStringList{"Tiny Two (tiny)"});
+      QVERIFY(w.Progress->toPlainText().isEmpty());
+
+      listsetentry(w, "broken (cannot be read)")->trigger();
+      QCOMPARE(w.Progress->toPlainText(), "list set broken: " + sets +
+                                              "/broken/BASEWRD1.txt: named in set.json but not "
+                                              "there");
+      QCOMPARE(w.basewordfolder(), tiny);
+      QCOMPARE(tickedlistsets(w), QStringList{"Tiny Two (tiny)"});
+      w.ClearSupplements->click();
+    }
+    QCOMPARE(QSettings("kestrom", "kestrom").value("listSet").toString(), QString("tiny"));
+    {
+      // The set comes back, without the lists cleared; chosen again, it brings them back.
+      ScriptedScreen next;
+      next.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&next));
+      QCOMPARE(next.basewordfolder(), tiny);
+      QCOMPARE(next.BaseWrdNum->value(), 2);
+      QCOMPARE(next.supplementarylists(), QStringList{});
+      QCOMPARE(tickedlistsets(next), QStringList{"Tiny Two (tiny)"});
+      listsetentry(next, "Tiny Two (tiny)")->trigger();
+      QCOMPARE(next.supplementarylists(), names);
+      writeall((dir_.path() + "/set-text.txt").toStdString(), "Cats and a dog met Okafor.\r\n");
+      next.setinputlines({(dir_.path() + "/set-text.txt").toStdString()});
+      next.saveanswer = dir_.path() + "/set-text.txt";
+      next.answers = {true};
+      next.Save1Click();
+      next.Process_filesClick();
+      for (const QString& read : {tiny + "/BASEWRD2.txt", tiny + "/names.txt"})
+        QVERIFY2(next.Progress->toPlainText().contains("Reading: " + read),
+                 qPrintable(next.Progress->toPlainText()));
+      QVERIFY(!next.Progress->toPlainText().contains("BASEWRD3"));
+
+      listsetentry(next, "Folder")->trigger();
+      QCOMPARE(next.basewordfolder(), QDir::currentPath());
+      QCOMPARE(next.BaseWrdNum->value(), 3);
+      QCOMPARE(next.supplementarylists(), QStringList{});
+      QVERIFY(next.BaseFolder->text().startsWith("Base word folder: "));
+      QCOMPARE(tickedlistsets(next), QStringList{folder});
+    }
+    ScriptedScreen last;
+    QCOMPARE(last.basewordfolder(), QDir::currentPath());
+    QVERIFY(!last.listset());
+    QCOMPARE(last.supplementarylists(), QStringList{});
+    QCOMPARE(tickedlistsets(last), QStringList{folder});
+  }
+
+  // What a window starts with: the set or folder chosen last, the start-up directory when it
+  // holds lists, and otherwise the default set, which the memo names. A set chosen last that is
+  // gone or broken is said, and the window starts as if nothing had been chosen.
+  void listSetAtStart_data() {
+    QTest::addColumn<QString>("startup");
+    QTest::addColumn<QVariant>("rememberedset");
+    QTest::addColumn<QString>("rememberedfolder");
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<int>("lists");
+    QTest::addColumn<QString>("memo");
+    const QString fallback =
+        "Base word files: the default list set, ngsl (File > List Set chooses another)";
+    QTest::newRow("home folder") << "empty" << QVariant() << ""
+                                 << "sets/ngsl" << 4 << fallback;
+    QTest::newRow("start-up with lists") << "lists" << QVariant() << ""
+                                         << "lists" << 3 << "";
+    QTest::newRow("folder chosen last") << "empty" << QVariant("") << "lists"
+                                        << "lists" << 3 << "";
+    QTest::newRow("folder remembered") << "empty" << QVariant() << "lists"
+                                       << "lists" << 3 << "";
+    QTest::newRow("set chosen last") << "lists" << QVariant("tiny") << ""
+                                     << "sets/tiny" << 2 << "";
+    QTest::newRow("set chosen last is gone")
+        << "empty" << QVariant("gone") << ""
+        << "sets/ngsl" << 4
+        << "List set gone is not installed: File > List Set chooses another\n" + fallback;
+    QTest::newRow("set chosen last is broken")
+        << "lists" << QVariant("broken") << ""
+        << "lists" << 3
+        << "list set broken: ROOT/sets/broken/BASEWRD1.txt: named in set.json but not there";
+  }
+  void listSetAtStart() {
+    QFETCH(QString, startup);
+    QFETCH(QVariant, rememberedset);
+    QFETCH(QString, rememberedfolder);
+    QFETCH(QString, taken);
+    QFETCH(int, lists);
+    QFETCH(QString, memo);
+    const QString root = dir_.path() + "/start-sets";
+    const ListsEnvironment environment(writelistsets(root + "/sets"));
+    copythree(root + "/lists");
+    QDir().mkpath(root + "/empty");
+    QSettings settings("kestrom", "kestrom");
+    settings.remove("baseWordFolder");
+    if (rememberedset.isValid()) settings.setValue("listSet", rememberedset);
+    if (!rememberedfolder.isEmpty())
+      settings.setValue("baseWordFolder", root + "/" + rememberedfolder);
+    settings.sync();
+    QDir::setCurrent(root + "/" + startup);
+    ScriptedScreen w;
+    QDir::setCurrent(dir_.path());
+    settings.remove("baseWordFolder");
+    QCOMPARE(w.basewordfolder(), root + "/" + taken);
+    QCOMPARE(w.BaseWrdNum->value(), lists);
+    QCOMPARE(w.listset().has_value(), taken.startsWith("sets/"));
+    QCOMPARE(w.Progress->toPlainText(), QString(memo).replace("ROOT", root));
+  }
+
+  // Started away from any lists, the window takes the NGSL set the build installs and ticks it in
+  // File > List Set, beside the other sets installed. With KESTROM_LIST_SET_SCREENSHOT set, the
+  // window with the menu open is saved there as a picture (tools/screenshot-window).
+  void installedSetsInTheMenu() {
+    qunsetenv("KESTROM_LISTS");
+    QSettings("kestrom", "kestrom").remove("baseWordFolder");
+    const QString empty = dir_.path() + "/installed-sets";
+    QDir().mkpath(empty);
+    QDir::setCurrent(empty);
+    ScriptedScreen w;
+    QDir::setCurrent(dir_.path());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString ngsl = "New General Service List and New Academic Word List (ngsl)";
+    QVERIFY(w.listset());
+    QCOMPARE(w.listset()->name, std::string("ngsl"));
+    QCOMPARE(w.BaseWrdNum->value(), 4);
+    QCOMPARE(
+        w.Progress->toPlainText(),
+        QString("Base word files: the default list set, ngsl (File > List Set chooses another)"));
+    QCOMPARE(w.BaseFolder->toolTip().section('\n', 2),
+             QString::fromStdString(w.listset()->attribution));
+    QCOMPARE(tickedlistsets(w), QStringList{ngsl});
+    QVERIFY(listsetentry(w, "Open word families, 25 x 1000 (open-25)"));
+    QMenu* file = w.menuBar()->actions().first()->menu();
+    w.menuBar()->setActiveAction(file->menuAction());
+    QTRY_VERIFY(file->isVisible());
+    file->setActiveAction(w.ListSetMenu->menuAction());
+    QTRY_VERIFY(w.ListSetMenu->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(w.ListSetMenu));
+    QCOMPARE(tickedlistsets(w), QStringList{ngsl});  // filled again as it opened
+    if (qEnvironmentVariableIsSet("KESTROM_LIST_SET_SCREENSHOT")) {
+      // The menus painted on the screen now, as the picture is taken from the screen.
+      file->repaint();
+      w.ListSetMenu->repaint();
+      const QRect shot =
+          w.frameGeometry().united(file->geometry()).united(w.ListSetMenu->geometry());
+      QVERIFY(w.screen()
+                  ->grabWindow(0, shot.x(), shot.y(), shot.width(), shot.height())
+                  .save(qEnvironmentVariable("KESTROM_LIST_SET_SCREENSHOT")));
+    }
+  }
+
   // The folder a window starts with: the remembered one while it exists, then the start-up
   // directory, or the installed examples when only they hold lists.
   void startFolder_data() {
@@ -968,6 +1209,7 @@ class KestromWindowTest : public QObject {
     auto* help = w.findChild<common::HelpWindow*>(common::kHelpTopic);
     QVERIFY(help != nullptr);
     QVERIFY(help->html().contains("Number of Baseword Files"));
+    QVERIFY(help->html().contains("KESTROM_LISTS"));
   }
 };
 
