@@ -436,7 +436,7 @@ class KestromWindowTest : public QObject {
     const QString text = dir_.path() + u"/café “1”.txt"_qs;
     QVERIFY(QFile::copy(QString::fromStdString(examples + "/texts/ca01.txt"), text));
     ScriptedScreen w;
-    w.context().settings.progdir = examples + "/";
+    w.context().settings.progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
     w.openanswer = {text};
     w.Open1Click();
     w.saveanswer = "named.txt";
@@ -452,7 +452,7 @@ class KestromWindowTest : public QObject {
     const std::string examples = KESTROM_EXAMPLES;
     ScriptedScreen w;
     w.show();
-    w.context().settings.progdir = examples + "/";
+    w.context().settings.progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
     w.openanswer = {QString::fromStdString(examples + "/texts/ca01.txt"),
                     QString::fromStdString(examples + "/texts/cb01.txt")};
     w.Open1Click();
@@ -773,7 +773,7 @@ class KestromWindowTest : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(w.width(), w.height() + 120);
-    w.context().settings.progdir = examples + "/";
+    w.context().settings.progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
     for (const char* text : {"cn01.txt", "cf01.txt", "cb01.txt", "ca01.txt"})
       w.openanswer << QString::fromStdString(examples + "/texts/" + text);
     w.Open1Click();
@@ -812,7 +812,7 @@ class KestromWindowTest : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(w.width() + 100, w.height() + 200);
-    w.context().settings.progdir = examples + "/";
+    w.context().settings.progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
     for (const char* text : {"skye-journal.txt", "night-train.txt", "flood-report.txt"})
       w.openanswer << QString::fromStdString(std::string(KESTROM_FIXTURES) + "/names/" + text);
     w.Open1Click();
