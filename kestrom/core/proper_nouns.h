@@ -40,14 +40,18 @@ struct TLetterCases {
 };
 inline constexpr TLetterCases kLetterCases{};
 
+// Whether a word whose first character as written is c starts in lower case, and so gives the
+// evidence kSeenLower: the pronoun i and its contractions give none.
+inline bool startslower(char c) {
+  return kLetterCases.lower[static_cast<unsigned char>(c)] && c != 'i';
+}
+
 // The evidence of one occurrence: raw is the word as the text writes it (before upper-casing),
 // sentencestart whether it is the first word of a sentence. A word in capitals throughout (two
 // letters or more) and the pronoun I with its contractions give none.
 std::uint8_t capitalisedevidence(std::string_view raw, bool sentencestart);
 inline std::uint8_t occurrenceevidence(std::string_view raw, bool sentencestart) {
-  // Most words start in lower case: they are told at once.
-  if (!raw.empty() && kLetterCases.lower[static_cast<unsigned char>(raw[0])] && raw[0] != 'i')
-    return kSeenLower;
+  if (!raw.empty() && startslower(raw[0])) return kSeenLower;
   return capitalisedevidence(raw, sentencestart);
 }
 
@@ -57,25 +61,29 @@ inline bool ispropernoun(std::uint8_t evidence) {
   return (evidence & kSeenLower) == 0 && (evidence & kSeenCapitalMid) != 0;
 }
 
-// Where sentences start in a text fed to it piece by piece: at its first word, after ".", "!",
-// "?" or ":" (closing quotes and brackets may stand between), and after an empty line.
+// Where sentences start in a text read line by line: at its first word, after ".", "!", "?" or
+// ":" (closing quotes and brackets may stand between), and after an empty line.
 class TSentenceStarts {
  public:
-  // The text between two words (or before the first word of a line, or after its last).
-  void gap(std::string_view between) {
-    for (const char c : between) start_ = start_ || ends(c);
+  // Whether a word starts a sentence: between is the text of its line since the word before it,
+  // or since the line's start for the first word of a line.
+  bool startsafter(std::string_view between, bool firstinline) const {
+    return (firstinline && carried_) || endssentence(between);
   }
-  void emptyline() { start_ = true; }
-  // Whether the word that follows starts a sentence; after it, the next one does not.
-  bool word() {
-    const bool start = start_;
-    start_ = false;
-    return start;
+  // The end of a line: rest is its text after its last word (the whole line when it has none).
+  void endline(std::string_view rest, bool nowords) {
+    carried_ = (nowords && carried_) || endssentence(rest);
+  }
+  void emptyline() { carried_ = true; }
+
+  static bool endssentence(std::string_view text) {
+    for (const char c : text)
+      if (c == '.' || c == '!' || c == '?' || c == ':') return true;
+    return false;
   }
 
  private:
-  static bool ends(char c) { return c == '.' || c == '!' || c == '?' || c == ':'; }
-  bool start_ = true;
+  bool carried_ = true;  // the next line's first word starts a sentence
 };
 
 // The evidence of every type, by node number, in one array grown as nodes reach it.
@@ -88,6 +96,11 @@ class TEvidenceTable {
       bytes_.resize(std::max(at + 1, bytes_.size() + bytes_.size() / 2 + 4096));
     }
     bytes_[at] |= evidence;
+  }
+  // Asks for node's entry ahead of a note.
+  void prefetch(std::int32_t node) const {
+    if (node >= 0 && static_cast<std::size_t>(node) < bytes_.size())
+      __builtin_prefetch(&bytes_[static_cast<std::size_t>(node)], 1);
   }
   std::uint8_t at(std::int32_t node) const {
     const auto at = static_cast<std::size_t>(node);

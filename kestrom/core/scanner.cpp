@@ -61,12 +61,16 @@ struct TProgressMark {
   std::int64_t lines;
 };
 
+// Where a word's name evidence rides in its place number, above the places of the path cache.
+constexpr int kEvidenceShift = 24;
+static_assert(TTypeAdder::kCacheSets <= (1u << kEvidenceShift));
+
 // Words of consecutive lines of a text, in order, with the progress points among them.
 struct TCutChunk {
   static constexpr std::size_t kWords = 8192;
   std::vector<TShortText> words;
-  std::vector<std::uint32_t> places;   // each word's TTypeAdder::placeof
-  std::vector<std::uint8_t> evidence;  // each word's name evidence
+  // Each word's TTypeAdder::placeof, its name evidence from bit kEvidenceShift on.
+  std::vector<std::uint32_t> places;
   std::vector<TProgressMark> marks;
   bool last = false;         // the text ends with this chunk
   std::exception_ptr error;  // reading failed after the chunk's words
@@ -85,8 +89,6 @@ class TTextCutter {
     chunk.words.reserve(TCutChunk::kWords + TShortText::kMax);
     chunk.places.clear();
     chunk.places.reserve(TCutChunk::kWords + TShortText::kMax);
-    chunk.evidence.clear();
-    chunk.evidence.reserve(TCutChunk::kWords + TShortText::kMax);
     chunk.marks.clear();
     chunk.last = false;
     chunk.error = nullptr;
@@ -103,23 +105,31 @@ class TTextCutter {
         if (line.empty() && evidence_) sentences_.emptyline();
         if (line.empty() || line[0] == '#') continue;
         // Words are kept upper-cased and classed as such, so lines are cut without being copied.
-        // The text between words tells where sentences start, and the word as written whether
-        // it is capitalised.
+        // A word as written tells whether it is capitalised; only for one that is does the text
+        // before it need a look for where sentences start.
         std::size_t pos = 0;
         std::size_t after = 0;
+        bool first = true;
         TShortText word;
         while (const std::size_t len = common::cutword<TShortText::kMax, common::TLongRun::kSplit>(
                    upper_, line.data(), line.size(), pos, word.chars)) {
           word.len = static_cast<std::uint8_t>(len);
           chunk.words.push_back(word);
-          chunk.places.push_back(TTypeAdder::placeof(word));
-          if (!evidence_) continue;
-          const std::size_t start = pos - len;
-          sentences_.gap(line.substr(after, start - after));
-          after = pos;
-          chunk.evidence.push_back(occurrenceevidence(line.substr(start, len), sentences_.word()));
+          std::uint32_t place = TTypeAdder::placeof(word);
+          if (evidence_) {
+            const std::size_t start = pos - len;
+            std::uint32_t evidence = kSeenLower;
+            if (!startslower(line[start]))
+              evidence = capitalisedevidence(
+                  line.substr(start, len),
+                  sentences_.startsafter(line.substr(after, start - after), first));
+            place |= evidence << kEvidenceShift;
+            after = pos;
+            first = false;
+          }
+          chunk.places.push_back(place);
         }
-        if (evidence_) sentences_.gap(line.substr(after));
+        if (evidence_) sentences_.endline(line.substr(after), first);
       }
     } catch (...) {
       chunk.error = std::current_exception();
@@ -157,8 +167,7 @@ void scanfile(TRunContext& rc, const std::string& name) {
   writeprogress(rc, "Processing file: " + common::shownname(name), "", 1);
   rc.control.curslot = rc.options.optbatch ? 1 : rc.control.fileindex;
 
-  const bool evidence = rc.settings.detectnames;
-  TTextCutter cutter(reader, rc.settings.charclasses, evidence);
+  TTextCutter cutter(reader, rc.settings.charclasses, rc.settings.detectnames);
   common::TChunkQueue<TCutChunk> queue([&cutter](TCutChunk& chunk) { cutter.cut(chunk); });
   // Words go into the type tree in batches, each complete before any progress is logged.
   TTypeAdder adder(rc);
@@ -169,8 +178,9 @@ void scanfile(TRunContext& rc, const std::string& name) {
       auto addupto = [&](std::size_t end) {
         for (; next < end; ++next) {
           ++rc.counts.totaltokens;
-          adder.add(chunk.words[next], chunk.places[next],
-                    evidence ? chunk.evidence[next] : std::uint8_t{0});
+          const std::uint32_t place = chunk.places[next];
+          adder.add(chunk.words[next], place & ((1u << kEvidenceShift) - 1),
+                    static_cast<std::uint8_t>(place >> kEvidenceShift));
         }
       };
       for (const TProgressMark& mark : chunk.marks) {

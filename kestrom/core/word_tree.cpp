@@ -483,7 +483,16 @@ void TTypeAdder::flush() {
   // it part way, and what was counted must not be counted again.
   const int waiting = count_;
   count_ = 0;
+  constexpr int kEvidenceAhead = 8;
+  for (int i = 0; i < kEvidenceAhead && i < waiting; ++i)
+    if (searches_[static_cast<std::size_t>(i)].found)
+      rc_.evidence.prefetch(searches_[static_cast<std::size_t>(i)].n);
   for (int i = 0; i < waiting; ++i) {
+    // The evidence table's entry of a word found further on is asked for while this one is
+    // counted.
+    if (i + kEvidenceAhead < waiting && evidence_[static_cast<std::size_t>(i + kEvidenceAhead)] &&
+        searches_[static_cast<std::size_t>(i + kEvidenceAhead)].found)
+      rc_.evidence.prefetch(searches_[static_cast<std::size_t>(i + kEvidenceAhead)].n);
     const TSearch& s = searches_[static_cast<std::size_t>(i)];
     const TShortText& word = words_[static_cast<std::size_t>(i)];
     const auto first = static_cast<unsigned char>(word.chars[0]);
