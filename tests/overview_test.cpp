@@ -92,16 +92,10 @@ TEST(OverviewTest, QuotesFieldsAndLeavesOutNamesNotLookedFor) {
             "not reached,100.0,1,1\r\n");
 }
 
+using testing_support::wrotelines;
+
 testing_support::Outcome kestrom(const std::string& args) {
   return testing_support::runprogram(KESTROM_BIN, args);
-}
-
-std::vector<std::string> wrotelines(const std::string& out) {
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("Wrote ", 0) == 0) lines.push_back(line);
-  return lines;
 }
 
 // --overview writes one table for the texts of a run or of a whole batch, named last among the

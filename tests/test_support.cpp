@@ -72,6 +72,14 @@ std::string utf16(const std::string& utf8, bool bigendian) {
   return out;
 }
 
+std::vector<std::string> wrotelines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Wrote ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
 Outcome runprogram(const std::string& binary, const std::string& args) {
   const std::string command = "'" + binary + "' " + args + " </dev/null >program.out 2>program.err";
   const int raw = std::system(command.c_str());
@@ -88,8 +96,8 @@ void writeownwordlists() {
 }
 
 Outcome runlimited(const std::string& binary, int kib, const std::string& args) {
-  return runprogram("sh", "-c 'ulimit -v " + std::to_string(kib) + " && exec \"" + binary +
-                              "\" " + args + "'");
+  return runprogram(
+      "sh", "-c 'ulimit -v " + std::to_string(kib) + " && exec \"" + binary + "\" " + args + "'");
 }
 
 std::string distinctwords(int count, int letters, char first) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kestrom/core/headless_screen.h"
 #include "kestrom/core/run_context.h"
@@ -43,6 +44,8 @@ struct Outcome {
 };
 // Runs binary with args (shell words) in the current directory, stdin not a terminal.
 Outcome runprogram(const std::string& binary, const std::string& args);
+// The lines of a program's stdout that name a file written ("Wrote NAME").
+std::vector<std::string> wrotelines(const std::string& out);
 
 // BASEWRD1.txt to BASEWRD3.txt in the current directory, a word of its own in each (THE, THEE,
 // THEEE): a word in two lists would be an ERROR line on stderr.
