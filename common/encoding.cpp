@@ -395,20 +395,45 @@ std::string toutf8(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Appends a character of a name in Windows-1252 to shown, as \xHH when a terminal would act on
+// it: the C0 controls, DEL and the bytes Windows-1252 leaves undefined, which come out as C1
+// controls.
+void appendshown(std::string& shown, unsigned char c) {
+  if (c >= 0x20 && c != 0x7F && (c < 0x80 || c > 0x9F || kHigh1252[c - 0x80] != 0)) {
+    shown += static_cast<char>(c);
+    return;
+  }
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(c));
+  shown += escaped;
+}
+
+}  // namespace
+
 std::string shownname(std::string_view path) {
   const auto* p = reinterpret_cast<const unsigned char*>(path.data());
   std::string shown;
   shown.reserve(path.size());
   for (std::size_t i = 0; i < path.size();) {
     if (p[i] < 0x80) {
-      shown += static_cast<char>(p[i++]);
+      appendshown(shown, p[i++]);
       continue;
     }
     std::uint32_t code;
     const int n = utf8sequence(p + i, path.size() - i, code);
-    if (n <= 0) return std::string(path);
+    if (n <= 0) {
+      // Not UTF-8: the name's bytes as they are.
+      shown.clear();
+      for (std::size_t k = 0; k < path.size(); ++k) appendshown(shown, p[k]);
+      return shown;
+    }
     const int mapped = unicodeto1252(code);
-    shown += mapped < 0 ? '?' : static_cast<char>(mapped);
+    if (mapped < 0)
+      shown += '?';
+    else
+      appendshown(shown, static_cast<unsigned char>(mapped));
     i += static_cast<std::size_t>(n);
   }
   return shown;

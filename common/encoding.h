@@ -93,7 +93,9 @@ std::string toutf8(std::string_view text);
 
 // A file name as the programs show it in their texts: names are bytes, usually UTF-8, so a valid
 // UTF-8 name is decoded to Windows-1252 ('?' for a character it lacks); another name is shown
-// byte for byte.
+// byte for byte. A control character (below 32, 127, and the bytes 129, 141, 143, 144 and 157
+// that Windows-1252 leaves undefined) is shown as \xHH, so that a name never acts on the
+// terminal or breaks a line of a results file.
 std::string shownname(std::string_view path);
 
 }  // namespace common

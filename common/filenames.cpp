@@ -89,6 +89,17 @@ bool samefile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+bool samedestination(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa, sb;
+  const bool hasa = ::stat(a.c_str(), &sa) == 0;
+  const bool hasb = ::stat(b.c_str(), &sb) == 0;
+  if (hasa || hasb) return hasa && hasb && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  const std::string fa = folderpart(a);
+  const std::string fb = folderpart(b);
+  return namepart(a) == namepart(b) && samefile(fa.empty() ? "." : fa, fb.empty() ? "." : fb);
+}
+
 namespace {
 std::optional<std::pair<unsigned long long, unsigned long long>> fileid(const std::string& path) {
   struct stat st;

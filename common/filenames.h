@@ -43,6 +43,10 @@ std::string currentdir();
 // either does not exist.
 bool samefile(const std::string& a, const std::string& b);
 
+// Whether a and b name one place to write: the same file when either exists, else the same name
+// in the same folder (by the folder's identity, so "./x" and "x" are one).
+bool samedestination(const std::string& a, const std::string& b);
+
 // A set of files by identity (device and inode), for asking whether a name is one of them.
 class TFileSet {
  public:

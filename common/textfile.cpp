@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "common/filenames.h"
+#include "common/staged_file.h"
 
 namespace common {
 
@@ -108,6 +108,7 @@ void LineReader::rewind() {
   if (::lseek(fd_, 0, SEEK_SET) < 0) throw IoError(path_, errno);
   begin_ = end_ = 0;
   eof_ = false;
+  midline_ = skiplf_ = false;
   raw_.clear();
   report_ = TDecodeReport();
   lineno_ = 0;
@@ -165,55 +166,115 @@ bool LineReader::fill() {
   }
 }
 
-bool LineReader::next(std::string_view& line) {
-  std::size_t scanned = 0;  // bytes of the unread part already known to hold no LF
+namespace {
+
+// The first line end in [p, p + n): an LF, or with lone CRs ending lines a CR or an LF; nullptr
+// when there is none. The search goes by blocks, so that a text of CRs alone costs each line no
+// more than its own length.
+const char* findlineend(const char* p, std::size_t n, bool cr) {
+  if (!cr) return static_cast<const char*>(std::memchr(p, '\n', n));
+  constexpr std::size_t kBlock = 256;
+  for (std::size_t done = 0; done < n; done += kBlock) {
+    const std::size_t block = std::min(kBlock, n - done);
+    const auto* lf = static_cast<const char*>(std::memchr(p + done, '\n', block));
+    const std::size_t before = lf != nullptr ? static_cast<std::size_t>(lf - (p + done)) : block;
+    if (const void* at = std::memchr(p + done, '\r', before)) return static_cast<const char*>(at);
+    if (lf != nullptr) return lf;
+  }
+  return nullptr;
+}
+
+bool blank(unsigned char c) { return c <= 32; }
+
+}  // namespace
+
+bool LineReader::next(std::string_view& line) { return take(line, nullptr); }
+
+bool LineReader::nextpart(std::string_view& part, bool& whole) { return take(part, &whole); }
+
+std::size_t LineReader::partlength(const char* start, std::size_t avail) const {
+  const auto* p = reinterpret_cast<const unsigned char*>(start);
+  const std::size_t half = avail / 2;
+  // After a blank and before a non-blank, so that a word is seldom cut in two.
+  for (std::size_t i = avail - 1; i > half; --i)
+    if (!blank(p[i]) && blank(p[i - 1])) return i;
+  // Decoded text must not be cut inside a character: a UTF-8 sequence that may not be complete
+  // goes to the next part whole.
+  const bool utf8 = encoding_ != TEncoding::kWindows1252;
+  std::size_t last = avail - 1;  // the last byte that is not a blank
+  while (last > half && blank(p[last])) --last;
+  if (blank(p[last])) return avail;  // blanks alone: the part is the whole buffer
+  std::size_t lead = last;
+  if (utf8)
+    while (lead > half && (p[lead] & 0xC0) == 0x80) --lead;
+  if (last + 1 < avail) return lead;  // blanks follow: they go to the next part
+  if (!utf8 || p[lead] < 0xC0) return avail;
+  const std::size_t length = p[lead] >= 0xF0 ? 4 : p[lead] >= 0xE0 ? 3 : 2;
+  return avail - lead >= length ? avail : lead;
+}
+
+bool LineReader::take(std::string_view& line, bool* whole) {
+  const bool crends = rule_ != LineRule::kLfOrCrLf;
+  std::size_t scanned = 0;  // bytes of the unread part already known to hold no line end
   for (;;) {
     char* start = buf_.data() + begin_;
     std::size_t avail = end_ - begin_;
-    if (rule_ == LineRule::kCountingProgram && avail > 0 && start[0] == 26) {
+    if (skiplf_) {
+      if (avail == 0 && fill()) continue;
+      skiplf_ = false;
+      if (avail > 0 && start[0] == '\n') {
+        ++begin_;
+        continue;
+      }
+    }
+    if (rule_ == LineRule::kCountingProgram && !midline_ && avail > 0 && start[0] == 26) {
       begin_ = end_;
       eof_ = true;
       return false;
     }
-    const void* lf = std::memchr(start + scanned, '\n', avail - scanned);
+    const char* end = findlineend(start + scanned, avail - scanned, crends);
     std::size_t len;
     std::size_t consumed;
-    if (rule_ == LineRule::kAnyLineEnd) {
-      // A CR before the first LF ends the line; one that ends the buffer waits for the next
-      // byte, which says whether it is CR LF.
-      const char* end = lf != nullptr ? static_cast<const char*>(lf) : start + avail;
-      const void* cr =
-          std::memchr(start + scanned, '\r', static_cast<std::size_t>(end - (start + scanned)));
-      if (cr != nullptr) {
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
-        if (at + 1 == avail && !eof_) {
-          scanned = at;
-          if (fill()) continue;
-          avail = end_ - begin_;
-          start = buf_.data() + begin_;
-        }
-        len = at;
-        consumed = at + 1 < avail && start[at + 1] == '\n' ? at + 2 : at + 1;
-        lf = nullptr;
-        begin_ += consumed;
-        ++lineno_;
-        return deliver(start, len, line);
-      }
-    }
-    if (lf != nullptr) {
-      len = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+    if (end != nullptr) {
+      len = static_cast<std::size_t>(end - start);
       consumed = len + 1;
-      if (len > 0 && start[len - 1] == '\r') --len;
+      if (*end == '\r') {
+        // A CR that ends the buffer says whether an LF follows only once more is read.
+        if (consumed < avail)
+          consumed += start[consumed] == '\n' ? 1 : 0;
+        else
+          skiplf_ = true;
+      } else if (!crends && len > 0 && start[len - 1] == '\r') {
+        --len;
+      }
     } else {
       scanned = avail;
+      // A line that fills the buffer comes in parts when parts are asked for.
+      if (whole != nullptr && begin_ == 0 && end_ >= buf_.size() && avail > 0) {
+        len = consumed = partlength(start, avail);
+        begin_ += consumed;
+        *whole = false;
+        if (!midline_) ++lineno_;
+        midline_ = true;
+        return deliver(start, len, line);
+      }
       if (fill()) continue;
       avail = end_ - begin_;
-      if (avail == 0) return false;
+      if (avail == 0) {
+        if (!midline_) return false;
+        // The line's last part was handed out whole with no line end after it.
+        midline_ = false;
+        *whole = true;
+        line = std::string_view();
+        return true;
+      }
       start = buf_.data() + begin_;
       len = consumed = avail;
     }
     begin_ += consumed;
-    ++lineno_;
+    if (whole != nullptr) *whole = true;
+    if (!midline_) ++lineno_;
+    midline_ = false;
     return deliver(start, len, line);
   }
 }
@@ -228,12 +289,6 @@ bool LineReader::deliver(char* start, std::size_t len, std::string_view& line) {
   }
   line = std::string_view(start, len);
   if (!keepraw_ || encoding_ == TEncoding::kWindows1252) rawline_ = line;
-  if (rule_ == LineRule::kCountingProgram && line.find('\r') != std::string_view::npos) {
-    scratch_.clear();
-    for (char c : line)
-      if (c != '\r') scratch_.push_back(c);
-    line = scratch_;
-  }
   return true;
 }
 
@@ -255,12 +310,19 @@ TextWriter::TextWriter(const std::string& path, bool append, TEncoding encoding)
                         O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666),
                  encoding) {}
 
-TextWriter::TextWriter(const std::string& path, int fd, TEncoding encoding) : path_(path), fd_(fd) {
+TextWriter::TextWriter(const std::string& path, int fd, TEncoding encoding) : fd_(fd) {
   if (fd_ < 0) throw IoError(path, errno);
-  buf_.reserve(kWriteChunk);
-  struct stat st;
-  fresh_ = ::fstat(fd_, &st) == 0 && st.st_size == 0;
-  setencoding(encoding);
+  try {
+    path_ = path;
+    buf_.reserve(kWriteChunk);
+    struct stat st;
+    fresh_ = ::fstat(fd_, &st) == 0 && st.st_size == 0;
+    setencoding(encoding);
+  } catch (...) {
+    // Without memory for the buffer the file is not kept open.
+    ::close(fd_);
+    throw;
+  }
 }
 
 void TextWriter::setencoding(TEncoding encoding) {
@@ -362,6 +424,12 @@ void TextWriter::close() {
   if (rc != 0) throw IoError(path_, errno);
 }
 
+void TextWriter::abandon() {
+  buf_.clear();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
 TEncoding appendencoding(const std::string& target, TEncoding source) {
   const std::string head = readhead(target);
   const auto* p = reinterpret_cast<const unsigned char*>(head.data());
@@ -369,44 +437,13 @@ TEncoding appendencoding(const std::string& target, TEncoding source) {
   return sniffencoding(head);
 }
 
-void commitfile(TextWriter& out, const std::string& path) {
-  const std::string tmp = out.path();
-  try {
-    out.sync();
-    out.close();
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) throw IoError(path, errno);
-  } catch (...) {
-    removeifexists(tmp);
-    throw;
-  }
-  syncfolder(path);
-}
-
 namespace {
 
-// replacefile, or with keep the new file starting as a byte copy of the old one.
 void rewritefile(const std::string& path, const std::function<void(TextWriter&)>& write,
                  TEncoding encoding, bool keep) {
-  // Through a symbolic link the file itself is replaced, beside it, and the link is kept.
-  const std::string target = linktarget(path);
-  const std::string tmp = changeextension(target, ".tmp");
-  try {
-    struct stat st;
-    const bool old = ::stat(target.c_str(), &st) == 0;
-    if (keep && old) {
-      std::filesystem::copy_file(target, tmp, std::filesystem::copy_options::overwrite_existing);
-    }
-    TextWriter out(tmp, keep, encoding);
-    if (old) out.setmode(st.st_mode & 07777);
-    write(out);
-    commitfile(out, target);
-  } catch (const std::filesystem::filesystem_error& e) {
-    removeifexists(tmp);
-    throw IoError(tmp, e.code().message());
-  } catch (...) {
-    removeifexists(tmp);
-    throw;
-  }
+  TStagedFile file(path, {.staging = TStaging::kFixed, .encoding = encoding, .keepbytes = keep});
+  write(file.out());
+  file.commit();
 }
 
 }  // namespace

@@ -47,13 +47,15 @@ int openworkfile(const std::string& path);
 
 // How a reader splits lines.
 enum class LineRule {
-  // A line ends at LF or CR LF; a CR not followed by LF stays part of the line.
+  // A line ends at LF or CR LF; a CR not followed by LF stays part of the line (the files a run
+  // writes for itself).
   kLfOrCrLf,
-  // As above, but a CR not followed by LF is dropped, and byte 26 where a line would begin ends
-  // the file (the counting program's rule).
+  // As kAnyLineEnd, and byte 26 where a line would begin ends the file (the counting program's
+  // texts).
   kCountingProgram,
-  // A line ends at LF, CR LF or a CR alone: the rule of the word lists and tables the programs
-  // read (base word files, stop lists, class files), which some editors save with CR alone.
+  // A line ends at LF, CR LF or a CR alone: the rule of the texts the profiler reads and of the
+  // word lists and tables of both programs (base word files, stop lists, class files), which some
+  // editors save with CR alone.
   kAnyLineEnd,
 };
 
@@ -62,10 +64,11 @@ enum class LineRule {
 enum class Decoding { kDetect, kInner };
 
 // Reads a file line by line through one large buffer. A line is handed out as a view that stays
-// valid until the next call; no allocation happens per line (a line longer than the buffer makes
-// the buffer grow once). With kDetect the encoding is recognised on opening (sniffencoding); a
-// byte-order mark is not part of the first line, and a UTF-8 or UTF-16 file is handed out in
-// Windows-1252, with what it lacks read as spaces and counted in report().
+// valid until the next call; no allocation happens per line (with next(), a line longer than the
+// buffer makes the buffer grow; nextpart() hands it out in parts instead). With kDetect the
+// encoding is recognised on opening (sniffencoding); a byte-order mark is not part of the first
+// line, and a UTF-8 or UTF-16 file is handed out in Windows-1252, with what it lacks read as
+// spaces and counted in report().
 class LineReader {
  public:
   LineReader(const std::string& path, LineRule rule = LineRule::kLfOrCrLf,
@@ -76,6 +79,13 @@ class LineReader {
 
   // Gives the next line without its line end; false at the end of the file.
   bool next(std::string_view& line);
+  // As next(), but a line longer than the buffer (a megabyte, or the file's size when smaller)
+  // comes in parts, so that a line of any length costs the memory of one buffer: whole says
+  // whether part ends its line. A part that does not end its line ends before a character that
+  // is not a blank (a byte above 32), after a blank where it can, and never inside a character of
+  // a UTF-8 or UTF-16 file; so blanks at the end of such a part are never the line's last bytes,
+  // unless the half of the buffer before the cut holds nothing but blanks.
+  bool nextpart(std::string_view& part, bool& whole);
   // Goes back to the start of the file; the report starts anew.
   void rewind();
   const std::string& path() const { return path_; }
@@ -89,10 +99,13 @@ class LineReader {
   const TDecodeReport& report() const { return report_; }
 
  private:
+  bool take(std::string_view& line, bool* whole);  // next(), or nextpart() when whole is given
+  // Where the part of a line that fills the buffer from start (avail bytes) is cut.
+  std::size_t partlength(const char* start, std::size_t avail) const;
   bool fill();  // Reads more bytes after the unread part; false when nothing more could be read.
   bool readsome(char* into, std::size_t room, std::size_t& got);  // false at the end of the file
   void start();  // reads the head of the file, recognises the encoding, skips the mark
-  // Hands out the line of len bytes at start: decoded, and cleaned by the counting rule.
+  // Hands out the line or part of len bytes at start, decoded.
   bool deliver(char* start, std::size_t len, std::string_view& line);
 
   std::string path_;
@@ -102,11 +115,12 @@ class LineReader {
   std::size_t begin_ = 0;  // first unread byte
   std::size_t end_ = 0;    // one past the last byte read
   bool eof_ = false;
-  std::string scratch_;  // holds a line with lone CRs removed (counting rule only)
+  bool midline_ = false;  // the last part handed out did not end its line
+  bool skiplf_ = false;   // the last line ended at a CR that ended the buffer: an LF may follow
   Decoding decoding_;
   TEncoding encoding_ = TEncoding::kWindows1252;
   TDecodeReport report_;
-  std::int64_t lineno_ = 0;  // lines handed out
+  std::int64_t lineno_ = 0;  // lines handed out (or begun, in parts)
   std::string raw_;          // UTF-16 bytes not transcoded yet
   bool keepraw_ = false;
   std::string_view rawline_;
@@ -132,8 +146,8 @@ class TextWriter {
  public:
   explicit TextWriter(const std::string& path, bool append = false,
                       TEncoding encoding = TEncoding::kWindows1252);
-  // Writes to fd, opened for writing at path (such as by openworkfile), and closes it at the end.
-  // A negative fd throws IoError with errno.
+  // Writes to fd, opened for writing at path (such as by openworkfile), and closes it at the end,
+  // also when the constructor fails. A negative fd throws IoError with errno.
   TextWriter(const std::string& path, int fd, TEncoding encoding = TEncoding::kWindows1252);
   ~TextWriter();  // closes quietly; call close() to see errors
   TextWriter(const TextWriter&) = delete;
@@ -158,6 +172,8 @@ class TextWriter {
   // Flushes the data to the disk itself (fsync).
   void sync();
   void close();
+  // Closes the file without writing what is still buffered, for a file that is given up.
+  void abandon();
   bool isopen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
 
@@ -177,16 +193,12 @@ class TextWriter {
 // or one of ASCII alone) the source's.
 TEncoding appendencoding(const std::string& target, TEncoding source);
 
-// Puts out's file in place of path: flushes it to the disk, closes it and renames it over path in
-// one step, then flushes the folder so that the rename survives a power cut. On failure out's
-// file is removed, path is left as it was and IoError propagates.
-void commitfile(TextWriter& out, const std::string& path);
-
-// Writes path anew in encoding: write(out) fills a ".tmp" file beside it (path with its
-// extension replaced), which is flushed to the disk and renamed over path in one step. When path
-// is a symbolic link, the file it points to is written anew and the link stays; the new file
-// keeps the old one's permission bits. On failure path is left as it was, the ".tmp" file is
-// removed and IoError propagates.
+// Writes path anew in encoding through a staging file of the kFixed rule (see TStagedFile in
+// common/staged_file.h): write(out) fills a ".tmp" file beside it (path with its extension
+// replaced), which is flushed to the disk and renamed over path in one step. When path is a
+// symbolic link, the file it points to is written anew and the link stays; the new file keeps the
+// old one's permission bits. On failure path is left as it was, the ".tmp" file is removed and
+// IoError propagates. For files only the holder of the folder's lock writes.
 void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write,
                  TEncoding encoding = TEncoding::kWindows1252);
 // As replacefile, but write adds to a copy of path's bytes (none when path does not exist), so

@@ -310,18 +310,8 @@ TEST_F(CliTest, InputsThatAreNotRegularFilesAreRefused) {
 // Starts kestrom with args (words split at blanks), output discarded, and kills it with SIGKILL
 // after delay.
 void killafter(const std::string& args, std::chrono::microseconds delay) {
-  std::vector<std::string> words{KESTROM_BIN};
-  std::istringstream split(args);
-  for (std::string word; split >> word;) words.push_back(word);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = testing_support::startprogram(KESTROM_BIN, args);
+  ASSERT_GT(pid, 0);
   std::this_thread::sleep_for(delay);
   ::kill(pid, SIGKILL);
   int status = 0;

@@ -293,14 +293,14 @@ class WordsEncodingTest : public ::testing::Test {
 TEST_F(WordsEncodingTest, EveryEncodingGivesTheListsOfWindows1252) {
   rc.resultsencoding = common::TResultsEncoding::kWindows1252;
   const std::string expected = count(joined(kLetter1252, "\r\n"));
-  ASSERT_NE(expected.find("CAF\xE9"), std::string::npos);
+  ASSERT_NE(expected.find("CAF\xC9"), std::string::npos);
   for (const Variant& v : variants()) EXPECT_EQ(count(v.bytes), expected) << v.name;
 }
 
 TEST_F(WordsEncodingTest, Utf8ResultsAndTheCsvMark) {
   const std::string text = count(joined(kLetterUtf8, "\r\n"));
-  // The word is filled to 40 characters, not bytes.
-  EXPECT_NE(text.find("CAF\xC3\xA9" + std::string(36, ' ') + "            1\r\n"),
+  // The word, upper-cased, is filled to 40 characters, not bytes.
+  EXPECT_NE(text.find("CAF\xC3\x89" + std::string(36, ' ') + "            1\r\n"),
             std::string::npos);
   EXPECT_EQ(readfile("r_result.txt").substr(0, 3), "Inp");
   count(joined(kLetterUtf8, "\r\n"), true);

@@ -127,6 +127,23 @@ TEST(ShownNameTest, Utf8NamesAreShownInWindows1252) {
   EXPECT_EQ(common::shownname("plain.txt"), "plain.txt");
 }
 
+// A control character would act on the terminal that shows a name (an escape sequence can set
+// its title or clear it): each is shown as \xHH, also the bytes that Windows-1252 leaves
+// undefined, which a terminal would take for C1 controls.
+TEST(ShownNameTest, ControlCharactersAreShownEscaped) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"t\x1B]0;owned\x07.txt", "t\\x1B]0;owned\\x07.txt"},
+      {"two\nlines\r.txt", "two\\x0Alines\\x0D.txt"},
+      {"tab\there\x7F", "tab\\x09here\\x7F"},
+      {"caf\xC3\xA9\x1B.txt", "caf\xE9\\x1B.txt"},  // UTF-8
+      {"caf\xE9\x1B.txt", "caf\xE9\\x1B.txt"},      // bytes as they are
+      {"c1\xC2\x81\xC2\x9D.txt", "c1\\x81\\x9D.txt"},
+      {"raw\x81\x8D\x8F\x90\x9D\x80.txt", "raw\\x81\\x8D\\x8F\\x90\\x9D\x80.txt"},
+      {"back\\slash.txt", "back\\slash.txt"},
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(common::shownname(name), shown) << name;
+}
+
 TEST(OutsideMessageTest, SaysHowManyAndWhereTheFirstWas) {
   common::TDecodeReport report;
   report.add(0x3B1, false, 3);

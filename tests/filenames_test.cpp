@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,38 @@ TEST(FileNames, CurrentDirAndRemove) {
   common::removeifexists("gone.txt");
   EXPECT_FALSE(testing_support::exists("gone.txt"));
   common::removeifexists("gone.txt");  // no error when already gone
+}
+
+// Two names of one place to write: one file under any name, or one name in one folder for a
+// file not yet there.
+TEST(FileNames, SameDestination) {
+  ScratchDir dir;
+  std::filesystem::create_directory("sub");
+  writefile("a.txt", "x");
+  writefile("b.txt", "x");
+  std::filesystem::create_symlink("a.txt", "link.txt");
+  std::filesystem::create_hard_link("a.txt", "hard.txt");
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"a.txt", "a.txt", true},
+      {"a.txt", "./a.txt", true},
+      {"a.txt", "link.txt", true},
+      {"a.txt", "hard.txt", true},
+      {"a.txt", "b.txt", false},
+      {"new.txt", "./new.txt", true},
+      {"new.txt", "sub/../new.txt", true},
+      {"new.txt", "sub/new.txt", false},
+      {"new.txt", "a.txt", false},
+      {"new.txt", "other.txt", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(common::samedestination(c.a, c.b), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(common::samedestination(c.b, c.a), c.same) << c.b << " " << c.a;
+  }
 }
 
 }  // namespace

@@ -215,6 +215,77 @@ TEST_F(CliRunTest, BatchRunIntoAFolder) {
   EXPECT_FALSE(exists("sub/b_kestrom.txt"));
 }
 
+// In a batch the reports of two texts of one name (x/a.txt, y/a.txt) would take one name: the
+// second text is left out, as it is when the two would share a results file, and the first
+// text's report stays.
+TEST_F(CliRunTest, BatchReportsOfTwoTextsOnOneNameAreRefused) {
+  std::filesystem::create_directories("x");
+  std::filesystem::create_directories("y");
+  writefile("x/a.txt", "A cat.\r\n");
+  writefile("y/a.txt", "A cow.\r\n");
+  std::filesystem::create_directories("o");
+  const std::pair<const char*, const char*> cases[] = {
+      {"--json", "o/r_a.json"}, {"--csv", "o/r_a.csv"}, {"--html", "o/r_a.html"}};
+  for (const auto& [option, report] : cases) {
+    SCOPED_TRACE(option);
+    std::filesystem::remove("x/a_kestrom.txt");
+    const std::string named = std::string(report).substr(0, 3) +
+                              std::string(report).substr(std::string(report).find('.'));
+    const Outcome o =
+        kestrom(std::string("--yes --batch ") + option + " " + named + " x/a.txt y/a.txt");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+              "kestrom: y/a.txt: its report " + std::string(report) + " is an earlier text's\n");
+    EXPECT_NE(readfile(report).find("CAT"), std::string::npos);
+    EXPECT_EQ(readfile(report).find("COW"), std::string::npos);
+    EXPECT_EQ(wrotelines(o.out),
+              (std::vector<std::string>{"Wrote x/a_kestrom.txt", "Wrote " + std::string(report)}));
+    EXPECT_FALSE(exists("y/a_kestrom.txt"));
+  }
+}
+
+// Whether text is UTF-8 throughout.
+bool validutf8(const std::string& text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char b = p[i];
+    const int length = b < 0x80                 ? 1
+                       : b >= 0xC2 && b <= 0xDF ? 2
+                       : b >= 0xE0 && b <= 0xEF ? 3
+                       : b >= 0xF0 && b <= 0xF4 ? 4
+                                                : 0;
+    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return false;
+    for (int k = 1; k < length; ++k)
+      if ((p[i + static_cast<std::size_t>(k)] & 0xC0) != 0x80) return false;
+    i += static_cast<std::size_t>(length);
+  }
+  return true;
+}
+
+// The HTML report is UTF-8 without a control character but tab and line feed: a long name is cut
+// in the chart between two characters, and the NUL and ESC of a text show as the symbols that
+// stand for them.
+TEST_F(CliRunTest, HtmlReportHoldsNoBrokenCharacterNorControlCharacter) {
+  std::string accents;
+  for (int i = 0; i < 30; ++i) accents += "\xC3\xA9";
+  const std::string name = "a" + accents + ".txt";
+  writefile(name, std::string("The ") + '\0' + "cat\x1B[2J sat.\r\n");
+  ASSERT_EQ(kestrom("-q --yes -o out --html r.html a\xC3\xA9*.txt").status, 0);
+  const std::string page = readfile("r.html");
+  EXPECT_TRUE(validutf8(page));
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    const auto b = static_cast<unsigned char>(page[i]);
+    EXPECT_FALSE((b < 0x20 && b != '\t' && b != '\n') || b == 0x7F) << "at " << i;
+    if (b == 0xC2 && i + 1 < page.size()) {
+      EXPECT_FALSE(static_cast<unsigned char>(page[i + 1]) < 0xA0) << "C1 control at " << i;
+    }
+  }
+  // Four characters and 17 of the 30 accented letters, then the ellipsis.
+  EXPECT_NE(page.find(">F1 a" + accents.substr(0, 34) + "\xE2\x80\xA6</text>"), std::string::npos);
+  EXPECT_NE(page.find("</span> \xE2\x90\x80<span"), std::string::npos);   // U+2400 for NUL
+  EXPECT_NE(page.find("</span>\xE2\x90\x9B[2<span"), std::string::npos);  // U+241B for ESC
+}
+
 // Each option's help says what it does, then the window's caption it stands for.
 TEST_F(CliRunTest, HelpSaysWhatAnOptionDoesBeforeItsCaption) {
   const Outcome help = kestrom("--help");

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,11 +107,10 @@ const LineCase kLines[] = {
     {"AccentedSeparators", "\xC0\xD7\xC1 \xD0\xDE\xDF\xF7", {"\xC0", "\xC1"}},
     {"Empty", "", {}},
     {"SeparatorsOnly", " ,.;'", {}},
-    {"CutAt30ThenHyphenAndDigitSkipped", std::string(30, 'A') + "-1B", {std::string(30, 'A'), "B"}},
-    {"CutAt30ThenLetterStartsNextWord", std::string(30, 'A') + "BC", {std::string(30, 'A'), "BC"}},
-    {"CutAt30InsideHyphenatedWord",
-     std::string(29, 'A') + "-BC",
-     {std::string(29, 'A') + "-", "BC"}},
+    // A longer run is one word, kept at its first 30 characters.
+    {"CutAt30RestOfTheRunPassedOver", std::string(30, 'A') + "-1B x", {std::string(30, 'A'), "X"}},
+    {"CutAt30LettersPassedOver", std::string(30, 'A') + "BC", {std::string(30, 'A')}},
+    {"CutAt30InsideHyphenatedWord", std::string(29, 'A') + "-BC", {std::string(29, 'A') + "-"}},
 };
 
 class NextWordTest : public ScannerTest, public ::testing::WithParamInterface<LineCase> {};
@@ -122,20 +120,18 @@ TEST_P(NextWordTest, DefaultTable) { EXPECT_EQ(words(GetParam().raw), GetParam()
 INSTANTIATE_TEST_SUITE_P(Lines, NextWordTest, ::testing::ValuesIn(kLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ScannerTest, LongRunOfLettersIsCutInto30CharacterWords) {
+TEST_F(ScannerTest, LongRunOfLettersIsOneWordOfItsFirst30Characters) {
   std::string line;
   for (int i = 0; i < 65; ++i) line += static_cast<char>('A' + i % 26);
+  line += " XY";
   int pos = 1;
   kestrom::TShortText word;
   ASSERT_TRUE(kestrom::nextword(h.rc.settings.charclasses, line, pos, word));
   EXPECT_EQ(word.str(), line.substr(0, 30));
-  EXPECT_EQ(pos, 31);
-  ASSERT_TRUE(kestrom::nextword(h.rc.settings.charclasses, line, pos, word));
-  EXPECT_EQ(word.str(), line.substr(30, 30));
-  EXPECT_EQ(pos, 61);
-  ASSERT_TRUE(kestrom::nextword(h.rc.settings.charclasses, line, pos, word));
-  EXPECT_EQ(word.str(), line.substr(60, 5));
   EXPECT_EQ(pos, 66);
+  ASSERT_TRUE(kestrom::nextword(h.rc.settings.charclasses, line, pos, word));
+  EXPECT_EQ(word.str(), "XY");
+  EXPECT_EQ(pos, 69);
   EXPECT_FALSE(kestrom::nextword(h.rc.settings.charclasses, line, pos, word));
   EXPECT_TRUE(word.empty());
 }
@@ -177,6 +173,22 @@ TEST_F(ScannerTest, ScansFileIntoTypeTreeAndLogs) {
             "\r\n"
             "  Number of lines: 6\r\n"
             "  Number of words: 8\r\n\r\n");
+}
+
+// A CR alone ends a line, as LF and CR LF do: the lines are counted, a comment after one is
+// passed over, and an empty line between starts a sentence.
+TEST_F(ScannerTest, CrAloneEndsALine) {
+  openresults();
+  scan("text.txt", "one Two\rthree\r# four\r\rSix seven\r\nSix\r");
+  EXPECT_EQ(typecounts(), (std::map<std::string, int>{
+                              {"ONE", 1}, {"SEVEN", 1}, {"SIX", 2}, {"THREE", 1}, {"TWO", 1}}));
+  EXPECT_EQ(h.screen.memo, (Lines{" Processing file: text.txt", " ", "  Number of lines: 6",
+                                  "  Number of words: 6", " "}));
+  // Two stands inside a sentence; Six only at the starts of lines after an empty line and after
+  // the first line of its own (no full stop ends it, so the second Six is inside one).
+  EXPECT_EQ(h.rc.evidence.at(types().at("TWO").nodenum), kestrom::kSeenCapitalMid);
+  EXPECT_EQ(h.rc.evidence.at(types().at("SIX").nodenum),
+            kestrom::kSeenCapitalInitial | kestrom::kSeenCapitalMid);
 }
 
 TEST_F(ScannerTest, TokensAddUpOverFilesButEachFileCountsItsOwnWords) {
@@ -262,9 +274,10 @@ INSTANTIATE_TEST_SUITE_P(FirstBytes, WordPerfectTest, ::testing::ValuesIn(kWordP
 TEST_F(ScannerTest, BinaryFileIsScannedLikeText) {
   std::string block;
   for (int c = 0; c < 256; ++c) block += static_cast<char>(c);
-  // Lines: bytes 0-9; twice 11-255 and 0-9; 11-255; then a line with a NUL inside.
+  // Lines (an LF or a CR alone ends one): bytes 0-9 and 11-12 of the first block; twice 14-255
+  // of a block with 0-9 of the next, and 11-12; 14-255 of the last; a line with a NUL inside.
   scan("data.bin", block + block + block + "\nAB" + std::string(1, '\0') + "CD\x1a\x7f");
-  // Each run over the codes 11-255 gives A-Z twice (a-z are upper-cased) and the three runs of
+  // Each run over the codes 14-255 gives A-Z twice (a-z are upper-cased) and the three runs of
   // accented capitals twice; codes 0-32 at the line ends are trimmed.
   const std::map<std::string, int> expected = {
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 6},
@@ -274,17 +287,16 @@ TEST_F(ScannerTest, BinaryFileIsScannedLikeText) {
       {"AB", 1},
       {"CD", 1}};
   EXPECT_EQ(typecounts(), expected);
-  EXPECT_EQ(h.screen.memo[2], "  Number of lines: 5");
+  EXPECT_EQ(h.screen.memo[2], "  Number of lines: 8");
   EXPECT_EQ(h.screen.memo[3], "  Number of words: 26");
 }
 
 TEST_F(ScannerTest, TenMegabyteLine) {
   const std::size_t length = 10u << 20;
-  scan("big.txt", std::string(length, 'A') + "\n");
-  const std::map<std::string, int> expected = {
-      {std::string(10, 'A'), 1}, {std::string(30, 'A'), static_cast<int>(length / 30)}};
+  scan("big.txt", std::string(length, 'A') + " b\n");
+  const std::map<std::string, int> expected = {{std::string(30, 'A'), 1}, {"B", 1}};
   EXPECT_EQ(typecounts(), expected);
-  EXPECT_EQ(h.rc.counts.totaltokens, static_cast<int>(length / 30) + 1);
+  EXPECT_EQ(h.rc.counts.totaltokens, 2);
 }
 
 TEST_F(ScannerTest, SlotOfTheCurrentFile) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -15,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/textfile.h"
 #include "kestrom/core/family_tree.h"
+#include "kestrom/core/tree_file.h"
 #include "kestrom/core/word_tree.h"
 #include "test_support.h"
 
@@ -456,6 +460,29 @@ TEST_F(SortingTest, DeepLeftRecursionOverAStoreInTheOverflowFileNeedsNoDeepStack
   EXPECT_GT(accesses().diskreads, 0);
   EXPECT_GT(accesses().diskwrites, 0);
   EXPECT_EQ(words(), storewords(1, kNodes));
+}
+
+// A write of the sort's scratch file that fails (a full disk; here the file size limit) names
+// that file, not only its folder.
+TEST(ScratchFileTest, FailedWriteNamesTheScratchFile) {
+  testing_support::ScratchDir dir;
+  struct rlimit before;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 1 << 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  try {
+    kestrom::TScratchFile scratch("./");
+    const std::vector<char> bytes(1 << 17, 'x');
+    scratch.write(0, bytes.data(), bytes.size());
+  } catch (const common::IoError& e) {
+    message = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_EQ(message, "the sort's scratch file in ./: File too large");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // contents, and a run context over a headless screen.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,6 +52,10 @@ std::vector<std::string> wrotelines(const std::string& out);
 // BASEWRD1.txt to BASEWRD3.txt in the current directory, a word of its own in each (THE, THEE,
 // THEEE): a word in two lists would be an ERROR line on stderr.
 void writeownwordlists();
+
+// Starts binary with args (split at blanks) in the background, its output discarded; the process
+// number, or -1 when it could not start.
+pid_t startprogram(const std::string& binary, const std::string& args);
 
 // runprogram under an address-space limit of kib KiB (ulimit -v).
 Outcome runlimited(const std::string& binary, int kib, const std::string& args);

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
 #include <deque>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,7 @@ using kestrom::TOption;
 using testing_support::readfile;
 using testing_support::writefile;
 
-// A 35-letter run: scanning stores its first 30 letters and the last 5 as two types.
+// A 35-letter run: one word, stored as its first 30 letters, marked after the whole run.
 const std::string kStory =
     "  The cat sat.  \n"
     "# The cat,  kept as is \n"
@@ -40,7 +39,7 @@ const std::string kStoryMarked3 = kLegend3 +
                                   "The cat<2> sat<!>.\r\n"
                                   "# The cat,  kept as is \r\n"
                                   "\r\n"
-                                  "Abcdefghijklmnopqrstuvwxyzabcd<!>efghi<!> cat<2>\r\n";
+                                  "Abcdefghijklmnopqrstuvwxyzabcdefghi<!> cat<2>\r\n";
 
 class MarkingRun {
  public:
@@ -101,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "The cat<!> sat<!>.\r\n"
                                  "# The cat,  kept as is \r\n"
                                  "\r\n"
-                                 "Abcdefghijklmnopqrstuvwxyzabcd<!>efghi<!> cat<!>\r\n"}),
+                                 "Abcdefghijklmnopqrstuvwxyzabcdefghi<!> cat<!>\r\n"}),
     [](const auto& info) { return std::to_string(info.param.lists) + "Lists"; });
 
 struct OverwriteCase {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,8 +44,9 @@ const LineCase kLineCases[] = {
     {"LfEnds", "a\nb\n", {"a", "b"}, {"a", "b"}},
     {"CrLfEnds", "a\r\nb\r\n", {"a", "b"}, {"a", "b"}},
     {"EmptyLinesKept", "\n\r\n\nx", {"", "", "", "x"}, {"", "", "", "x"}},
-    {"LoneCr", "a\rb\r\nc\r", {"a\rb", "c\r"}, {"ab", "c"}},
-    {"CrCrLf", "a\r\r\n", {"a\r"}, {"a"}},
+    {"LoneCr", "a\rb\r\nc\r", {"a\rb", "c\r"}, {"a", "b", "c"}},
+    {"CrCrLf", "a\r\r\n", {"a\r"}, {"a", ""}},
+    {"CtrlZAfterLoneCr", "a\r\x1a\nb", {"a\r\x1a", "b"}, {"a"}},
     {"NulInsideLine", std::string("a\0b\n", 4), {std::string("a\0b", 3)}, {std::string("a\0b", 3)}},
     {"CtrlZAtLineStart",
      "a\n\x1a"
@@ -101,10 +101,8 @@ TEST(LineReader, LinesLongerThanTheBufferAndAcrossItsEdge) {
 TEST(LineReader, AnyLineEndSplitsAtCrAlone) {
   ScratchDir dir;
   const std::pair<std::string, std::vector<std::string>> cases[] = {
-      {"THE 5\rCAT 3\r", {"THE 5", "CAT 3"}},
-      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-      {"a\r\r\nb", {"a", "", "b"}},
-      {"\r", {""}},
+      {"THE 5\rCAT 3\r", {"THE 5", "CAT 3"}}, {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"a\r\r\nb", {"a", "", "b"}},           {"\r", {""}},
       {"a\n\rb\r\n", {"a", "", "b"}},
   };
   for (const auto& [bytes, lines] : cases) {
@@ -123,6 +121,63 @@ TEST(LineReader, AnyLineEndSplitsAtCrAlone) {
   }
   writefile("in.txt", bytes);
   EXPECT_EQ(common::readlines("in.txt"), expected);
+}
+
+// With nextpart a line longer than the buffer (a megabyte here) comes in parts: they make up the
+// line, only the last ends it, none is longer than the buffer, and none ends inside a character;
+// where blanks stand near the buffer's end, a part ends after one and the next starts with a
+// non-blank. The line after it comes whole.
+TEST(LineReader, LongLinesComeInParts) {
+  ScratchDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;  // of the long line, as the file holds it
+    std::string line;   // as it is handed out
+    LineRule rule;
+    bool cutatblanks;
+  };
+  std::string words, letters(3 << 20, 'x'), euros = "a", euros1252 = "a", tail;
+  while (words.size() < (3u << 20)) words += "alpha beta ";
+  for (int i = 0; i < 1000000; ++i) euros += "\xE2\x82\xAC", euros1252 += "\x80";
+  tail = "word " + std::string(2u << 20, ' ');
+  const std::string ctrlz = "A" + std::string(3u << 20, '\x1a');
+  const Case cases[] = {
+      {"Words", words, words, LineRule::kAnyLineEnd, true},
+      {"LettersOnly", letters, letters, LineRule::kAnyLineEnd, false},
+      {"Utf8ThreeByteCharacters", euros, euros1252, LineRule::kAnyLineEnd, false},
+      {"Utf16", testing_support::utf16("\xE2\x82\xAC" + words, false), "\x80" + words,
+       LineRule::kAnyLineEnd, false},
+      {"BlanksToTheEnd", tail, tail, LineRule::kAnyLineEnd, false},
+      {"CtrlZInsideALongLine", ctrlz, ctrlz, LineRule::kCountingProgram, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool utf16 = std::string_view(c.name) == "Utf16";
+    writefile("in.txt", c.bytes + (utf16 ? std::string("\n\0n\0e\0x\0t\0", 10) : "\nnext"));
+    LineReader reader("in.txt", c.rule);
+    std::string_view part;
+    bool whole = false;
+    std::string line;
+    std::vector<std::string> parts;
+    while (!whole && reader.nextpart(part, whole)) {
+      EXPECT_LE(part.size(), 2u << 20);
+      parts.emplace_back(part);
+      line += part;
+    }
+    EXPECT_TRUE(whole);
+    EXPECT_GE(parts.size(), 3u);
+    EXPECT_TRUE(line == c.line) << line.size() << " bytes, not " << c.line.size();
+    EXPECT_EQ(reader.report().outside, 0);
+    if (c.cutatblanks)
+      for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
+        EXPECT_EQ(parts[k].back(), ' ');
+        EXPECT_NE(parts[k + 1].front(), ' ');
+      }
+    ASSERT_TRUE(reader.nextpart(part, whole));
+    EXPECT_EQ(part, "next");
+    EXPECT_TRUE(whole);
+    EXPECT_FALSE(reader.nextpart(part, whole));
+  }
 }
 
 TEST(LineReader, RewindStartsAgain) {

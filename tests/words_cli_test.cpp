@@ -150,9 +150,9 @@ TEST_F(WordsCliTest, EncodingOption) {
   writefile("u.txt", "caf\xC3\xA9 caf\xC3\xA9\r\n");
   EXPECT_EQ(words("--encoding latin1 -o out.txt u.txt").status, 2);
   ASSERT_EQ(words("-q --alpha -o out.txt u.txt").status, 0);
-  EXPECT_NE(readfile("out_result.txt").find("CAF\xC3\xA9 "), std::string::npos);
+  EXPECT_NE(readfile("out_result.txt").find("CAF\xC3\x89 "), std::string::npos);
   ASSERT_EQ(words("-q --yes --alpha --encoding windows-1252 -o out.txt u.txt").status, 0);
-  EXPECT_NE(readfile("out_result.txt").find("CAF\xE9 "), std::string::npos);
+  EXPECT_NE(readfile("out_result.txt").find("CAF\xC9 "), std::string::npos);
 }
 
 // The memo lines of a run without the ones that tell the time or the memory, and without the

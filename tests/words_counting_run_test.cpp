@@ -51,11 +51,12 @@ TEST(ScanLine, CutsWordsByTheCounterTable) {
       {"4th", {"TH"}},
       {"\xE9"
        "cole \xC9"
-       "COLE",
-       {"\xE9"
+       "COLE na\xEFve",
+       {"\xC9"
         "COLE",
         "\xC9"
-        "COLE"}},
+        "COLE",
+        "NA\xCFVE"}},
       {"The, THE and the", {"THE", "THE", "AND", "THE"}},
       {"-ab 1999 a-1b", {"AB", "A-1B"}},
       {std::string(45, 'q'), {std::string(40, 'Q')}},
@@ -141,6 +142,41 @@ TEST_F(CountingRunTest, HeaderOfOneAndOfSeveralInputFiles) {
   }
 }
 
+// In the CSV layout a file name is one cell whatever it holds: quoted when it has a comma or a
+// quote, and started with ' when a spreadsheet would take it for a formula; a line break is shown
+// escaped, as in every name the programs show.
+TEST_F(CountingRunTest, CsvCellsOfNamesAreQuotedAndNeverFormulas) {
+  screen.setoption(TOption::kAlphabetically, true);
+  screen.setoption(TOption::kCsvFormat, true);
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain.txt", "plain.txt"},
+      {"a,b.txt", "\"a,b.txt\""},
+      {"say \"hi\".txt", "\"say \"\"hi\"\".txt\""},
+      {"=1+2.txt", "'=1+2.txt"},
+      {"+1.txt", "'+1.txt"},
+      {"-1.txt", "'-1.txt"},
+      {"@sum.txt", "'@sum.txt"},
+      {"=a,b.txt", "\"'=a,b.txt\""},
+      {"two\nlines.txt", "two\\x0Alines.txt"},
+  };
+  for (const auto& [name, cell] : cases) {
+    SCOPED_TRACE(name);
+    writefile(name, "a cat\r\n");
+    rc.inputfiles = {name};
+    rc.resultsname = name + "_result.csv";
+    ASSERT_TRUE(words::countwords(rc));
+    const std::string header = "Input file was:," + cell + "\r\nOutfile file was:,";
+    EXPECT_EQ(results().substr(0, header.size()), header);
+  }
+  // With several inputs each takes a line of its own.
+  rc.inputfiles = {"a,b.txt", "=1+2.txt"};
+  rc.resultsname = "r_result.csv";
+  ASSERT_TRUE(words::countwords(rc));
+  const std::string header =
+      "Input files were:\r\n,\"a,b.txt\"\r\n,'=1+2.txt\r\nOutfile file was:,r_result.csv\r\n";
+  EXPECT_EQ(results().substr(0, header.size()), header);
+}
+
 TEST_F(CountingRunTest, EmptyInputGivesListsOfTitleAndHeadingOnly) {
   screen.setoption(TOption::kAlphabetically, true);
   ASSERT_TRUE(runover({"12 34\r\n"}));
@@ -181,11 +217,12 @@ TEST_F(CountingRunTest, TextLayoutFillsWordsToFortyColumnsWithAtLeastOneBlank) {
     EXPECT_NE(text.find("\n" + line), std::string::npos) << line;
 }
 
-TEST_F(CountingRunTest, LinesEndAtLfOrCrLfLoneCrIsDroppedCtrlZEndsTheFile) {
+// A CR alone ends a line too, as in the profiler, so no word runs on over it.
+TEST_F(CountingRunTest, LinesEndAtLfCrLfOrCrAloneCtrlZEndsTheFile) {
   ASSERT_TRUE(
-      runover({"one\r\ntwo\rthree\nx\x1Ay\n\x1A"
+      runover({"one\r\ntwo\rthree\nx\x1Ay\r\x1A"
                "five\nsix\n"}));
-  EXPECT_EQ(alphalist(), (Lines{{"ONE", 1}, {"TWOTHREE", 1}, {"X", 1}, {"Y", 1}}));
+  EXPECT_EQ(alphalist(), (Lines{{"ONE", 1}, {"THREE", 1}, {"TWO", 1}, {"X", 1}, {"Y", 1}}));
 }
 
 TEST_F(CountingRunTest, ClassFileOfTheStartUpDirectoryIsUsed) {

@@ -114,8 +114,8 @@ TEST_F(JsonReportTest, AgreesWithTheResultsFile) {
   EXPECT_NEAR(wordlist.back()["cumulative"].get<double>(), 100, 1e-3);
   EXPECT_NEAR(percents, 100, 1e-2);
 
-  // CAFé: only a to z are upper-cased; the word comes out in UTF-8.
-  EXPECT_EQ(wordlist[1]["word"], "CAF\xC3\xA9");
+  // CAFÉ: every letter is upper-cased; the word comes out in UTF-8.
+  EXPECT_EQ(wordlist[1]["word"], "CAF\xC3\x89");
   EXPECT_EQ(wordlist[1]["count"], 3);
 }
 

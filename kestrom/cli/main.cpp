@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -284,21 +285,22 @@ int main(int argc, char** argv) {
   kestrom::TExportNames exports;
   app.add_option("--html", exports.html,
                  "also write an HTML report: summary with cumulative coverage, a coverage chart, "
-                 "the word lists and the texts coloured by list (Options > HTML report)")
+                 "the word lists and the texts coloured by list (Options > HTML report); - for "
+                 "standard output")
       ->type_name("FILE");
   app.add_option("--json", exports.json,
                  "also write the results as JSON: options, files, lists, summary, coverage, "
-                 "ranges and every row")
+                 "ranges and every row; - for standard output")
       ->type_name("FILE");
   app.add_option("--csv", exports.csv,
                  "also write a CSV table, one row per type: word, list, family, range, count, "
-                 "F1 ... Fn")
+                 "F1 ... Fn; - for standard output")
       ->type_name("FILE");
   app.add_option("--overview", exports.overview,
                  "also write a CSV table with one row per text: its tokens and types, tokens and "
                  "share per list, supplementary list, names found and words in none, its "
                  "cumulative coverage and the lists that reach 95 % and 98 %; with --batch one "
-                 "table for all the texts")
+                 "table for all the texts; - for standard output")
       ->type_name("FILE");
 
   std::vector<std::string> supplements;
@@ -407,6 +409,11 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
 
+  // A report on standard output ("-") is all that standard output carries.
+  const bool reporttostdout =
+      exports.html == "-" || exports.json == "-" || exports.csv == "-" || exports.overview == "-";
+  if (reporttostdout) quiet = true;
+
   common::setupterminaltext();
   CliScreen screen;
   if (!quiet) screen.echo = &std::cout;
@@ -471,12 +478,25 @@ int main(int argc, char** argv) {
   screen.inputs = files;
 
   // A report that cannot be written stops the command before a text is read.
-  if (const std::string problems = kestrom::checkexports(exports, files); !problems.empty()) {
+  std::string problems = kestrom::checkexports(exports, files);
+  if (batch && (exports.html == "-" || exports.json == "-" || exports.csv == "-"))
+    problems += std::string(problems.empty() ? "" : "\n") +
+                "a batch writes a report per text, which standard output (-) cannot hold; "
+                "--overview - can";
+  if (!problems.empty()) {
     std::istringstream lines(problems);
     for (std::string line; std::getline(lines, line);) std::cerr << "kestrom: " << line << '\n';
     return 1;
   }
+  for (const auto& [kind, name, perrun] : {std::tuple{"HTML report", &exports.html, true},
+                                           std::tuple{"JSON report", &exports.json, true},
+                                           std::tuple{"CSV report", &exports.csv, true},
+                                           std::tuple{"overview", &exports.overview, false}})
+    if (!name->empty()) rc.settings.reports.push_back({kind, *name, perrun});
   if (exports.any()) {
+    rc.settings.batchreports = [exports](const std::string& text) {
+      return kestrom::batchexportnames(exports, text);
+    };
     rc.settings.profilewriters.push_back(
         [write = kestrom::exportwriter(exports), exports](kestrom::TRunContext& run,
                                                           const kestrom::TProfile& profile) {

@@ -1,11 +1,14 @@
 // Base list update.
 #include "kestrom/core/base_update.h"
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "common/codepage.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
+#include "common/staged_file.h"
 #include "kestrom/core/base_file.h"
 #include "kestrom/core/base_lists.h"
 #include "kestrom/core/family_tree.h"
@@ -30,36 +33,59 @@ void cannotupdate(TRunContext& rc, const std::string& path, const common::IoErro
       "ERROR", 0);
 }
 
-// The list is written back in the encoding it was read in, with its byte-order mark if it had one.
-void rewritefile(TRunContext& rc, const common::TTextLines& text, const std::string& path) {
-  try {
-    common::replacefile(
-        path, [&](common::TextWriter& out) { updatebasefile(rc, text.lines, out); }, text.encoding);
-    rc.files.written.push_back(path);
-  } catch (const common::IoError& e) {
-    cannotupdate(rc, path, e);
+}  // namespace
+
+TListUpdate::~TListUpdate() = default;
+
+void TListUpdate::stage() {
+  writtenat_ = rc_.files.written.size();
+  for (int n = 1; n <= rc_.settings.basefilecount; ++n) {
+    if (!listswitchedon(rc_, n)) continue;
+    writeprogress(rc_,
+                  " Updating: " + common::shownname(rc_.settings.progdir) + "basewrd" +
+                      std::to_string(n) + ".txt",
+                  "", 0);
+    const std::string path = basefilepath(rc_, n);
+    try {
+      const common::TTextLines text = common::readtext(path);
+      // The list is written back in the encoding it was read in, with its byte-order mark if it
+      // had one.
+      auto file = std::make_unique<common::TStagedFile>(
+          path,
+          common::TStagingOptions{.staging = common::TStaging::kFixed, .encoding = text.encoding});
+      updatebasefile(rc_, text.lines, file->out());
+      file->out().flush();
+      staged_.push_back({path, std::move(file)});
+    } catch (const common::IoError& e) {
+      cannotupdate(rc_, path, e);
+      complete_ = false;
+    }
   }
 }
 
-}  // namespace
+void TListUpdate::commit() {
+  std::vector<std::string> names;
+  for (TStaged& list : staged_) {
+    try {
+      list.file->commit();
+      names.push_back(list.path);
+    } catch (const common::IoError& e) {
+      cannotupdate(rc_, list.path, e);
+    }
+  }
+  staged_.clear();
+  // Named where the lists were written, before the files the run wrote after them.
+  auto& written = rc_.files.written;
+  const std::size_t at = std::min(writtenat_, written.size());
+  written.insert(written.begin() + static_cast<std::ptrdiff_t>(at), names.begin(), names.end());
+}
+
+void TListUpdate::discard() { staged_.clear(); }
 
 void updatebaselists(TRunContext& rc) {
-  for (int n = 1; n <= rc.settings.basefilecount; ++n) {
-    if (!listswitchedon(rc, n)) continue;
-    writeprogress(rc,
-                  " Updating: " + common::shownname(rc.settings.progdir) + "basewrd" +
-                      std::to_string(n) + ".txt",
-                  "", 0);
-    const std::string path = basefilepath(rc, n);
-    common::TTextLines text;
-    try {
-      text = common::readtext(path);
-    } catch (const common::IoError& e) {
-      cannotupdate(rc, path, e);
-      continue;
-    }
-    rewritefile(rc, text, path);
-  }
+  TListUpdate update(rc);
+  update.stage();
+  update.commit();
 }
 
 void updatebasefile(TRunContext& rc, const std::vector<std::string>& lines,

@@ -26,10 +26,27 @@ constexpr std::size_t kTextCut = 200 * 1024;
 // Rows a section shows; the JSON and CSV files hold them all.
 constexpr std::size_t kHtmlRows = 1000;
 
+// UTF-8 text escaped for HTML. A control character, which a page must not hold, shows as the
+// symbol Unicode has for it (U+2400 to U+241F, U+2421 for DEL); a C1 control (U+0080 to U+009F)
+// as U+FFFD. Tab stays.
 std::string htmlescape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && c != '\t') || b == 0x7F) {
+      const unsigned symbol = b == 0x7F ? 0x2421 : 0x2400 + b;
+      out += static_cast<char>(0xE0 | (symbol >> 12));
+      out += static_cast<char>(0x80 | ((symbol >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (symbol & 0x3F));
+      continue;
+    }
+    if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
     switch (c) {
       case '&':
         out += "&amp;";
@@ -121,6 +138,19 @@ TOverviewRow runrow(const TProfile& profile) {
   row.lists = runcoverage(profile);
   row.known = knowncoverage(profile);
   return row;
+}
+
+// A chart label of at most 22 characters: a longer one keeps 21 and an ellipsis, cut between two
+// characters of its UTF-8.
+std::string shortlabel(const std::string& label) {
+  std::size_t characters = 0;
+  std::size_t cut = 0;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if ((static_cast<unsigned char>(label[i]) & 0xC0) == 0x80) continue;
+    if (++characters == 22) cut = i;
+    if (characters > 22) return label.substr(0, cut) + "\xE2\x80\xA6";
+  }
+  return label;
 }
 
 bool morefrequent(const TRow& a, const TRow& b) {
@@ -379,7 +409,7 @@ std::string THtmlReport::chart(const TProfile& profile, const TRunInfo& info) co
     if (hasknown) segments.push_back({known, "url(#known)", knowncolour(), "known, not listed"});
     segments.push_back({bar.nonetokens, listcolour(0), listcolour(0), listlabel(0)});
 
-    std::string shown = label.size() > 22 ? label.substr(0, 21) + "\xE2\x80\xA6" : label;
+    const std::string shown = shortlabel(label);
     svg += "<text x=\"0\" y=\"" + std::to_string(y + kHeight / 2 + 4) + "\"" +
            (last ? " font-weight=\"bold\"" : "") + ">" + htmlescape(shown) + "</text>\n";
     svg += "<rect x=\"" + std::to_string(kLabel) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
@@ -574,22 +604,28 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
     bool cut = false;
   };
   std::vector<TLines> texts;
+  // The words as the scan cuts them: visit(start, end, word) for each, word its stored form and
+  // [start, end) its whole run in line.
+  using TCutter = common::TPartCutter<TShortText::kMax, common::TMappedTableLens>;
   const common::TMappedTableLens upper(rc_.settings.charclasses, common::kUpper1252.map);
   auto words = [&upper](std::string_view line, auto visit) {
-    std::size_t pos = 0;
+    TCutter cutter(upper);
+    cutter.give(line, true);
     char word[TShortText::kMax];
-    while (const std::size_t len = common::cutword<TShortText::kMax, common::TLongRun::kSplit>(
-               upper, line.data(), line.size(), pos, word))
-      visit(pos - len, len, std::string_view(word, len));
+    TCutter::TWord found;
+    while (cutter.next(word, found))
+      visit(found.start, found.end, std::string_view(word, found.len));
   };
   for (const std::string& path : info.texts) {
     TLines text;
     try {
-      common::LineReader reader(path);
+      common::LineReader reader(path, common::LineRule::kAnyLineEnd);
       std::string_view line;
+      bool whole = true;
       std::size_t bytes = 0;
-      while (reader.next(line)) {
-        if (bytes + line.size() > kTextCut) {
+      // A line that comes in parts is longer than the cut.
+      while (reader.nextpart(line, whole)) {
+        if (!whole || bytes + line.size() > kTextCut) {
           text.cut = true;
           break;
         }
@@ -609,8 +645,8 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
   // of each, which one pass over the keys of the store gives.
   std::vector<std::string_view> distinct;
   for (const TLines& text : texts)
-    words(text.upper, [&distinct, &text](std::size_t start, std::size_t len, std::string_view) {
-      distinct.push_back(std::string_view(text.upper).substr(start, len));
+    words(text.upper, [&distinct, &text](std::size_t start, std::size_t, std::string_view word) {
+      distinct.push_back(std::string_view(text.upper).substr(start, word.size()));
     });
   std::sort(distinct.begin(), distinct.end());
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
@@ -645,7 +681,7 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
         continue;
       }
       std::size_t done = 0;
-      words(line, [&](std::size_t start, std::size_t len, std::string_view word) {
+      words(line, [&](std::size_t start, std::size_t end, std::string_view word) {
         html += html1252(std::string_view(line).substr(done, start - done));
         const auto at = find(word);
         const int list = at < 0 ? -1 : lists[static_cast<std::size_t>(at)];
@@ -658,9 +694,9 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
           cls = "w" + std::to_string(list);
         else if (list > profile.lists && list <= profile.alllists())
           cls = "wk";
-        const std::string text = html1252(std::string_view(line).substr(start, len));
+        const std::string text = html1252(std::string_view(line).substr(start, end - start));
         html += cls.empty() ? text : "<span class=\"" + cls + "\">" + text + "</span>";
-        done = start + len;
+        done = end;
       });
       html += html1252(std::string_view(line).substr(done)) + "\n";
       if (html.size() > (1 << 16)) {

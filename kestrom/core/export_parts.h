@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/staged_file.h"
 #include "kestrom/core/profile.h"
 #include "kestrom/core/run_context.h"
 
@@ -18,8 +19,9 @@ namespace kestrom::exports {
 
 inline constexpr int kFamilyLists = 100;
 
-// A report written to path + ".part" and renamed over path once complete; a report given up
-// (an exception, a run that stops) removes its part file and leaves path as it was.
+// A report written to a staging file beside path and renamed over path once complete (see
+// common::openstaged; "-" is standard output); a report given up (an exception, a run that stops)
+// removes its staging file and leaves path as it was.
 class TReportFile {
  public:
   explicit TReportFile(std::string path);
@@ -32,8 +34,8 @@ class TReportFile {
 
  private:
   std::string path_;
-  std::string part_;
-  std::FILE* file_ = nullptr;
+  common::TStagingPlace place_;
+  std::unique_ptr<common::TextWriter> out_;
 };
 
 // "F1" for f = 0: the column of a text in the results file.

@@ -23,6 +23,7 @@
 #include "common/codepage.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
+#include "common/staged_file.h"
 #include "common/textfile.h"
 #include "common/word_cutter.h"
 #include "kestrom/core/base_file.h"
@@ -33,37 +34,18 @@ namespace kestrom {
 
 namespace exports {
 
-TReportFile::TReportFile(std::string path) : path_(std::move(path)), part_(path_ + ".part") {
-  file_ = std::fopen(part_.c_str(), "wb");
-  if (!file_) throw common::IoError(part_, errno);
-  std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-}
+TReportFile::TReportFile(std::string path)
+    : path_(std::move(path)), out_(common::openstaged(path_, {.dashisstdout = true}, place_)) {}
 
 TReportFile::~TReportFile() {
-  if (!file_) return;
-  std::fclose(file_);
-  std::remove(part_.c_str());
+  if (out_) common::discardstaged(*out_, place_);
 }
 
-void TReportFile::put(std::string_view text) {
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-    throw common::IoError(part_, errno);
-}
+void TReportFile::put(std::string_view text) { out_->write(text); }
 
 void TReportFile::commit() {
-  std::FILE* file = file_;
-  file_ = nullptr;
-  const bool written = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-  const int error = errno;
-  if (std::fclose(file) != 0 || !written) {
-    std::remove(part_.c_str());
-    throw common::IoError(part_, written ? errno : error);
-  }
-  if (std::rename(part_.c_str(), path_.c_str()) != 0) {
-    const int renameerror = errno;
-    std::remove(part_.c_str());
-    throw common::IoError(path_, renameerror);
-  }
+  auto out = std::move(out_);
+  common::commitstaged(*out, place_);
 }
 
 std::string fileid(std::size_t f) {
@@ -397,7 +379,18 @@ std::string exportname(const TRunContext& rc, const std::string& name) {
   if (!rc.options.optbatch) return name;
   const std::vector<std::string> texts = exports::runtexts(rc);
   if (texts.empty()) return name;
-  std::string stem = common::namepart(texts.front());
+  return batchexportname(name, texts.front());
+}
+
+std::vector<std::string> batchexportnames(const TExportNames& names, const std::string& text) {
+  std::vector<std::string> paths;
+  for (const std::string* name : {&names.html, &names.json, &names.csv})
+    if (!name->empty()) paths.push_back(batchexportname(*name, text));
+  return paths;
+}
+
+std::string batchexportname(const std::string& name, const std::string& text) {
+  std::string stem = common::namepart(text);
   if (const std::size_t dot = stem.find_last_of('.'); dot != std::string::npos && dot > 0)
     stem.erase(dot);
   const std::string folder = common::folderpart(name);
@@ -453,8 +446,13 @@ void TOverview::write() const {
 
 std::string checkexports(const TExportNames& names, const std::vector<std::string>& inputs) {
   std::string problems;
+  int tostdout = 0;
   for (const std::string* name : {&names.html, &names.json, &names.csv, &names.overview}) {
     if (name->empty()) continue;
+    if (*name == "-") {
+      if (++tostdout == 2) problems += "cannot write two reports to standard output (-)\n";
+      continue;
+    }
     if (std::any_of(inputs.begin(), inputs.end(), [name](const std::string& input) {
           return input == *name || common::samefile(input, *name);
         })) {

@@ -23,6 +23,10 @@ struct TExportNames {
 // The path a report takes in the run of rc: name itself, or in a batch run name with the stem of
 // the run's text put before its extension ("report.html" for "texts/a.txt" gives "report_a.html").
 std::string exportname(const TRunContext& rc, const std::string& name);
+// The path a report named name takes for the text of a batch run.
+std::string batchexportname(const std::string& name, const std::string& text);
+// The paths of the reports of names (the overview aside) for the text of a batch run.
+std::vector<std::string> batchexportnames(const TExportNames& names, const std::string& text);
 
 // A profile writer that writes the reports named in names for each run. Each report is written to
 // a temporary file beside it and renamed into place, so a failed run leaves no half-written file.
@@ -51,7 +55,7 @@ class TOverview {
 
 // Empty when each report named can be created in its folder and is none of inputs; otherwise one
 // message per line for those that cannot, as "cannot write out/report.html: No such file or
-// directory".
+// directory". "-" is standard output, which takes one report at most.
 std::string checkexports(const TExportNames& names, const std::vector<std::string>& inputs = {});
 
 // The HTML report written beside a results file: "out_kestrom.txt" gives "out_kestrom.html".

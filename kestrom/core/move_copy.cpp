@@ -10,6 +10,7 @@
 #include "common/charclasses.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
+#include "common/staged_file.h"
 #include "common/textfile.h"
 #include "kestrom/core/base_file.h"
 #include "kestrom/core/progress.h"
@@ -78,6 +79,24 @@ std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from
   return files;
 }
 
+bool locklistfiles(TRunContext& rc, common::TFolderLocks& locks, const TListFiles& files) {
+  for (const std::string& folder :
+       {rc.settings.progdir, common::folderpart(common::linktarget(files.source)),
+        common::folderpart(common::linktarget(files.target))}) {
+    if (locks.take(folder)) continue;
+    writeprogress(rc,
+                  "Another kestrom command is using the folder " +
+                      common::shownname(folder.empty() ? "./" : folder) +
+                      " and its base word files, no file changed",
+                  "ERROR", 1);
+    return false;
+  }
+  for (const std::string* list : {&files.source, &files.target})
+    if (const auto removed = common::removefixedleftover(*list))
+      writeprogress(rc, common::removedleftovermessage(*removed), "", 0);
+  return true;
+}
+
 std::string shortlist(const std::vector<std::string>& lines) {
   const std::size_t shown = lines.size() <= kShownAll ? lines.size() : kShownFirst;
   std::string text;
@@ -124,6 +143,9 @@ TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options)
   if (!loadcharclasses(rc)) return TListEditEnd::kStopped;
   const auto files = findlistfiles(rc, options.from, options.to);
   if (!files) return TListEditEnd::kStopped;
+  // From before the source is read until both files are written.
+  common::TFolderLocks locks;
+  if (!options.dryrun && !locklistfiles(rc, locks, *files)) return TListEditEnd::kStopped;
   std::int32_t number = 0;
   if (!common::parseinteger(options.number, number)) number = 0;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/folder_lock.h"
 #include "kestrom/core/run_context.h"
 
 namespace kestrom {
@@ -30,7 +31,7 @@ enum class TListEditEnd {
   kDone,       // the question was answered OK and the files were written
   kListed,     // a dry run: what would be done was logged
   kCancelled,  // the question was answered Cancel
-  kStopped,    // the source is missing or is the target (logged)
+  kStopped,    // the source is missing or is the target, or another command has the lists (logged)
 };
 
 // A family the count test picked: its headword, the headword's count and the family's total.
@@ -43,12 +44,12 @@ struct TPickedFamily {
 
 // What a Move/Copy will do, worked out from the source alone.
 struct TMoveCopyPlan {
-  std::string source;      // path of the source, as on disk
-  std::string target;      // path of the target, as messages show it
-  bool move = true;        // the source loses the families
+  std::string source;  // path of the source, as on disk
+  std::string target;  // path of the target, as messages show it
+  bool move = true;    // the source loses the families
   bool headwordsonly = false;
-  bool append = true;      // the target exists and is added to
-  bool replace = false;    // the target exists and is replaced
+  bool append = true;    // the target exists and is added to
+  bool replace = false;  // the target exists and is replaced
   int familiesread = 0;
   std::vector<TPickedFamily> families;
 };
@@ -80,6 +81,12 @@ struct TListFiles {
 // exist!") or a source that is also the target, and returns nothing then.
 std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from,
                                         const std::string& to);
+
+// Locks progdir and the folders the links of files' source and target lead to, for a command
+// that rewrites lists there, and removes the ".tmp" staging files a killed command left for
+// them, logging each. False, after an ERROR line, when another command holds one: then no file
+// may be changed.
+bool locklistfiles(TRunContext& rc, common::TFolderLocks& locks, const TListFiles& files);
 
 // The lines a question or a dry run shows of a long list: all of them when there are at most
 // kShownAll, else the first kShownFirst and "and N more".

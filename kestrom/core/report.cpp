@@ -235,35 +235,23 @@ void writeresults(TRunContext& rc, const TProfile& profile) {
   commitresults(rc);
 }
 
-std::string resultspartname(const std::string& resultsname) { return resultsname + ".part"; }
-
 void openresultsfile(TRunContext& rc, common::TEncoding encoding) {
-  const std::string& name = rc.settings.resultsname;
-  try {
-    rc.files.resultsfile =
-        std::make_unique<common::TextWriter>(resultspartname(name), false, encoding);
-  } catch (const common::IoError& e) {
-    // The user chose the results file; the temporary name beside it is no concern of theirs.
-    throw common::IoError(name, e.reason());
-  }
+  rc.files.resultsfile =
+      common::openstaged(rc.settings.resultsname, {.encoding = encoding}, rc.files.resultsplace);
 }
 
 void commitresults(TRunContext& rc) {
   auto file = std::move(rc.files.resultsfile);
   if (!file) return;
-  const std::string& name = rc.settings.resultsname;
-  common::commitfile(*file, name);
-  rc.files.written.push_back(name);
+  const common::TStagingPlace place = std::exchange(rc.files.resultsplace, {});
+  common::commitstaged(*file, place);
+  rc.files.written.push_back(rc.settings.resultsname);
 }
 
 void discardresults(TRunContext& rc) {
   auto file = std::move(rc.files.resultsfile);
-  if (!file) return;
-  try {
-    file->close();
-  } catch (const common::IoError&) {
-  }
-  common::removeifexists(file->path());
+  const common::TStagingPlace place = std::exchange(rc.files.resultsplace, {});
+  if (file && !place.staging.empty()) common::discardstaged(*file, place);
 }
 
 }  // namespace kestrom

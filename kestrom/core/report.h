@@ -10,11 +10,9 @@
 
 namespace kestrom {
 
-// The temporary file a run writes its results to, beside resultsname: resultsname + ".part".
-std::string resultspartname(const std::string& resultsname);
-// Opens the results file of rc.settings.resultsname as its temporary file in encoding, so that an
-// earlier file of that name stays as it is until the results are complete. A failure to create it
-// raises common::IoError naming the results file itself.
+// Opens the results file of rc.settings.resultsname as a staging file beside it (see
+// common::openstaged) in encoding, so that an earlier file of that name stays as it is until the
+// results are complete. A failure to create it raises common::IoError naming the results file.
 void openresultsfile(TRunContext& rc, common::TEncoding encoding);
 // Closes the results file, flushed to the disk, renames it into place as rc.settings.resultsname
 // and adds that name to rc.files.written. On failure the temporary file is deleted, an earlier

@@ -12,6 +12,7 @@
 #include "common/charclasses.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
+#include "common/staged_file.h"
 #include "common/textfile.h"
 #include "kestrom/core/node_store.h"
 #include "kestrom/core/proper_nouns.h"
@@ -40,6 +41,15 @@ struct TRoots {
   }
 };
 
+// A report a front end writes beside the results: its kind as messages name it ("JSON report"),
+// its path ("-" for standard output), and whether each run of a batch writes its own, named after
+// its text (batchexportname), or the press writes one (the overview).
+struct TReportName {
+  std::string kind;
+  std::string path;
+  bool perrun = true;
+};
+
 // Settings that live as long as the program.
 struct TSettings {
   std::string progdir;  // ends in "/"
@@ -54,8 +64,17 @@ struct TSettings {
   // same press (the command line; the window replaces it, as it always has).
   std::string batchfolder;
   bool askbatchreplace = false;
+  // The reports a text of a batch run writes beside its results file, by the text's name: with
+  // askbatchreplace a text whose report would replace an earlier text's is left out, as one
+  // whose results file would.
+  std::function<std::vector<std::string>(const std::string& text)> batchreports;
   // Called in turn after the results file of each run.
   std::vector<TProfileWriter> profilewriters;
+  // The reports the profile writers write, checked with the run's other outputs before a text is
+  // read.
+  std::vector<TReportName> reports;
+  // The stop list the words of "Use Stop List" were read from.
+  std::string stoplist;
   // Supplementary lists (names, marginal words, abbreviations, the user's own), in the base word
   // file format or one word a line: lists basefilecount + 1 on, each a category named after its
   // file. Their words count as known, never in a numbered list's row.
@@ -90,8 +109,11 @@ struct TRunControl {
   int curslot = 1;  // filefreq slot of the file being scanned
   // The inputs this press left out (missing, unreadable, a folder), in the order met.
   std::vector<TSkippedInput> skipped;
-  // The texts and base word files of the run, which nothing the run writes may replace.
+  // The files the run reads (texts, base word files, supplementary lists, the stop list, the
+  // class file), which nothing the run writes may replace.
   common::TFileSet inputs;
+  // Texts whose marked copy would replace a file of the run, found before the scan: not marked.
+  std::vector<std::string> unmarked;
   // A file the run should have changed was left as it was (a base list whose update failed); the
   // run went on, but it did not do all it was asked.
   bool failed = false;
@@ -117,6 +139,8 @@ struct TRunCounts {
 // The files a run writes; a file is open while its pointer is set.
 struct TRunFiles {
   std::unique_ptr<common::TextWriter> resultsfile;
+  // Where the open results file goes once complete (see common::openstaged).
+  common::TStagingPlace resultsplace;
   std::unique_ptr<common::TextWriter> tempfile;
   // Every file the press wrote and left in place, in the order written: base word files,
   // marked texts, results files.

@@ -13,8 +13,11 @@
 
 #include "common/encoding.h"
 #include "common/filenames.h"
+#include "common/folder_lock.h"
+#include "common/staged_file.h"
 #include "kestrom/core/base_lists.h"
 #include "kestrom/core/base_update.h"
+#include "kestrom/core/exports.h"
 #include "kestrom/core/profile.h"
 #include "kestrom/core/progress.h"
 #include "kestrom/core/report.h"
@@ -59,37 +62,60 @@ void endwithfault(TRunContext& rc, const TFatalStoreError& fault) {
   }
 }
 
-// Holds an exclusive lock on the working folder while a run uses its fixed-name temporary files
-// there, so that a second run in the same folder (another window or command line) is refused
-// instead of sharing them. Where the file system cannot lock, the run goes on unlocked.
-class TFolderLock {
- public:
-  TFolderLock() = default;
-  TFolderLock(const TFolderLock&) = delete;
-  TFolderLock& operator=(const TFolderLock&) = delete;
-  ~TFolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  // False when another process holds the lock.
-  bool take() {
-    fd_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
-    const bool held = errno == EWOULDBLOCK;
-    ::close(fd_);
-    fd_ = -1;
-    return !held;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 void refusebusyfolder(TRunContext& rc) {
   const std::string message = "Another kestrom run is using the folder " +
                               common::shownname(common::currentdir()) + " (" + kTempFileName +
                               ", " + kTreeFileName + "), cannot run";
   rc.screen.inform(message);
   stopwith(rc, message);
+}
+
+// The temporary files of a run in the working folder that a killed run left. The folder's lock
+// says no other run has them; another name of another file under their names is left for
+// openworkfile to refuse.
+void removestaletempfiles(TRunContext& rc) {
+  for (const char* name : {kTempFileName, kTreeFileName}) {
+    struct stat st;
+    if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
+    if (::unlink(name) == 0) writeprogress(rc, common::removedleftovermessage(name), "", 0);
+  }
+}
+
+// Locks the folder of the base word files a run updates, and the folder each one's link leads
+// to, from before they are read until they are rewritten; then removes the staging files a
+// killed command left there. False, the run stopped, when another command holds one.
+bool locklists(TRunContext& rc, common::TFolderLocks& locks) {
+  std::vector<std::string> folders{rc.settings.progdir};
+  for (int n = 1; n <= rc.settings.basefilecount; ++n)
+    if (listswitchedon(rc, n))
+      folders.push_back(common::folderpart(common::linktarget(basefilepath(rc, n))));
+  for (const std::string& folder : folders) {
+    if (locks.take(folder)) continue;
+    const std::string message = "Another kestrom command is using the folder " +
+                                common::shownname(folder.empty() ? "./" : folder) +
+                                " and its base word files, cannot run";
+    rc.screen.inform(message);
+    stopwith(rc, message);
+    return false;
+  }
+  for (int n = 1; n <= rc.settings.basefilecount; ++n)
+    if (listswitchedon(rc, n))
+      if (const auto removed = common::removefixedleftover(basefilepath(rc, n)))
+        writeprogress(rc, common::removedleftovermessage(*removed), "", 0);
+  return true;
+}
+
+// An output of a press, and what it is.
+struct TOutput {
+  enum class TWhat { kResults, kBatchResults, kReport, kMarked };
+  TWhat what;
+  std::string kind;  // as messages name it: "JSON report", "the results file"
+  std::string path;
+  std::string text;  // the text it is of: a marked copy's, or the one of its run in a batch
+};
+
+std::string outputname(const TOutput& output) {
+  return output.what == TOutput::TWhat::kReport ? "the " + output.kind : output.kind;
 }
 
 void skipinput(TRunContext& rc, const std::string& name, const std::string& reason,
@@ -119,21 +145,25 @@ std::vector<std::string> filestomark(const TRunContext& rc) {
   return lines;
 }
 
-void runfiles(TRunContext& rc, TFolderLock& lock) {
+void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
   rc.control.starttime = clockseconds();
   rc.control.fileindex = 0;
   rc.control.stoprun = false;
   rc.control.skipped.clear();
   rc.control.failed = false;
+  rc.control.unmarked.clear();
   rc.files.written.clear();
-  if (!lock.take()) {
+  if (!locks.take("")) {
     // The other run's temporary files are left alone.
     refusebusyfolder(rc);
     return;
   }
+  removestaletempfiles(rc);
   startrun(rc);
+  if (!rc.control.stoprun && rc.options.optupdate) locklists(rc, locks);
   checkinputfiles(rc);
   noteinputs(rc);
+  if (!rc.control.stoprun) checkoutputs(rc);
   if (!rc.control.stoprun && !rc.options.optbatch &&
       rc.screen.inputlines().size() > static_cast<std::size_t>(kMaxCombinedFiles))
     stopwith(rc, "A combined run takes at most " + std::to_string(kMaxCombinedFiles) +
@@ -171,9 +201,9 @@ void runfiles(TRunContext& rc, TFolderLock& lock) {
 
 void Process_filesClick(TRunContext& rc) {
   // Held until the handlers below have removed the temporary files.
-  TFolderLock lock;
+  common::TFolderLocks locks;
   try {
-    runfiles(rc, lock);
+    runfiles(rc, locks);
   } catch (const common::IoError&) {
     abandonrun(rc);
     throw;
@@ -193,7 +223,11 @@ void endrun(TRunContext& rc) {
   if (rc.control.stoprun) return;
   // Before the sort, which renumbers the nodes the evidence is kept by.
   findpropernouns(rc);
-  if (rc.options.optupdate) updatebaselists(rc);
+  // The lists are written now, while the trees can be searched, and put in place last, once all
+  // else of the run is written: a run that fails before then changes no list, and the same run
+  // once mended counts its texts once.
+  TListUpdate update(rc);
+  if (rc.options.optupdate) update.stage();
   if (rc.options.optmarktexts) marktexts(rc, filestomark(rc));
   if (rc.options.optsortrange)
     sortstore(rc, comparerange);
@@ -204,6 +238,17 @@ void endrun(TRunContext& rc) {
   const TProfile profile = computeprofile(rc);
   writeresults(rc, profile);
   for (const TProfileWriter& write : rc.settings.profilewriters) write(rc, profile);
+  if (rc.options.optupdate) {
+    // A text left out or an output not written makes the run one to repeat once mended.
+    if (!rc.control.failed && (rc.options.optbatch || rc.control.skipped.empty())) {
+      update.commit();
+    } else {
+      update.discard();
+      writeprogress(rc,
+                    "Base word files left as they were, since the run did not do all it was asked",
+                    "ERROR", 0);
+    }
+  }
   rc.store.releaseblocks();
 }
 
@@ -320,9 +365,106 @@ bool readsfile(const TRunContext& rc, const std::string& path) {
 void noteinputs(TRunContext& rc) {
   rc.control.inputs.clear();
   for (const std::string& line : rc.screen.inputlines()) rc.control.inputs.add(line);
-  if (rc.options.optanybase)
-    for (int k = 1; k <= listcount(rc.settings); ++k)
+  for (int k = 1; k <= listcount(rc.settings); ++k)
+    if (rc.options.optanybase || issupplement(rc.settings, k))
       if (auto found = findbasefile(rc, k)) rc.control.inputs.add(*found);
+  if (rc.options.optstoplist) rc.control.inputs.add(rc.settings.stoplist);
+  rc.control.inputs.add(common::resolvenocase(rc.settings.progdir, kClassFileName));
+}
+
+namespace {
+
+std::vector<TOutput> pressoutputs(const TRunContext& rc) {
+  using TWhat = TOutput::TWhat;
+  const std::vector<std::string> texts = rc.screen.inputlines();
+  std::vector<TOutput> outputs;
+  if (!rc.options.optbatch && !rc.settings.resultsname.empty())
+    outputs.push_back({TWhat::kResults, "the results file", rc.settings.resultsname, ""});
+  if (rc.options.optbatch)
+    for (const std::string& text : texts)
+      outputs.push_back({TWhat::kBatchResults, "the results file of " + common::shownname(text),
+                         batchresultsname(rc, text), text});
+  for (const TReportName& report : rc.settings.reports) {
+    if (report.path.empty() || report.path == "-") continue;
+    if (!rc.options.optbatch || !report.perrun) {
+      outputs.push_back({TWhat::kReport, report.kind, report.path, ""});
+      continue;
+    }
+    for (const std::string& text : texts)
+      outputs.push_back({TWhat::kReport, report.kind, batchexportname(report.path, text), text});
+  }
+  if (rc.options.optmarktexts)
+    for (const std::string& text : texts)
+      outputs.push_back({TWhat::kMarked, "the marked copy of " + common::shownname(text),
+                         common::changeextension(text, ".mrk"), text});
+  return outputs;
+}
+
+}  // namespace
+
+void checkoutputs(TRunContext& rc) {
+  using TWhat = TOutput::TWhat;
+  const std::vector<TOutput> outputs = pressoutputs(rc);
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const TOutput& output = outputs[i];
+    const std::string shown = common::shownname(output.path);
+    const bool read = readsfile(rc, output.path);
+    // Another output under the same name. A report is told against the other outputs and the
+    // reports before it, a marked copy against the results files; two marked copies, or the
+    // outputs of two texts of a batch, are the run's own business (a question, or the later text
+    // left out, see openresults).
+    auto compared = [&](std::size_t j) {
+      const TWhat what = outputs[j].what;
+      if (rc.options.optbatch && !output.text.empty() && !outputs[j].text.empty() &&
+          output.text != outputs[j].text)
+        return false;
+      if (output.what == TWhat::kReport) return what != TWhat::kReport || j < i;
+      if (output.what == TWhat::kMarked)
+        return what == TWhat::kResults || what == TWhat::kBatchResults;
+      return false;
+    };
+    const TOutput* other = nullptr;
+    for (std::size_t j = 0; j < outputs.size() && other == nullptr; ++j)
+      if (j != i && compared(j) && common::samedestination(output.path, outputs[j].path))
+        other = &outputs[j];
+    switch (output.what) {
+      case TWhat::kReport:
+        if (read)
+          stopwith(rc, "The " + output.kind + " " + shown + " is a file the run reads, cannot run");
+        else if (other != nullptr)
+          stopwith(rc, "The " + output.kind + " " + shown + " is also " + outputname(*other) +
+                           ", cannot run");
+        break;
+      case TWhat::kMarked:
+        // A text that would be its own marked copy is told when it comes to be marked.
+        if (output.path == output.text || common::samefile(output.path, output.text)) break;
+        if (!read && other == nullptr) break;
+        writeprogress(
+            rc,
+            "File " + shown +
+                (read ? " is a file the run reads, " : " is also " + outputname(*other) + ", ") +
+                common::shownname(output.text) + " not marked",
+            "ERROR", 0);
+        rc.control.unmarked.push_back(output.text);
+        rc.control.failed = true;
+        break;
+      case TWhat::kResults:
+        if (read) stopwith(rc, "Results file " + shown + " is a file the run reads, cannot run");
+        break;
+      case TWhat::kBatchResults:  // openresults leaves such a text out when it comes
+        break;
+    }
+  }
+  if (rc.control.stoprun) return;
+  // What killed commands left where this run writes.
+  std::vector<std::string> folders;
+  for (const TOutput& output : outputs) {
+    const std::string folder = common::folderpart(output.path);
+    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+    folders.push_back(folder);
+    for (const std::string& removed : common::removestalestaging(folder))
+      writeprogress(rc, common::removedleftovermessage(removed), "", 0);
+  }
 }
 
 bool nextinputfile(TRunContext& rc, std::string& name, int& index) {
@@ -349,6 +491,14 @@ bool openresults(TRunContext& rc) {
                     common::shownname(name) + ", skipped");
       return false;
     }
+    if (rc.settings.askbatchreplace && rc.settings.batchreports)
+      for (const std::string& report : rc.settings.batchreports(input))
+        if (std::find(written.begin(), written.end(), report) != written.end()) {
+          skipinput(rc, input, "its report " + common::shownname(report) + " is an earlier text's",
+                    common::shownname(input) + " has the report of an earlier text, " +
+                        common::shownname(report) + ", skipped");
+          return false;
+        }
     // Never asked: a file the run reads is not replaced, whatever the answer.
     if (readsfile(rc, name)) {
       skipinput(rc, input,

@@ -28,10 +28,17 @@ void closetempfiles(TRunContext& rc);
 // Logs and removes input lines that name no file, a folder, a file that cannot be read or the
 // results file, recording each in rc.control.skipped; sets stoprun when none is left.
 void checkinputfiles(TRunContext& rc);
-// Notes the files of the run's inputs (texts and base word files) in rc.control.inputs.
+// Notes the files the run reads (texts, base word files, supplementary lists, the stop list, the
+// class file) in rc.control.inputs.
 void noteinputs(TRunContext& rc);
 // Whether path names one of the files noted by noteinputs, under whatever name or link.
 bool readsfile(const TRunContext& rc, const std::string& path);
+// Checks every output of the press (results files, the reports of rc.settings.reports, marked
+// copies) against the files it reads and against each other, under whatever name, before a text
+// is read: a report or the results file that would replace one stops the run; a marked copy that
+// would leaves its text unmarked (rc.control.unmarked) and the run failed. Then removes the
+// staging files killed commands left in the outputs' folders, saying so.
+void checkoutputs(TRunContext& rc);
 // name receives input line index (0-based) and index advances; false when none is left.
 bool nextinputfile(TRunContext& rc, std::string& name, int& index);
 // Settles the results name (batch naming, in settings.batchfolder when set) and creates the

@@ -35,7 +35,7 @@ bool nextword(const common::TCharClasses& classes, std::string_view line, int& p
   const int length = static_cast<int>(line.size());
   if (pos > length) return false;
   auto at = static_cast<std::size_t>(pos - 1);
-  const std::size_t len = common::cutword<TShortText::kMax, common::TLongRun::kSplit>(
+  const std::size_t len = common::cutword<TShortText::kMax, common::TLongRun::kTruncate>(
       common::TClassLens{classes}, line.data(), line.size(), at, word.chars);
   word.len = static_cast<std::uint8_t>(len);
   pos = len == 0 ? length + 1 : static_cast<int>(at) + 1;
@@ -49,11 +49,7 @@ bool iswordperfect(std::string_view first) {
          common::upcase1252(first[1]) == 'W';
 }
 
-std::string_view trimcontrols(std::string_view line) {
-  while (!line.empty() && static_cast<unsigned char>(line.front()) <= 32) line.remove_prefix(1);
-  while (!line.empty() && static_cast<unsigned char>(line.back()) <= 32) line.remove_suffix(1);
-  return line;
-}
+bool control(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // Where progress is logged: before word `word` of a chunk, once `lines` lines have been read.
 struct TProgressMark {
@@ -76,60 +72,66 @@ struct TCutChunk {
   std::exception_ptr error;  // reading failed after the chunk's words
 };
 
-// Reads a text's lines and cuts them into upper-case words, a chunk at a time.
+// Reads a text's lines and cuts them into upper-case words, a chunk at a time. A line longer
+// than the reader's buffer comes in parts, and a chunk ends when it is full, also inside a part,
+// so that memory does not grow with a line's length or its number of words.
 class TTextCutter {
  public:
   // evidence: whether each word's name evidence is worked out, or 0 given.
   TTextCutter(common::LineReader& reader, const common::TCharClasses& classes, bool evidence)
-      : reader_(reader), upper_(classes, common::kUpper1252.map), evidence_(evidence) {}
+      : reader_(reader),
+        upper_(classes, common::kUpper1252.map),
+        cutter_(upper_),
+        evidence_(evidence) {}
 
   // Fills chunk with the words of the next lines, up to about kWords of them.
   void cut(TCutChunk& chunk) {
     chunk.words.clear();
-    chunk.words.reserve(TCutChunk::kWords + TShortText::kMax);
     chunk.places.clear();
-    chunk.places.reserve(TCutChunk::kWords + TShortText::kMax);
     chunk.marks.clear();
     chunk.last = false;
     chunk.error = nullptr;
+    // Exhausted memory, like every failure of the reading thread, reaches the run through the
+    // chunk.
     try {
-      std::string_view line;
+      chunk.words.reserve(TCutChunk::kWords + TShortText::kMax);
+      chunk.places.reserve(TCutChunk::kWords + TShortText::kMax);
       while (chunk.words.size() < TCutChunk::kWords) {
-        if (!reader_.next(line)) {
-          chunk.last = true;
-          break;
+        if (!inpart_) {
+          std::string_view part;
+          bool whole;
+          if (!reader_.nextpart(part, whole)) {
+            chunk.last = true;
+            break;
+          }
+          if (!startpart(part, whole, chunk)) continue;
         }
-        line = trimcontrols(line);
-        ++lines_;
-        if (lines_ % 1000 == 0) chunk.marks.push_back({chunk.words.size(), lines_});
-        if (line.empty() && evidence_) sentences_.emptyline();
-        if (line.empty() || line[0] == '#') continue;
         // Words are kept upper-cased and classed as such, so lines are cut without being copied.
         // A word as written tells whether it is capitalised; only for one that is does the text
         // before it need a look for where sentences start.
-        std::size_t pos = 0;
-        std::size_t after = 0;
-        bool first = true;
         TShortText word;
-        while (const std::size_t len = common::cutword<TShortText::kMax, common::TLongRun::kSplit>(
-                   upper_, line.data(), line.size(), pos, word.chars)) {
-          word.len = static_cast<std::uint8_t>(len);
+        TCutter::TWord found;
+        while (chunk.words.size() < TCutChunk::kWords && cutter_.next(word.chars, found)) {
+          word.len = static_cast<std::uint8_t>(found.len);
           chunk.words.push_back(word);
           std::uint32_t place = TTypeAdder::placeof(word);
           if (evidence_) {
-            const std::size_t start = pos - len;
             std::uint32_t evidence = kSeenLower;
-            if (!startslower(line[start]))
-              evidence = capitalisedevidence(
-                  line.substr(start, len),
-                  sentences_.startsafter(line.substr(after, start - after), first));
+            if (!startslower(found.raw[0])) {
+              const std::string_view between = found.start == TCutter::kEarlier
+                                                   ? std::string_view()
+                                                   : part_.substr(after_, found.start - after_);
+              evidence = capitalisedevidence(found.raw,
+                                             gapend_ || sentences_.startsafter(between, first_));
+            }
             place |= evidence << kEvidenceShift;
-            after = pos;
-            first = false;
+            after_ = found.end;
+            first_ = false;
+            gapend_ = false;
           }
           chunk.places.push_back(place);
         }
-        if (evidence_) sentences_.endline(line.substr(after), first);
+        if (chunk.words.size() < TCutChunk::kWords) endpart();
       }
     } catch (...) {
       chunk.error = std::current_exception();
@@ -141,12 +143,75 @@ class TTextCutter {
   std::int64_t words() const { return words_; }
 
  private:
+  using TCutter = common::TPartCutter<TShortText::kMax, common::TMappedTableLens>;
+
+  // Takes the next part of a line: counts a line as it starts, trims the blanks and control
+  // characters at the line's ends, passes over an empty line and a comment (# first), and gives
+  // the rest to the cutter. False when nothing of the part is to be cut.
+  bool startpart(std::string_view part, bool whole, TCutChunk& chunk) {
+    if (atlinestart_) {
+      ++lines_;
+      if (lines_ % 1000 == 0) chunk.marks.push_back({chunk.words.size(), lines_});
+      leading_ = true;
+      comment_ = false;
+      first_ = true;
+      gapend_ = false;
+    }
+    atlinestart_ = whole;
+    if (comment_) return false;
+    if (leading_) {
+      while (!part.empty() && control(part.front())) part.remove_prefix(1);
+      if (part.empty()) {
+        if (whole && evidence_) sentences_.emptyline();
+        return false;
+      }
+      leading_ = false;
+      if (part.front() == '#') {
+        comment_ = true;
+        return false;
+      }
+    }
+    if (whole)
+      while (!part.empty() && control(part.back())) part.remove_suffix(1);
+    part_ = part;
+    whole_ = whole;
+    after_ = 0;
+    cutter_.give(part, whole);
+    inpart_ = true;
+    return true;
+  }
+
+  // The part is used up: the text after its last word tells where the next sentence starts.
+  void endpart() {
+    inpart_ = false;
+    if (!evidence_) return;
+    const std::string_view rest = part_.substr(after_, cutter_.used() - after_);
+    if (!whole_) {
+      gapend_ = gapend_ || TSentenceStarts::endssentence(rest);
+      return;
+    }
+    // A sentence end in an earlier part of the rest counts as one in this part.
+    sentences_.endline(gapend_ ? std::string_view(".") : rest, first_);
+  }
+
   common::LineReader& reader_;
   const common::TMappedTableLens upper_;
+  TCutter cutter_;
   std::int64_t lines_ = 0;
   std::int64_t words_ = 0;
   const bool evidence_;
   TSentenceStarts sentences_;
+  // The line being cut.
+  bool atlinestart_ = true;  // the next part starts a line
+  bool leading_ = false;     // no part of the line has held more than blanks yet
+  bool comment_ = false;     // the line is a comment, passed over
+  bool first_ = true;        // no word of the line has been cut yet
+  bool gapend_ = false;      // a sentence end since the last word, in an earlier part
+  // The part being cut.
+  bool inpart_ = false;  // the cutter holds it, with words still to take
+  std::string_view part_;
+  bool whole_ = true;      // it ends its line
+  std::size_t after_ = 0;  // where its text after the last word begins
 };
 
 }  // namespace
@@ -154,9 +219,10 @@ class TTextCutter {
 void scanfile(TRunContext& rc, const std::string& name) {
   // A run stopped by an earlier file scans no more.
   if (rc.control.stoprun) return;
-  common::LineReader reader(name);
+  common::LineReader reader(name, common::LineRule::kAnyLineEnd);
   std::string_view line;
-  if (reader.next(line) && iswordperfect(line)) {
+  bool whole;
+  if (reader.nextpart(line, whole) && iswordperfect(line)) {
     rc.control.skipped.push_back({name, "a Word Perfect file, skipped"});
     writeprogress(rc, "File " + common::shownname(name) + " is a Word Perfect File, skipping!",
                   "ERROR ", 0);

@@ -20,7 +20,8 @@ inline constexpr const char* kClassFileName = "kestrom.txt";
 bool loadcharclasses(TRunContext& rc);
 
 // Finds the next word of line from the 1-based position pos on: it starts at a character of
-// class 2 and runs over non-zero classes, at most 30 characters. pos is left after the word.
+// class 2 and runs over non-zero classes; a longer run is one word of its first 30 characters.
+// pos is left after the run.
 bool nextword(const common::TCharClasses& classes, std::string_view line, int& pos,
               TShortText& word);
 

@@ -42,6 +42,7 @@ void UseStopListClick(TRunContext& rc, const std::optional<std::string>& chosen)
 
 void readstoplist(TRunContext& rc, const std::string& name) {
   if (!rc.settings.stopwords) rc.settings.stopwords = std::make_unique<std::vector<std::string>>();
+  rc.settings.stoplist = name;
   std::vector<std::string>& words = *rc.settings.stopwords;
   common::LineReader reader(name, common::LineRule::kAnyLineEnd);
   std::string_view line;

@@ -13,12 +13,10 @@ namespace kestrom {
 std::string listmark(int list);
 
 // Writes for each input file its marked copy (the name with extension ".mrk"), beginning with a
-// legend. An existing copy is replaced only with "Overwrite Marked Texts" on or after an OK. The
-// copy of a UTF-8 or UTF-16 text is in the text's encoding and keeps its characters, also those
-// that the words were cut around as spaces.
+// legend: each word followed by the mark of its list, after its whole run of word characters. An
+// existing copy is replaced only with "Overwrite Marked Texts" on or after an OK. The copy of a
+// UTF-8 or UTF-16 text is in the text's encoding and keeps its characters, also those that the
+// words were cut around as spaces.
 void marktexts(TRunContext& rc, const std::vector<std::string>& lines);
-
-// The marked form of one line of text (without line end).
-std::string markline(TRunContext& rc, const std::string& line);
 
 }  // namespace kestrom

@@ -256,7 +256,8 @@ void TreeFile::writerecords(std::int64_t r, std::size_t count, const TWordNode* 
           path_);
 }
 
-TScratchFile::TScratchFile(const std::string& folder) : folder_(folder) {
+TScratchFile::TScratchFile(const std::string& folder)
+    : folder_(folder), name_("the sort's scratch file in " + folder) {
   fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd_ >= 0) return;
   // A file system without unnamed files: a named one, its name removed at once.
@@ -271,12 +272,12 @@ TScratchFile::~TScratchFile() {
 }
 
 void TScratchFile::write(std::int64_t offset, const char* data, std::size_t bytes) {
-  writeat(fd_, data, bytes, static_cast<off_t>(offset), folder_);
+  writeat(fd_, data, bytes, static_cast<off_t>(offset), name_);
 }
 
 void TScratchFile::read(std::int64_t offset, char* data, std::size_t bytes) {
-  if (readat(fd_, data, bytes, static_cast<off_t>(offset), folder_) != bytes)
-    throw common::IoError(folder_, "a scratch file of the sort came back short");
+  if (readat(fd_, data, bytes, static_cast<off_t>(offset), name_) != bytes)
+    throw common::IoError(name_, "it came back short");
 }
 
 }  // namespace kestrom

@@ -151,6 +151,7 @@ class TScratchFile {
 
  private:
   std::string folder_;
+  std::string name_;  // as errors name it: the file has no name of its own
   int fd_ = -1;
 };
 

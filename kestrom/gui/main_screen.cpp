@@ -695,10 +695,13 @@ void Tmain_screen::preparewriters() {
   // the results name itself follows the texts of the last batch; a batch started without a chosen
   // name takes its first results file's.
   htmlname_.clear();
+  rc_.settings.reports.clear();
   if (htmlreport_) {
     const std::string& results =
         option(TOption::kBatchFiles) ? chosenname_ : rc_.settings.resultsname;
     if (!results.empty()) htmlname_ = htmlbeside(results);
+    // Checked with the run's other outputs, so the report never replaces a file the run reads.
+    if (!htmlname_.empty()) rc_.settings.reports.push_back({"HTML report", htmlname_, true});
     writers.push_back(TWindowWriter{[this](TRunContext& rc, const TProfile& profile) {
       if (htmlname_.empty()) htmlname_ = htmlbeside(rc.settings.resultsname);
       if (TProfileWriter html = exportwriter(TExportNames{htmlname_, "", ""})) html(rc, profile);

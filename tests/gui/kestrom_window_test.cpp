@@ -739,6 +739,22 @@ class KestromWindowTest : public QObject {
     }
   }
 
+  void htmlReportOverATextIsRefused() {
+    const QString folder = copythree(dir_.path() + "/html-over-text");
+    QFile::copy(folder + "/b.txt", folder + "/three_kestrom.html");
+    const std::string text = readall((folder + "/three_kestrom.html").toStdString());
+    QSettings("kestrom", "kestrom").setValue("htmlReport", true);
+    ScriptedScreen w;
+    setupthree(w, folder);
+    w.setinputlines(
+        {(folder + "/a.txt").toStdString(), (folder + "/three_kestrom.html").toStdString()});
+    w.Process_filesClick();
+    QCOMPARE(readall((folder + "/three_kestrom.html").toStdString()), text);
+    QVERIFY(!QFileInfo::exists(folder + "/three_kestrom.txt"));
+    QVERIFY2(w.Progress->toPlainText().contains("is a file the run reads"),
+             qPrintable(w.Progress->toPlainText() + w.shown.join(" | ")));
+  }
+
   void htmlReportOptionIsRemembered_data() {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<bool>("start");

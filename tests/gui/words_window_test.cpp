@@ -514,7 +514,7 @@ class WordsWindowTest : public QObject {
       return QStringList{item->text(0), item->text(1), item->text(2), item->text(3)};
     };
     QCOMPARE(row(0), QStringList({"1", "THE", "3", "10.00"}));
-    QCOMPARE(row(1), QStringList({"2", u"CAFé"_qs, "2", "6.67"}));
+    QCOMPARE(row(1), QStringList({"2", u"CAFÉ"_qs, "2", "6.67"}));
     QCOMPARE(row(19), QStringList({"20", "WR", "1", "3.33"}));
     QVERIFY(w.ResultsView->geometry().bottom() < w.centralWidget()->height());
 

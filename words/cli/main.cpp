@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
                  "also writes a JSON document of the run to FILE (UTF-8): program, time, "
                  "options, totals, input files and every word in frequency order with count, "
                  "rank, percent and cumulative percent; written whole or not at all, replacing "
-                 "FILE")
+                 "FILE; - for standard output")
       ->type_name("FILE");
 
   if (argc <= 1) {
@@ -176,6 +176,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A document on standard output ("-") is all that standard output carries.
+  if (jsonname == "-") quiet = true;
+
   common::setupterminaltext();
   CliScreen screen;
   if (!quiet) screen.echo = &std::cout;
@@ -192,7 +195,9 @@ int main(int argc, char** argv) {
 
   if (!jsonname.empty()) {
     try {
-      words::checkjsontarget(jsonname, files);
+      words::checkjsontarget(jsonname, files,
+                             common::resolvenocase(rc.progdir, words::kClassFileName),
+                             output.empty() ? "" : words::savename(output, csv));
     } catch (const common::IoError& e) {
       std::cerr << "words: cannot write " << e.what() << '\n';
       return 1;

@@ -1,10 +1,6 @@
 // The counting run and the layout of its results file.
 #include "words/core/counting_run.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -18,6 +14,7 @@
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/memory_in_use.h"
+#include "common/staged_file.h"
 #include "common/textfile.h"
 #include "words/core/results_name.h"
 
@@ -33,16 +30,34 @@ std::string_view fill(const TCounterWord& word) {
   return std::string_view(kBlanks, word.length < kMaxWordLength ? kMaxWordLength - word.length : 1);
 }
 
+// A cell of the CSV layout: quoted as RFC 4180 says when it holds a comma, a quote or a line
+// break, and started with ' when a spreadsheet would take it for a formula, so that a file
+// named "=1+2.txt" is shown and never computed.
+std::string csvcell(std::string_view text) {
+  std::string cell;
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+    cell += '\'';
+  cell += text;
+  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
+  std::string quoted = "\"";
+  for (const char c : cell) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
 // Writes the lines of the alphabetical list.
 class AlphaLines : public TListSink {
  public:
   AlphaLines(common::TextWriter& out, bool csv) : out_(out), csv_(csv) {}
   void line(const TCounterWord& word, std::int32_t count) override {
     char number[24];
-    out_.write(word.view());
     if (csv_) {
+      out_.write(csvcell(word.view()));
       std::snprintf(number, sizeof number, ",%d", count);
     } else {
+      out_.write(word.view());
       out_.write(fill(word));
       std::snprintf(number, sizeof number, " %12d", count);
     }
@@ -62,10 +77,11 @@ class FreqLines : public TListSink {
     ++rc_.rank;
     rc_.cumpercent += static_cast<double>(count) / rc_.totaltokens * 100;
     char numbers[96];
-    out_.write(word.view());
     if (csv_) {
+      out_.write(csvcell(word.view()));
       std::snprintf(numbers, sizeof numbers, ",%d,%d,%12.2f", rc_.rank, count, rc_.cumpercent);
     } else {
+      out_.write(word.view());
       out_.write(fill(word));
       std::snprintf(numbers, sizeof numbers, "%10d %10d %12.2f", rc_.rank, count, rc_.cumpercent);
     }
@@ -80,16 +96,18 @@ class FreqLines : public TListSink {
 
 // The header names the files that were counted; a skipped one is left out.
 void writeheader(const TRunContext& rc, common::TextWriter& out, bool csv) {
+  auto shown = [csv](const std::string& name) {
+    return csv ? csvcell(common::shownname(name)) : common::shownname(name);
+  };
   if (rc.countedfiles.size() == 1) {
     out.writeline(std::string("Input file was:") + (csv ? "," : "       ") +
-                  common::shownname(rc.countedfiles[0]));
+                  shown(rc.countedfiles[0]));
   } else {
     out.writeline("Input files were:");
     for (const std::string& name : rc.countedfiles)
-      out.writeline((csv ? "," : "     ") + common::shownname(name));
+      out.writeline((csv ? "," : "     ") + shown(name));
   }
-  out.writeline(std::string("Outfile file was:") + (csv ? "," : "     ") +
-                common::shownname(rc.resultsname));
+  out.writeline(std::string("Outfile file was:") + (csv ? "," : "     ") + shown(rc.resultsname));
   out.endline();
   if (csv) {
     out.writeline("Total tokens:," + std::to_string(rc.totaltokens));
@@ -114,38 +132,62 @@ struct TWordChunk {
   std::exception_ptr error;         // reading failed after the chunk's words
 };
 
-// Fills chunk with the words of the next lines of reader, about kBytes of them.
-void cutlines(common::LineReader& reader, const common::TCharClasses& classes, TWordChunk& chunk) {
-  chunk.bytes.clear();
-  chunk.bytes.reserve(TWordChunk::kBytes + 4096);
-  chunk.ends.clear();
-  chunk.last = false;
-  chunk.error = nullptr;
-  auto keep = [&chunk](std::string_view word) {
-    chunk.bytes.append(word);
-    chunk.ends.push_back(static_cast<std::uint32_t>(chunk.bytes.size()));
-  };
-  try {
-    std::string_view line;
-    while (chunk.bytes.size() < TWordChunk::kBytes) {
-      if (!reader.next(line)) {
-        chunk.last = true;
-        return;
+// Reads a text in parts of its lines and cuts them into words as scanline does, a chunk at a
+// time: a chunk ends when it is full, also inside a part, so that neither a long line nor a line
+// of many words makes it grow.
+class TTextWords {
+ public:
+  TTextWords(common::LineReader& reader, const common::TCharClasses& classes)
+      : reader_(reader), upper_{classes}, cutter_(upper_) {}
+
+  // Fills chunk with the next words, about kBytes of them.
+  void cut(TWordChunk& chunk) {
+    chunk.bytes.clear();
+    chunk.ends.clear();
+    chunk.last = false;
+    chunk.error = nullptr;
+    // Exhausted memory, like every failure of the reading thread, reaches the run through the
+    // chunk.
+    try {
+      chunk.bytes.reserve(TWordChunk::kBytes + kMaxWordLength);
+      char word[kMaxWordLength];
+      common::TPartCutter<kMaxWordLength, common::TUpperLens>::TWord found;
+      while (chunk.bytes.size() < TWordChunk::kBytes) {
+        if (!inpart_) {
+          std::string_view part;
+          bool whole;
+          if (!reader_.nextpart(part, whole)) {
+            chunk.last = true;
+            return;
+          }
+          cutter_.give(part, whole);
+          inpart_ = true;
+        }
+        while (chunk.bytes.size() < TWordChunk::kBytes && cutter_.next(word, found)) {
+          chunk.bytes.append(word, found.len);
+          chunk.ends.push_back(static_cast<std::uint32_t>(chunk.bytes.size()));
+        }
+        if (chunk.bytes.size() < TWordChunk::kBytes) inpart_ = false;
       }
-      scanline(line, classes, keep);
+    } catch (...) {
+      chunk.error = std::current_exception();
+      chunk.last = true;
     }
-  } catch (...) {
-    chunk.error = std::current_exception();
-    chunk.last = true;
   }
-}
+
+ private:
+  common::LineReader& reader_;
+  const common::TUpperLens upper_;
+  common::TPartCutter<kMaxWordLength, common::TUpperLens> cutter_;
+  bool inpart_ = false;  // the cutter holds a part with words still to take
+};
 
 }  // namespace
 
 bool countfile(TRunContext& rc, common::LineReader& reader) {
   // The text is read and cut on a second thread while this one counts its words, in order.
-  common::TChunkQueue<TWordChunk> queue(
-      [&reader, &rc](TWordChunk& chunk) { cutlines(reader, rc.charclasses, chunk); });
+  TTextWords words(reader, rc.charclasses);
+  common::TChunkQueue<TWordChunk> queue([&words](TWordChunk& chunk) { words.cut(chunk); });
   // The tokens go to the tree in batches, whose lookups overlap; the last batch is counted at
   // the end, also when the limit ends the file early.
   TWordBatch batch;
@@ -174,47 +216,17 @@ bool countfile(TRunContext& rc, common::LineReader& reader) {
   return !full;
 }
 
-// The results file is written to "NAME.tmp-PID" beside it and renamed over NAME only once it is
-// whole, so a run that stops leaves an earlier results file as it was. An I/O error names NAME.
+// The results file, written to a staging file beside it (common::TStagedFile) and renamed over it
+// only once whole, so a run that stops leaves an earlier results file as it was. An I/O error
+// names the results file.
 class StagedResults {
  public:
-  explicit StagedResults(const std::string& path)
-      : path_(path), tmp_(path + ".tmp-" + std::to_string(::getpid())) {
-    struct stat st;
-    if (::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-      throw common::IoError(path_, EISDIR);
-    guarded([&] { out_.emplace(tmp_); });
-  }
-  ~StagedResults() {
-    if (committed_) return;
-    out_.reset();
-    common::removeifexists(tmp_);
-  }
-  StagedResults(const StagedResults&) = delete;
-  StagedResults& operator=(const StagedResults&) = delete;
-
-  // Runs write(out) with an I/O error of the temporary file shown as one of the results file.
-  template <class Write>
-  void guarded(Write&& write) {
-    try {
-      write();
-    } catch (const common::IoError& e) {
-      if (e.file() != tmp_) throw;
-      throw common::IoError(path_, e.reason());
-    }
-  }
-  common::TextWriter& out() { return *out_; }
-  // Flushes the file to the disk, closes it and renames it over the results file.
-  void commit() {
-    guarded([&] { common::commitfile(*out_, path_); });
-    committed_ = true;
-  }
+  explicit StagedResults(const std::string& path) : file_(path) {}
+  common::TextWriter& out() { return file_.out(); }
+  void commit() { file_.commit(); }
 
  private:
-  std::string path_;
-  std::string tmp_;
-  std::optional<common::TextWriter> out_;
-  bool committed_ = false;
+  common::TStagedFile file_;
 };
 
 // The lists the boxes ask for, after the header, in the results file's encoding.
@@ -372,7 +384,10 @@ bool countwords(TRunContext& rc) {
   screen.addmemoline(" ");
   screen.addmemoline("Writing results file ...");
   screen.addmemoline("");
-  results.guarded([&] { writelists(rc, results.out(), csv, readunicode); });
+  // What killed commands left where the results go.
+  for (const std::string& removed : common::removestalestaging(common::folderpart(rc.resultsname)))
+    screen.addmemoline(common::removedleftovermessage(removed));
+  writelists(rc, results.out(), csv, readunicode);
   results.commit();
 
   screen.addmemoline("... Finished");

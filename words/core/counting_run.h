@@ -33,13 +33,13 @@ bool countwords(TRunContext& rc);
 
 // Cuts line into tokens by classes: a token starts at a word-start character and takes every
 // following character of a non-zero class. token(word) receives the first 40 characters of each,
-// with a to z upper-cased (no other character changes).
+// every letter upper-cased as common::kUpper1252 does it.
 template <class OnToken>
 void scanline(std::string_view line, const common::TCharClasses& classes, OnToken&& token) {
   char word[kMaxWordLength];
   std::size_t pos = 0;
   while (const std::size_t length = common::cutword<kMaxWordLength, common::TLongRun::kTruncate>(
-             common::TAsciiUpperLens{classes}, line.data(), line.size(), pos, word))
+             common::TUpperLens{classes}, line.data(), line.size(), pos, word))
     token(std::string_view(word, length));
 }
 

@@ -13,6 +13,7 @@
 
 #include "common/encoding.h"
 #include "common/filenames.h"
+#include "common/staged_file.h"
 
 namespace words {
 
@@ -76,10 +77,16 @@ std::string isolocaltime(std::chrono::system_clock::time_point when) {
   return text;
 }
 
-void checkjsontarget(const std::string& path, const std::vector<std::string>& inputs) {
+void checkjsontarget(const std::string& path, const std::vector<std::string>& inputs,
+                     const std::string& classfile, const std::string& results) {
+  if (path == "-") return;
   for (const std::string& input : inputs)
     if (input == path || common::samefile(input, path))
       throw common::IoError(path, "it is one of the texts to count");
+  if (!classfile.empty() && (classfile == path || common::samefile(classfile, path)))
+    throw common::IoError(path, "it is the class file");
+  if (!results.empty() && common::samedestination(results, path))
+    throw common::IoError(path, "it is the results file");
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = std::filesystem::path(".");
   struct stat st;
@@ -117,15 +124,12 @@ void writejson(TRunContext& rc, std::string_view version, common::TextWriter& ou
 }
 
 void savejson(TRunContext& rc, std::string_view version, const std::string& path) {
-  const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-  try {
-    common::TextWriter out(tmp, false, common::TEncoding::kUtf8);
-    writejson(rc, version, out);
-    common::commitfile(out, path);
-  } catch (...) {
-    common::removeifexists(tmp);
-    throw;
-  }
+  if (path != "-")
+    for (const std::string& removed : common::removestalestaging(common::folderpart(path)))
+      rc.screen.addmemoline(common::removedleftovermessage(removed));
+  common::TStagedFile file(path, {.encoding = common::TEncoding::kUtf8, .dashisstdout = true});
+  writejson(rc, version, file.out());
+  file.commit();
 }
 
 }  // namespace words

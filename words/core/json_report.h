@@ -13,9 +13,11 @@ namespace words {
 
 // Raises common::IoError naming path, with the system's reason, when the document could not be
 // written there: its folder is missing, is not a folder or is not writable, or path is a folder.
-// It may not be one of inputs either. A run checks this before it reads a text, so a bad name
-// costs no scan.
-void checkjsontarget(const std::string& path, const std::vector<std::string>& inputs = {});
+// It may not be one of inputs, the class file classfile or the results file results either,
+// under whatever name. "-" (standard output) is always accepted. A run checks this before it
+// reads a text, so a bad name costs no scan.
+void checkjsontarget(const std::string& path, const std::vector<std::string>& inputs = {},
+                     const std::string& classfile = "", const std::string& results = "");
 
 // Writes the document of the run that rc has just finished (countwords returned true, the trees
 // still hold its words) to out, in UTF-8. The words come in the frequency list's order; the count
@@ -24,9 +26,11 @@ void checkjsontarget(const std::string& path, const std::vector<std::string>& in
 // they are walked, so the whole document is never held in memory.
 void writejson(TRunContext& rc, std::string_view version, common::TextWriter& out);
 
-// writejson into path: the document is written to a temporary file beside it, flushed to the
-// disk and renamed over path, so a failure leaves no partial document and any earlier file as it
-// was. An existing file is replaced without a question. IoError propagates.
+// writejson into path: the document is written to a staging file beside it (common::TStagedFile),
+// flushed to the disk and renamed over path, so a failure leaves no partial document and any
+// earlier file as it was; "-" is standard output, and a FIFO or a device is written in place.
+// Staging files killed commands left in path's folder are removed first, each named in the memo.
+// An existing file is replaced without a question. IoError propagates.
 void savejson(TRunContext& rc, std::string_view version, const std::string& path);
 
 // The ISO 8601 local time of when, with its offset from UTC: "2024-05-01T14:03:09+02:00".

@@ -7,8 +7,8 @@ QString helppage() {
   return QStringLiteral(R"(<h2>Talvik: a word counting program</h2>
 <p>Counts how often each word occurs in one or more text files and writes a results file with
 the number of tokens (running words) and types (different words), an alphabetical list and a
-frequency list. Words are upper-cased (a to z only), so <i>The</i>, <i>THE</i> and <i>the</i> are
-one word.</p>
+frequency list. Words are upper-cased, accented letters too, so <i>The</i>, <i>THE</i> and
+<i>the</i> are one word, and so are <i>caf&eacute;</i> and <i>CAF&Eacute;</i>.</p>
 <h3>Running</h3>
 <ol>
 <li><b>File &gt; Open</b> (Ctrl+O) adds text files to <i>Files to process</i>, the last one selected

@@ -1,0 +1,250 @@
+// Staging files: their names, their creation, putting them in place, and the leftovers of
+// writers that were killed.
+#include "common/staged_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <string_view>
+
+#include "common/filenames.h"
+
+namespace common {
+
+namespace {
+
+constexpr std::string_view kPartSuffix = ".part";
+constexpr std::size_t kRandomChars = 6;
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kNameAttempts = 100;
+
+// Six characters no one can tell in advance; attempt makes each try differ when the system
+// has no randomness to give.
+std::string randomchars(int attempt) {
+  unsigned char bytes[kRandomChars];
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) ^
+                             (static_cast<unsigned long long>(attempt + 1) * 0x9E3779B97F4A7C15ull);
+    for (unsigned char& byte : bytes) {
+      mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+      byte = static_cast<unsigned char>(mix >> 56);
+    }
+  }
+  std::string chars;
+  for (unsigned char byte : bytes) chars += kAlphabet[byte % kAlphabet.size()];
+  return chars;
+}
+
+// Creates path for writing: a new file, never an existing one, never through a link.
+int createnew(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+// The process that wrote a staging file named by the kUnique rule ("NAME.PID.XXXXXX.part");
+// 0 for any other name.
+pid_t writerof(std::string_view name) {
+  if (!name.ends_with(kPartSuffix)) return 0;
+  name.remove_suffix(kPartSuffix.size());
+  if (name.size() < kRandomChars + 1) return 0;
+  const std::string_view random = name.substr(name.size() - kRandomChars);
+  if (std::any_of(random.begin(), random.end(),
+                  [](char c) { return kAlphabet.find(c) == std::string_view::npos; }))
+    return 0;
+  name.remove_suffix(kRandomChars);
+  if (!name.ends_with('.')) return 0;
+  name.remove_suffix(1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return 0;
+  const std::string_view digits = name.substr(dot + 1);
+  if (digits.empty() || digits.size() > 9 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  pid_t pid = 0;
+  for (char c : digits) pid = pid * 10 + (c - '0');
+  return pid;
+}
+
+// Copies the bytes of from into fd; errors name from when reading and shown when writing.
+void copybytes(const std::string& from, int fd, const std::string& shown) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) throw IoError(from, errno);
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(in, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      ::close(in);
+      throw IoError(from, error);
+    }
+    if (got == 0) break;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(fd, buf + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) {
+        const int error = errno;
+        ::close(in);
+        throw IoError(shown, error);
+      }
+      done += put;
+    }
+  }
+  ::close(in);
+}
+
+// A writer over fd, which is closed should the writer not be made.
+std::unique_ptr<TextWriter> writerover(const std::string& shown, int fd, TEncoding encoding) {
+  void* room = nullptr;
+  try {
+    room = ::operator new(sizeof(TextWriter));
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  try {
+    return std::unique_ptr<TextWriter>(new (room) TextWriter(shown, fd, encoding));
+  } catch (...) {
+    ::operator delete(room);  // the writer closed fd
+    throw;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TextWriter> openstaged(const std::string& path, const TStagingOptions& options,
+                                       TStagingPlace& place) {
+  place = TStagingPlace{path, path, path, false};
+  if (options.dashisstdout && path == "-") {
+    // A copy of the descriptor, so that closing the report leaves standard output open.
+    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) throw IoError(kStandardOutputName, errno);
+    place.inplace = true;
+    return writerover(kStandardOutputName, fd, options.encoding);
+  }
+  place.target = linktarget(path);
+  struct stat st;
+  const bool old = ::stat(place.target.c_str(), &st) == 0;
+  if (old && S_ISDIR(st.st_mode)) throw IoError(path, EISDIR);
+  if (old && !S_ISREG(st.st_mode)) {
+    // A device or a FIFO is written into, as a shell's redirection writes it; a FIFO waits for
+    // its reader.
+    const int fd = ::open(place.target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw IoError(path, errno);
+    place.staging = place.target;
+    place.inplace = true;
+    return writerover(path, fd, options.encoding);
+  }
+  int fd = -1;
+  std::string shown;
+  if (options.staging == TStaging::kFixed) {
+    place.staging = fixedstagingname(place.target);
+    struct stat at;
+    if (::lstat(place.staging.c_str(), &at) == 0 && S_ISDIR(at.st_mode))
+      throw IoError(place.staging, EISDIR);
+    removefixedleftover(place.target);
+    fd = createnew(place.staging);
+    if (fd < 0) throw IoError(place.staging, errno);
+    shown = place.staging;
+  } else {
+    const std::string stem = place.target + "." + std::to_string(::getpid()) + ".";
+    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+      place.staging = stem + randomchars(attempt) + std::string(kPartSuffix);
+      fd = createnew(place.staging);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) throw IoError(path, errno);
+    // Held until the file is closed: a later command takes a file whose lock it can have, and
+    // whose process has ended, for a killed writer's.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    shown = path;
+  }
+  try {
+    if (old && ::fchmod(fd, st.st_mode & 07777) != 0) throw IoError(shown, errno);
+    if (options.keepbytes && old) copybytes(place.target, fd, shown);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(place.staging.c_str());
+    throw;
+  }
+  try {
+    return writerover(shown, fd, options.encoding);
+  } catch (...) {
+    ::unlink(place.staging.c_str());
+    throw;
+  }
+}
+
+void commitstaged(TextWriter& out, const TStagingPlace& place) {
+  if (place.inplace) {
+    out.close();
+    return;
+  }
+  try {
+    out.sync();
+    out.close();
+    if (::rename(place.staging.c_str(), place.target.c_str()) != 0)
+      throw IoError(place.path, errno);
+  } catch (...) {
+    out.abandon();
+    ::unlink(place.staging.c_str());
+    throw;
+  }
+  syncfolder(place.target);
+}
+
+void discardstaged(TextWriter& out, const TStagingPlace& place) {
+  out.abandon();
+  if (!place.inplace) ::unlink(place.staging.c_str());
+}
+
+std::string fixedstagingname(const std::string& path) { return changeextension(path, ".tmp"); }
+
+std::optional<std::string> removefixedleftover(const std::string& path) {
+  const std::string name = fixedstagingname(linktarget(path));
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  if (::unlink(name.c_str()) != 0) return std::nullopt;
+  return name;
+}
+
+std::vector<std::string> removestalestaging(const std::string& folder) {
+  std::vector<std::string> removed;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return removed;
+  const int dfd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t pid = writerof(entry->d_name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    // A process that runs (or that this one may not signal) may still be writing.
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                       ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale && ::unlinkat(dfd, entry->d_name, 0) == 0) removed.push_back(folder + entry->d_name);
+    ::close(fd);
+  }
+  ::closedir(dir);
+  std::sort(removed.begin(), removed.end());
+  return removed;
+}
+
+std::string removedleftovermessage(const std::string& path) {
+  return "Removed " + shownname(path) + ", left by a command that did not finish";
+}
+
+}  // namespace common
