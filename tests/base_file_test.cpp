@@ -1,6 +1,6 @@
 // The base word file parser: line kinds, entries with their counts, the family-by-family reading
 // of a file with its messages, and the written form of an entry.
-#include "kestrom/core/base_file.h"
+#include "kestrom/core/lists/base_file.h"
 
 #include <gtest/gtest.h>
 

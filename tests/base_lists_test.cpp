@@ -1,6 +1,6 @@
 // Loading the base word lists into the word store: per-list counters, list numbers of the types,
 // family nodes, the messages for words used twice, stop families and the list switches.
-#include "kestrom/core/base_lists.h"
+#include "kestrom/core/lists/base_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "kestrom/core/family_tree.h"
-#include "kestrom/core/run_driver.h"
-#include "kestrom/core/stop_list.h"
-#include "kestrom/core/word_tree.h"
+#include "kestrom/core/lists/stop_list.h"
+#include "kestrom/core/run/run_driver.h"
+#include "kestrom/core/store/family_tree.h"
+#include "kestrom/core/store/word_tree.h"
 #include "test_support.h"
 
 namespace {

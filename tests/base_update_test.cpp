@@ -1,6 +1,6 @@
 // Writing observed counts back into the base word files: what each line becomes, add and zero
 // modes, the list switches, and replacement that never loses a file.
-#include "kestrom/core/base_update.h"
+#include "kestrom/core/lists/base_update.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "common/filenames.h"
-#include "kestrom/core/run_driver.h"
-#include "kestrom/core/word_tree.h"
+#include "kestrom/core/run/run_driver.h"
+#include "kestrom/core/store/word_tree.h"
 #include "test_support.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "kestrom/core/base_lists.h"
-#include "kestrom/core/exports.h"
-#include "kestrom/core/progress.h"
-#include "kestrom/core/run_driver.h"
-#include "kestrom/core/scanner.h"
-#include "kestrom/core/word_node.h"
+#include "kestrom/core/lists/base_lists.h"
+#include "kestrom/core/report/exports.h"
+#include "kestrom/core/run/progress.h"
+#include "kestrom/core/run/run_driver.h"
+#include "kestrom/core/scan/scanner.h"
+#include "kestrom/core/store/word_node.h"
 #include "test_support.h"
 
 namespace {

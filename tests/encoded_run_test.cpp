@@ -9,9 +9,9 @@
 
 #include "common/charclasses.h"
 #include "common/encoding.h"
-#include "kestrom/core/headword_list.h"
-#include "kestrom/core/move_copy.h"
-#include "kestrom/core/run_driver.h"
+#include "kestrom/core/lists/headword_list.h"
+#include "kestrom/core/lists/move_copy.h"
+#include "kestrom/core/run/run_driver.h"
 #include "test_support.h"
 #include "words/core/counting_run.h"
 #include "words/core/headless_screen.h"

@@ -1,5 +1,5 @@
 // The family tree and the lookups in the type tree.
-#include "kestrom/core/family_tree.h"
+#include "kestrom/core/store/family_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kestrom/core/node_store.h"
-#include "kestrom/core/word_tree.h"
+#include "kestrom/core/store/node_store.h"
+#include "kestrom/core/store/word_tree.h"
 #include "test_support.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // List sets: manifests read from text, their errors, and sets found by name.
-#include "kestrom/core/list_sets.h"
+#include "kestrom/core/lists/list_sets.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,16 +1,15 @@
 // Move/Copy basewords and Make headword list: selection, target and source files, messages.
-#include "kestrom/core/move_copy.h"
+#include "kestrom/core/lists/move_copy.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/textfile.h"
-#include "kestrom/core/headword_list.h"
+#include "kestrom/core/lists/headword_list.h"
 #include "test_support.h"
 
 namespace {
@@ -212,8 +211,7 @@ TEST_F(MoveCopyTest, QuestionNamesTheFilesAndTheActionAndCancelChangesNothing) {
   }
 
   h.screen.answers = {false};
-  EXPECT_EQ(kestrom::makeheadwordlist(h.rc, kestrom::THeadwordOptions{}),
-            TListEditEnd::kCancelled);
+  EXPECT_EQ(kestrom::makeheadwordlist(h.rc, kestrom::THeadwordOptions{}), TListEditEnd::kCancelled);
   EXPECT_EQ(h.screen.boxes.back(), "Append 3 headwords of " + d + "BASEWRD1.txt to the new file " +
                                        d + "headwords.txt:\r  CAT\r  DOG\r  EEL\rGo on?");
   EXPECT_FALSE(exists("headwords.txt"));

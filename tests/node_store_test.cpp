@@ -1,6 +1,6 @@
 // The node store: where each node number lives, the record layout of "tree.dvp", the access
 // counters, the fatal error of a bad read, and the overflow file's page cache.
-#include "kestrom/core/node_store.h"
+#include "kestrom/core/store/node_store.h"
 
 #include <gtest/gtest.h>
 

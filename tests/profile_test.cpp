@@ -1,6 +1,6 @@
 // The profile of a run: its figures are those the results file shows, per file as well as for the
 // run, and computing it or walking its rows quietly leaves the run as it is.
-#include "kestrom/core/profile.h"
+#include "kestrom/core/report/profile.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "common/aligned_number.h"
-#include "kestrom/core/report.h"
-#include "kestrom/core/run_driver.h"
-#include "kestrom/core/stop_list.h"
+#include "kestrom/core/lists/stop_list.h"
+#include "kestrom/core/report/report.h"
+#include "kestrom/core/run/run_driver.h"
 #include "test_support.h"
 
 namespace {

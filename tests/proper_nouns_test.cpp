@@ -1,15 +1,15 @@
 // Proper nouns found in the texts: the evidence of one occurrence, the rule over a whole run, and
 // the names' share of the profile.
-#include "kestrom/core/proper_nouns.h"
+#include "kestrom/core/scan/proper_nouns.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "kestrom/core/profile.h"
-#include "kestrom/core/run_driver.h"
-#include "kestrom/core/stop_list.h"
+#include "kestrom/core/lists/stop_list.h"
+#include "kestrom/core/report/profile.h"
+#include "kestrom/core/run/run_driver.h"
 #include "test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The results report: whole results files of small runs against golden files, and the time and
 // percentage texts.
-#include "kestrom/core/report.h"
+#include "kestrom/core/report/report.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "kestrom/core/exports.h"
-#include "kestrom/core/progress.h"
-#include "kestrom/core/run_driver.h"
-#include "kestrom/core/stop_list.h"
+#include "kestrom/core/lists/stop_list.h"
+#include "kestrom/core/report/exports.h"
+#include "kestrom/core/run/progress.h"
+#include "kestrom/core/run/run_driver.h"
 #include "test_support.h"
 
 namespace {

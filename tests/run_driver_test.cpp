@@ -1,6 +1,6 @@
 // The run driver: checks with their messages, combined and batch runs, temporary files, the
 // options snapshot, and recovery from an I/O failure or exhausted memory.
-#include "kestrom/core/run_driver.h"
+#include "kestrom/core/run/run_driver.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/textfile.h"
-#include "kestrom/core/results_name.h"
+#include "kestrom/core/run/results_name.h"
 #include "test_support.h"
 
 namespace {

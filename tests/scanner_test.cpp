@@ -1,6 +1,6 @@
 // The word scanner: words cut from a line, upper-casing, the class file's effect and the scan
 // of whole input files with their progress lines.
-#include "kestrom/core/scanner.h"
+#include "kestrom/core/scan/scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/codepage.h"
-#include "kestrom/core/node_store.h"
+#include "kestrom/core/store/node_store.h"
 #include "test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The sort of the node store: the two orders, the partition and insertion steps with their node
 // transfers, the spare node, and a store that lies partly in the overflow file.
-#include "kestrom/core/sorting.h"
+#include "kestrom/core/store/sorting.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "common/textfile.h"
-#include "kestrom/core/family_tree.h"
-#include "kestrom/core/tree_file.h"
-#include "kestrom/core/word_tree.h"
+#include "kestrom/core/store/family_tree.h"
+#include "kestrom/core/store/tree_file.h"
+#include "kestrom/core/store/word_tree.h"
 #include "test_support.h"
 
 namespace {

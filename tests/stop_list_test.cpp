@@ -1,6 +1,6 @@
 // The stop list: reading the stop file, the "Use Stop List" box, and the pass that sets the stop
 // words of the texts apart under list 33.
-#include "kestrom/core/stop_list.h"
+#include "kestrom/core/lists/stop_list.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "kestrom/core/base_lists.h"
-#include "kestrom/core/family_tree.h"
-#include "kestrom/core/run_driver.h"
-#include "kestrom/core/word_tree.h"
+#include "kestrom/core/lists/base_lists.h"
+#include "kestrom/core/run/run_driver.h"
+#include "kestrom/core/store/family_tree.h"
+#include "kestrom/core/store/word_tree.h"
 #include "test_support.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <stdexcept>
 
 #include "common/filenames.h"
-#include "kestrom/core/family_tree.h"
-#include "kestrom/core/node_store.h"
-#include "kestrom/core/word_tree.h"
+#include "kestrom/core/store/family_tree.h"
+#include "kestrom/core/store/node_store.h"
+#include "kestrom/core/store/word_tree.h"
 
 namespace testing_support {
 

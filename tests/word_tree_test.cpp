@@ -1,6 +1,6 @@
 // The type tree: rotations, counts per input file, word order, and the balance invariant over
 // many insertions, also when the tree reaches into the overflow file.
-#include "kestrom/core/word_tree.h"
+#include "kestrom/core/store/word_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "kestrom/core/avl_insert.h"
-#include "kestrom/core/node_store.h"
+#include "kestrom/core/store/avl_insert.h"
+#include "kestrom/core/store/node_store.h"
 #include "test_support.h"
 
 namespace {

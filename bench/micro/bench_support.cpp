@@ -12,7 +12,7 @@
 #include "common/charclasses.h"
 #include "common/codepage.h"
 #include "common/textfile.h"
-#include "kestrom/core/scanner.h"
+#include "kestrom/core/scan/scanner.h"
 
 namespace bench {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kestrom/core/headless_screen.h"
-#include "kestrom/core/run_context.h"
+#include "kestrom/core/run/headless_screen.h"
+#include "kestrom/core/run/run_context.h"
 
 namespace bench {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "kestrom/core/node_store.h"
+#include "kestrom/core/store/node_store.h"
 
 namespace {
 

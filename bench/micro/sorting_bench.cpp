@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "bench_support.h"
-#include "kestrom/core/sorting.h"
+#include "kestrom/core/store/sorting.h"
 
 namespace {
 

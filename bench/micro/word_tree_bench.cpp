@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "kestrom/core/word_tree.h"
+#include "kestrom/core/store/word_tree.h"
 
 namespace {
 

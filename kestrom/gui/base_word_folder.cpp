@@ -11,7 +11,7 @@
 #include "common/filenames.h"
 #include "common/gui/qtext.h"
 #include "common/gui/results_encoding_menu.h"
-#include "kestrom/core/list_sets.h"
+#include "kestrom/core/lists/list_sets.h"
 
 namespace kestrom {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "kestrom/core/list_sets.h"
-#include "kestrom/core/run_context.h"
-#include "kestrom/core/screen.h"
+#include "kestrom/core/lists/list_sets.h"
+#include "kestrom/core/run/run_context.h"
+#include "kestrom/core/run/screen.h"
 
 class QAction;
 class QActionGroup;

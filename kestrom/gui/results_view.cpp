@@ -18,7 +18,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "kestrom/core/exports.h"
+#include "kestrom/core/report/exports.h"
 
 namespace kestrom {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "kestrom/core/profile.h"
+#include "kestrom/core/report/profile.h"
 
 class QLabel;
 class QPushButton;

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "kestrom/core/base_file.h"
-#include "kestrom/core/headless_screen.h"
-#include "kestrom/core/scanner.h"
+#include "kestrom/core/lists/base_file.h"
+#include "kestrom/core/run/headless_screen.h"
+#include "kestrom/core/scan/scanner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static kestrom::HeadlessScreen screen;

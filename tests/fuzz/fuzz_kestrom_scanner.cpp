@@ -12,7 +12,7 @@
 #include "common/charclasses.h"
 #include "common/word_cutter.h"
 #include "fuzz_support.h"
-#include "kestrom/core/scanner.h"
+#include "kestrom/core/scan/scanner.h"
 
 namespace {
 

@@ -1,0 +1,173 @@
+// Base list loading and base word file names.
+#include "kestrom/core/lists/base_lists.h"
+
+#include <cstdio>
+
+#include "common/encoding.h"
+#include "common/filenames.h"
+#include "common/textfile.h"
+#include "kestrom/core/lists/base_file.h"
+#include "kestrom/core/lists/stop_list.h"
+#include "kestrom/core/run/progress.h"
+#include "kestrom/core/store/family_tree.h"
+
+namespace kestrom {
+
+std::string basewrdname(int n) { return "BASEWRD" + std::to_string(n); }
+
+std::optional<std::string> findbasefile(const TRunContext& rc, int n) {
+  if (issupplement(rc.settings, n)) {
+    const std::string& path = supplementpath(rc.settings, n);
+    if (!common::fileexists(path)) return std::nullopt;
+    return path;
+  }
+  auto found = common::findnocase(rc.settings.progdir, basewrdname(n) + ".txt");
+  if (!found) return std::nullopt;
+  return rc.settings.progdir + *found;
+}
+
+bool listswitchedon(const TRunContext& rc, int n) {
+  switch (n) {
+    case 1:
+      return rc.options.optbase1;
+    case 2:
+      return rc.options.optbase2;
+    case 3:
+      return rc.options.optbase3;
+    default:
+      return true;
+  }
+}
+
+const std::string& supplementpath(const TSettings& settings, int n) {
+  return settings.supplements.at(static_cast<std::size_t>(n - settings.basefilecount - 1));
+}
+
+std::string supplementname(const std::string& path) {
+  std::string name = path.substr(common::folderpart(path).size());
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+std::string listname(const TSettings& settings, int n) {
+  if (issupplement(settings, n)) return supplementname(supplementpath(settings, n));
+  return std::to_string(n);
+}
+
+std::string basefilepath(const TRunContext& rc, int n) {
+  if (issupplement(rc.settings, n)) return supplementpath(rc.settings, n);
+  auto found = findbasefile(rc, n);
+  return found ? *found : rc.settings.progdir + basewrdname(n) + ".txt";
+}
+
+void readbaselists(TRunContext& rc) {
+  for (int n = 1; n <= listcount(rc.settings); ++n) {
+    if (!listswitchedon(rc, n)) continue;
+    const std::string shown = issupplement(rc.settings, n)
+                                  ? supplementpath(rc.settings, n)
+                                  : rc.settings.progdir + basewrdname(n) + ".txt";
+    writeprogress(rc, " Reading: " + common::shownname(shown), "", 0);
+    const common::TTextLines text = common::readtext(basefilepath(rc, n));
+    reportoutside(rc, text.report);
+    readbasefile(rc, n, text.lines);
+    if (rc.control.stoprun) return;
+  }
+}
+
+namespace {
+
+std::int32_t& typeroot(TRunContext& rc, const TShortText& word) {
+  return rc.trees.typeroots[static_cast<unsigned char>(word.chars[0])];
+}
+
+}  // namespace
+
+void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines) {
+  rc.control.depth = 0;
+  std::size_t index = 0;
+  TBaseEntry head;
+  TBaseEntry member;
+  TWordNode type;
+  bool used;
+  while (nextheadword(rc, lines, index, head)) {
+    const int list = rc.options.optstoplist && isstopword(rc, head.word.view()) ? kStopList : n;
+    type.nodenum = -1;
+    checklist(rc, typeroot(rc, head.word), head.word.view(), used, type);
+    if (used) {
+      writeprogress(rc,
+                    "The headword " + head.word.str() + " at " + std::to_string(index) +
+                        " has already been used in a basewrd list! ",
+                    "ERROR", 1);
+      skiptoheadword(lines, index);
+      continue;
+    }
+    ++rc.counts.listheads[list];
+    TWordNode family{};
+    if (type.nodenum != -1) {
+      type.listnum = list;
+      writenode(rc, type.nodenum, type);
+      --rc.counts.othertypes;
+      ++rc.counts.listtypes[list];
+      family = type;
+      family.famfreq = type.typefreq;
+      rc.counts.listtokens[list] += type.typefreq;
+    } else {
+      family.word = head.word;
+    }
+    family.famrange = 0;
+    family.listnum = list * 100;
+    while (nextmember(rc, lines, index, member)) {
+      ++rc.counts.listmembers[list];
+      type.nodenum = -1;
+      checklist(rc, typeroot(rc, member.word), member.word.view(), used, type);
+      if (type.nodenum == -1) continue;
+      if (used) {
+        writeprogress(rc,
+                      "The word " + member.word.str() + " at " + std::to_string(index) +
+                          " has already been used in a basewrd list! ",
+                      "ERROR", 1);
+        --rc.counts.listmembers[list];
+        continue;
+      }
+      if (family.famfreq > kMaxNodeCount - type.typefreq) {
+        // The family's count would wrap: the run stops, and its figures are never written.
+        writeprogress(rc,
+                      "Too many words: the family of \"" + head.word.str() +
+                          "\" occurs more than " + std::to_string(kMaxNodeCount) +
+                          " times, a count cannot go higher, cannot run",
+                      "ERROR", 0);
+        rc.control.stoprun = true;
+        return;
+      }
+      type.listnum = list;
+      writenode(rc, type.nodenum, type);
+      ++rc.counts.listtypes[list];
+      --rc.counts.othertypes;
+      family.famfreq += type.typefreq;
+      rc.counts.listtokens[list] += type.typefreq;
+      for (int k = 1; k <= TFileFreqs::kSlots; ++k) family.filefreq[k] += type.filefreq[k];
+    }
+    if (family.famfreq > 0) {
+      addtofamlist(rc, rc.trees.famroots[static_cast<unsigned char>(head.word.chars[0])], family,
+                   rc.trees.famgrew);
+      ++rc.counts.listfams[list];
+    }
+  }
+}
+
+bool fixbasename(TRunContext& rc, const std::string& directory, const std::string& name) {
+  auto candidates = common::listprefixnocase(directory, name + ".");
+  if (candidates.empty()) return true;
+  const std::string& found = candidates.front();
+  if (!rc.screen.confirm("The file " + name + ".txt\rseems to be called: " +
+                             common::shownname(found) + "\rWould you like me to fix this?",
+                         true))
+    return true;
+  if (std::rename((directory + found).c_str(), (directory + name + ".txt").c_str()) == 0)
+    return false;
+  writeprogress(rc, "Couldn't Rename " + common::shownname(found) + "cannot run", "ERROR", 0);
+  return true;
+}
+
+}  // namespace kestrom

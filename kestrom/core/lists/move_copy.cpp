@@ -1,0 +1,251 @@
+// Move/Copy basewords.
+#include "kestrom/core/lists/move_copy.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "common/charclasses.h"
+#include "common/encoding.h"
+#include "common/filenames.h"
+#include "common/staged_file.h"
+#include "common/textfile.h"
+#include "kestrom/core/lists/base_file.h"
+#include "kestrom/core/run/progress.h"
+#include "kestrom/core/scan/scanner.h"
+
+namespace kestrom {
+
+namespace {
+
+bool passes(TCountTest test, std::int64_t value, std::int64_t number) {
+  switch (test) {
+    case TCountTest::kGreaterThan:
+      return value > number;
+    case TCountTest::kEqualTo:
+      return value == number;
+    case TCountTest::kLessThan:
+      return value < number;
+  }
+  return false;
+}
+
+// Whether a and b name the same existing file, or the same name when one does not exist.
+bool samefile(const std::string& a, const std::string& b) {
+  struct stat sa;
+  struct stat sb;
+  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return a == b;
+}
+
+bool staysinsource(const std::string& line) {
+  const TLineKind kind = linekind(line);
+  return kind == TLineKind::kEmpty || kind == TLineKind::kComment;
+}
+
+}  // namespace
+
+std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from,
+                                        const std::string& to) {
+  if (rc.settings.progdir.empty()) rc.settings.progdir = common::currentdir();
+  if (rc.settings.progdir.back() != '/') rc.settings.progdir += '/';
+  // The lists are plain file names in the start-up folder: a name with a folder in it, or none at
+  // all, would read or write a file elsewhere.
+  for (const std::string* name : {&from, &to}) {
+    if (!name->empty() && name->find('/') == std::string::npos && *name != "." && *name != "..")
+      continue;
+    std::string message = "\"";
+    message += common::shownname(*name);
+    message += "\" is not a list name: give a file name without extension, in the start-up folder";
+    writeprogress(rc, message, "ERROR", 1);
+    return std::nullopt;
+  }
+  TListFiles files{common::resolvenocase(rc.settings.progdir, from + ".txt"),
+                   common::resolvenocase(rc.settings.progdir, to + ".txt"),
+                   rc.settings.progdir + to + ".txt"};
+  const std::string sourcename = rc.settings.progdir + from + ".txt";
+  if (!common::fileexists(files.source)) {
+    writeprogress(rc, common::shownname(sourcename) + "doesn't exist!", "ERROR", 1);
+    return std::nullopt;
+  }
+  if (samefile(files.source, files.target)) {
+    writeprogress(rc, common::shownname(sourcename) + " is both source and target, nothing copied",
+                  "ERROR", 1);
+    return std::nullopt;
+  }
+  return files;
+}
+
+bool locklistfiles(TRunContext& rc, common::TFolderLocks& locks, const TListFiles& files) {
+  for (const std::string& folder :
+       {rc.settings.progdir, common::folderpart(common::linktarget(files.source)),
+        common::folderpart(common::linktarget(files.target))}) {
+    if (locks.take(folder)) continue;
+    writeprogress(rc,
+                  "Another kestrom command is using the folder " +
+                      common::shownname(folder.empty() ? "./" : folder) +
+                      " and its base word files, no file changed",
+                  "ERROR", 1);
+    return false;
+  }
+  for (const std::string* list : {&files.source, &files.target})
+    if (const auto removed = common::removefixedleftover(*list))
+      writeprogress(rc, common::removedleftovermessage(*removed), "", 0);
+  return true;
+}
+
+std::string shortlist(const std::vector<std::string>& lines) {
+  const std::size_t shown = lines.size() <= kShownAll ? lines.size() : kShownFirst;
+  std::string text;
+  for (std::size_t i = 0; i < shown; ++i) text += "\r  " + lines[i];
+  if (shown < lines.size()) text += "\r  and " + std::to_string(lines.size() - shown) + " more";
+  return text;
+}
+
+namespace {
+
+std::string familyline(const TPickedFamily& family) {
+  std::string line = family.headword + " " + std::to_string(family.count);
+  if (family.members) line += " (family " + std::to_string(family.total) + ")";
+  return line;
+}
+
+// The first and last lines of the question and of a dry run; the families go between them.
+std::string planhead(const TMoveCopyPlan& plan) {
+  std::string head = plan.move            ? "Move "
+                     : plan.headwordsonly ? "Copy the headword lines of "
+                                          : "Copy ";
+  head += std::to_string(plan.families.size()) + " of " + std::to_string(plan.familiesread) +
+          " families from " + common::shownname(plan.source);
+  const std::string target = common::shownname(plan.target);
+  if (plan.append) return head + " to the end of " + target + ":";
+  if (plan.replace) return head + " to " + target + ", replacing all it holds:";
+  return head + " to " + target + " (a new file):";
+}
+
+std::string plantail(const TMoveCopyPlan& plan) {
+  return common::shownname(plan.source) +
+         (plan.move ? " is rewritten without them." : " stays as it is.");
+}
+
+}  // namespace
+
+std::string movecopyquestion(const TMoveCopyPlan& plan) {
+  std::vector<std::string> lines;
+  for (const TPickedFamily& family : plan.families) lines.push_back(familyline(family));
+  return planhead(plan) + shortlist(lines) + "\r" + plantail(plan) + "\rGo on?";
+}
+
+TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options) {
+  if (!loadcharclasses(rc)) return TListEditEnd::kStopped;
+  const auto files = findlistfiles(rc, options.from, options.to);
+  if (!files) return TListEditEnd::kStopped;
+  // From before the source is read until both files are written.
+  common::TFolderLocks locks;
+  if (!options.dryrun && !locklistfiles(rc, locks, *files)) return TListEditEnd::kStopped;
+  std::int32_t number = 0;
+  if (!common::parseinteger(options.number, number)) number = 0;
+
+  TMoveCopyPlan plan;
+  plan.source = files->source;
+  plan.target = files->targetname;
+  plan.move = !options.copywords && !options.headwordsonly;
+  plan.headwordsonly = options.headwordsonly;
+  const bool targetexists = common::fileexists(files->target);
+  plan.append = options.append && targetexists;
+  plan.replace = !options.append && targetexists;
+
+  common::TTextLines source = common::readtext(files->source);
+  reportoutside(rc, source.report);
+  std::vector<std::string>& lines = source.lines;
+  // The picked families: their span of source lines and their lines as the target gets them.
+  struct TSpan {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::vector<std::string> family;
+  };
+  std::vector<TSpan> spans;
+  std::size_t index = 0;
+  TBaseEntry head;
+  TBaseEntry member;
+  std::vector<std::string> family;
+  while (nextheadword(rc, lines, index, head)) {
+    const std::size_t start = index - 1;
+    ++plan.familiesread;
+    family.assign(1, entryline(head));
+    std::int64_t total = head.count;
+    bool selected = !options.familytotals && passes(options.test, head.count, number);
+    while (nextmember(rc, lines, index, member)) {
+      family.push_back(entryline(member));
+      total += member.count;
+      if (!options.familytotals && passes(options.test, member.count, number)) selected = true;
+    }
+    if (options.familytotals && passes(options.test, total, number)) selected = true;
+    if (!selected) continue;
+    plan.families.push_back({std::string(head.word.view()), head.count, total, family.size() > 1});
+    spans.push_back({start, index, std::move(family)});
+  }
+
+  if (options.dryrun) {
+    writeprogress(rc, "Dry run, no file changed:", "", 0);
+    writeprogress(rc, planhead(plan), "", 0);
+    for (const TPickedFamily& picked : plan.families) writeprogress(rc, familyline(picked), "", 0);
+    writeprogress(rc, plantail(plan), "", 1);
+    return TListEditEnd::kListed;
+  }
+  if (!rc.screen.confirm(movecopyquestion(plan), true)) {
+    writeprogress(rc, "Cancelled, no file changed", "", 1);
+    return TListEditEnd::kCancelled;
+  }
+
+  // The target is complete on the disk before the source loses the families, so a kill or a
+  // power cut at any moment leaves each family in the source, the target or both.
+  auto writefamilies = [&](common::TextWriter& out) {
+    for (const TSpan& span : spans) {
+      for (const std::string& line : span.family) {
+        out.writeline(line);
+        if (options.headwordsonly) break;
+      }
+    }
+  };
+  const common::TEncoding encoding = common::appendencoding(files->target, source.encoding);
+  if (plan.append)
+    common::appendtofile(files->target, writefamilies, encoding);
+  else
+    common::replacefile(files->target, writefamilies, encoding);
+
+  if (plan.move) {
+    // Each picked family leaves the source but for its comment and empty lines.
+    std::size_t kept = 0;
+    auto keep = [&lines, &kept](std::size_t i) {
+      if (kept != i) lines[kept] = std::move(lines[i]);
+      ++kept;
+    };
+    std::size_t next = 0;
+    for (const TSpan& span : spans) {
+      for (; next < span.start; ++next) keep(next);
+      for (; next < span.end; ++next)
+        if (staysinsource(lines[next])) keep(next);
+    }
+    for (; next < lines.size(); ++next) keep(next);
+    lines.resize(kept);
+    common::replacefile(
+        files->source,
+        [&lines](common::TextWriter& rewritten) {
+          for (const std::string& line : lines) rewritten.writeline(line);
+          rewritten.endline();
+        },
+        source.encoding);
+  }
+  writeprogress(rc,
+                "Wrote " + std::to_string(plan.families.size()) + " families out of " +
+                    std::to_string(plan.familiesread) + " to file " +
+                    common::shownname(files->targetname),
+                "", 1);
+  return TListEditEnd::kDone;
+}
+
+}  // namespace kestrom

@@ -1,0 +1,97 @@
+// Moving or copying the families of one base word file to another by their counts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/folder_lock.h"
+#include "kestrom/core/run/run_context.h"
+
+namespace kestrom {
+
+enum class TCountTest { kGreaterThan, kEqualTo, kLessThan };
+
+// The settings of the Move/Copy dialog, with the defaults it opens with.
+struct TMoveCopyOptions {
+  std::string from = "basewrd1";  // source, a file name without extension in progdir
+  std::string to = "basewrd4";    // target, likewise
+  TCountTest test = TCountTest::kEqualTo;
+  std::string number = "0";    // the number compared with; not an integer counts as 0
+  bool copywords = false;      // copy: the source is not changed
+  bool headwordsonly = false;  // write the headword lines only; the source is not changed
+  bool familytotals = false;   // test each family's total instead of each word's count
+  bool append = true;          // add to an existing target instead of replacing it
+  bool dryrun = false;         // only log what would be done
+};
+
+// How a list-editing command ended. Only kDone changed a file.
+enum class TListEditEnd {
+  kDone,       // the question was answered OK and the files were written
+  kListed,     // a dry run: what would be done was logged
+  kCancelled,  // the question was answered Cancel
+  kStopped,    // the source is missing or is the target, or another command has the lists (logged)
+};
+
+// A family the count test picked: its headword, the headword's count and the family's total.
+struct TPickedFamily {
+  std::string headword;
+  std::int64_t count = 0;
+  std::int64_t total = 0;
+  bool members = false;
+};
+
+// What a Move/Copy will do, worked out from the source alone.
+struct TMoveCopyPlan {
+  std::string source;  // path of the source, as on disk
+  std::string target;  // path of the target, as messages show it
+  bool move = true;    // the source loses the families
+  bool headwordsonly = false;
+  bool append = true;    // the target exists and is added to
+  bool replace = false;  // the target exists and is replaced
+  int familiesread = 0;
+  std::vector<TPickedFamily> families;
+};
+
+// The question asked before a Move/Copy changes a file: the action, both files, how many
+// families with the first ones by headword and count, what becomes of the target and source.
+// Lines are separated by "\r", as in every message box text.
+std::string movecopyquestion(const TMoveCopyPlan& plan);
+
+// Writes the families of the source that pass the count test to the target and, for a move,
+// takes them out of the source (their comment and empty lines stay). Before any file is changed
+// the screen is asked movecopyquestion (OK/Cancel); Cancel changes nothing and logs so. With
+// options.dryrun the plan is logged instead, one family a line, and no file is touched. The
+// target is written and closed before the source is rewritten through a ".tmp" file renamed over
+// it, so a failure can duplicate families but never lose one. Logs "Wrote ... families out of
+// ..." when done. An I/O failure propagates as common::IoError.
+TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options);
+
+// The source and target of a list-editing job, each named by a file name without extension in
+// progdir: the files as they are on disk (letter case ignored), or as named when missing.
+struct TListFiles {
+  std::string source;
+  std::string target;
+  std::string targetname;  // progdir + name + ".txt", as messages show it
+};
+
+// Makes progdir the current directory when it is empty, then finds both files. Logs a name that
+// is not a plain file name (empty, ".", "..", or holding a "/"), a missing source ("doesn't
+// exist!") or a source that is also the target, and returns nothing then.
+std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from,
+                                        const std::string& to);
+
+// Locks progdir and the folders the links of files' source and target lead to, for a command
+// that rewrites lists there, and removes the ".tmp" staging files a killed command left for
+// them, logging each. False, after an ERROR line, when another command holds one: then no file
+// may be changed.
+bool locklistfiles(TRunContext& rc, common::TFolderLocks& locks, const TListFiles& files);
+
+// The lines a question or a dry run shows of a long list: all of them when there are at most
+// kShownAll, else the first kShownFirst and "and N more".
+constexpr std::size_t kShownAll = 12;
+constexpr std::size_t kShownFirst = 10;
+std::string shortlist(const std::vector<std::string>& lines);
+
+}  // namespace kestrom

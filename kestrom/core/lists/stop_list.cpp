@@ -1,0 +1,80 @@
+// Stop list: loading, lookup and the stop-word pass over the node store.
+#include "kestrom/core/lists/stop_list.h"
+
+#include <algorithm>
+
+#include "common/codepage.h"
+#include "common/encoding.h"
+#include "common/filenames.h"
+#include "common/textfile.h"
+#include "kestrom/core/run/progress.h"
+
+namespace kestrom {
+
+namespace {
+
+// The list lives only while the box is ticked, whoever unticks it.
+void untick(TRunContext& rc) {
+  rc.screen.setoption(TOption::kUseStopList, false);
+  rc.settings.stopwords.reset();
+}
+
+}  // namespace
+
+void UseStopListClick(TRunContext& rc, const std::optional<std::string>& chosen) {
+  if (!rc.screen.option(TOption::kUseStopList)) {
+    rc.settings.stopwords.reset();
+    return;
+  }
+  if (!chosen) {
+    untick(rc);
+    return;
+  }
+  const bool exists = common::fileexists(*chosen);
+  if (!exists &&
+      !rc.screen.confirm("File " + common::shownname(*chosen) + " does not exist", false)) {
+    untick(rc);
+    return;
+  }
+  rc.settings.stopwords = std::make_unique<std::vector<std::string>>();
+  if (exists) readstoplist(rc, *chosen);
+}
+
+void readstoplist(TRunContext& rc, const std::string& name) {
+  if (!rc.settings.stopwords) rc.settings.stopwords = std::make_unique<std::vector<std::string>>();
+  rc.settings.stoplist = name;
+  std::vector<std::string>& words = *rc.settings.stopwords;
+  common::LineReader reader(name, common::LineRule::kAnyLineEnd);
+  std::string_view line;
+  while (reader.next(line))
+    words.push_back(common::uppercased1252(std::string(line.substr(0, TShortText::kMax))));
+  // Sorted once at the end: inserting each word in its place costs quadratic time on a long,
+  // unsorted list.
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  reportoutside(rc, reader.report());
+}
+
+bool isstopword(const TRunContext& rc, std::string_view word) {
+  if (!rc.settings.stopwords) return false;
+  std::string key = common::uppercased1252(std::string(word));
+  return std::binary_search(rc.settings.stopwords->begin(), rc.settings.stopwords->end(), key);
+}
+
+void processstopwords(TRunContext& rc) {
+  const std::int32_t nodes = rc.store.nodecount();
+  if (nodes == 0) return;
+  TWordNode node;
+  for (std::int32_t n = 1; n <= nodes; ++n) {
+    readnode(rc, n, node, "process stop words");
+    if (node.listnum != kNoList || !isstopword(rc, node.word.view())) continue;
+    node.listnum = kStopList;
+    writenode(rc, n, node);
+    --rc.counts.othertypes;
+    std::int64_t tokens = 0;
+    for (int k = 1; k <= TFileFreqs::kSlots; ++k) tokens += node.filefreq[k];
+    rc.counts.totaltokens -= tokens;
+  }
+}
+
+}  // namespace kestrom

@@ -1,0 +1,235 @@
+// The JSON document: the run's figures as one value at its head, then the rows of the list
+// sections written as the store is walked, and the proper nouns found.
+#include <nlohmann/json.hpp>
+
+#include "common/encoding.h"
+#include "kestrom/core/lists/base_lists.h"
+#include "kestrom/core/report/export_parts.h"
+#include "kestrom/core/run/version.h"
+
+namespace kestrom::exports {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::string dumped(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json reachjson(int k) { return k == 0 ? json(nullptr) : json(k); }
+
+json optionsjson(const TRunContext& rc) {
+  json off = json::array();
+  for (int k = 1; k <= rc.settings.basefilecount; ++k)
+    if (!rc.options.optanybase || !listswitchedon(rc, k)) off.push_back(k);
+  json supplements = json::array();
+  for (const std::string& path : rc.settings.supplements) supplements.push_back(nameutf8(path));
+  return {{"lists", rc.settings.basefilecount},
+          {"lists_off", off},
+          {"forms", rc.options.optforms},
+          {"others", rc.options.optothers},
+          {"write_numbers", rc.options.optwritenumbers},
+          {"sort", sortname(rc)},
+          {"batch", rc.options.optbatch},
+          {"stop_list", rc.options.optstoplist && rc.settings.stopwords
+                            ? json{{"words", rc.settings.stopwords->size()}}
+                            : json(nullptr)},
+          {"update", rc.options.optupdate},
+          {"mark_texts", rc.options.optmarktexts},
+          {"supplementary_lists", supplements},
+          {"detect_names", rc.settings.detectnames}};
+}
+
+// The coverage by the numbered lists alone and with the known words, each with all its lists,
+// rounded down so that a figure never shows a threshold reached that is not.
+json coveragejson(const TCoverage& lists, const TCoverage& known) {
+  auto figure = [](const TCoverage& coverage) {
+    return json{{"percent", percentdown4(lastpercent(coverage))},
+                {"reach95", reachjson(coverage.reach95)},
+                {"reach98", reachjson(coverage.reach98)}};
+  };
+  return {{"lists_only", figure(lists)}, {"known", figure(known)}};
+}
+
+json summaryjson(const TProfile& profile) {
+  const TCoverage coverage = runcoverage(profile);
+  json lists = json::array();
+  for (int k = 1; k <= profile.lists; ++k) {
+    const TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
+    lists.push_back(
+        {{"list", k},
+         {"tokens", list.tokens},
+         {"tokens_percent", percent(list.tokens, profile.totaltokens)},
+         {"cumulative_percent", rounded(coverage.percent[static_cast<std::size_t>(k - 1)])},
+         {"types", list.types},
+         {"types_percent", percent(list.types, profile.totaltypes)},
+         {"families", list.families}});
+  }
+  return {{"lists", lists},
+          {"not_in_lists",
+           {{"tokens", profile.othertokens},
+            {"tokens_percent", percent(profile.othertokens, profile.totaltokens)},
+            {"types", profile.othertypes},
+            {"types_percent", percent(profile.othertypes, profile.totaltypes)}}},
+          {"total",
+           {{"tokens", profile.totaltokens},
+            {"types", profile.totaltypes},
+            {"families", profile.totalfams}}},
+          {"reach95", reachjson(coverage.reach95)},
+          {"reach98", reachjson(coverage.reach98)}};
+}
+
+// The known words beyond the numbered lists, by category: each supplementary list, then the
+// names found in the texts when they were looked for.
+json categoriesjson(const TProfile& profile) {
+  json categories = json::array();
+  for (int k = profile.lists + 1; k <= profile.alllists(); ++k) {
+    const TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
+    categories.push_back({{"name", nameutf8(profile.category(k))},
+                          {"kind", "supplementary"},
+                          {"list", k},
+                          {"tokens", list.tokens},
+                          {"tokens_percent", percent(list.tokens, profile.totaltokens)},
+                          {"types", list.types},
+                          {"types_percent", percent(list.types, profile.totaltypes)},
+                          {"families", list.families}});
+  }
+  if (profile.namesdetected)
+    categories.push_back({{"name", "names"},
+                          {"kind", "detected"},
+                          {"tokens", profile.nametokens},
+                          {"tokens_percent", percent(profile.nametokens, profile.totaltokens)},
+                          {"types", profile.nametypes},
+                          {"types_percent", percent(profile.nametypes, profile.totaltypes)}});
+  return categories;
+}
+
+json filesjson(const TProfile& profile, const TRunInfo& info) {
+  json files = json::array();
+  for (std::size_t f = 0; f < profile.perfile.size(); ++f) {
+    const TFileProfile& file = profile.perfile[f];
+    const TCoverage coverage = filecoverage(profile, f);
+    json tokens = json::array();
+    json cumulative = json::array();
+    json supplements = json::array();
+    for (int k = 1; k <= profile.lists; ++k) {
+      tokens.push_back(file.listtokens[static_cast<std::size_t>(k)]);
+      cumulative.push_back(rounded(coverage.percent[static_cast<std::size_t>(k - 1)]));
+    }
+    for (int k = profile.lists + 1; k <= profile.alllists(); ++k)
+      supplements.push_back(file.listtokens[static_cast<std::size_t>(k)]);
+    files.push_back({{"id", fileid(f)},
+                     {"path", f < info.texts.size() ? nameutf8(info.texts[f]) : ""},
+                     {"tokens", file.tokens},
+                     {"types", file.types},
+                     {"list_tokens", tokens},
+                     {"not_in_lists_tokens", file.othertokens},
+                     {"cumulative_percent", cumulative},
+                     {"reach95", reachjson(coverage.reach95)},
+                     {"reach98", reachjson(coverage.reach98)},
+                     {"supplementary_tokens", supplements},
+                     {"name_tokens", profile.namesdetected ? json(file.nametokens) : json(nullptr)},
+                     {"coverage", coveragejson(coverage, fileknowncoverage(profile, f))}});
+  }
+  return files;
+}
+
+// The numbered lists as they always were, then the supplementary ones with their kind and name.
+json listsjson(const TProfile& profile, const TRunInfo& info) {
+  json lists = json::array();
+  for (const TListFile& file : info.listfiles) {
+    const TListProfile& list = profile.perlist[static_cast<std::size_t>(file.list)];
+    json entry = {{"list", file.list}};
+    if (file.list > profile.lists) {
+      entry["kind"] = "supplementary";
+      entry["name"] = nameutf8(profile.category(file.list));
+    }
+    entry.update({{"path", nameutf8(file.path)},
+                  {"sha256", file.sha256},
+                  {"families", list.headwords},
+                  {"entries", list.entries}});
+    lists.push_back(entry);
+  }
+  return lists;
+}
+
+json rangesjson(const TRangeTable& table, int files) {
+  json ranges = json::object();
+  for (int r = 1; r <= std::min(files, kMaxCombinedFiles); ++r)
+    if (table[static_cast<std::size_t>(r)] > 0)
+      ranges[std::to_string(r)] = table[static_cast<std::size_t>(r)];
+  return ranges;
+}
+
+// A row is a handful of numbers and one or two strings: written by hand, with the library's own
+// escaping of the strings, it costs a fraction of building a value per row.
+void appendstring(std::string& out, const std::string& utf8) { out += dumped(json(utf8)); }
+
+}  // namespace
+
+TJsonReport::TJsonReport(const std::string& path, const TRunContext& rc, const TProfile& profile,
+                         const TRunInfo& info)
+    : file_(path), profile_(profile) {
+  const json head = {{"program", "kestrom"},
+                     {"version", kVersion},
+                     {"date", info.date},
+                     {"options", optionsjson(rc)},
+                     {"files", filesjson(profile, info)},
+                     {"lists", listsjson(profile, info)},
+                     {"summary", summaryjson(profile)},
+                     {"coverage", coveragejson(runcoverage(profile), knowncoverage(profile))},
+                     {"categories", categoriesjson(profile)},
+                     {"ranges",
+                      {{"types", rangesjson(profile.typesbyrange, rc.control.fileindex)},
+                       {"families", rangesjson(profile.famsbyrange, rc.control.fileindex)}}}};
+  std::string text = dumped(head);
+  text.pop_back();  // the closing brace: the rows follow
+  file_.put(text + ",");
+}
+
+void TJsonReport::startarray(const char* name) {
+  file_.put(std::string(arrays_++ > 0 ? "\n]," : "") + "\n\"" + name + "\":[");
+  rows_ = 0;
+}
+
+void TJsonReport::add(const TRow& row) {
+  std::string text = rows_++ > 0 ? ",\n" : "\n";
+  text += row.family ? "{\"headword\":" : "{\"word\":";
+  appendstring(text, common::toutf8(row.word));
+  text += ",\"list\":" + std::to_string(row.list) + ",\"category\":";
+  appendstring(text, category(profile_, row));
+  text += ",\"range\":" + std::to_string(row.range);
+  if (row.family)
+    text += ",\"type_count\":" + std::to_string(row.typecount) +
+            ",\"family_count\":" + std::to_string(row.count);
+  else
+    text += ",\"count\":" + std::to_string(row.count);
+  text += ",\"files\":[";
+  for (std::size_t k = 0; k < row.files.size(); ++k) {
+    if (k > 0) text += ',';
+    text += std::to_string(row.files[k]);
+  }
+  text += "]}";
+  file_.put(text);
+}
+
+void TJsonReport::addnames(const std::vector<TRow>& names, const TNameSet& set) {
+  startarray("proper_nouns");
+  for (const TRow& row : names) {
+    // Every name was seen capitalised inside a sentence: that is what makes it one.
+    std::string text = rows_++ > 0 ? ",\n{\"word\":" : "\n{\"word\":";
+    appendstring(text, common::toutf8(row.word));
+    text += ",\"count\":" + std::to_string(row.count) + ",\"range\":" + std::to_string(row.range) +
+            ",\"capitalised_mid_sentence\":true,\"sentence_initial\":" +
+            (set.initial(row.word) ? "true" : "false") + "}";
+    file_.put(text);
+  }
+}
+
+void TJsonReport::commit() {
+  file_.put(arrays_ > 0 ? "\n]}\n" : "}\n");
+  file_.commit();
+}
+
+}  // namespace kestrom::exports

@@ -1,0 +1,192 @@
+// What the report writers share: the file a report is written to, what the run was, a row of a
+// list section with its category, the rows of the overview, and the writer of each format. Only
+// the report writers include this.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/staged_file.h"
+#include "kestrom/core/report/profile.h"
+#include "kestrom/core/run/run_context.h"
+
+namespace kestrom::exports {
+
+inline constexpr int kFamilyLists = 100;
+
+// A report written to a staging file beside path and renamed over path once complete (see
+// common::openstaged; "-" is standard output); a report given up (an exception, a run that stops)
+// removes its staging file and leaves path as it was.
+class TReportFile {
+ public:
+  explicit TReportFile(std::string path);
+  ~TReportFile();
+  TReportFile(const TReportFile&) = delete;
+  TReportFile& operator=(const TReportFile&) = delete;
+
+  void put(std::string_view text);
+  void commit();
+
+ private:
+  std::string path_;
+  common::TStagingPlace place_;
+  std::unique_ptr<common::TextWriter> out_;
+};
+
+// "F1" for f = 0: the column of a text in the results file.
+std::string fileid(std::size_t f);
+// A file name as a report shows it: valid UTF-8 whatever bytes the name holds.
+std::string nameutf8(const std::string& path);
+// A percentage rounded to four decimals, and a as a percentage of b so rounded (0 when b is 0).
+double rounded(double value);
+double percent(std::int64_t a, std::int64_t b);
+// A percentage rounded down to four decimals, so that a threshold not reached never shows as
+// reached.
+double percentdown4(double percent);
+// The last figure of a coverage, with every list it counts: 0 without lists.
+double lastpercent(const TCoverage& coverage);
+
+struct TListFile {
+  int list = 0;  // 1..lists, then the supplementary lists
+  std::string path;
+  std::string sha256;
+};
+
+// What the run was: when, its texts and its lists.
+struct TRunInfo {
+  std::string date;
+  std::vector<std::string> texts;  // F1 ... Fn
+  std::vector<TListFile> listfiles;
+};
+TRunInfo runinfo(const TRunContext& rc);
+// The texts of the run of rc: all of them, or the one of this batch run.
+std::vector<std::string> runtexts(const TRunContext& rc);
+const char* sortname(const TRunContext& rc);
+
+// A row of a list section.
+struct TRow {
+  std::string word;  // Windows-1252, upper case
+  int list = 0;      // 1..alllists(), 0 for no list
+  bool family = false;
+  bool name = false;  // a type in no list found to be a proper noun
+  int range = 0;
+  std::int32_t count = 0;      // tokens of the type, or of the family
+  std::int32_t typecount = 0;  // a family's TYFREQ
+  std::vector<std::int32_t> files;
+};
+TRow rowof(const TRunContext& rc, const TWordNode& node, int range, int files);
+
+// The category a row counts in, in UTF-8: a numbered list's number, a supplementary list's name,
+// "names" for a proper noun found in the texts, "none" for the other words in no list.
+std::string category(const TProfile& profile, const TRow& row);
+// What counts as known beyond the numbered lists: "names and supplementary lists", "names",
+// "supplementary lists", or empty when nothing does.
+std::string knownkinds(const TProfile& profile);
+
+// The headword of each word of the lists read (numbered and supplementary), read quietly from
+// their files.
+std::unordered_map<std::string, std::string> headwords(const TRunContext& rc);
+
+// One text of the overview: its tokens by category and its coverage.
+struct TOverviewRow {
+  std::string file;  // UTF-8
+  std::int64_t tokens = 0;
+  std::int64_t types = 0;
+  std::vector<std::int64_t> listtokens;        // numbered lists 1..lists
+  std::vector<std::int64_t> supplementtokens;  // the supplementary lists in order
+  std::int64_t nametokens = 0;
+  std::int64_t nonetokens = 0;  // in no list and not a name
+  TCoverage lists;
+  TCoverage known;
+};
+// The columns of the overview, which the first run of a batch sets.
+struct TOverviewColumns {
+  int lists = 0;
+  std::vector<std::string> supplements;
+  bool names = false;
+};
+TOverviewColumns overviewcolumns(const TProfile& profile);
+// One row per file column of profile, named after the texts.
+std::vector<TOverviewRow> overviewrows(const TProfile& profile,
+                                       const std::vector<std::string>& texts);
+// The header and the fields of a row of the overview, as text (percentages rounded down to one
+// decimal).
+std::vector<std::string> overviewheader(const TOverviewColumns& columns);
+std::vector<std::string> overviewfields(const TOverviewColumns& columns, const TOverviewRow& row);
+
+// CSV: a field quoted as RFC 4180 asks, and a table written as the CSV report writes it (UTF-8
+// with a byte-order mark, CR LF).
+std::string csvfield(std::string_view text);
+std::string csvline(const std::vector<std::string>& fields);
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+class TCsvReport {
+ public:
+  TCsvReport(const std::string& path, const TRunContext& rc, const TProfile& profile, int files);
+  void add(const TRow& row);
+  void commit() { file_.commit(); }
+
+ private:
+  TReportFile file_;
+  const TProfile& profile_;
+  std::unordered_map<std::string, std::string> heads_;
+};
+
+// The JSON document: the head as one value, then the rows written as they come.
+class TJsonReport {
+ public:
+  TJsonReport(const std::string& path, const TRunContext& rc, const TProfile& profile,
+              const TRunInfo& info);
+  // Opens the array of types or of families; the other one, if open, is closed.
+  void startarray(const char* name);
+  void add(const TRow& row);
+  // The proper nouns found, after the rows; each is a type in no list.
+  void addnames(const std::vector<TRow>& names, const TNameSet& set);
+  void commit();
+
+ private:
+  TReportFile file_;
+  const TProfile& profile_;
+  int arrays_ = 0;
+  std::size_t rows_ = 0;
+};
+
+// The rows an HTML section shows: the first kHtmlRows in the run's order, or the kHtmlRows most
+// frequent for the words in no list and for the names.
+struct THtmlSection {
+  static constexpr int kNames = -1;  // the section of the proper nouns found
+  int list = 0;
+  bool byfrequency = false;
+  std::size_t total = 0;
+  std::vector<TRow> rows;
+
+  void add(const TRow& row);
+  void finish();
+};
+
+class THtmlReport {
+ public:
+  THtmlReport(std::string path, TRunContext& rc) : path_(std::move(path)), rc_(rc) {}
+  THtmlSection& section(int list);
+  void write(const TProfile& profile, const TRunInfo& info);
+
+ private:
+  std::string head() const;
+  std::string header(const TProfile& profile, const TRunInfo& info) const;
+  std::string summary(const TProfile& profile) const;
+  std::string chart(const TProfile& profile, const TRunInfo& info) const;
+  std::string pertext(const TProfile& profile, const TRunInfo& info) const;
+  void writesections(TReportFile& file, const TProfile& profile) const;
+  void writetexts(TReportFile& file, const TProfile& profile, const TRunInfo& info);
+
+  std::string path_;
+  TRunContext& rc_;
+  std::vector<std::unique_ptr<THtmlSection>> sections_;
+};
+
+}  // namespace kestrom::exports

@@ -1,0 +1,478 @@
+// The reports of a run and what their writers share. Each is written from the run's profile and
+// from quiet walks over the rows of its list sections, never from the results file. A section is
+// walked once for all the reports that want it; rows go to the JSON and CSV files as they come,
+// and the HTML report keeps at most a thousand rows a section until it is written.
+#include "kestrom/core/report/exports.h"
+
+#include <fcntl.h>
+#include <nettle/sha2.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "common/codepage.h"
+#include "common/encoding.h"
+#include "common/filenames.h"
+#include "common/staged_file.h"
+#include "common/textfile.h"
+#include "common/word_cutter.h"
+#include "kestrom/core/lists/base_file.h"
+#include "kestrom/core/lists/base_lists.h"
+#include "kestrom/core/report/export_parts.h"
+
+namespace kestrom {
+
+namespace exports {
+
+TReportFile::TReportFile(std::string path)
+    : path_(std::move(path)), out_(common::openstaged(path_, {.dashisstdout = true}, place_)) {}
+
+TReportFile::~TReportFile() {
+  if (out_) common::discardstaged(*out_, place_);
+}
+
+void TReportFile::put(std::string_view text) { out_->write(text); }
+
+void TReportFile::commit() {
+  auto out = std::move(out_);
+  common::commitstaged(*out, place_);
+}
+
+std::string fileid(std::size_t f) {
+  std::string id = "F";
+  id += std::to_string(f + 1);
+  return id;
+}
+
+std::string nameutf8(const std::string& path) { return common::toutf8(common::shownname(path)); }
+
+double rounded(double value) { return std::round(value * 10000.0) / 10000.0; }
+
+double percent(std::int64_t a, std::int64_t b) {
+  return b == 0 ? 0.0 : rounded(static_cast<double>(a) * 100.0 / static_cast<double>(b));
+}
+
+double percentdown4(double percent) { return std::floor(percent * 10000.0 + 1e-7) / 10000.0; }
+
+double lastpercent(const TCoverage& coverage) {
+  return coverage.percent.empty() ? 0.0 : coverage.percent.back();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the run was
+
+namespace {
+
+std::string localtimestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char time[32];
+  char zone[16];
+  std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%S", &local);
+  std::strftime(zone, sizeof zone, "%z", &local);
+  std::string text = time;
+  const std::string_view offset = zone;
+  if (offset.size() != 5) return text + zone;
+  text += offset.substr(0, 3);  // +0100 -> +01:00
+  text += ':';
+  text += offset.substr(3);
+  return text;
+}
+
+std::string sha256of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  sha256_ctx ctx;
+  sha256_init(&ctx);
+  std::array<char, 1 << 16> buf;
+  while (in.read(buf.data(), buf.size()) || in.gcount() > 0)
+    sha256_update(&ctx, static_cast<std::size_t>(in.gcount()),
+                  reinterpret_cast<const std::uint8_t*>(buf.data()));
+  std::uint8_t digest[SHA256_DIGEST_SIZE];
+  sha256_digest(&ctx, SHA256_DIGEST_SIZE, digest);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (std::uint8_t byte : digest) {
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 15];
+  }
+  return hex;
+}
+
+}  // namespace
+
+const char* sortname(const TRunContext& rc) {
+  if (rc.options.optsortalpha) return "alpha";
+  if (rc.options.optsortfreq) return "freq";
+  if (rc.options.optsortrange) return "range";
+  return "none";
+}
+
+std::vector<std::string> runtexts(const TRunContext& rc) {
+  std::vector<std::string> lines = rc.screen.inputlines();
+  if (!rc.options.optbatch) return lines;
+  const auto at = static_cast<std::size_t>(rc.control.fileindex - 1);
+  return at < lines.size() ? std::vector<std::string>{lines[at]} : std::vector<std::string>{};
+}
+
+TRunInfo runinfo(const TRunContext& rc) {
+  TRunInfo info;
+  info.date = localtimestamp();
+  info.texts = runtexts(rc);
+  if (!rc.options.optanybase) return info;
+  for (int k = 1; k <= listcount(rc.settings); ++k) {
+    if (!listswitchedon(rc, k)) continue;
+    if (auto found = findbasefile(rc, k)) info.listfiles.push_back({k, *found, sha256of(*found)});
+  }
+  return info;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows
+
+TRow rowof(const TRunContext& rc, const TWordNode& node, int range, int files) {
+  TRow row;
+  row.word = node.word.str();
+  row.family = node.listnum >= kFamilyLists;
+  row.list =
+      row.family ? node.listnum / kFamilyLists : (node.listnum == kNoList ? 0 : node.listnum);
+  row.name = !row.family && row.list == 0 && rc.names.contains(row.word);
+  row.range = range;
+  row.count = row.family ? node.famfreq : node.typefreq;
+  row.typecount = node.typefreq;
+  row.files.reserve(static_cast<std::size_t>(files));
+  for (int k = 1; k <= files; ++k) row.files.push_back(node.filefreq[k]);
+  return row;
+}
+
+std::string category(const TProfile& profile, const TRow& row) {
+  if (row.list == 0) return row.name ? "names" : "none";
+  return row.list > profile.lists ? nameutf8(profile.category(row.list)) : std::to_string(row.list);
+}
+
+std::string knownkinds(const TProfile& profile) {
+  const bool supplements = !profile.supplements.empty();
+  if (profile.namesdetected && supplements) return "names and supplementary lists";
+  if (profile.namesdetected) return "names";
+  return supplements ? "supplementary lists" : "";
+}
+
+// A word of two lists belongs to the first, as loading has it; their messages went to the log
+// when the run loaded them.
+std::unordered_map<std::string, std::string> headwords(const TRunContext& rc) {
+  std::unordered_map<std::string, std::string> heads;
+  const common::TMappedEntryLens lens{rc.settings.charclasses, common::kUpper1252.map};
+  auto cut = [&lens](const std::string& line) {
+    char word[TShortText::kMax];
+    std::size_t pos = 0;
+    const std::size_t length = common::cutword<TShortText::kMax, common::TLongRun::kTruncate>(
+        lens, line.data(), line.size(), pos, word);
+    return std::string(word, length);
+  };
+  for (int k = 1; k <= listcount(rc.settings); ++k) {
+    if (!rc.options.optanybase || !listswitchedon(rc, k)) continue;
+    const auto path = findbasefile(rc, k);
+    if (!path) continue;
+    std::string head;
+    for (const std::string& line : common::readtext(*path).lines) {
+      const TLineKind kind = linekind(line);
+      if (kind == TLineKind::kHeadword) {
+        head = cut(line);
+        if (!head.empty()) heads.emplace(head, head);
+      } else if (kind == TLineKind::kMember && !head.empty()) {
+        if (std::string word = cut(line); !word.empty()) heads.emplace(word, head);
+      }
+    }
+  }
+  return heads;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The overview
+
+TOverviewColumns overviewcolumns(const TProfile& profile) {
+  return {profile.lists, profile.supplements, profile.namesdetected};
+}
+
+std::vector<TOverviewRow> overviewrows(const TProfile& profile,
+                                       const std::vector<std::string>& texts) {
+  std::vector<TOverviewRow> rows;
+  for (std::size_t f = 0; f < profile.perfile.size(); ++f) {
+    const TFileProfile& file = profile.perfile[f];
+    TOverviewRow row;
+    row.file = f < texts.size() ? nameutf8(texts[f]) : fileid(f);
+    row.tokens = file.tokens;
+    row.types = file.types;
+    for (int k = 1; k <= profile.alllists(); ++k)
+      (k <= profile.lists ? row.listtokens : row.supplementtokens)
+          .push_back(file.listtokens[static_cast<std::size_t>(k)]);
+    row.nametokens = file.nametokens;
+    row.nonetokens = file.othertokens - file.nametokens;
+    row.lists = filecoverage(profile, f);
+    row.known = fileknowncoverage(profile, f);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<std::string> overviewheader(const TOverviewColumns& columns) {
+  std::vector<std::string> header = {"file", "tokens", "types"};
+  auto pair = [&header](const std::string& name) {
+    header.push_back(name + " tokens");
+    header.push_back(name + " %");
+  };
+  for (int k = 1; k <= columns.lists; ++k) pair("list " + std::to_string(k));
+  for (const std::string& name : columns.supplements) pair(nameutf8(name));
+  if (columns.names) pair("detected names");
+  pair("not in the lists");
+  for (int k = 1; k <= columns.lists; ++k)
+    header.push_back(k == 1 ? std::string("list 1 cumulative %")
+                            : "lists 1-" + std::to_string(k) + " cumulative %");
+  header.insert(header.end(), {"lists only 95 % at list", "lists only 98 % at list", "known %",
+                               "known 95 % at list", "known 98 % at list"});
+  return header;
+}
+
+std::vector<std::string> overviewfields(const TOverviewColumns& columns, const TOverviewRow& row) {
+  std::vector<std::string> fields = {row.file, std::to_string(row.tokens),
+                                     std::to_string(row.types)};
+  auto share = [&fields, &row](std::int64_t tokens) {
+    fields.push_back(std::to_string(tokens));
+    fields.push_back(row.tokens == 0 ? "0.0"
+                                     : percentdown(static_cast<double>(tokens) * 100.0 /
+                                                   static_cast<double>(row.tokens)));
+  };
+  for (std::int64_t tokens : row.listtokens) share(tokens);
+  for (std::int64_t tokens : row.supplementtokens) share(tokens);
+  if (columns.names) share(row.nametokens);
+  share(row.nonetokens);
+  for (double p : row.lists.percent) fields.push_back(percentdown(p));
+  fields.push_back(reachtext(row.lists.reach95));
+  fields.push_back(reachtext(row.lists.reach98));
+  fields.push_back(percentdown(lastpercent(row.known)));
+  fields.push_back(reachtext(row.known.reach95));
+  fields.push_back(reachtext(row.known.reach98));
+  return fields;
+}
+
+std::string csvfield(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::string csvline(const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    if (k > 0) line += ',';
+    line += csvfield(fields[k]);
+  }
+  return line + "\r\n";
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+void writeexports(TRunContext& rc, const TProfile& profile, const TExportNames& names) {
+  const TRunInfo info = runinfo(rc);
+  const int files = filecolumns(rc);
+  std::unique_ptr<TJsonReport> jsonreport;
+  std::unique_ptr<TCsvReport> csvreport;
+  std::unique_ptr<THtmlReport> htmlreport;
+  if (!names.json.empty())
+    jsonreport = std::make_unique<TJsonReport>(exportname(rc, names.json), rc, profile, info);
+  if (!names.csv.empty())
+    csvreport = std::make_unique<TCsvReport>(exportname(rc, names.csv), rc, profile, files);
+  if (!names.html.empty())
+    htmlreport = std::make_unique<THtmlReport>(exportname(rc, names.html), rc);
+
+  // One walk over the types and one over the families give every report its rows: the JSON
+  // report those of the results file's sections, the CSV report every type, the HTML report
+  // both, up to its limit. The types in no list are always walked, for the names among them.
+  const std::vector<int> listed = listsections(rc);
+  auto inresults = [&listed](int list) {
+    return std::find(listed.begin(), listed.end(), list) != listed.end();
+  };
+  std::map<int, THtmlSection*> htmlsections;
+  std::vector<int> types;
+  for (int k = 1; k <= profile.alllists(); ++k)
+    if (rc.options.optanybase && listswitchedon(rc, k) && (csvreport || inresults(k)))
+      types.push_back(k);
+  types.push_back(kNoList);
+  std::vector<int> families;
+  for (int list : listed)
+    if (list >= kFamilyLists) families.push_back(list);
+  THtmlSection* htmlnames = nullptr;
+  if (htmlreport) {
+    // The words in no list open the report's lists, then the names found, then the sections in
+    // the results' order.
+    htmlsections[kNoList] = &htmlreport->section(kNoList);
+    if (profile.namesdetected) htmlnames = &htmlreport->section(THtmlSection::kNames);
+    for (int list : listed)
+      if (list != kNoList) htmlsections[list] = &htmlreport->section(list);
+  }
+  std::vector<TRow> propernouns;
+  for (const auto* lists : {&types, &families}) {
+    const bool typewalk = lists == &types;
+    if (!typewalk && lists->empty()) continue;
+    if (!typewalk && !jsonreport && !htmlreport) continue;
+    if (jsonreport) jsonreport->startarray(typewalk ? "types" : "families");
+    walksections(rc, *lists, TAccess::kQuiet, [&](int list, const TWordNode& node, int range) {
+      const TRow row = rowof(rc, node, range, files);
+      if (jsonreport && inresults(list)) jsonreport->add(row);
+      if (csvreport && typewalk) csvreport->add(row);
+      if (auto html = htmlsections.find(list); html != htmlsections.end()) html->second->add(row);
+      if (row.name) {
+        if (jsonreport) propernouns.push_back(row);
+        if (htmlnames) htmlnames->add(row);
+      }
+    });
+  }
+  for (auto& [list, section] : htmlsections) section->finish();
+  if (htmlnames) htmlnames->finish();
+  if (jsonreport) {
+    if (profile.namesdetected) jsonreport->addnames(propernouns, rc.names);
+    jsonreport->commit();
+  }
+  if (csvreport) csvreport->commit();
+  if (htmlreport) htmlreport->write(profile, info);
+}
+
+}  // namespace
+
+}  // namespace exports
+
+std::string listcolour(int k) {
+  // Okabe and Ito's palette for the first lists; vermilion stays for words in no list, and lists
+  // beyond the seventh alternate between two greys.
+  static constexpr std::array<const char*, 7> kLists = {"#0072b2", "#56b4e9", "#009e73", "#e69f00",
+                                                        "#cc79a7", "#f0e442", "#000000"};
+  if (k <= 0) return "#d55e00";
+  if (k <= static_cast<int>(kLists.size())) return kLists[static_cast<std::size_t>(k - 1)];
+  return k % 2 == 0 ? "#999999" : "#5f5f5f";
+}
+
+std::string knowncolour() { return "#eadfc4"; }
+std::string knownhatch() { return "#8a7650"; }
+
+std::string htmlbeside(const std::string& resultsname) {
+  return common::changeextension(resultsname, ".html");
+}
+
+std::string exportname(const TRunContext& rc, const std::string& name) {
+  if (!rc.options.optbatch) return name;
+  const std::vector<std::string> texts = exports::runtexts(rc);
+  if (texts.empty()) return name;
+  return batchexportname(name, texts.front());
+}
+
+std::vector<std::string> batchexportnames(const TExportNames& names, const std::string& text) {
+  std::vector<std::string> paths;
+  for (const std::string* name : {&names.html, &names.json, &names.csv})
+    if (!name->empty()) paths.push_back(batchexportname(*name, text));
+  return paths;
+}
+
+std::string batchexportname(const std::string& name, const std::string& text) {
+  std::string stem = common::namepart(text);
+  if (const std::size_t dot = stem.find_last_of('.'); dot != std::string::npos && dot > 0)
+    stem.erase(dot);
+  const std::string folder = common::folderpart(name);
+  std::string file = common::namepart(name);
+  const std::size_t dot = file.find_last_of('.');
+  if (dot == std::string::npos || dot == 0) return folder + file + "_" + stem;
+  return folder + file.substr(0, dot) + "_" + stem + file.substr(dot);
+}
+
+TProfileWriter exportwriter(const TExportNames& names) {
+  if (!names.any()) return {};
+  return [names](TRunContext& rc, const TProfile& profile) {
+    exports::writeexports(rc, profile, names);
+  };
+}
+
+// The columns come from the first run; a batch's runs share their lists.
+struct TOverview::TState {
+  bool started = false;
+  exports::TOverviewColumns columns;
+  std::vector<exports::TOverviewRow> rows;
+};
+
+TOverview::TOverview(std::string path)
+    : path_(std::move(path)), state_(std::make_shared<TState>()) {}
+
+TProfileWriter TOverview::writer() {
+  return [state = state_](TRunContext& rc, const TProfile& profile) {
+    if (!state->started) {
+      state->columns = exports::overviewcolumns(profile);
+      state->started = true;
+    }
+    for (auto& row : exports::overviewrows(profile, exports::runtexts(rc)))
+      state->rows.push_back(std::move(row));
+  };
+}
+
+bool TOverview::empty() const { return state_->rows.empty(); }
+
+std::string TOverview::text() const {
+  std::string text(exports::kUtf8Mark);
+  text += exports::csvline(exports::overviewheader(state_->columns));
+  for (const exports::TOverviewRow& row : state_->rows)
+    text += exports::csvline(exports::overviewfields(state_->columns, row));
+  return text;
+}
+
+void TOverview::write() const {
+  exports::TReportFile file(path_);
+  file.put(text());
+  file.commit();
+}
+
+std::string checkexports(const TExportNames& names, const std::vector<std::string>& inputs) {
+  std::string problems;
+  int tostdout = 0;
+  for (const std::string* name : {&names.html, &names.json, &names.csv, &names.overview}) {
+    if (name->empty()) continue;
+    if (*name == "-") {
+      if (++tostdout == 2) problems += "cannot write two reports to standard output (-)\n";
+      continue;
+    }
+    if (std::any_of(inputs.begin(), inputs.end(), [name](const std::string& input) {
+          return input == *name || common::samefile(input, *name);
+        })) {
+      problems += "cannot write " + common::shownname(*name) + ": it is one of the texts\n";
+      continue;
+    }
+    std::string folder = common::folderpart(*name);
+    std::string probe = (folder.empty() ? "./" : folder) + ".kestrom-probe-XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) {
+      problems += "cannot write " + common::shownname(*name) + ": " + std::strerror(errno) + "\n";
+      continue;
+    }
+    close(fd);
+    unlink(probe.c_str());
+    if (std::filesystem::is_directory(*name))
+      problems += "cannot write " + common::shownname(*name) + ": Is a directory\n";
+  }
+  if (!problems.empty()) problems.pop_back();
+  return problems;
+}
+
+}  // namespace kestrom

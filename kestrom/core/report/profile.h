@@ -1,0 +1,123 @@
+// The profile of a run: the figures of its results, computed once the lists are classified, the
+// store sorted and the stop words set apart, and read-only from then on; and the walk over the
+// rows of each list section, which every writer of the results shares.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kestrom/core/run/run_context.h"
+
+namespace kestrom {
+
+struct TListProfile {
+  std::int64_t tokens = 0;
+  std::int32_t types = 0;
+  std::int32_t families = 0;
+  std::int32_t entries = 0;  // members and heads of the base list
+  std::int32_t headwords = 0;
+};
+
+// The tokens of one input file, stop words left out.
+struct TFileProfile {
+  std::array<std::int64_t, kMaxBaseLists + 1> listtokens{};  // 1..lists, then supplementary
+  std::int64_t othertokens = 0;                              // in no list, names among them
+  std::int64_t nametokens = 0;                               // proper nouns found
+  std::int64_t tokens = 0;                                   // all of the above
+  std::int64_t types = 0;                                    // types with a token in the file
+};
+
+// Rows of the list sections by range: index r holds the rows found in r input files.
+using TRangeTable = std::array<std::int32_t, kMaxCombinedFiles + 1>;
+
+struct TProfile {
+  int lists = 0;  // the numbered lists
+  // The supplementary lists' categories, lists lists + 1 on in perlist and listtokens.
+  std::vector<std::string> supplements;
+  std::array<TListProfile, kMaxBaseLists + 1> perlist{};  // 1..lists, then supplementary
+  std::int64_t othertokens = 0;                           // in no list, names among them
+  std::int32_t othertypes = 0;
+  // The proper nouns found among the types in no list; namesdetected when detection was on.
+  bool namesdetected = false;
+  std::int64_t nametokens = 0;
+  std::int32_t nametypes = 0;
+  std::int64_t totaltokens = 0;  // stop tokens excluded
+  std::int64_t totaltypes = 0;
+  std::int32_t totalfams = 0;
+  // One entry per file column of the results: F1 ... Fn, or the one file of a batch run.
+  std::vector<TFileProfile> perfile;
+  // The rows of the type sections and of the family sections the results file lists.
+  TRangeTable typesbyrange{};
+  TRangeTable famsbyrange{};
+
+  // The numbered and the supplementary lists.
+  int alllists() const { return lists + static_cast<int>(supplements.size()); }
+  // The category of list k (1..alllists()): its number, or a supplementary list's name.
+  std::string category(int k) const {
+    return k > lists ? supplements[static_cast<std::size_t>(k - lists - 1)] : std::to_string(k);
+  }
+  // Tokens of the supplementary lists together, of the run or of file f.
+  std::int64_t supplementtokens() const;
+  std::int64_t supplementtokens(std::size_t f) const;
+};
+
+// Cumulative coverage: what share of the tokens (stop words left out) lists 1..k cover together.
+struct TCoverage {
+  std::vector<double> percent;  // percent[k - 1] for lists 1..k, 0 to 100
+  int reach95 = 0;              // the smallest k whose lists cover 95 %; 0 when none does
+  int reach98 = 0;              // the same for 98 %
+};
+// Coverage of the run, and of file f (0 for F1), by the numbered lists alone.
+TCoverage runcoverage(const TProfile& profile);
+TCoverage filecoverage(const TProfile& profile, std::size_t f);
+// The same with the words of the supplementary lists and the proper nouns found counted as known
+// at every k, as coverage research counts them.
+TCoverage knowncoverage(const TProfile& profile);
+TCoverage fileknowncoverage(const TProfile& profile, std::size_t f);
+// A percentage to one decimal, rounded down, so that a threshold not reached never shows as
+// reached: 97.96 gives "97.9".
+std::string percentdown(double percent);
+// One plain line on how far the lists reach: "Coverage 93.1 % with lists 1-3; 95.4 % with 812
+// name tokens known; 95 % reached at list 3, 98 % not reached."
+std::string coveragesummary(const TProfile& profile);
+// "1" ... for a threshold reached with lists 1..k, "not reached" otherwise.
+std::string reachtext(int k);
+
+// The figures of the run in rc. Reads the store without counting an access: every counter and
+// every node stays as it is.
+TProfile computeprofile(TRunContext& rc);
+
+// The sections of the results, in the order the results file gives them: the types of each base
+// list switched on (when Forms is ticked), the families of each (list 100 x n), the types in no
+// list (when Others is ticked).
+std::vector<int> listsections(const TRunContext& rc);
+// The number of file columns of the rows: one per input file, or one in a batch run.
+int filecolumns(const TRunContext& rc);
+
+// How a walk reads the store: counted, as the results file's walk is recorded in the access
+// counters it prints, or quietly, for every other reader of the rows.
+enum class TAccess { kCounted, kQuiet };
+
+// Calls row(node, range) for each row of list section `list` (1..lists and 34 for types, 100 x n
+// for families), in the run's order: alphabetical through the trees, or in node order once the
+// store is sorted by frequency or range. Only the fields of a row are set in node: word, typefreq,
+// famfreq, listnum and the counts of the file columns.
+using TRowVisitor = std::function<void(const TWordNode& node, int range)>;
+void walksection(TRunContext& rc, int list, TAccess access, const TRowVisitor& row);
+// The rows of several sections in one walk: row(listnum, node, range) for each, every section's
+// rows in the run's order. In alphabetical order the type sections come first, then the family
+// sections; in node order they come mixed.
+using TSectionVisitor = std::function<void(int list, const TWordNode& node, int range)>;
+void walksections(TRunContext& rc, const std::vector<int>& lists, TAccess access,
+                  const TSectionVisitor& row);
+// The rows of list in one tree, in word order.
+void walktree(TRunContext& rc, std::int32_t root, int list, TAccess access, const TRowVisitor& row);
+// The rows of list in node-number order.
+void walknodes(TRunContext& rc, int list, TAccess access, const TRowVisitor& row);
+void walknodes(TRunContext& rc, const std::vector<int>& lists, TAccess access,
+               const TSectionVisitor& row);
+
+}  // namespace kestrom

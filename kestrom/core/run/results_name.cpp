@@ -1,0 +1,33 @@
+// Results file naming.
+#include "kestrom/core/run/results_name.h"
+
+#include "common/encoding.h"
+#include "common/filenames.h"
+
+namespace kestrom {
+
+namespace {
+constexpr const char* kInfix = "_kestrom.";
+}
+
+std::string savename(const std::string& chosen) {
+  std::string name = common::changeextension(chosen, ".txt");
+  if (name.find(kInfix) == std::string::npos) name = common::infixdots(name, kInfix);
+  return name;
+}
+
+std::string batchname(const std::string& input) {
+  return common::infixdots(common::changeextension(input, ".txt"), kInfix);
+}
+
+bool chooseresultsname(TRunContext& rc, const std::string& chosen) {
+  std::string name = savename(chosen);
+  if (common::fileexists(name) &&
+      !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", true))
+    return false;
+  rc.settings.resultsname = name;
+  rc.screen.showresultsname(name);
+  return true;
+}
+
+}  // namespace kestrom

@@ -1,0 +1,22 @@
+// Naming of results files: the name chosen with File > Save, and the name of each file's
+// results in a batch.
+#pragma once
+
+#include <string>
+
+#include "kestrom/core/run/run_context.h"
+
+namespace kestrom {
+
+// The chosen name with extension ".txt" and, unless it holds "_kestrom." already, every "." of
+// its file-name part replaced by "_kestrom.".
+std::string savename(const std::string& chosen);
+// The results name of an input file in a batch: ".txt" extension, every "." of the file-name
+// part replaced by "_kestrom.".
+std::string batchname(const std::string& input);
+
+// File > Save with the chosen name: names the results file after asking whether an existing
+// file may be overwritten. Returns false (and changes nothing) on Cancel.
+bool chooseresultsname(TRunContext& rc, const std::string& chosen);
+
+}  // namespace kestrom

@@ -1,0 +1,187 @@
+// TRunContext: the one program-wide state of the profiler, in named parts: settings, the options
+// snapshot of a run, run control, the node store and its tree roots, the counters and the files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/charclasses.h"
+#include "common/encoding.h"
+#include "common/filenames.h"
+#include "common/staged_file.h"
+#include "common/textfile.h"
+#include "kestrom/core/run/screen.h"
+#include "kestrom/core/scan/proper_nouns.h"
+#include "kestrom/core/store/node_store.h"
+
+namespace kestrom {
+
+constexpr int kMaxBaseLists = 32;
+constexpr int kStopList = 33;
+constexpr int kNoList = 34;
+constexpr int kMaxCombinedFiles = 32;
+constexpr int kFirstRootCode = 65;  // tree roots exist for first characters 65 to 255
+
+struct TRunContext;
+struct TProfile;
+// A further writer of a run's results, called with the profile while the store still holds the
+// run's nodes.
+using TProfileWriter = std::function<void(TRunContext& rc, const TProfile& profile)>;
+
+// Node numbers of the tree roots, indexed by the code of the first character (65 to 255).
+struct TRoots {
+  std::int32_t root[256];
+  std::int32_t& operator[](unsigned char c) { return root[c]; }
+  void clear() {
+    for (auto& r : root) r = -1;
+  }
+};
+
+// A report a front end writes beside the results: its kind as messages name it ("JSON report"),
+// its path ("-" for standard output), and whether each run of a batch writes its own, named after
+// its text (batchexportname), or the press writes one (the overview).
+struct TReportName {
+  std::string kind;
+  std::string path;
+  bool perrun = true;
+};
+
+// Settings that live as long as the program.
+struct TSettings {
+  std::string progdir;  // ends in "/"
+  int basefilecount = 3;
+  std::string resultsname;
+  std::unique_ptr<std::vector<std::string>> stopwords;  // sorted; none when not in use
+  common::TCharClasses charclasses;
+  // The encoding of the results files (--encoding, Options > Results Encoding).
+  common::TResultsEncoding resultsencoding = common::TResultsEncoding::kAuto;
+  // Batch runs: the folder of the per-file results (empty: beside each text), and whether an
+  // existing per-file results file is replaced only after a yes and never by a later text of the
+  // same press (the command line; the window replaces it, as it always has).
+  std::string batchfolder;
+  bool askbatchreplace = false;
+  // The reports a text of a batch run writes beside its results file, by the text's name: with
+  // askbatchreplace a text whose report would replace an earlier text's is left out, as one
+  // whose results file would.
+  std::function<std::vector<std::string>(const std::string& text)> batchreports;
+  // Called in turn after the results file of each run.
+  std::vector<TProfileWriter> profilewriters;
+  // The reports the profile writers write, checked with the run's other outputs before a text is
+  // read.
+  std::vector<TReportName> reports;
+  // The stop list the words of "Use Stop List" were read from.
+  std::string stoplist;
+  // Supplementary lists (names, marginal words, abbreviations, the user's own), in the base word
+  // file format or one word a line: lists basefilecount + 1 on, each a category named after its
+  // file. Their words count as known, never in a numbered list's row.
+  std::vector<std::string> supplements;
+  // Whether the types in no list whose every occurrence is capitalised are taken as proper nouns.
+  bool detectnames = true;
+};
+
+// Every check box a run reads, frozen when the run starts, so a click during a run changes nothing.
+struct TOptions {
+  bool optbase1 = false, optbase2 = false, optbase3 = false, optanybase = false;
+  bool optothers = false, optwritenumbers = false, optmarktexts = false, optoverwrite = false;
+  bool optupdate = false, optzerobase = false;
+  bool optforms = false, optbatch = false, optstoplist = false;
+  bool optsortalpha = false, optsortfreq = false, optsortrange = false;
+};
+
+// An input file a run left out, and why ("No such file or directory").
+struct TSkippedInput {
+  std::string name;
+  std::string reason;
+};
+
+// Where a run stands: whether it stops, its file, start time and tree depth, the scanner, the memo.
+struct TRunControl {
+  bool stoprun = false;
+  int fileindex = 0;
+  int starttime = 0;
+  int depth = 0;
+  int lastprogressline = 0;
+  TShortText curword;
+  int curslot = 1;  // filefreq slot of the file being scanned
+  // The inputs this press left out (missing, unreadable, a folder), in the order met.
+  std::vector<TSkippedInput> skipped;
+  // The files the run reads (texts, base word files, supplementary lists, the stop list, the
+  // class file), which nothing the run writes may replace.
+  common::TFileSet inputs;
+  // Texts whose marked copy would replace a file of the run, found before the scan: not marked.
+  std::vector<std::string> unmarked;
+  // A file the run should have changed was left as it was (a base list whose update failed); the
+  // run went on, but it did not do all it was asked.
+  bool failed = false;
+};
+
+// The roots of the type and family trees in the store, and whether the last insertion grew one.
+struct TTrees {
+  TRoots typeroots;
+  TRoots famroots;
+  bool typegrew = false, famgrew = false;
+};
+
+// What a run counts. Tokens are counted in 64 bits, since a large corpus has more than 2^31 of
+// them; the per-list counters share one type, so that a run start clears them alike.
+struct TRunCounts {
+  std::int64_t totaltokens = 0;
+  std::int32_t newtypes = 0, othertypes = 0;
+  // Indexed by list number 1 to 34 (index 0 unused).
+  std::array<std::int64_t, kNoList + 1> listtypes{}, listfams{}, listtokens{}, listmembers{},
+      listheads{};
+};
+
+// The files a run writes; a file is open while its pointer is set.
+struct TRunFiles {
+  std::unique_ptr<common::TextWriter> resultsfile;
+  // Where the open results file goes once complete (see common::openstaged).
+  common::TStagingPlace resultsplace;
+  std::unique_ptr<common::TextWriter> tempfile;
+  // Every file the press wrote and left in place, in the order written: base word files,
+  // marked texts, results files.
+  std::vector<std::string> written;
+};
+
+struct TRunContext {
+  explicit TRunContext(Screen& s) : screen(s) {}
+
+  Screen& screen;
+  TSettings settings;
+  TOptions options;
+  TRunControl control;
+  TNodeStore store;
+  TTrees trees;
+  TRunCounts counts;
+  TRunFiles files;
+  // What the scan saw of each type's capitals, by node number, until the names are found.
+  TEvidenceTable evidence;
+  // The proper nouns of the run, found once its lists are read.
+  TNameSet names;
+};
+
+// The numbered lists and the supplementary lists after them.
+inline int listcount(const TSettings& settings) {
+  return settings.basefilecount + static_cast<int>(settings.supplements.size());
+}
+inline bool issupplement(const TSettings& settings, int list) {
+  return list > settings.basefilecount && list <= listcount(settings);
+}
+
+// The names of the temporary files, in the current directory of the process.
+inline constexpr const char* kTempFileName = "temp$$$.dvp";
+inline constexpr const char* kTreeFileName = "tree.dvp";
+
+// Node access through the run's store; a fatal error names the run's depth.
+inline void writenode(TRunContext& rc, std::int32_t n, const TWordNode& node) {
+  rc.store.writenode(n, node);
+}
+inline void readnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* whereami) {
+  rc.store.readnode(n, node, whereami, rc.control.depth);
+}
+
+}  // namespace kestrom

@@ -1,0 +1,550 @@
+// The run driver.
+#include "kestrom/core/run/run_driver.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "common/encoding.h"
+#include "common/filenames.h"
+#include "common/folder_lock.h"
+#include "common/staged_file.h"
+#include "kestrom/core/lists/base_lists.h"
+#include "kestrom/core/lists/base_update.h"
+#include "kestrom/core/lists/stop_list.h"
+#include "kestrom/core/report/exports.h"
+#include "kestrom/core/report/profile.h"
+#include "kestrom/core/report/report.h"
+#include "kestrom/core/run/progress.h"
+#include "kestrom/core/run/results_name.h"
+#include "kestrom/core/scan/scanner.h"
+#include "kestrom/core/scan/text_marking.h"
+#include "kestrom/core/store/sorting.h"
+
+namespace kestrom {
+
+namespace {
+
+void stopwith(TRunContext& rc, const std::string& message) {
+  writeprogress(rc, message, "ERROR", 0);
+  rc.control.stoprun = true;
+}
+
+void nofiles(TRunContext& rc) {
+  rc.screen.inform("No files selected for processing, cannot run");
+  stopwith(rc, "No Files selected for processing cannot run");
+}
+
+// Closes every file of a command that an I/O failure or exhausted memory ended, so the next command
+// starts anew.
+void abandonrun(TRunContext& rc) {
+  discardresults(rc);
+  try {
+    closetempfiles(rc);
+  } catch (const common::IoError&) {
+  }
+  rc.store.releaseblocks();
+}
+
+// The store's fatal error ends the program: its line goes to the log and ends the results file,
+// which is put in place for a look at what went wrong, as are the temporary files.
+void endwithfault(TRunContext& rc, const TFatalStoreError& fault) {
+  writeprogress(rc, fault.what(), "ERROR", 0);
+  try {
+    commitresults(rc);
+  } catch (const common::IoError&) {
+  }
+}
+
+void refusebusyfolder(TRunContext& rc) {
+  const std::string message = "Another kestrom run is using the folder " +
+                              common::shownname(common::currentdir()) + " (" + kTempFileName +
+                              ", " + kTreeFileName + "), cannot run";
+  rc.screen.inform(message);
+  stopwith(rc, message);
+}
+
+// The temporary files of a run in the working folder that a killed run left. The folder's lock
+// says no other run has them; another name of another file under their names is left for
+// openworkfile to refuse.
+void removestaletempfiles(TRunContext& rc) {
+  for (const char* name : {kTempFileName, kTreeFileName}) {
+    struct stat st;
+    if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
+    if (::unlink(name) == 0) writeprogress(rc, common::removedleftovermessage(name), "", 0);
+  }
+}
+
+// Locks the folder of the base word files a run updates, and the folder each one's link leads
+// to, from before they are read until they are rewritten; then removes the staging files a
+// killed command left there. False, the run stopped, when another command holds one.
+bool locklists(TRunContext& rc, common::TFolderLocks& locks) {
+  std::vector<std::string> folders{rc.settings.progdir};
+  for (int n = 1; n <= rc.settings.basefilecount; ++n)
+    if (listswitchedon(rc, n))
+      folders.push_back(common::folderpart(common::linktarget(basefilepath(rc, n))));
+  for (const std::string& folder : folders) {
+    if (locks.take(folder)) continue;
+    const std::string message = "Another kestrom command is using the folder " +
+                                common::shownname(folder.empty() ? "./" : folder) +
+                                " and its base word files, cannot run";
+    rc.screen.inform(message);
+    stopwith(rc, message);
+    return false;
+  }
+  for (int n = 1; n <= rc.settings.basefilecount; ++n)
+    if (listswitchedon(rc, n))
+      if (const auto removed = common::removefixedleftover(basefilepath(rc, n)))
+        writeprogress(rc, common::removedleftovermessage(*removed), "", 0);
+  return true;
+}
+
+// An output of a press, and what it is.
+struct TOutput {
+  enum class TWhat { kResults, kBatchResults, kReport, kMarked };
+  TWhat what;
+  std::string kind;  // as messages name it: "JSON report", "the results file"
+  std::string path;
+  std::string text;  // the text it is of: a marked copy's, or the one of its run in a batch
+};
+
+std::string outputname(const TOutput& output) {
+  return output.what == TOutput::TWhat::kReport ? "the " + output.kind : output.kind;
+}
+
+void skipinput(TRunContext& rc, const std::string& name, const std::string& reason,
+               const std::string& logline) {
+  // Recorded before it is logged, so a screen that sees the line finds the reason.
+  rc.control.skipped.push_back({name, reason});
+  writeprogress(rc, logline, "ERROR", 0);
+}
+
+// The results file of a batch run's current text: named by batchname, in the batch folder when
+// one is set.
+std::string batchresultsname(const TRunContext& rc, const std::string& input) {
+  const std::string name = batchname(input);
+  if (rc.settings.batchfolder.empty()) return name;
+  std::string folder = rc.settings.batchfolder;
+  if (folder.back() != '/') folder += '/';
+  return folder + name.substr(common::folderpart(name).size());
+}
+
+// The marking of a batch run covers the file of this run only: the store holds its words alone.
+std::vector<std::string> filestomark(const TRunContext& rc) {
+  std::vector<std::string> lines = rc.screen.inputlines();
+  if (rc.options.optbatch) {
+    const auto at = static_cast<std::size_t>(rc.control.fileindex - 1);
+    return at < lines.size() ? std::vector<std::string>{lines[at]} : std::vector<std::string>{};
+  }
+  return lines;
+}
+
+void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
+  rc.control.starttime = clockseconds();
+  rc.control.fileindex = 0;
+  rc.control.stoprun = false;
+  rc.control.skipped.clear();
+  rc.control.failed = false;
+  rc.control.unmarked.clear();
+  rc.files.written.clear();
+  if (!locks.take("")) {
+    // The other run's temporary files are left alone.
+    refusebusyfolder(rc);
+    return;
+  }
+  removestaletempfiles(rc);
+  startrun(rc);
+  if (!rc.control.stoprun && rc.options.optupdate) locklists(rc, locks);
+  checkinputfiles(rc);
+  noteinputs(rc);
+  if (!rc.control.stoprun) checkoutputs(rc);
+  if (!rc.control.stoprun && !rc.options.optbatch &&
+      rc.screen.inputlines().size() > static_cast<std::size_t>(kMaxCombinedFiles))
+    stopwith(rc, "A combined run takes at most " + std::to_string(kMaxCombinedFiles) +
+                     " input files; tick BatchFiles or choose fewer files, cannot run");
+  if (rc.control.stoprun) {
+    // Nothing is left behind in the user's directory by a command that could not run.
+    closetempfiles(rc);
+    return;
+  }
+  std::string name;
+  while (nextinputfile(rc, name, rc.control.fileindex)) {
+    if (!openresults(rc)) {
+      // A batch text whose results file is kept is left out; the others go on.
+      if (rc.control.stoprun || !rc.options.optbatch) break;
+      continue;
+    }
+    scanfile(rc, name);
+    // A count that cannot go higher stops the run; no results are written for it.
+    if (rc.control.stoprun) break;
+    if (rc.options.optbatch) {
+      endrun(rc);
+      if (rc.control.stoprun) break;
+      closetempfiles(rc);
+      startrun(rc);
+      if (rc.control.stoprun) break;
+    }
+  }
+  if (!rc.control.stoprun && !rc.options.optbatch) endrun(rc);
+  // A run stopped before its results were complete leaves an earlier results file as it was.
+  discardresults(rc);
+  closetempfiles(rc);
+}
+
+}  // namespace
+
+void Process_filesClick(TRunContext& rc) {
+  // Held until the handlers below have removed the temporary files.
+  common::TFolderLocks locks;
+  try {
+    runfiles(rc, locks);
+  } catch (const common::IoError&) {
+    abandonrun(rc);
+    throw;
+  } catch (const std::bad_alloc&) {
+    // The front end reports exhausted memory; the files must not outlive the command.
+    abandonrun(rc);
+    throw;
+  } catch (const TFatalStoreError& fault) {
+    endwithfault(rc, fault);
+    throw;
+  }
+}
+
+void endrun(TRunContext& rc) {
+  if (rc.options.optanybase) readbaselists(rc);
+  // A family count that cannot go higher stops the run before anything is written or updated.
+  if (rc.control.stoprun) return;
+  // Before the sort, which renumbers the nodes the evidence is kept by.
+  findpropernouns(rc);
+  // The lists are written now, while the trees can be searched, and put in place last, once all
+  // else of the run is written: a run that fails before then changes no list, and the same run
+  // once mended counts its texts once.
+  TListUpdate update(rc);
+  if (rc.options.optupdate) update.stage();
+  if (rc.options.optmarktexts) marktexts(rc, filestomark(rc));
+  if (rc.options.optsortrange)
+    sortstore(rc, comparerange);
+  else if (rc.options.optsortfreq)
+    sortstore(rc, comparefreq);
+  writeresultshead(rc);
+  if (rc.options.optstoplist) processstopwords(rc);
+  const TProfile profile = computeprofile(rc);
+  writeresults(rc, profile);
+  for (const TProfileWriter& write : rc.settings.profilewriters) write(rc, profile);
+  if (rc.options.optupdate) {
+    // A text left out or an output not written makes the run one to repeat once mended.
+    if (!rc.control.failed && (rc.options.optbatch || rc.control.skipped.empty())) {
+      update.commit();
+    } else {
+      update.discard();
+      writeprogress(rc,
+                    "Base word files left as they were, since the run did not do all it was asked",
+                    "ERROR", 0);
+    }
+  }
+  rc.store.releaseblocks();
+}
+
+void takeoptions(TRunContext& rc) {
+  const Screen& s = rc.screen;
+  rc.options.optbase1 = s.option(TOption::kBasewrd1On);
+  rc.options.optbase2 = s.option(TOption::kBasewrd2On);
+  rc.options.optbase3 = s.option(TOption::kBasewrd3On);
+  rc.options.optanybase = rc.options.optbase1 || rc.options.optbase2 || rc.options.optbase3;
+  rc.options.optothers = s.option(TOption::kListOthers);
+  rc.options.optwritenumbers = s.option(TOption::kWriteNumbers);
+  rc.options.optmarktexts = s.option(TOption::kMarkTexts);
+  rc.options.optoverwrite = s.option(TOption::kOverwriteMarkedTexts);
+  rc.options.optupdate = s.option(TOption::kUpdateBaseWords);
+  rc.options.optzerobase = s.option(TOption::kZeroBaseWords);
+  rc.options.optforms = s.option(TOption::kForms);
+  rc.options.optbatch = s.option(TOption::kBatchFiles);
+  rc.options.optstoplist = s.option(TOption::kUseStopList);
+  rc.options.optsortalpha = s.option(TOption::kSortByAlpha);
+  rc.options.optsortfreq = s.option(TOption::kSortByFreq);
+  rc.options.optsortrange = s.option(TOption::kSortByRange);
+}
+
+void startrun(TRunContext& rc) {
+  rc.control.stoprun = false;
+  takeoptions(rc);
+  if (rc.settings.basefilecount < 1 || rc.settings.basefilecount > kMaxBaseLists) {
+    stopwith(rc, "Number of Baseword Files must be 1 to " + std::to_string(kMaxBaseLists) +
+                     ", not " + std::to_string(rc.settings.basefilecount) + ", cannot run");
+    return;
+  }
+  if (rc.options.optanybase) {
+    for (int k = 1; k <= rc.settings.basefilecount; ++k) {
+      if (const auto found = findbasefile(rc, k)) {
+        // A FIFO or device (such as /dev/zero) would hang or exhaust memory when read.
+        const std::string problem = listswitchedon(rc, k) ? common::inputproblem(*found) : "";
+        if (!problem.empty())
+          stopwith(rc, common::shownname(*found) + " cannot be read: " + problem + ", cannot run");
+        continue;
+      }
+      if (!fixbasename(rc, rc.settings.progdir, basewrdname(k))) continue;
+      stopwith(rc, common::shownname(rc.settings.progdir) + basewrdname(k) + ".txt" +
+                       " not found, cannot run");
+    }
+    if (rc.control.stoprun) return;
+  }
+  if (listcount(rc.settings) > kMaxBaseLists) {
+    stopwith(rc, "The numbered and supplementary lists must be at most " +
+                     std::to_string(kMaxBaseLists) + " together, not " +
+                     std::to_string(listcount(rc.settings)) + ", cannot run");
+    return;
+  }
+  for (const std::string& path : rc.settings.supplements) {
+    const std::string problem = common::inputproblem(path);
+    if (!problem.empty())
+      stopwith(rc, "Supplementary list " + common::shownname(path) + " cannot be read: " + problem +
+                       ", cannot run");
+  }
+  if (rc.control.stoprun) return;
+  if (rc.files.tempfile) rc.files.tempfile->close();
+  rc.files.tempfile.reset();
+  rc.files.tempfile =
+      std::make_unique<common::TextWriter>(kTempFileName, common::openworkfile(kTempFileName));
+  rc.store.reset(kTreeFileName);
+  rc.trees.typegrew = rc.trees.famgrew = false;
+  for (auto* counters : {&rc.counts.listtypes, &rc.counts.listfams, &rc.counts.listmembers,
+                         &rc.counts.listheads, &rc.counts.listtokens})
+    counters->fill(0);
+  rc.counts.othertypes = rc.counts.totaltokens = 0;
+  rc.counts.newtypes = rc.control.depth = 0;
+  rc.trees.typeroots.clear();
+  rc.trees.famroots.clear();
+  rc.evidence.clear();
+  rc.names.clear();
+  if (!loadcharclasses(rc)) rc.control.stoprun = true;
+}
+
+void closetempfiles(TRunContext& rc) {
+  if (rc.store.closetreefile()) common::removeifexists(kTreeFileName);
+  if (rc.files.tempfile) {
+    auto file = std::move(rc.files.tempfile);
+    common::removeifexists(kTempFileName);
+    file->close();
+  }
+}
+
+void checkinputfiles(TRunContext& rc) {
+  std::vector<std::string> lines = rc.screen.inputlines();
+  if (lines.empty()) {
+    nofiles(rc);
+    return;
+  }
+  std::vector<std::string> kept;
+  for (const std::string& line : lines) {
+    const std::string problem = common::inputproblem(line);
+    if (problem == std::strerror(ENOENT) || problem == std::strerror(EISDIR))
+      skipinput(rc, line, problem, common::shownname(line) + " not found");
+    else if (!problem.empty())
+      skipinput(rc, line, problem, common::shownname(line) + " cannot be read: " + problem);
+    else if (line == rc.settings.resultsname || common::samefile(line, rc.settings.resultsname))
+      skipinput(rc, line, "same as results file",
+                common::shownname(line) + " same as results file");
+    else
+      kept.push_back(line);
+  }
+  if (kept.size() != lines.size()) rc.screen.setinputlines(kept);
+  if (kept.empty()) nofiles(rc);
+}
+
+bool readsfile(const TRunContext& rc, const std::string& path) {
+  return rc.control.inputs.contains(path);
+}
+
+void noteinputs(TRunContext& rc) {
+  rc.control.inputs.clear();
+  for (const std::string& line : rc.screen.inputlines()) rc.control.inputs.add(line);
+  for (int k = 1; k <= listcount(rc.settings); ++k)
+    if (rc.options.optanybase || issupplement(rc.settings, k))
+      if (auto found = findbasefile(rc, k)) rc.control.inputs.add(*found);
+  if (rc.options.optstoplist) rc.control.inputs.add(rc.settings.stoplist);
+  rc.control.inputs.add(common::resolvenocase(rc.settings.progdir, kClassFileName));
+}
+
+namespace {
+
+std::vector<TOutput> pressoutputs(const TRunContext& rc) {
+  using TWhat = TOutput::TWhat;
+  const std::vector<std::string> texts = rc.screen.inputlines();
+  std::vector<TOutput> outputs;
+  if (!rc.options.optbatch && !rc.settings.resultsname.empty())
+    outputs.push_back({TWhat::kResults, "the results file", rc.settings.resultsname, ""});
+  if (rc.options.optbatch)
+    for (const std::string& text : texts)
+      outputs.push_back({TWhat::kBatchResults, "the results file of " + common::shownname(text),
+                         batchresultsname(rc, text), text});
+  for (const TReportName& report : rc.settings.reports) {
+    if (report.path.empty() || report.path == "-") continue;
+    if (!rc.options.optbatch || !report.perrun) {
+      outputs.push_back({TWhat::kReport, report.kind, report.path, ""});
+      continue;
+    }
+    for (const std::string& text : texts)
+      outputs.push_back({TWhat::kReport, report.kind, batchexportname(report.path, text), text});
+  }
+  if (rc.options.optmarktexts)
+    for (const std::string& text : texts)
+      outputs.push_back({TWhat::kMarked, "the marked copy of " + common::shownname(text),
+                         common::changeextension(text, ".mrk"), text});
+  return outputs;
+}
+
+}  // namespace
+
+void checkoutputs(TRunContext& rc) {
+  using TWhat = TOutput::TWhat;
+  const std::vector<TOutput> outputs = pressoutputs(rc);
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const TOutput& output = outputs[i];
+    const std::string shown = common::shownname(output.path);
+    const bool read = readsfile(rc, output.path);
+    // Another output under the same name. A report is told against the other outputs and the
+    // reports before it, a marked copy against the results files; two marked copies, or the
+    // outputs of two texts of a batch, are the run's own business (a question, or the later text
+    // left out, see openresults).
+    auto compared = [&](std::size_t j) {
+      const TWhat what = outputs[j].what;
+      if (rc.options.optbatch && !output.text.empty() && !outputs[j].text.empty() &&
+          output.text != outputs[j].text)
+        return false;
+      if (output.what == TWhat::kReport) return what != TWhat::kReport || j < i;
+      if (output.what == TWhat::kMarked)
+        return what == TWhat::kResults || what == TWhat::kBatchResults;
+      return false;
+    };
+    const TOutput* other = nullptr;
+    for (std::size_t j = 0; j < outputs.size() && other == nullptr; ++j)
+      if (j != i && compared(j) && common::samedestination(output.path, outputs[j].path))
+        other = &outputs[j];
+    switch (output.what) {
+      case TWhat::kReport:
+        if (read)
+          stopwith(rc, "The " + output.kind + " " + shown + " is a file the run reads, cannot run");
+        else if (other != nullptr)
+          stopwith(rc, "The " + output.kind + " " + shown + " is also " + outputname(*other) +
+                           ", cannot run");
+        break;
+      case TWhat::kMarked:
+        // A text that would be its own marked copy is told when it comes to be marked.
+        if (output.path == output.text || common::samefile(output.path, output.text)) break;
+        if (!read && other == nullptr) break;
+        writeprogress(
+            rc,
+            "File " + shown +
+                (read ? " is a file the run reads, " : " is also " + outputname(*other) + ", ") +
+                common::shownname(output.text) + " not marked",
+            "ERROR", 0);
+        rc.control.unmarked.push_back(output.text);
+        rc.control.failed = true;
+        break;
+      case TWhat::kResults:
+        if (read) stopwith(rc, "Results file " + shown + " is a file the run reads, cannot run");
+        break;
+      case TWhat::kBatchResults:  // openresults leaves such a text out when it comes
+        break;
+    }
+  }
+  if (rc.control.stoprun) return;
+  // What killed commands left where this run writes.
+  std::vector<std::string> folders;
+  for (const TOutput& output : outputs) {
+    const std::string folder = common::folderpart(output.path);
+    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+    folders.push_back(folder);
+    for (const std::string& removed : common::removestalestaging(folder))
+      writeprogress(rc, common::removedleftovermessage(removed), "", 0);
+  }
+}
+
+bool nextinputfile(TRunContext& rc, std::string& name, int& index) {
+  name.clear();
+  std::vector<std::string> lines = rc.screen.inputlines();
+  if (index < 0 || static_cast<std::size_t>(index) >= lines.size()) return false;
+  name = lines[static_cast<std::size_t>(index)];
+  ++index;
+  return true;
+}
+
+bool openresults(TRunContext& rc) {
+  if (rc.options.optbatch) {
+    std::vector<std::string> lines = rc.screen.inputlines();
+    const std::string& input = lines.at(static_cast<std::size_t>(rc.control.fileindex - 1));
+    const std::string name = batchresultsname(rc, input);
+    const auto& written = rc.files.written;
+    // On the command line a text never silently replaces the results of an earlier one; the
+    // window lets it, as it always has.
+    if (rc.settings.askbatchreplace &&
+        std::find(written.begin(), written.end(), name) != written.end()) {
+      skipinput(rc, input, "its results file " + common::shownname(name) + " is an earlier text's",
+                common::shownname(input) + " has the results file of an earlier text, " +
+                    common::shownname(name) + ", skipped");
+      return false;
+    }
+    if (rc.settings.askbatchreplace && rc.settings.batchreports)
+      for (const std::string& report : rc.settings.batchreports(input))
+        if (std::find(written.begin(), written.end(), report) != written.end()) {
+          skipinput(rc, input, "its report " + common::shownname(report) + " is an earlier text's",
+                    common::shownname(input) + " has the report of an earlier text, " +
+                        common::shownname(report) + ", skipped");
+          return false;
+        }
+    // Never asked: a file the run reads is not replaced, whatever the answer.
+    if (readsfile(rc, name)) {
+      skipinput(rc, input,
+                "its results file " + common::shownname(name) + " is a file the run reads",
+                common::shownname(input) + " has the results file " + common::shownname(name) +
+                    ", which the run reads, skipped");
+      return false;
+    }
+    if (rc.settings.askbatchreplace && common::fileexists(name) &&
+        !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", true)) {
+      skipinput(rc, input, "its results file " + common::shownname(name) + " is kept",
+                common::shownname(name) + " exists and is kept, " + common::shownname(input) +
+                    " skipped");
+      return false;
+    }
+    rc.settings.resultsname = name;
+    rc.screen.showresultsname(rc.settings.resultsname);
+  }
+  if (rc.settings.resultsname.empty()) {
+    rc.screen.inform("No save file selected, cannot run");
+    stopwith(rc, "Save File not set, cannot run");
+    return false;
+  }
+  if (!rc.files.resultsfile && readsfile(rc, rc.settings.resultsname)) {
+    stopwith(rc, "Results file " + common::shownname(rc.settings.resultsname) +
+                     " is a file the run reads, cannot run");
+    return false;
+  }
+  if (!rc.files.resultsfile)
+    openresultsfile(rc, common::resultsencoding(rc.settings.resultsencoding, readsunicode(rc)));
+  return true;
+}
+
+bool readsunicode(const TRunContext& rc) {
+  std::vector<std::string> texts = rc.screen.inputlines();
+  if (rc.options.optbatch) {
+    const auto at = static_cast<std::size_t>(rc.control.fileindex - 1);
+    texts = at < texts.size() ? std::vector<std::string>{texts[at]} : std::vector<std::string>{};
+  }
+  if (rc.options.optanybase)
+    for (int k = 1; k <= listcount(rc.settings); ++k)
+      if (listswitchedon(rc, k))
+        if (auto found = findbasefile(rc, k)) texts.push_back(*found);
+  return std::any_of(texts.begin(), texts.end(), [](const std::string& path) {
+    return common::isunicode(common::fileencoding(path));
+  });
+}
+
+}  // namespace kestrom

@@ -1,0 +1,58 @@
+// The run driver behind "Process Files": checks, the word store of a run, the loop over the
+// input files and the temporary files.
+#pragma once
+
+#include <string>
+
+#include "kestrom/core/run/run_context.h"
+
+namespace kestrom {
+
+// One press of "Process Files". Each results file is written beside its name and put in place
+// when complete, so a run that stops leaves an earlier one as it was. An I/O failure closes the
+// run's files, deletes the temporary files and the unfinished results file and propagates as
+// common::IoError; an inconsistency of the word store logs its line, puts the results file it
+// ends in place and propagates as TFatalStoreError with the temporary files left on disk.
+void Process_filesClick(TRunContext& rc);
+
+// Ends a scanned run in stages: classify against the base lists, update them, mark the texts,
+// sort the store, set the stop words apart, compute the profile and write the results from it,
+// then hand the profile to each of the settings' profile writers.
+void endrun(TRunContext& rc);
+
+// Prepares a run: options snapshot, base word file check, temporary files, counters, roots,
+// node block 0 and the character classes. Sets stoprun when the run cannot start.
+void startrun(TRunContext& rc);
+// Closes and deletes "tree.dvp" and "temp$$$.dvp".
+void closetempfiles(TRunContext& rc);
+// Logs and removes input lines that name no file, a folder, a file that cannot be read or the
+// results file, recording each in rc.control.skipped; sets stoprun when none is left.
+void checkinputfiles(TRunContext& rc);
+// Notes the files the run reads (texts, base word files, supplementary lists, the stop list, the
+// class file) in rc.control.inputs.
+void noteinputs(TRunContext& rc);
+// Whether path names one of the files noted by noteinputs, under whatever name or link.
+bool readsfile(const TRunContext& rc, const std::string& path);
+// Checks every output of the press (results files, the reports of rc.settings.reports, marked
+// copies) against the files it reads and against each other, under whatever name, before a text
+// is read: a report or the results file that would replace one stops the run; a marked copy that
+// would leaves its text unmarked (rc.control.unmarked) and the run failed. Then removes the
+// staging files killed commands left in the outputs' folders, saying so.
+void checkoutputs(TRunContext& rc);
+// name receives input line index (0-based) and index advances; false when none is left.
+bool nextinputfile(TRunContext& rc, std::string& name, int& index);
+// Settles the results name (batch naming, in settings.batchfolder when set) and creates the
+// results file if it is not open, in the encoding rc.settings.resultsencoding asks for, as a
+// temporary file that the end of the run puts in place (openresultsfile). False when there is no
+// results name (stoprun is set), or in a batch with settings.askbatchreplace when the text's
+// results file is kept or is an earlier text's (the text is recorded in rc.control.skipped and
+// the run goes on).
+bool openresults(TRunContext& rc);
+// Whether a text of this results file (all inputs, or in a batch run the current one) or a base
+// word file it will read is UTF-8 or UTF-16.
+bool readsunicode(const TRunContext& rc);
+
+// The snapshot of the option check boxes that a run keeps.
+void takeoptions(TRunContext& rc);
+
+}  // namespace kestrom

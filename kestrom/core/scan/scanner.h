@@ -1,0 +1,32 @@
+// The word scanner of the profiler: character classes of a run, words cut from a line, and
+// the scan of one input file into the type tree.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/charclasses.h"
+#include "kestrom/core/run/run_context.h"
+
+namespace kestrom {
+
+inline constexpr const char* kClassFileName = "kestrom.txt";
+
+// Loads the run's class table from progdir + "kestrom.txt" (matched without regard to letter
+// case), or the default table. A code below 65 never starts a word here, since the trees have
+// roots only for first characters 65 to 255: a class file that makes one a word start gets it
+// as word-internal instead. A class file that then lets no character start a word is logged as
+// an "ERROR" naming it, and false is returned: no run can find a word with it.
+bool loadcharclasses(TRunContext& rc);
+
+// Finds the next word of line from the 1-based position pos on: it starts at a character of
+// class 2 and runs over non-zero classes; a longer run is one word of its first 30 characters.
+// pos is left after the run.
+bool nextword(const common::TCharClasses& classes, std::string_view line, int& pos,
+              TShortText& word);
+
+// Reads the input file name, logs its progress and inserts every word into the type tree.
+// A WordPerfect document is logged and skipped.
+void scanfile(TRunContext& rc, const std::string& name);
+
+}  // namespace kestrom
