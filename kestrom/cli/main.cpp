@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
   // with its files half written.
   std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{
-      "kestrom: profiles text files against numbered base word lists (BASEWRD1.txt, ...).\n"
+      "kestrom: profiles texts against numbered base word lists (BASEWRD1.txt, ...).\n"
       "Without arguments it opens the main window; with files it runs \"Process Files\".",
       "kestrom"};
   app.set_version_flag("--version", std::string("kestrom ") + kestrom::kVersion);
@@ -240,7 +240,8 @@ int main(int argc, char** argv) {
           ->type_name("N")
           ->capture_default_str();
   app.add_option("--off", off,
-                 "leave base word file K out of the run, K in 1..3 (\"BasewrdK On\" unticked)")
+                 "leave base word file K out of the run (\"BasewrdK On\" unticked); only lists 1 "
+                 "to 3 have this switch")
       ->delimiter(',')
       ->check(CLI::Range(1, 3))
       ->type_name("K[,K...]");
@@ -338,7 +339,8 @@ int main(int argc, char** argv) {
       "move-copy",
       "\"Move/Copy Basewords\": moves or copies the families of one base word file to another "
       "by their counts. NAME is a file name without extension in the start-up directory.");
-  movecopy_cmd->add_option("-d,--dir", listdir, "the start-up directory; default: current");
+  movecopy_cmd->add_option("-d,--dir", listdir, "the start-up directory; default: current")
+      ->type_name("DIR");
   movecopy_cmd->add_option("--from", movecopy.from, "the source list")
       ->type_name("NAME")
       ->capture_default_str();
@@ -385,7 +387,8 @@ int main(int argc, char** argv) {
       "headwords",
       "\"Make Head Word List\": appends the headwords of a base word file to a word list. NAME "
       "is a file name without extension in the start-up directory.");
-  headwords_cmd->add_option("-d,--dir", listdir, "the start-up directory; default: current");
+  headwords_cmd->add_option("-d,--dir", listdir, "the start-up directory; default: current")
+      ->type_name("DIR");
   headwords_cmd->add_option("--from", headwords.from, "the source list")
       ->type_name("NAME")
       ->capture_default_str();
@@ -394,6 +397,10 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   headwords_cmd->add_flag("-q,--quiet", quiet, "no progress log");
   add_question_flags(headwords_cmd, headwords.dryrun);
+  app.footer(
+      "\"kestrom SUBCOMMAND --help\" shows the options of a subcommand, --help-all those of "
+      "every one.");
+  common::setuphelp(app);
 
   if (argc <= 1) {
     // The window is a program of its own beside this one, so that the command line never

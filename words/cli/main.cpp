@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   // with its files half written.
   std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{
-      "words: counts the words of text files and writes their alphabetical and frequency lists.\n"
+      "words: writes the alphabetical and frequency lists of the words of text files.\n"
       "Without arguments it opens the main window; with files it runs \"Process Files\".",
       "words"};
   app.set_version_flag("--version", std::string("words ") + kVersion);
@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
                  "rank, percent and cumulative percent; written whole or not at all, replacing "
                  "FILE; - for standard output")
       ->type_name("FILE");
+  common::setuphelp(app);
 
   if (argc <= 1) {
     // The window is a program of its own beside this one, so that the command line never
