@@ -25,7 +25,7 @@ programs: configure
 
 # Profiles the bundled example texts against the default list set (the NGSL and NAWL).
 run: programs
-	@$(BUILD)/bin/kestrom --list-set ngsl --output $(BUILD)/examples --yes examples/texts/*.txt
+	@$(BUILD)/bin/kestrom --list-set ngsl --output $(BUILD)/examples_kestrom.txt --yes examples/texts/*.txt
 	@echo "Results: $(BUILD)/examples_kestrom.txt"
 
 # Every test: the suite, the suite again under ASan and UBSan, and each fuzz target for a while.

@@ -2,13 +2,17 @@
 #include "common/cli_support.h"
 
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <sstream>
 #include <streambuf>
 #include <string_view>
+#include <utility>
 
 #include "common/encoding.h"
 #include "common/filenames.h"
@@ -52,6 +56,129 @@ bool terminalwantsutf8() {
 }
 
 }  // namespace
+
+std::size_t terminalcolumns() {
+  winsize size{};
+  if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+    return size.ws_col;
+  return 80;
+}
+
+namespace {
+
+// The characters of UTF-8 text: its bytes but the continuation bytes.
+std::size_t textcolumns(const std::string& text) {
+  std::size_t count = 0;
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+}  // namespace
+
+std::string wraptext(const std::string& text, std::size_t width, std::size_t indent) {
+  std::string out;
+  std::istringstream paragraphs(text);
+  bool first = true;
+  for (std::string paragraph; std::getline(paragraphs, paragraph);) {
+    if (!first) out += '\n';
+    std::size_t used = 0;  // characters on the line so far, without its indent
+    std::istringstream words(paragraph);
+    for (std::string word; words >> word;) {
+      const std::size_t size = textcolumns(word);
+      if (used > 0 && used + 1 + size > width) {
+        out += '\n';
+        used = 0;
+      }
+      if (used == 0 && !(first && out.empty())) out.append(indent, ' ');
+      if (used > 0) {
+        out += ' ';
+        ++used;
+      }
+      out += word;
+      used += size;
+    }
+    first = false;
+  }
+  return out;
+}
+
+HelpFormatter::HelpFormatter(std::size_t columns) : columns_(columns) { column_width(26); }
+
+std::string HelpFormatter::make_help(const CLI::App* app, std::string name,
+                                     CLI::AppFormatMode mode) const {
+  std::string help = CLI::Formatter::make_help(app, std::move(name), mode);
+  const std::string footer = make_footer(app);
+  if (mode == CLI::AppFormatMode::All && !footer.empty() && help.ends_with(footer))
+    help.erase(help.size() - footer.size());
+  return help;
+}
+
+std::string HelpFormatter::entry(const std::string& name, const std::string& description) const {
+  std::string out = "  " + name;
+  if (description.empty()) return out + '\n';
+  const std::size_t column = get_column_width();
+  if (columns_ >= column + 24) {
+    // Beside the name, or under it when the name reaches the column.
+    if (textcolumns(out) + 1 > column)
+      out += '\n' + std::string(column, ' ');
+    else
+      out.append(column - textcolumns(out), ' ');
+    return out + wraptext(description, columns_ - column, column) + '\n';
+  }
+  // A narrow terminal: under the name, less indented.
+  const std::size_t indent = 6;
+  return out + '\n' + std::string(indent, ' ') +
+         wraptext(description, columns_ > indent + 20 ? columns_ - indent : 20, indent) + '\n';
+}
+
+std::string HelpFormatter::make_option(const CLI::Option* opt, bool is_positional) const {
+  return entry(make_option_name(opt, is_positional) + make_option_opts(opt), make_option_desc(opt));
+}
+
+std::string HelpFormatter::make_subcommands(const CLI::App* app, CLI::AppFormatMode mode) const {
+  if (mode != CLI::AppFormatMode::All) return CLI::Formatter::make_subcommands(app, mode);
+  std::string out;
+  for (const CLI::App* sub : app->get_subcommands({}))
+    if (!sub->get_name().empty()) out += make_expanded(sub);
+  return out;
+}
+
+std::string HelpFormatter::make_subcommand(const CLI::App* sub) const {
+  return entry(sub->get_display_name(true), sub->get_description());
+}
+
+// A subcommand in full, as --help-all shows it: a heading that names it, its description
+// indented under it, and its options but help.
+std::string HelpFormatter::make_expanded(const CLI::App* sub) const {
+  std::string out = "\nSubcommand " + sub->get_name() + ":\n";
+  if (!sub->get_description().empty())
+    out += "  " + wraptext(sub->get_description(), columns_ > 32 ? columns_ - 2 : 30, 2) + "\n";
+  const std::vector<const CLI::Option*> options = sub->get_options([sub](const CLI::Option* o) {
+    return o->nonpositional() && o != sub->get_help_ptr() && o != sub->get_help_all_ptr();
+  });
+  if (!options.empty()) out += '\n';
+  for (const CLI::Option* opt : options) out += make_option(opt, false);
+  return out;
+}
+
+std::string HelpFormatter::make_description(const CLI::App* app) const {
+  const std::string& text = app->get_description();
+  return text.empty() ? std::string() : wraptext(text, columns_, 0) + '\n';
+}
+
+std::string HelpFormatter::make_footer(const CLI::App* app) const {
+  const std::string& text = app->get_footer();
+  return text.empty() ? std::string() : wraptext(text, columns_, 0) + '\n';
+}
+
+void setuphelp(CLI::App& app) {
+  auto formatter = std::make_shared<HelpFormatter>(terminalcolumns());
+  app.formatter(formatter);
+  for (CLI::App* sub : app.get_subcommands({})) sub->formatter(formatter);
+  if (!app.get_subcommands({}).empty())
+    app.set_help_all_flag("--help-all", "print this help and the options of every subcommand");
+}
 
 void addencodingoption(CLI::App& app, std::string& value, const std::string& unicodesource) {
   app.add_option("--encoding", value,

@@ -1,13 +1,49 @@
-// Small pieces both command lines share: the terminal question and starting the window.
+// Small pieces both command lines share: the terminal question, the help text and starting the
+// window.
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstddef>
 #include <string>
 
 namespace common {
 
 // Asks OK or Cancel on the terminal; Cancel when stdin is not a terminal or gives no answer.
 bool askonterminal(bool with_cancel);
+
+// The columns of the terminal standard output goes to; 80 when it is not a terminal.
+std::size_t terminalcolumns();
+
+// text broken at blanks into lines of at most width characters (a longer word stands on a line
+// of its own), every line but the first led by indent blanks; a line feed in text starts a new
+// line. No line feed at the end.
+std::string wraptext(const std::string& text, std::size_t width, std::size_t indent);
+
+// Help text that fits the terminal: the descriptions of the program, its options and its
+// subcommands wrapped to columns, each option's beside its name.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  explicit HelpFormatter(std::size_t columns);
+  // The help; --help-all (mode All) leaves the footer out, since it shows what the footer points
+  // to.
+  std::string make_help(const CLI::App* app, std::string name,
+                        CLI::AppFormatMode mode) const override;
+  std::string make_option(const CLI::Option* opt, bool is_positional) const override;
+  std::string make_subcommands(const CLI::App* app, CLI::AppFormatMode mode) const override;
+  std::string make_subcommand(const CLI::App* sub) const override;
+  std::string make_expanded(const CLI::App* sub) const override;
+  std::string make_description(const CLI::App* app) const override;
+  std::string make_footer(const CLI::App* app) const override;
+
+ private:
+  // name in the left column and description wrapped beside it.
+  std::string entry(const std::string& name, const std::string& description) const;
+  std::size_t columns_;
+};
+
+// Gives app and every subcommand of it a HelpFormatter for the terminal's width, and, when it has
+// subcommands, --help-all, which also shows their options.
+void setuphelp(CLI::App& app);
 
 // Adds --encoding to app: auto, utf-8 or windows-1252 into value; unicodesource says what makes
 // auto choose UTF-8.

@@ -1,9 +1,13 @@
 // What both command lines do alike: the words they read out of a text (letter case, line ends,
-// a line without end, a long run of letters), the memory a line of any length costs, and how
-// they show a file name with control characters on the terminal.
+// a line without end, a long run of letters), the memory a line of any length costs, how they
+// show a file name with control characters on the terminal, the file -o names, quiet runs, a
+// declined overwrite, and help that fits the terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,9 +19,11 @@
 
 namespace {
 
+using testing_support::joinedwords;
 using testing_support::Outcome;
 using testing_support::readfile;
 using testing_support::writefile;
+using testing_support::wrotelines;
 using Counts = std::map<std::string, int>;
 
 // The rows after the line header of a CSV file, first two fields as word and count; a field
@@ -44,7 +50,7 @@ Counts csvcounts(const std::string& csv, const std::string& header, std::size_t 
 // Windows-1252.
 Counts kestromcounts() {
   const Outcome o =
-      testing_support::runprogram(KESTROM_BIN, "-q --yes -o out --csv r.csv text.txt");
+      testing_support::runprogram(KESTROM_BIN, "-q --yes -o out_kestrom.txt --csv r.csv text.txt");
   EXPECT_EQ(o.status, 0) << o.err;
   Counts counts;
   for (const auto& [word, count] :
@@ -60,7 +66,7 @@ Counts kestromcounts() {
 // The word forms words counts in text.txt, with their counts, from its CSV results.
 Counts wordscounts() {
   const Outcome o =
-      testing_support::runprogram(WORDS_BIN, "-q --yes --csv --alpha --no-freq -o w text.txt");
+      testing_support::runprogram(WORDS_BIN, "-q --yes --csv --alpha --no-freq -o w.csv text.txt");
   EXPECT_EQ(o.status, 0) << o.err;
   return csvcounts(readfile("w.csv"), "Word Type,Frequency", 1);
 }
@@ -137,12 +143,12 @@ TEST_F(BothProgramsTest, ALineWithoutEndIsReadInBoundedMemory) {
     std::size_t countfield;
   };
   const Case cases[] = {
-      {KESTROM_BIN, "-q --yes -o out --csv r.csv text.txt", "r.csv",
+      {KESTROM_BIN, "-q --yes -o out_kestrom.txt --csv r.csv text.txt", "r.csv",
        "word,list,family,range,count,F1", 4},
-      {KESTROM_BIN, "-q --yes --mark --overwrite -o out --csv r.csv text.txt", "r.csv",
+      {KESTROM_BIN, "-q --yes --mark --overwrite -o out_kestrom.txt --csv r.csv text.txt", "r.csv",
        "word,list,family,range,count,F1", 4},
-      {WORDS_BIN, "-q --yes --csv --alpha --no-freq -o w text.txt", "w.csv", "Word Type,Frequency",
-       1},
+      {WORDS_BIN, "-q --yes --csv --alpha --no-freq -o w.csv text.txt", "w.csv",
+       "Word Type,Frequency", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -177,8 +183,8 @@ TEST_F(BothProgramsTest, ControlCharactersOfFileNamesAreShownEscaped) {
   };
   // The shell finds the name by a pattern.
   const Case cases[] = {
-      {KESTROM_BIN, "--yes -o out t?]0*.txt missing.txt", "out_kestrom.txt", true},
-      {WORDS_BIN, "--yes -o w t?]0*.txt missing.txt", "w.txt", false},
+      {KESTROM_BIN, "--yes -o out_kestrom.txt t?]0*.txt missing.txt", "out_kestrom.txt", true},
+      {WORDS_BIN, "--yes -o w.txt t?]0*.txt missing.txt", "w.txt", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.binary);
@@ -192,6 +198,192 @@ TEST_F(BothProgramsTest, ControlCharactersOfFileNamesAreShownEscaped) {
       EXPECT_NE(o.out.find(shown), std::string::npos) << o.out;
     }
     EXPECT_NE(readfile(c.results).find(shown), std::string::npos);
+  }
+}
+
+// Every file under the current folder but the runner's own, with its bytes.
+std::map<std::string, std::string> filesnow() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+    const std::string name = entry.path().lexically_relative(".").string();
+    if (entry.is_regular_file() && !name.starts_with("program.")) files[name] = readfile(name);
+  }
+  return files;
+}
+
+class OutputTest : public BothProgramsTest {
+ protected:
+  void SetUp() override {
+    BothProgramsTest::SetUp();
+    writefile("a.txt", "The cat sat.\r\n");
+    std::filesystem::create_directory("sub");
+    writefile("sub/b.txt", "A dog.\r\n");
+  }
+};
+
+// -o FILE writes FILE, whatever its dots and extension, and with --csv too; with --batch FILE is
+// the folder of the per-text results.
+TEST_F(OutputTest, OutputNamesTheFileItself) {
+  struct Case {
+    const char* binary;
+    const char* args;
+    std::vector<std::string> written;  // in the order written
+    const char* holds;                 // text at the start of each
+  };
+  const Case cases[] = {
+      {KESTROM_BIN, "-o results.txt a.txt", {"results.txt"}, " Processing file: a.txt"},
+      {KESTROM_BIN, "-o report.v2.txt a.txt", {"report.v2.txt"}, " Processing file: a.txt"},
+      {KESTROM_BIN, "-o results a.txt", {"results"}, " Processing file: a.txt"},
+      {KESTROM_BIN, "-o sub/run.out a.txt", {"sub/run.out"}, " Processing file: a.txt"},
+      {KESTROM_BIN,
+       "--batch -o res.v2 a.txt sub/b.txt",
+       {"res.v2/a_kestrom.txt", "res.v2/b_kestrom.txt"},
+       " Processing file: "},
+      {WORDS_BIN, "-o my.out.txt a.txt", {"my.out.txt"}, "Input file was:       a.txt"},
+      {WORDS_BIN, "-o results a.txt", {"results"}, "Input file was:       a.txt"},
+      {WORDS_BIN, "--csv -o counts.txt a.txt", {"counts.txt"}, "Input file was:,a.txt"},
+      {WORDS_BIN, "--csv -o counts a.txt", {"counts"}, "Input file was:,a.txt"},
+  };
+  const auto before = filesnow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome o = testing_support::runprogram(c.binary, c.args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::vector<std::string> wrote, added;
+    for (const std::string& name : c.written) wrote.push_back("Wrote " + name);
+    EXPECT_EQ(wrotelines(o.out), wrote);
+    for (const auto& [name, bytes] : filesnow()) {
+      if (before.count(name) != 0) continue;
+      added.push_back(name);
+      EXPECT_TRUE(bytes.starts_with(c.holds)) << name << ": " << bytes.substr(0, 40);
+    }
+    std::vector<std::string> expected = c.written;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(added, expected);
+    for (const std::string& name : c.written) std::filesystem::remove(name);
+  }
+}
+
+// The checks that keep a run from writing over what it reads see the name as given.
+TEST_F(OutputTest, OutputChecksSeeTheNameAsGiven) {
+  struct Case {
+    const char* binary;
+    const char* args;
+    const char* message;  // in stderr
+  };
+  const Case cases[] = {
+      {KESTROM_BIN, "-q --yes -o ./a.txt a.txt", "kestrom: a.txt: same as results file\n"},
+      {KESTROM_BIN, "-q --yes -o r.json --json r.json a.txt",
+       "kestrom: The JSON report r.json is also the results file, cannot run\n"},
+      {WORDS_BIN, "-q --yes -o ./a.txt a.txt", "words: a.txt: same as results file\n"},
+      {WORDS_BIN, "-q --yes -o r.json --json r.json a.txt",
+       "words: cannot write r.json: it is the results file\n"},
+  };
+  const auto before = filesnow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome o = testing_support::runprogram(c.binary, c.args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(filesnow(), before);
+  }
+}
+
+// With -q and --yes a run that succeeds says nothing: an overwrite question that --yes answers
+// is not shown.
+TEST_F(OutputTest, QuietRunPrintsNothing) {
+  struct Case {
+    const char* setup;  // shell commands run first
+    const char* binary;
+    const char* args;
+  };
+  const Case cases[] = {
+      {"touch out.txt", KESTROM_BIN, "-q --yes -o out.txt a.txt"},
+      {"mkdir -p res && touch res/a_kestrom.txt res/b_kestrom.txt", KESTROM_BIN,
+       "-q --yes --batch -o res --html res/r.html a.txt sub/b.txt"},
+      {"touch out.txt a.mrk r.json r.html", KESTROM_BIN,
+       "-q --yes -d . --update --mark -o out.txt --html r.html --json r.json a.txt"},
+      {"", KESTROM_BIN, "move-copy -q --yes --to moved"},
+      {"", KESTROM_BIN, "headwords -q --yes --to heads"},
+      {"touch out.txt", WORDS_BIN, "-q --yes -o out.txt a.txt"},
+      {"touch out.csv r.json", WORDS_BIN, "-q --yes --csv --json r.json -o out.csv a.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    testing_support::writeownwordlists();
+    ASSERT_EQ(std::system(c.setup), 0);
+    const Outcome o = testing_support::runprogram(c.binary, c.args);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "");
+  }
+}
+
+// An overwrite declined, by --no or for want of a terminal to ask, ends the command before it
+// reads or writes anything, and says so.
+TEST_F(OutputTest, DeclinedOverwriteSaysSoAndWritesNothing) {
+  struct Case {
+    const char* binary;
+    const char* args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {KESTROM_BIN, "--no -d . --update --mark -o out.txt a.txt",
+       "kestrom: kept out.txt; nothing written\n"},
+      {KESTROM_BIN, "-q --json r.json -o out.txt a.txt",
+       "File out.txt exists. Overwrite?\nkestrom: kept out.txt; nothing written\n"},
+      {WORDS_BIN, "--no -o out.txt a.txt", "words: kept out.txt; nothing written\n"},
+      {WORDS_BIN, "--json r.json -o out.txt a.txt",
+       "File out.txt exists. Overwrite?\nwords: kept out.txt; nothing written\n"},
+  };
+  writefile("out.txt", "earlier");
+  const auto before = filesnow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome o = testing_support::runprogram(c.binary, c.args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(filesnow(), before);
+  }
+}
+
+// Help lines fit the terminal, and are 80 columns wide when the help goes elsewhere; the width
+// changes only where the lines break.
+TEST_F(BothProgramsTest, HelpFitsTheTerminal) {
+  // script(1) runs the program on a terminal of its own.
+  const bool terminal = std::system("script -qec true /dev/null </dev/null >/dev/null 2>&1") == 0;
+  struct Case {
+    const char* binary;
+    const char* args;
+    std::size_t columns;  // 80: not on a terminal
+  };
+  const Case cases[] = {
+      {KESTROM_BIN, "--help", 80}, {KESTROM_BIN, "--help-all", 80},       {WORDS_BIN, "--help", 80},
+      {KESTROM_BIN, "--help", 60}, {KESTROM_BIN, "move-copy --help", 50}, {WORDS_BIN, "--help", 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.args) + " in " + std::to_string(c.columns) + " columns");
+    const Outcome plain = testing_support::runprogram(c.binary, c.args);
+    ASSERT_EQ(plain.status, 0);
+    std::string help = plain.out;
+    if (c.columns != 80) {
+      if (!terminal) continue;
+      const Outcome shown = testing_support::runprogram(
+          "script", "-qec \"stty cols " + std::to_string(c.columns) + " && exec '" + c.binary +
+                        "' " + c.args + "\" /dev/null");
+      ASSERT_EQ(shown.status, 0) << shown.err;
+      help = shown.out;
+      std::erase(help, '\r');
+      EXPECT_EQ(joinedwords(help), joinedwords(plain.out));
+    }
+    std::size_t longest = 0;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), c.columns) << line;
+      longest = std::max(longest, line.size());
+    }
+    EXPECT_GT(longest, c.columns - 10) << help;
   }
 }
 

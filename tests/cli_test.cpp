@@ -39,7 +39,7 @@ class CliTest : public ::testing::Test {
 };
 
 TEST_F(CliTest, RunPrintsProgressAndWritesResults) {
-  Outcome o = kestrom("-o out a.txt");
+  Outcome o = kestrom("-o out_kestrom.txt a.txt");
   EXPECT_EQ(o.status, 0) << o.err << o.out;
   const std::string start =
       " Processing file: a.txt\n \n  Number of lines: 1\n  Number of words: 3\n";
@@ -54,39 +54,39 @@ TEST_F(CliTest, RunPrintsProgressAndWritesResults) {
   EXPECT_TRUE(exists("out_kestrom.txt"));
   EXPECT_FALSE(exists("tree.dvp"));
 
-  o = kestrom("-q --yes -o out a.txt");
+  o = kestrom("-q --yes -o out_kestrom.txt a.txt");
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "");
 }
 
 TEST_F(CliTest, ExistingResultsFileIsKeptWithoutAYes) {
   writefile("out_kestrom.txt", "keep");
-  Outcome o = kestrom("-o out a.txt");
+  Outcome o = kestrom("-o out_kestrom.txt a.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err,
-            "File out_kestrom.txt exists. Overwrite?\nNo save file selected, cannot run (use -o "
-            "NAME; --yes replaces an existing file)\n");
-  EXPECT_NE(o.out.find("ERROR Save File not set, cannot run"), std::string::npos);
+            "File out_kestrom.txt exists. Overwrite?\n"
+            "kestrom: kept out_kestrom.txt; nothing written\n");
+  EXPECT_EQ(o.out, "");
   EXPECT_EQ(readfile("out_kestrom.txt"), "keep");
 
-  EXPECT_EQ(kestrom("--no -o out a.txt").status, 1);
-  EXPECT_EQ(kestrom("--yes -o out a.txt").status, 0);
+  EXPECT_EQ(kestrom("--no -o out_kestrom.txt a.txt").status, 1);
+  EXPECT_EQ(kestrom("--yes -o out_kestrom.txt a.txt").status, 0);
   EXPECT_NE(readfile("out_kestrom.txt"), "keep");
 }
 
 TEST_F(CliTest, FailedChecksAndIoErrorsExitWithOne) {
-  Outcome o = kestrom("-o out missing.txt");
+  Outcome o = kestrom("-o out_kestrom.txt missing.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.out.find("ERROR missing.txt not found"), std::string::npos);
 
-  o = kestrom("-d nowhere -o out a.txt");
+  o = kestrom("-d nowhere -o out_kestrom.txt a.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err.rfind("kestrom: no base word files in nowhere/ (BASEWRD1.txt not found)", 0), 0u)
       << o.err;
 
   o = kestrom("-o no/such/dir/out a.txt");
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "kestrom: no/such/dir/out_kestrom.txt: No such file or directory\n");
+  EXPECT_EQ(o.err, "kestrom: no/such/dir/out: No such file or directory\n");
   EXPECT_FALSE(exists("tree.dvp"));
   EXPECT_FALSE(exists("temp$$$.dvp"));
 }
@@ -103,7 +103,7 @@ TEST_F(CliTest, ReportsThatCannotBeWrittenStopTheCommandFirst) {
        "kestrom: cannot write .: Is a directory\n"},
   };
   for (const auto& [args, err] : cases) {
-    const Outcome o = kestrom(std::string(args) + " -o out a.txt");
+    const Outcome o = kestrom(std::string(args) + " -o out_kestrom.txt a.txt");
     EXPECT_EQ(o.status, 1) << args;
     EXPECT_EQ(o.err, err) << args;
     EXPECT_EQ(o.out, "") << args;
@@ -111,9 +111,9 @@ TEST_F(CliTest, ReportsThatCannotBeWrittenStopTheCommandFirst) {
   }
 
   writefile("r.json", "earlier");
-  EXPECT_EQ(kestrom("-q --json r.json -o out missing.txt").status, 1);
+  EXPECT_EQ(kestrom("-q --json r.json -o out_kestrom.txt missing.txt").status, 1);
   EXPECT_EQ(readfile("r.json"), "earlier");
-  EXPECT_EQ(kestrom("-q --yes --json r.json -o out a.txt").status, 0);
+  EXPECT_EQ(kestrom("-q --yes --json r.json -o out_kestrom.txt a.txt").status, 0);
   EXPECT_EQ(readfile("r.json").substr(0, 20), "{\"program\":\"kestrom\"");
 }
 
@@ -137,7 +137,7 @@ TEST_F(CliTest, BatchRunWritesReportsPerText) {
 // stops the run with a line naming it, before any text is read.
 TEST_F(CliTest, ClassFileWithoutAWordStartStopsTheRun) {
   writefile("kestrom.txt", "5 2\r\n");
-  const Outcome o = kestrom("-d . -o out a.txt");
+  const Outcome o = kestrom("-d . -o out_kestrom.txt a.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.out.find("ERROR Class file ./kestrom.txt lets no character start a word, cannot run"),
             std::string::npos)
@@ -185,9 +185,9 @@ TEST_F(CliTest, FileSizeLimitGivesAMessage) {
   for (int i = 0; i < 3000; ++i) many += "word" + std::to_string(i) + " ";
   writefile("big.txt", many + "\r\n");
   // 4 blocks of 512 bytes: the texts can be read, the results file cannot be written whole.
-  const int status = std::system(
-      ("ulimit -f 4; " + std::string(KESTROM_BIN) + " -q --yes -d . -o out big.txt 2> err.txt")
-          .c_str());
+  const int status = std::system(("ulimit -f 4; " + std::string(KESTROM_BIN) +
+                                  " -q --yes -d . -o out_kestrom.txt big.txt 2> err.txt")
+                                     .c_str());
   ASSERT_TRUE(WIFEXITED(status)) << "killed by a signal";
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(readfile("err.txt").find("File too large"), std::string::npos) << readfile("err.txt");
@@ -200,7 +200,7 @@ TEST_F(CliTest, FileSizeLimitGivesAMessage) {
 TEST_F(CliTest, FailedListUpdateExitsWithOne) {
   std::filesystem::create_directory("BASEWRD1.tmp");  // where the new list would be written
   const std::string before = readfile("BASEWRD1.txt");
-  const Outcome o = kestrom("-q --yes -d . --update -o out a.txt");
+  const Outcome o = kestrom("-q --yes -d . --update -o out_kestrom.txt a.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("Could not update"), std::string::npos) << o.err;
   EXPECT_EQ(readfile("BASEWRD1.txt"), before);
@@ -214,10 +214,10 @@ TEST_F(CliTest, RunOutOfMemoryExitsWithOne) {
   };
   if (limited("--version").status != 0) GTEST_SKIP() << "the program does not start in 16 MB";
   writefile("many.txt", testing_support::distinctwords(200000, 4, 'A'));
-  Outcome o = limited("-q -o out many.txt");
+  Outcome o = limited("-q -o out_kestrom.txt many.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "kestrom: out of memory\n");
-  EXPECT_EQ(kestrom("-q --yes -o out many.txt").status, 0);
+  EXPECT_EQ(kestrom("-q --yes -o out_kestrom.txt many.txt").status, 0);
 }
 
 // No file a run writes may be one it reads, under whatever name: the input stays as it was.
@@ -235,13 +235,13 @@ TEST_F(CliTest, FilesTheRunReadsAreNeverWritten) {
        "a.txt: its results file a_kestrom.txt is a file the run reads"},
       {"cp a.txt in_kestrom.txt", "--yes -o in_kestrom.txt ./in_kestrom.txt", "in_kestrom.txt",
        "./in_kestrom.txt: same as results file"},
-      {"cp a.txt in.txt && ln in.txt out_kestrom.txt", "--yes -o out in.txt", "in.txt",
+      {"cp a.txt in.txt && ln in.txt out_kestrom.txt", "--yes -o out_kestrom.txt in.txt", "in.txt",
        "in.txt: same as results file"},
-      {"ln -s BASEWRD1.txt out_kestrom.txt", "--yes -o out a.txt", "BASEWRD1.txt",
+      {"ln -s BASEWRD1.txt out_kestrom.txt", "--yes -o out_kestrom.txt a.txt", "BASEWRD1.txt",
        "Results file out_kestrom.txt is a file the run reads, cannot run"},
-      {"cp a.txt b.mrk", "--yes --mark --overwrite -o out b.txt b.mrk", "b.mrk",
+      {"cp a.txt b.mrk", "--yes --mark --overwrite -o out_kestrom.txt b.txt b.mrk", "b.mrk",
        "File b.mrk is a file the run reads, b.txt not marked"},
-      {"", "--yes --html a.txt -o out a.txt", "a.txt",
+      {"", "--yes --html a.txt -o out_kestrom.txt a.txt", "a.txt",
        "cannot write a.txt: it is one of the texts"},
   };
   writefile("b.txt", "A dog.\r\n");
@@ -263,13 +263,13 @@ TEST_F(CliTest, SecondRunInTheFolderIsRefused) {
   writefile("temp$$$.dvp", "the other run's");
   // flock(1) holds the folder's lock, as a running kestrom does, while kestrom starts.
   const Outcome o = testing_support::runprogram(
-      "flock", ". " + std::string(KESTROM_BIN) + " -q --yes -o out a.txt");
+      "flock", ". " + std::string(KESTROM_BIN) + " -q --yes -o out_kestrom.txt a.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("Another kestrom run is using the folder"), std::string::npos) << o.err;
   EXPECT_EQ(readfile("temp$$$.dvp"), "the other run's");
   EXPECT_FALSE(exists("out_kestrom.txt"));
   // Once the folder is free, a leftover of a killed run is no obstacle.
-  EXPECT_EQ(kestrom("-q --yes -o out a.txt").status, 0);
+  EXPECT_EQ(kestrom("-q --yes -o out_kestrom.txt a.txt").status, 0);
   EXPECT_FALSE(exists("temp$$$.dvp"));
 }
 
@@ -280,7 +280,7 @@ TEST_F(CliTest, TemporaryFileNamesThatLeadElsewhereAreRefused) {
     for (const char* how : {"ln -s", "ln"}) {
       SCOPED_TRACE(std::string(how) + " " + name);
       ASSERT_EQ(std::system((std::string(how) + " victim.txt '" + name + "'").c_str()), 0);
-      const Outcome o = kestrom("-q --yes -o out a.txt");
+      const Outcome o = kestrom("-q --yes -o out_kestrom.txt a.txt");
       EXPECT_EQ(o.status, 1);
       EXPECT_NE(o.err.find(name), std::string::npos) << o.err;
       EXPECT_EQ(readfile("victim.txt"), "precious");
@@ -293,7 +293,7 @@ TEST_F(CliTest, TemporaryFileNamesThatLeadElsewhereAreRefused) {
 // A FIFO or a device never makes a run wait or read without end: it is refused by name.
 TEST_F(CliTest, InputsThatAreNotRegularFilesAreRefused) {
   ASSERT_EQ(std::system("mkfifo fifo && mkdir zero && ln -s /dev/zero zero/BASEWRD1.txt"), 0);
-  Outcome o = kestrom("-q --yes -o out fifo a.txt");
+  Outcome o = kestrom("-q --yes -o out_kestrom.txt fifo a.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "kestrom: fifo: not a regular file\n");
   EXPECT_TRUE(exists("out_kestrom.txt"));
@@ -339,7 +339,8 @@ TEST_F(CliTest, KillAtAnyMomentLeavesEachListOldOrNew) {
     std::vector<std::string> files;  // the first is the source of a move, the last its target
   };
   const Command commands[] = {
-      {"-q --yes -d . --update -o out big.txt", {"BASEWRD1.txt", "BASEWRD2.txt", "BASEWRD3.txt"}},
+      {"-q --yes -d . --update -o out_kestrom.txt big.txt",
+       {"BASEWRD1.txt", "BASEWRD2.txt", "BASEWRD3.txt"}},
       {"move-copy -q --yes --greater --number 3 --to moved", {"BASEWRD1.txt", "moved.txt"}},
   };
   const int kKills = 16;
@@ -388,7 +389,7 @@ TEST_F(CliTest, BadUsageExitsWithTwo) {
   EXPECT_EQ(help.status, 0);
   for (const char* caption : {"\"Number of Baseword Files\"", "\"BatchFiles\"", "\"List Others\"",
                               "\"Update BaseWords\"", "\"Mark Texts\""})
-    EXPECT_NE(help.out.find(caption), std::string::npos) << caption;
+    EXPECT_NE(testing_support::joinedwords(help.out).find(caption), std::string::npos) << caption;
   EXPECT_EQ(kestrom("--version").out, "kestrom 1.29\n");
 }
 
@@ -436,11 +437,12 @@ TEST_F(CliTest, ListEditingAsksFirstAndChangesNothingUnlessAnsweredYes) {
        {" Cancelled, no file changed"},
        {moveq, "  CAT 0 (family 2)", "  DOG 5", "BASEWRD1.txt is rewritten without them.", "Go on?",
         "kestrom: cancelled, no file changed"}},
+      // A question that --no answers is not shown.
       {"move-copy --no --less --number 10 --to big --replace --copy",
        1,
        {},
-       {"Copy 2 of 3 families from ", "kestrom: cancelled, no file changed"}},
-      {"--no move-copy --less --number 10", 1, {}, {moveq, "kestrom: cancelled, no file changed"}},
+       {"kestrom: cancelled, no file changed"}},
+      {"--no move-copy --less --number 10", 1, {}, {"kestrom: cancelled, no file changed"}},
       {"headwords --to heads",
        1,
        {},
@@ -500,13 +502,13 @@ TEST_F(CliTest, ListEditingAsksFirstAndChangesNothingUnlessAnsweredYes) {
 
 TEST_F(CliTest, EncodingOptionAndTerminalText) {
   writefile("caf\xC3\xA9.txt", "The caf\xC3\xA9 owner\r\n");
-  EXPECT_EQ(kestrom("--encoding latin1 -o out a.txt").status, 2);
-  EXPECT_EQ(kestrom("-q --encoding windows-1252 -o out caf\xC3\xA9.txt").status, 0);
+  EXPECT_EQ(kestrom("--encoding latin1 -o out_kestrom.txt a.txt").status, 2);
+  EXPECT_EQ(kestrom("-q --encoding windows-1252 -o out_kestrom.txt caf\xC3\xA9.txt").status, 0);
   EXPECT_NE(readfile("out_kestrom.txt").find("CAF\xC9 "), std::string::npos);
   // In the C locale and in a UTF-8 one the log reaches the terminal in UTF-8.
-  const Outcome o =
-      testing_support::runprogram("env", "LC_ALL=C '" + std::string(KESTROM_BIN) +
-                                             "' --yes --encoding utf-8 -o out caf\xC3\xA9.txt");
+  const Outcome o = testing_support::runprogram(
+      "env", "LC_ALL=C '" + std::string(KESTROM_BIN) +
+                 "' --yes --encoding utf-8 -o out_kestrom.txt caf\xC3\xA9.txt");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find(" Processing file: caf\xC3\xA9.txt\n"), std::string::npos) << o.out;
   EXPECT_NE(readfile("out_kestrom.txt").find("CAF\xC3\x89 "), std::string::npos);

@@ -41,27 +41,27 @@ TEST_F(CliRunTest, ErrorsReachStderrAndSetTheExitStatus) {
     bool written;  // out_kestrom.txt
   };
   const Case cases[] = {
-      {"-q -o out a.txt", 0, "", true},
-      {"-q -o out a.txt missing.txt", 1, "kestrom: missing.txt: No such file or directory\n", true},
-      {"-q -o out sub a.txt", 1, "kestrom: sub: Is a directory\n", true},
-      {"-q -o out missing.txt", 1,
+      {"-q -o out_kestrom.txt a.txt", 0, "", true},
+      {"-q -o out_kestrom.txt a.txt missing.txt", 1,
+       "kestrom: missing.txt: No such file or directory\n", true},
+      {"-q -o out_kestrom.txt sub a.txt", 1, "kestrom: sub: Is a directory\n", true},
+      {"-q -o out_kestrom.txt missing.txt", 1,
        "kestrom: missing.txt: No such file or directory\n"
        "No files selected for processing, cannot run (name the texts after the options)\n",
        false},
-      {"-q a.txt", 1,
-       "No save file selected, cannot run (use -o NAME; --yes replaces an existing file)\n", false},
+      {"-q a.txt", 1, "No save file selected, cannot run (use -o FILE)\n", false},
       // No lists at all is one message that names the ways to give them; a folder short of
       // some lists names each one missing.
-      {"-q -d wrongdir -o out a.txt", 1,
+      {"-q -d wrongdir -o out_kestrom.txt a.txt", 1,
        "kestrom: no base word files in wrongdir/ (BASEWRD1.txt not found); name a folder of "
        "lists with -d DIR or an installed list set with --list-set NAME (\"kestrom lists\" shows "
        "them)\n",
        false},
-      {"-q -d sub -o out a.txt", 1,
+      {"-q -d sub -o out_kestrom.txt a.txt", 1,
        "kestrom: sub/BASEWRD2.txt not found, cannot run\n"
        "kestrom: sub/BASEWRD3.txt not found, cannot run\n",
        false},
-      {"-q -n 40 -o out a.txt", 1,
+      {"-q -n 40 -o out_kestrom.txt a.txt", 1,
        "kestrom: Number of Baseword Files must be 1 to 32, not 40, cannot run (-n N)\n", false},
   };
   for (const Case& c : cases) {
@@ -76,7 +76,7 @@ TEST_F(CliRunTest, ErrorsReachStderrAndSetTheExitStatus) {
     EXPECT_FALSE(exists("out_kestrom.txt.part"));
   }
   // Without -q the progress log on stdout keeps its ERROR line too.
-  const Outcome o = kestrom("-o out missing.txt a.txt --yes");
+  const Outcome o = kestrom("-o out_kestrom.txt missing.txt a.txt --yes");
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.out.find("ERROR missing.txt not found\n"), std::string::npos) << o.out;
   EXPECT_EQ(o.err, "kestrom: missing.txt: No such file or directory\n");
@@ -89,17 +89,17 @@ TEST_F(CliRunTest, NamesEveryFileWritten) {
     std::vector<std::string> wrote;
   };
   const Case cases[] = {
-      {"-o out a.txt", {"Wrote out_kestrom.txt"}},
-      {"-o out a.txt missing.txt", {"Wrote out_kestrom.txt"}},
-      {"-d . --update --mark --html r.html --json r.json --csv r.csv -o out a.txt",
+      {"-o out_kestrom.txt a.txt", {"Wrote out_kestrom.txt"}},
+      {"-o out_kestrom.txt a.txt missing.txt", {"Wrote out_kestrom.txt"}},
+      {"-d . --update --mark --html r.html --json r.json --csv r.csv -o out_kestrom.txt a.txt",
        {"Wrote ./BASEWRD1.txt", "Wrote ./BASEWRD2.txt", "Wrote ./BASEWRD3.txt", "Wrote a.mrk",
         "Wrote out_kestrom.txt", "Wrote r.html", "Wrote r.json", "Wrote r.csv"}},
-      {"--off 2 -d . --update -o out a.txt",
+      {"--off 2 -d . --update -o out_kestrom.txt a.txt",
        {"Wrote ./BASEWRD1.txt", "Wrote ./BASEWRD3.txt", "Wrote out_kestrom.txt"}},
       {"--batch --json rep.json a.txt sub/b.txt",
        {"Wrote a_kestrom.txt", "Wrote rep_a.json", "Wrote sub/b_kestrom.txt", "Wrote rep_b.json"}},
-      {"-o out missing.txt", {}},
-      {"-q -o out a.txt", {}},
+      {"-o out_kestrom.txt missing.txt", {}},
+      {"-q -o out_kestrom.txt a.txt", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -129,12 +129,12 @@ TEST_F(CliRunTest, StoppedRunLeavesTheResultsFileAsItWas) {
     bool onlyoverearlier;
   };
   const Case stopping[] = {
-      {"--no -o out a.txt", true},               // the overwrite question answered Cancel
-      {"-o out a.txt", true},                    // no terminal to answer it: Cancel
-      {"--yes -o out missing.txt", false},       // nothing left to read
-      {"--yes -o out -d nowhere a.txt", false},  // a check before the run
-      {"--yes -o out -n 0 a.txt", false},        // a check before the run
-      {"--yes -o out --mark a.txt", false},      // an I/O error mid-run: a.mrk is a folder
+      {"--no -o out_kestrom.txt a.txt", true},          // the overwrite question answered Cancel
+      {"-o out_kestrom.txt a.txt", true},               // no terminal to answer it: Cancel
+      {"--yes -o out_kestrom.txt missing.txt", false},  // nothing left to read
+      {"--yes -o out_kestrom.txt -d nowhere a.txt", false},  // a check before the run
+      {"--yes -o out_kestrom.txt -n 0 a.txt", false},        // a check before the run
+      {"--yes -o out_kestrom.txt --mark a.txt", false},  // an I/O error mid-run: a.mrk is a folder
   };
   std::filesystem::create_directory("a.mrk");
   for (const bool earlier : {true, false}) {
@@ -155,7 +155,7 @@ TEST_F(CliRunTest, StoppedRunLeavesTheResultsFileAsItWas) {
   }
   // The same run without the fault replaces it.
   std::filesystem::remove("a.mrk");
-  EXPECT_EQ(kestrom("-q --yes -o out --mark a.txt").status, 0);
+  EXPECT_EQ(kestrom("-q --yes -o out_kestrom.txt --mark a.txt").status, 0);
   EXPECT_EQ(readfile("out_kestrom.txt").substr(0, 25), " Processing file: a.txt\r\n");
 }
 
@@ -184,10 +184,7 @@ TEST_F(CliRunTest, BatchRunIntoAFolder) {
        "kestrom: sub/b.txt: its results file res/deeper/b_kestrom.txt is kept\n",
        false},
       {"--no", 1, nullptr, false},
-      {"--yes", 0,
-       "File res/deeper/a_kestrom.txt exists. Overwrite?\n"
-       "File res/deeper/b_kestrom.txt exists. Overwrite?\n",
-       true},
+      {"--yes", 0, "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -213,6 +210,42 @@ TEST_F(CliRunTest, BatchRunIntoAFolder) {
   EXPECT_EQ(o.err.rfind("kestrom: a.txt: ", 0), 0u) << o.err;
   EXPECT_EQ(o.out, "");
   EXPECT_FALSE(exists("sub/b_kestrom.txt"));
+}
+
+// The folder --batch -o names is made before the reports' names are checked, so they may go into
+// it; a report in a folder that is still missing there stops the command before a text is read.
+TEST_F(CliRunTest, ReportsGoIntoTheBatchFolder) {
+  struct Case {
+    const char* args;
+    int status;
+    std::vector<std::string> wrote;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"--batch -o out --html out/rep.html a.txt sub/b.txt",
+       0,
+       {"Wrote out/a_kestrom.txt", "Wrote out/rep_a.html", "Wrote out/b_kestrom.txt",
+        "Wrote out/rep_b.html"},
+       ""},
+      {"--batch -o out/deeper --json out/deeper/r.json --overview out/deeper/ov.csv a.txt",
+       0,
+       {"Wrote out/deeper/a_kestrom.txt", "Wrote out/deeper/r_a.json", "Wrote out/deeper/ov.csv"},
+       ""},
+      {"--batch -o out --csv out/no/r.csv a.txt",
+       1,
+       {},
+       "kestrom: cannot write out/no/r.csv: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::filesystem::remove_all("out");
+    const Outcome o = kestrom(c.args);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(wrotelines(o.out), c.wrote);
+    for (const std::string& line : c.wrote) EXPECT_TRUE(exists(line.substr(6))) << line;
+    EXPECT_FALSE(exists("a_kestrom.txt"));
+  }
 }
 
 // In a batch the reports of two texts of one name (x/a.txt, y/a.txt) would take one name: the
@@ -270,7 +303,7 @@ TEST_F(CliRunTest, HtmlReportHoldsNoBrokenCharacterNorControlCharacter) {
   for (int i = 0; i < 30; ++i) accents += "\xC3\xA9";
   const std::string name = "a" + accents + ".txt";
   writefile(name, std::string("The ") + '\0' + "cat\x1B[2J sat.\r\n");
-  ASSERT_EQ(kestrom("-q --yes -o out --html r.html a\xC3\xA9*.txt").status, 0);
+  ASSERT_EQ(kestrom("-q --yes -o out_kestrom.txt --html r.html a\xC3\xA9*.txt").status, 0);
   const std::string page = readfile("r.html");
   EXPECT_TRUE(validutf8(page));
   for (std::size_t i = 0; i < page.size(); ++i) {
@@ -286,7 +319,22 @@ TEST_F(CliRunTest, HtmlReportHoldsNoBrokenCharacterNorControlCharacter) {
   EXPECT_NE(page.find("</span>\xE2\x90\x9B[2<span"), std::string::npos);  // U+241B for ESC
 }
 
-// Each option's help says what it does, then the window's caption it stands for.
+// The help of option in help: its line and the lines that carry on its description, blanks run
+// together.
+std::string helpentry(const std::string& help, const std::string& option) {
+  const std::size_t at = help.find("\n  " + option);
+  if (at == std::string::npos) return "";
+  std::istringstream lines(help.substr(at + 1));
+  std::string entry, line;
+  std::getline(lines, line);
+  entry = line;
+  // Carried-on lines start with more blanks than an option's own.
+  while (std::getline(lines, line) && line.starts_with("   ")) entry += line;
+  return testing_support::joinedwords(entry);
+}
+
+// Each option's help says what it does, then the window's caption it stands for; --help-all also
+// shows the options of the subcommands.
 TEST_F(CliRunTest, HelpSaysWhatAnOptionDoesBeforeItsCaption) {
   const Outcome help = kestrom("--help");
   ASSERT_EQ(help.status, 0);
@@ -296,14 +344,17 @@ TEST_F(CliRunTest, HelpSaysWhatAnOptionDoesBeforeItsCaption) {
       {"--update", "write the counts of the run into the base word files"},
       {"--mark", "write NAME.mrk beside each text"},
       {"-n,--lists", "profile against N base word files, 1 to 32 (\"Number of Baseword Files\")"},
+      {"--off", "only lists 1 to 3 have this switch"},
+      {"-o,--output", "write the results to FILE, named exactly so"},
   };
-  for (const auto& [option, text] : cases) {
-    const std::size_t at = help.out.find("\n  " + std::string(option));
-    ASSERT_NE(at, std::string::npos) << option;
-    const std::size_t line_end = help.out.find('\n', at + 1);
-    EXPECT_NE(help.out.substr(at, line_end - at).find(text), std::string::npos) << option << " in\n"
-                                                                                << help.out;
-  }
+  for (const auto& [option, text] : cases)
+    EXPECT_NE(helpentry(help.out, option).find(text), std::string::npos) << option << " in\n"
+                                                                         << help.out;
+  const Outcome all = kestrom("--help-all");
+  ASSERT_EQ(all.status, 0);
+  for (const char* text : {"Subcommand move-copy:", "--family-totals",
+                           "Subcommand headwords:", "Subcommand lists:", "--dry-run"})
+    EXPECT_NE(all.out.find(text), std::string::npos) << text;
 }
 
 // Without arguments and without a display, both programs print their usage to stderr and exit

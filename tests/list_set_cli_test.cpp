@@ -56,7 +56,7 @@ TEST_F(ListSetCliTest, ListsTheInstalledSets) {
 
 TEST_F(ListSetCliTest, RunsAgainstASetByNameOrTheDefault) {
   localsets();
-  Outcome o = kestrom("--yes --list-set tiny -o out a.txt");
+  Outcome o = kestrom("--yes --list-set tiny -o out_kestrom.txt a.txt");
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out.rfind("Base word files: the list set tiny (Tiny, 2 lists), ", 0), 0u) << o.out;
   // The set's supplementary list counts; the name found beside it too.
@@ -67,13 +67,13 @@ TEST_F(ListSetCliTest, RunsAgainstASetByNameOrTheDefault) {
             std::string::npos)
       << o.out;
 
-  o = kestrom("--yes --list-set tiny --no-supplement -o out a.txt");
+  o = kestrom("--yes --list-set tiny --no-supplement -o out_kestrom.txt a.txt");
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(readfile("out_kestrom.txt").find("\r\nplaces "), std::string::npos);
 
   // A folder of texts without lists takes the default set and says so.
   unsetenv("KESTROM_LISTS");
-  o = kestrom("--yes -o out a.txt");
+  o = kestrom("--yes -o out_kestrom.txt a.txt");
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out.rfind("Base word files: the list set ngsl (", 0), 0u) << o.out;
   EXPECT_NE(o.out.find("no BASEWRD1.txt in the current folder"), std::string::npos);
@@ -92,7 +92,7 @@ TEST_F(ListSetCliTest, NoListsIsOneMessageAndNoRun) {
                                 "sets/broken/BASEWRD1.txt: named in set.json but not there\n"},
   };
   for (const auto& [args, err] : cases) {
-    const Outcome o = kestrom("--yes -o out " + std::string(args) + " a.txt");
+    const Outcome o = kestrom("--yes -o out_kestrom.txt " + std::string(args) + " a.txt");
     EXPECT_EQ(o.status, 1) << args;
     EXPECT_EQ(o.err, err) << args;
     EXPECT_EQ(o.out, "") << args;

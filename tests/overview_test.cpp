@@ -112,7 +112,7 @@ TEST(OverviewCliTest, WritesOneTableForTheRunOrTheBatch) {
     std::vector<std::string> files;  // the first field of each row
   };
   const Case cases[] = {
-      {"--json r.json --overview ov.csv -o out a.txt sub/b.txt",
+      {"--json r.json --overview ov.csv -o out_kestrom.txt a.txt sub/b.txt",
        {"Wrote out_kestrom.txt", "Wrote r.json", "Wrote ov.csv"},
        {"a.txt", "sub/b.txt"}},
       {"--batch --overview ov.csv a.txt sub/b.txt",
@@ -142,7 +142,8 @@ TEST(OverviewCliTest, WritesOneTableForTheRunOrTheBatch) {
   for (const auto& [args, err] : refused) {
     SCOPED_TRACE(args);
     std::filesystem::remove("out_kestrom.txt");
-    const testing_support::Outcome o = kestrom(std::string("-q --yes -o out ") + args + " a.txt");
+    const testing_support::Outcome o =
+        kestrom(std::string("-q --yes -o out_kestrom.txt ") + args + " a.txt");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, err);
     EXPECT_FALSE(exists("out_kestrom.txt"));

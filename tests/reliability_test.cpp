@@ -126,10 +126,10 @@ TEST(ConcurrentCommandsTest, ListFolderHeldByAnotherCommandIsRefused) {
     int status;
   };
   const Case cases[] = {
-      {"cd work && exec $K -q --yes -d ../lists --update -o out a.txt", 1},
+      {"cd work && exec $K -q --yes -d ../lists --update -o out_kestrom.txt a.txt", 1},
       {"exec $K move-copy -q --yes -d lists --greater --number 1 --to moved", 1},
       {"exec $K headwords -q --yes -d lists --to heads", 1},
-      {"cd work && exec $K -q --yes -d ../lists -o out a.txt", 0},
+      {"cd work && exec $K -q --yes -d ../lists -o out_kestrom.txt a.txt", 0},
   };
   const auto before = snapshot("lists");
   for (const Case& c : cases) {
@@ -145,7 +145,8 @@ TEST(ConcurrentCommandsTest, ListFolderHeldByAnotherCommandIsRefused) {
     std::filesystem::remove("work/out_kestrom.txt");
   }
   // Once the folder is free, each does its work.
-  EXPECT_EQ(shell("cd work && exec $K -q --yes -d ../lists --update -o out a.txt").status, 0);
+  EXPECT_EQ(
+      shell("cd work && exec $K -q --yes -d ../lists --update -o out_kestrom.txt a.txt").status, 0);
   EXPECT_EQ(readfile("lists/BASEWRD1.txt"), "CAT 3\r\n\tCATS 1\r\nDOG 5\r\n");
   EXPECT_EQ(kestrom("move-copy -q --yes -d lists --greater --number 1 --to moved").status, 0);
   EXPECT_EQ(readfile("lists/moved.txt"), "CAT 3\r\n\tCATS 1\r\nDOG 5\r\n");
@@ -159,13 +160,14 @@ TEST(ConcurrentCommandsTest, UpdateAndMoveCopyAtOnceKeepEveryFamilyOnce) {
   std::filesystem::create_directories("ref");
   writelargelists("ref/", 20000);
   const std::map<std::string, std::string> original = snapshot("ref");
-  ASSERT_EQ(shell("cd ref && exec $K -q --yes -d . -o out --update big.txt").status, 0);
+  ASSERT_EQ(shell("cd ref && exec $K -q --yes -d . -o out_kestrom.txt --update big.txt").status, 0);
   const std::string expected = readfile("ref/BASEWRD1.txt");
   bool caught = false;
   for (int attempt = 0; attempt < 10 && !caught; ++attempt) {
     for (const auto& [name, bytes] : original) writefile(name, bytes);
     std::filesystem::remove("moved.txt");
-    const pid_t update = startprogram(KESTROM_BIN, "-q --yes -d . -o out --update big.txt");
+    const pid_t update =
+        startprogram(KESTROM_BIN, "-q --yes -d . -o out_kestrom.txt --update big.txt");
     ASSERT_GT(update, 0);
     // The update has begun rewriting the lists once its staging file is there.
     int status = 0;
@@ -231,35 +233,35 @@ TEST_F(OutputTargetsTest, OutputsOverFilesTheRunReadsAreRefusedBeforeReading) {
     bool runs;  // the run goes on, writing its results
   };
   const Case cases[] = {
-      {"", "$K -q --yes -d . -o out --csv BASEWRD1.txt a.txt", "BASEWRD1.txt",
+      {"", "$K -q --yes -d . -o out_kestrom.txt --csv BASEWRD1.txt a.txt", "BASEWRD1.txt",
        "kestrom: The CSV report BASEWRD1.txt is a file the run reads, cannot run", false},
-      {"", "$K -q --yes -d . -o out --stop stop.txt --html stop.txt a.txt", "stop.txt",
+      {"", "$K -q --yes -d . -o out_kestrom.txt --stop stop.txt --html stop.txt a.txt", "stop.txt",
        "kestrom: The HTML report stop.txt is a file the run reads, cannot run", false},
-      {"", "$K -q --yes -d . -o out --json kestrom.txt a.txt", "kestrom.txt",
+      {"", "$K -q --yes -d . -o out_kestrom.txt --json kestrom.txt a.txt", "kestrom.txt",
        "kestrom: The JSON report kestrom.txt is a file the run reads, cannot run", false},
-      {"", "$K -q --yes -d . -o out --supplement names.txt --overview names.txt a.txt", "names.txt",
-       "kestrom: The overview names.txt is a file the run reads, cannot run", false},
-      {"", "$K -q --yes -d . -o out --json ./BASEWRD2.txt a.txt", "BASEWRD2.txt",
+      {"", "$K -q --yes -d . -o out_kestrom.txt --supplement names.txt --overview names.txt a.txt",
+       "names.txt", "kestrom: The overview names.txt is a file the run reads, cannot run", false},
+      {"", "$K -q --yes -d . -o out_kestrom.txt --json ./BASEWRD2.txt a.txt", "BASEWRD2.txt",
        "kestrom: The JSON report ./BASEWRD2.txt is a file the run reads", false},
-      {"ln -s BASEWRD3.txt link.csv", "$K -q --yes -d . -o out --csv link.csv a.txt",
+      {"ln -s BASEWRD3.txt link.csv", "$K -q --yes -d . -o out_kestrom.txt --csv link.csv a.txt",
        "BASEWRD3.txt", "kestrom: The CSV report link.csv is a file the run reads", false},
-      {"ln kestrom.txt hard.html", "$K -q --yes -d . -o out --html hard.html a.txt", "kestrom.txt",
-       "kestrom: The HTML report hard.html is a file the run reads", false},
+      {"ln kestrom.txt hard.html", "$K -q --yes -d . -o out_kestrom.txt --html hard.html a.txt",
+       "kestrom.txt", "kestrom: The HTML report hard.html is a file the run reads", false},
       {"cp b.txt r_a.csv", "$K -q --yes -d . --batch --csv r.csv a.txt r_a.csv", "r_a.csv",
        "kestrom: The CSV report r_a.csv is a file the run reads", false},
-      {"", "$K -q --yes -d . -o out --json out_kestrom.txt a.txt", "",
+      {"", "$K -q --yes -d . -o out_kestrom.txt --json out_kestrom.txt a.txt", "",
        "kestrom: The JSON report out_kestrom.txt is also the results file, cannot run", false},
-      {"", "$K -q --yes -d . -o out --json r.json --csv ./r.json a.txt", "",
+      {"", "$K -q --yes -d . -o out_kestrom.txt --json r.json --csv ./r.json a.txt", "",
        "kestrom: The CSV report ./r.json is also the JSON report, cannot run", false},
-      {"", "$K -q --yes -d . -o out --mark --json a.mrk a.txt", "",
+      {"", "$K -q --yes -d . -o out_kestrom.txt --mark --json a.mrk a.txt", "",
        "kestrom: The JSON report a.mrk is also the marked copy of a.txt, cannot run", false},
-      {"cp stop.txt b.mrk", "$K -q --yes -d . -o out --stop b.mrk --mark b.txt", "b.mrk",
-       "kestrom: File b.mrk is a file the run reads, b.txt not marked", true},
-      {"", "$W -q --yes -o out.txt --json talvik.txt a.txt", "talvik.txt",
+      {"cp stop.txt b.mrk", "$K -q --yes -d . -o out_kestrom.txt --stop b.mrk --mark b.txt",
+       "b.mrk", "kestrom: File b.mrk is a file the run reads, b.txt not marked", true},
+      {"", "$W -q --yes -o out_result.txt --json talvik.txt a.txt", "talvik.txt",
        "words: cannot write talvik.txt: it is the class file", false},
-      {"ln -s talvik.txt t.json", "$W -q --yes -o out.txt --json t.json a.txt", "talvik.txt",
+      {"ln -s talvik.txt t.json", "$W -q --yes -o out_result.txt --json t.json a.txt", "talvik.txt",
        "words: cannot write t.json: it is the class file", false},
-      {"", "$W -q --yes -o out.txt --json out_result.txt a.txt", "",
+      {"", "$W -q --yes -o out_result.txt --json out_result.txt a.txt", "",
        "words: cannot write out_result.txt: it is the results file", false},
   };
   for (const Case& c : cases) {
@@ -289,14 +291,14 @@ TEST_F(OutputTargetsTest, ReportsGoToStandardOutputPipesAndDevicesInPlace) {
     const char* starts;  // what standard output starts with
   };
   const Case tostdout[] = {
-      {"$K -q --yes -d . -o out --json - a.txt", "{"},
-      {"$K --yes -d . -o out --json - a.txt", "{"},
-      {"$K --yes -d . -o out --csv - a.txt", "\xEF\xBB\xBFword,list,"},
-      {"$K --yes -d . -o out --html - a.txt", "<!DOCTYPE html>"},
-      {"$K --yes -d . -o out --overview - a.txt",
+      {"$K -q --yes -d . -o out_kestrom.txt --json - a.txt", "{"},
+      {"$K --yes -d . -o out_kestrom.txt --json - a.txt", "{"},
+      {"$K --yes -d . -o out_kestrom.txt --csv - a.txt", "\xEF\xBB\xBFword,list,"},
+      {"$K --yes -d . -o out_kestrom.txt --html - a.txt", "<!DOCTYPE html>"},
+      {"$K --yes -d . -o out_kestrom.txt --overview - a.txt",
        "\xEF\xBB\xBF"
        "file,tokens,"},
-      {"$W --yes -o out.txt --json - a.txt", "{"},
+      {"$W --yes -o out_result.txt --json - a.txt", "{"},
   };
   for (const Case& c : tostdout) {
     SCOPED_TRACE(c.command);
@@ -313,14 +315,14 @@ TEST_F(OutputTargetsTest, ReportsGoToStandardOutputPipesAndDevicesInPlace) {
   EXPECT_EQ(kestrom("-q --yes -d . --batch --json - a.txt b.txt").status, 1);
 
   ASSERT_EQ(std::system("ln -s /dev/null sink.csv"), 0);
-  EXPECT_EQ(kestrom("-q --yes -d . -o out --csv sink.csv a.txt").status, 0);
+  EXPECT_EQ(kestrom("-q --yes -d . -o out_kestrom.txt --csv sink.csv a.txt").status, 0);
   EXPECT_TRUE(std::filesystem::is_symlink("sink.csv"));
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 
   const Case topipe[] = {
-      {"$K -q --yes -d . -o out --json pipe a.txt", "{"},
-      {"$W -q --yes -o out.txt --json pipe a.txt", "{"},
-      {"$K -q --yes -d . -o out --overview pipe a.txt",
+      {"$K -q --yes -d . -o out_kestrom.txt --json pipe a.txt", "{"},
+      {"$W -q --yes -o out_result.txt --json pipe a.txt", "{"},
+      {"$K -q --yes -d . -o out_kestrom.txt --overview pipe a.txt",
        "\xEF\xBB\xBF"
        "file,tokens,"},
   };
@@ -373,7 +375,8 @@ TEST(FailedRunTest, FailureAfterAnUpdateLeavesTheListsAsTheyWere) {
     writefile("a.txt", text + "cat\r\n");
     const auto before = snapshot();
     ASSERT_EQ(std::system(c.obstacle), 0);
-    const std::string run = std::string("$K -q --yes -d . --update ") + c.options + " -o out a.txt";
+    const std::string run =
+        std::string("$K -q --yes -d . --update ") + c.options + " -o out_kestrom.txt a.txt";
     const Outcome o = shell(c.prefix + std::string(" ") + run);
     EXPECT_EQ(o.status, 1);
     for (const char* list : {"BASEWRD1.txt", "BASEWRD2.txt", "BASEWRD3.txt"})
@@ -412,14 +415,14 @@ TEST(StagingTest, LinksPlantedAtStagingNamesAreNotFollowed) {
     jsonplants.push_back("w.json.tmp-" + std::to_string(pid));
   }
   const Case cases[] = {
-      {{"out_kestrom.txt.part"}, "$K -q --yes -d . -o out a.txt", "out_kestrom.txt"},
-      {{"r.json.part"}, "$K -q --yes -d . -o out --json r.json a.txt", "r.json"},
-      {{"ov.csv.part"}, "$K -q --yes -d . -o out --overview ov.csv a.txt", "ov.csv"},
-      {{"BASEWRD1.tmp"}, "$K -q --yes -d . --update -o out a.txt", "BASEWRD1.txt"},
+      {{"out_kestrom.txt.part"}, "$K -q --yes -d . -o out_kestrom.txt a.txt", "out_kestrom.txt"},
+      {{"r.json.part"}, "$K -q --yes -d . -o out_kestrom.txt --json r.json a.txt", "r.json"},
+      {{"ov.csv.part"}, "$K -q --yes -d . -o out_kestrom.txt --overview ov.csv a.txt", "ov.csv"},
+      {{"BASEWRD1.tmp"}, "$K -q --yes -d . --update -o out_kestrom.txt a.txt", "BASEWRD1.txt"},
       {{"moved.tmp"}, "$K move-copy -q --yes --greater --number 0 --to moved", "moved.txt"},
       {{"heads.tmp"}, "$K headwords -q --yes --to heads", "heads.txt"},
-      {wordsplants, "$W -q --yes -o out.txt a.txt", "out_result.txt"},
-      {jsonplants, "$W -q --yes -o out.txt --json w.json a.txt", "w.json"},
+      {wordsplants, "$W -q --yes -o out_result.txt a.txt", "out_result.txt"},
+      {jsonplants, "$W -q --yes -o out_result.txt --json w.json a.txt", "w.json"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -460,7 +463,7 @@ TEST(StagingTest, StagingFilesOfAKilledRunAreRemovedByTheNext) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
 
-  const Outcome o = kestrom("--yes -d . --update --json r.json -o out a.txt");
+  const Outcome o = kestrom("--yes -d . --update --json r.json -o out_kestrom.txt a.txt");
   EXPECT_EQ(o.status, 0) << o.err;
   for (const std::string& name : stale) {
     EXPECT_FALSE(exists(name)) << name;
@@ -470,7 +473,7 @@ TEST(StagingTest, StagingFilesOfAKilledRunAreRemovedByTheNext) {
   }
   EXPECT_TRUE(exists(wordsstale));
   EXPECT_EQ(readfile(live), "at work");
-  const Outcome w = words("--yes -o w/out.txt a.txt");
+  const Outcome w = words("--yes -o w/out_result.txt a.txt");
   EXPECT_EQ(w.status, 0) << w.err;
   EXPECT_FALSE(exists(wordsstale));
   EXPECT_TRUE(contains(w.out, "Removed " + wordsstale + ", left by a command that did not finish"))
@@ -486,7 +489,7 @@ TEST(StagingTest, KilledWhileMarkingLeavesNoMarkedCopyCutShort) {
   testing_support::ScratchDir dir;
   testing_support::writeownwordlists();
   writefile("big.txt", testing_support::distinctwords(100000, 5, 'a'));
-  const std::string args = "-q --yes -d . --mark --overwrite -o out big.txt";
+  const std::string args = "-q --yes -d . --mark --overwrite -o out_kestrom.txt big.txt";
   ASSERT_EQ(kestrom(args).status, 0);
   const std::string whole = readfile("big.mrk");
   int seen = 0;
@@ -536,8 +539,8 @@ TEST(MemoryTest, ExhaustedMemoryAtAnyLimitEndsCleanly) {
     const char* message;
   };
   const Case cases[] = {
-      {KESTROM_BIN, "-q --yes -d . -o out big.txt", "kestrom: out of memory\n"},
-      {WORDS_BIN, "-q --yes -o out.txt big.txt", "words: out of memory\n"},
+      {KESTROM_BIN, "-q --yes -d . -o out_kestrom.txt big.txt", "kestrom: out of memory\n"},
+      {WORDS_BIN, "-q --yes -o out_result.txt big.txt", "words: out of memory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.binary);

@@ -82,6 +82,13 @@ std::vector<std::string> wrotelines(const std::string& out) {
   return lines;
 }
 
+std::string joinedwords(const std::string& text) {
+  std::istringstream words(text);
+  std::string joined;
+  for (std::string word; words >> word;) joined += (joined.empty() ? "" : " ") + word;
+  return joined;
+}
+
 Outcome runprogram(const std::string& binary, const std::string& args) {
   const std::string command = "'" + binary + "' " + args + " </dev/null >program.out 2>program.err";
   const int raw = std::system(command.c_str());

@@ -48,6 +48,9 @@ struct Outcome {
 Outcome runprogram(const std::string& binary, const std::string& args);
 // The lines of a program's stdout that name a file written ("Wrote NAME").
 std::vector<std::string> wrotelines(const std::string& out);
+// text with every run of blanks and line ends made one blank, as help reads when its wrapping
+// is left aside.
+std::string joinedwords(const std::string& text);
 
 // BASEWRD1.txt to BASEWRD3.txt in the current directory, a word of its own in each (THE, THEE,
 // THEEE): a word in two lists would be an ERROR line on stderr.

@@ -37,7 +37,7 @@ class WordsCliTest : public ::testing::Test {
 };
 
 TEST_F(WordsCliTest, RunPrintsMemoLinesAndWritesResults) {
-  Outcome o = words("--alpha -o out.txt a.txt");
+  Outcome o = words("--alpha -o out_result.txt a.txt");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out.rfind("Start Time ", 0), 0u) << o.out;
   EXPECT_NE(o.out.find("\nNumber of unique words: 5\n"), std::string::npos);
@@ -53,7 +53,7 @@ TEST_F(WordsCliTest, RunPrintsMemoLinesAndWritesResults) {
   EXPECT_NE(results.find("\r\nTHE                                                 2\r\n"),
             std::string::npos);
 
-  o = words("-q --yes --csv --alpha --no-freq -o out.txt a.txt");
+  o = words("-q --yes --csv --alpha --no-freq -o out_result.csv a.txt");
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "");
   EXPECT_TRUE(endswith(readfile("out_result.csv"),
@@ -63,22 +63,21 @@ TEST_F(WordsCliTest, RunPrintsMemoLinesAndWritesResults) {
 
 TEST_F(WordsCliTest, ExistingResultsFileIsReplacedOnlyAfterAYes) {
   writefile("out_result.txt", "keep");
-  Outcome o = words("-q -o out.txt a.txt");
+  Outcome o = words("-q -o out_result.txt a.txt");
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err,
-            "File out_result.txt exists. Overwrite?\n"
-            "No Save file selected, use the save option to select a file (give the results "
-            "file with -o NAME, and --yes to replace an existing one)\n");
+  EXPECT_EQ(
+      o.err,
+      "File out_result.txt exists. Overwrite?\nwords: kept out_result.txt; nothing written\n");
   EXPECT_EQ(readfile("out_result.txt"), "keep");
 
-  EXPECT_EQ(words("--no -o out.txt a.txt").status, 1);
+  EXPECT_EQ(words("--no -o out_result.txt a.txt").status, 1);
   EXPECT_EQ(readfile("out_result.txt"), "keep");
-  EXPECT_EQ(words("--yes -o out.txt a.txt").status, 0);
+  EXPECT_EQ(words("--yes -o out_result.txt a.txt").status, 0);
   EXPECT_NE(readfile("out_result.txt"), "keep");
 }
 
 TEST_F(WordsCliTest, FailedChecksAndIoErrorsExitWithOne) {
-  Outcome o = words("-o out.txt missing.txt");
+  Outcome o = words("-o out_result.txt missing.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err,
             "words: missing.txt: No such file or directory\n"
@@ -90,17 +89,17 @@ TEST_F(WordsCliTest, FailedChecksAndIoErrorsExitWithOne) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err,
             "No Save file selected, use the save option to select a file (give the results "
-            "file with -o NAME, and --yes to replace an existing one)\n");
+            "file with -o FILE)\n");
 
   o = words("-o no/such/dir/out.txt a.txt");
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "words: no/such/dir/out_result.txt: No such file or directory\n");
+  EXPECT_EQ(o.err, "words: no/such/dir/out.txt: No such file or directory\n");
 }
 
 TEST_F(WordsCliTest, ClassFileIsReadFromTheStartUpDirectory) {
   std::filesystem::create_directory("cls");
   writefile("cls/talvik.txt", "c 2\r\na 1\r\nt 1\r\n");
-  ASSERT_EQ(words("-q --alpha -d cls -o out.txt a.txt").status, 0);
+  ASSERT_EQ(words("-q --alpha -d cls -o out_result.txt a.txt").status, 0);
   const std::string results = readfile("out_result.txt");
   EXPECT_NE(results.find("Total types:             1\r\n"), std::string::npos) << results;
   EXPECT_NE(results.find("\r\nCAT "), std::string::npos);
@@ -110,7 +109,7 @@ TEST_F(WordsCliTest, ClassFileIsReadFromTheStartUpDirectory) {
 TEST_F(WordsCliTest, ClassFileWithoutAWordStartStopsTheRun) {
   std::filesystem::create_directory("cls");
   writefile("cls/talvik.txt", "a 1\r\n");
-  const Outcome o = words("--alpha -d cls -o out.txt a.txt");
+  const Outcome o = words("--alpha -d cls -o out_result.txt a.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(
       o.out.find("ERROR Class file cls/talvik.txt lets no character start a word, cannot run"),
@@ -119,7 +118,7 @@ TEST_F(WordsCliTest, ClassFileWithoutAWordStartStopsTheRun) {
 }
 
 TEST_F(WordsCliTest, BadUsageExitsWithTwo) {
-  std::string many = "-o out.txt";
+  std::string many = "-o out_result.txt";
   for (int i = 0; i < 65; ++i) many += " a.txt";
   Outcome o = words(many);
   EXPECT_EQ(o.status, 2);
@@ -141,17 +140,17 @@ TEST_F(WordsCliTest, BadUsageExitsWithTwo) {
   Outcome help = words("--help");
   EXPECT_EQ(help.status, 0);
   for (const char* caption :
-       {"\"Results in CSV format\"", "\"Alphabetically\"", "\"By Frequency\"", "\"_result.\""})
-    EXPECT_NE(help.out.find(caption), std::string::npos) << caption;
+       {"\"Results in CSV format\"", "\"Alphabetically\"", "\"By Frequency\"", "named exactly so"})
+    EXPECT_NE(testing_support::joinedwords(help.out).find(caption), std::string::npos) << caption;
   EXPECT_EQ(words("--version").out, "words 1.34\n");
 }
 
 TEST_F(WordsCliTest, EncodingOption) {
   writefile("u.txt", "caf\xC3\xA9 caf\xC3\xA9\r\n");
-  EXPECT_EQ(words("--encoding latin1 -o out.txt u.txt").status, 2);
-  ASSERT_EQ(words("-q --alpha -o out.txt u.txt").status, 0);
+  EXPECT_EQ(words("--encoding latin1 -o out_result.txt u.txt").status, 2);
+  ASSERT_EQ(words("-q --alpha -o out_result.txt u.txt").status, 0);
   EXPECT_NE(readfile("out_result.txt").find("CAF\xC3\x89 "), std::string::npos);
-  ASSERT_EQ(words("-q --yes --alpha --encoding windows-1252 -o out.txt u.txt").status, 0);
+  ASSERT_EQ(words("-q --yes --alpha --encoding windows-1252 -o out_result.txt u.txt").status, 0);
   EXPECT_NE(readfile("out_result.txt").find("CAF\xC9 "), std::string::npos);
 }
 
@@ -169,13 +168,13 @@ std::string untimedmemo(const std::string& out) {
 }
 
 TEST_F(WordsCliTest, JsonDocumentBesideAnUnchangedRun) {
-  Outcome plain = words("--alpha -o out.txt a.txt");
+  Outcome plain = words("--alpha -o out_result.txt a.txt");
   ASSERT_EQ(plain.status, 0) << plain.err;
   const std::string results = readfile("out_result.txt");
 
-  Outcome o = words("--yes --alpha --json run.json -o out.txt a.txt");
+  Outcome o = words("--yes --alpha --json run.json -o out_result.txt a.txt");
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.err, "File out_result.txt exists. Overwrite?\n");
+  EXPECT_EQ(o.err, "");
   EXPECT_EQ(untimedmemo(o.out), untimedmemo(plain.out));
   EXPECT_EQ(readfile("out_result.txt"), results);
 
@@ -203,7 +202,7 @@ TEST_F(WordsCliTest, JsonTargetIsCheckedBeforeTheTextsAreRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
-    Outcome o = words(std::string("--json ") + c.target + " -o out.txt a.txt");
+    Outcome o = words(std::string("--json ") + c.target + " -o out_result.txt a.txt");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, std::string("words: cannot write ") + c.target + ": " + c.reason + "\n");
     EXPECT_EQ(o.out, "");  // no memo line: no text was read
@@ -216,7 +215,7 @@ TEST_F(WordsCliTest, StoppedRunKeepsTheEarlierJson) {
   writefile("run.json", "earlier");
   std::filesystem::create_directory("cls");
   writefile("cls/talvik.txt", "a 1\r\n");
-  Outcome o = words("--json run.json -d cls -o out.txt a.txt");
+  Outcome o = words("--json run.json -d cls -o out_result.txt a.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(readfile("run.json"), "earlier");
   std::size_t entries = 0;
@@ -259,7 +258,7 @@ TEST_F(WordsCliTest, UnreadableInputsAreSkippedAndTheRunExitsWithOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inputs);
     std::filesystem::remove("out_result.txt");
-    const Outcome o = words("--alpha -o out.txt " + c.inputs);
+    const Outcome o = words("--alpha -o out_result.txt " + c.inputs);
     EXPECT_EQ(o.status, 1);
     const std::size_t skipped =
         static_cast<std::size_t>(std::count(c.err.begin(), c.err.end(), '\n'));
@@ -295,7 +294,7 @@ TEST_F(WordsCliTest, RunOutOfMemoryExitsWithOne) {
   };
   if (limited("--version").status != 0) GTEST_SKIP() << "the program does not start in 24 MB";
   writefile("many.txt", testing_support::distinctwords(1000000, 5, 'a'));
-  const Outcome o = limited("-q -o out.txt many.txt");
+  const Outcome o = limited("-q -o out_result.txt many.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "words: out of memory\n");
   EXPECT_FALSE(exists("out_result.txt"));
@@ -330,7 +329,7 @@ TEST_F(WordsCliTest, ErrorsReachStderrAlsoUnderQuiet) {
     for (const std::string quiet : {"", "-q "}) {
       SCOPED_TRACE(quiet + c.args);
       std::filesystem::remove("out_result.txt");
-      const Outcome o = words(quiet + "-o out.txt " + c.args);
+      const Outcome o = words(quiet + "-o out_result.txt " + c.args);
       EXPECT_EQ(o.status, 1);
       EXPECT_EQ(o.err, c.err);
       if (!quiet.empty()) {
@@ -347,8 +346,8 @@ TEST_F(WordsCliTest, WrittenFilesAreNamedOnStdout) {
     std::string wrote;
   };
   const Case cases[] = {
-      {"-o out.txt a.txt", "Wrote out_result.txt\n"},
-      {"--csv --json run.json -o out.txt a.txt", "Wrote out_result.csv\nWrote run.json\n"},
+      {"-o out_result.txt a.txt", "Wrote out_result.txt\n"},
+      {"--csv --json run.json -o out_result.csv a.txt", "Wrote out_result.csv\nWrote run.json\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -369,7 +368,7 @@ TEST_F(WordsCliTest, StoppedRunLeavesTheEarlierResultsFile) {
                                  "--yes", "--no a.txt"}) {
     SCOPED_TRACE(args);
     writefile("out_result.txt", "earlier results");
-    const Outcome o = words("-o out.txt " + args);
+    const Outcome o = words("-o out_result.txt " + args);
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(readfile("out_result.txt"), "earlier results");
     std::vector<std::string> entries;

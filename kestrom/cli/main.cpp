@@ -39,7 +39,7 @@ using kestrom::TOption;
 // What a message of the window means on the command line: a message that names one of its
 // controls gets the option that stands for it.
 constexpr std::pair<const char*, const char*> kHints[] = {
-    {"No save file selected", " (use -o NAME; --yes replaces an existing file)"},
+    {"No save file selected", " (use -o FILE)"},
     {"No files selected for processing", " (name the texts after the options)"},
     {"tick BatchFiles", " (--batch)"},
     {"Number of Baseword Files must be", " (-n N)"},
@@ -52,7 +52,8 @@ std::string withhint(const std::string& text) {
 }
 
 // Message boxes and the log's ERROR lines go to stderr, also under -q; a question without a
-// scripted answer is asked on the terminal, and answered Cancel when stdin is not one.
+// scripted answer is shown and asked on the terminal, and answered Cancel when stdin is not one;
+// one that --yes or --no answers is not shown.
 class CliScreen : public kestrom::HeadlessScreen {
  public:
   // The inputs the run leaves out; an ERROR line that follows a new one is told as
@@ -66,8 +67,10 @@ class CliScreen : public kestrom::HeadlessScreen {
     boxshown_ = true;
   }
   bool confirm(const std::string& text, bool with_cancel) override {
-    finishecho();
-    std::cerr << shown(text) << '\n';
+    if (!with_cancel || (answers.empty() && !everyanswer)) {
+      finishecho();
+      std::cerr << shown(text) << '\n';
+    }
     return HeadlessScreen::confirm(text, with_cancel);
   }
   int addprogressline(const std::string& text) override {
@@ -203,7 +206,7 @@ int main(int argc, char** argv) {
   // with its files half written.
   std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{
-      "kestrom: profiles text files against numbered base word lists (BASEWRD1.txt, ...).\n"
+      "kestrom: profiles texts against numbered base word lists (BASEWRD1.txt, ...).\n"
       "Without arguments it opens the main window; with files it runs \"Process Files\".",
       "kestrom"};
   app.set_version_flag("--version", std::string("kestrom ") + kestrom::kVersion);
@@ -223,11 +226,10 @@ int main(int argc, char** argv) {
                  "the texts to profile, in this order (\"Files to process\"); one missing or "
                  "unreadable is left out and makes the exit status 1");
   app.add_option("-o,--output", output,
-                 "write the results to NAME, named as File > Save names it: \".txt\" and the "
-                 "\"_kestrom.\" infix (\"File to save results in\"); with --batch, the folder of "
-                 "the per-file results, made if missing. An existing file is replaced only after a "
-                 "yes")
-      ->type_name("NAME");
+                 "write the results to FILE, named exactly so (\"File to save results in\"); an "
+                 "existing FILE is replaced only after a yes. With --batch, FILE is the folder of "
+                 "the per-text results, made if missing")
+      ->type_name("FILE");
   auto* dir_option = app.add_option("-d,--dir", dir,
                                     "read the base word files and kestrom.txt from DIR (the "
                                     "start-up directory); default: the current folder when it "
@@ -240,7 +242,8 @@ int main(int argc, char** argv) {
           ->type_name("N")
           ->capture_default_str();
   app.add_option("--off", off,
-                 "leave base word file K out of the run, K in 1..3 (\"BasewrdK On\" unticked)")
+                 "leave base word file K out of the run (\"BasewrdK On\" unticked); only lists 1 "
+                 "to 3 have this switch")
       ->delimiter(',')
       ->check(CLI::Range(1, 3))
       ->type_name("K[,K...]");
@@ -255,8 +258,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"alpha", "freq", "range", "none"}))
       ->capture_default_str();
   app.add_flag("--batch", batch,
-               "write one results file per text, NAME_kestrom.txt beside it or in the -o folder "
-               "(\"BatchFiles\")");
+               "write one results file per text, NAME_kestrom.txt for NAME.txt, beside it or in "
+               "the -o folder (\"BatchFiles\")");
   app.add_option("--stop", stopfile,
                  "set apart the words of FILE, one a line, from every count (\"Use Stop List\")")
       ->type_name("FILE");
@@ -338,7 +341,8 @@ int main(int argc, char** argv) {
       "move-copy",
       "\"Move/Copy Basewords\": moves or copies the families of one base word file to another "
       "by their counts. NAME is a file name without extension in the start-up directory.");
-  movecopy_cmd->add_option("-d,--dir", listdir, "the start-up directory; default: current");
+  movecopy_cmd->add_option("-d,--dir", listdir, "the start-up directory; default: current")
+      ->type_name("DIR");
   movecopy_cmd->add_option("--from", movecopy.from, "the source list")
       ->type_name("NAME")
       ->capture_default_str();
@@ -385,7 +389,8 @@ int main(int argc, char** argv) {
       "headwords",
       "\"Make Head Word List\": appends the headwords of a base word file to a word list. NAME "
       "is a file name without extension in the start-up directory.");
-  headwords_cmd->add_option("-d,--dir", listdir, "the start-up directory; default: current");
+  headwords_cmd->add_option("-d,--dir", listdir, "the start-up directory; default: current")
+      ->type_name("DIR");
   headwords_cmd->add_option("--from", headwords.from, "the source list")
       ->type_name("NAME")
       ->capture_default_str();
@@ -394,6 +399,10 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   headwords_cmd->add_flag("-q,--quiet", quiet, "no progress log");
   add_question_flags(headwords_cmd, headwords.dryrun);
+  app.footer(
+      "\"kestrom SUBCOMMAND --help\" shows the options of a subcommand, --help-all those of "
+      "every one.");
+  common::setuphelp(app);
 
   if (argc <= 1) {
     // The window is a program of its own beside this one, so that the command line never
@@ -477,6 +486,11 @@ int main(int argc, char** argv) {
   screen.setoption(TOption::kOverwriteMarkedTexts, overwrite);
   screen.inputs = files;
 
+  // The folder of a batch is made first, so that reports may go into it too.
+  if (batch && !output.empty()) {
+    if (!makefolder(output)) return 1;
+    rc.settings.batchfolder = output;
+  }
   // A report that cannot be written stops the command before a text is read.
   std::string problems = kestrom::checkexports(exports, files);
   if (batch && (exports.html == "-" || exports.json == "-" || exports.csv == "-"))
@@ -523,9 +537,10 @@ int main(int argc, char** argv) {
         }
         coveragelines.push_back(line);
       });
-  if (batch && !output.empty()) {
-    if (!makefolder(output)) return 1;
-    rc.settings.batchfolder = output;
+  // -o FILE names the results file itself; a kept FILE ends the command before anything is done.
+  if (!output.empty() && !batch && !kestrom::nameresultsfile(rc, output)) {
+    std::cerr << "kestrom: kept " << common::shownname(output) << "; nothing written\n";
+    return 1;
   }
 
   int status = 0;
@@ -534,7 +549,6 @@ int main(int argc, char** argv) {
       screen.setoption(TOption::kUseStopList, true);
       kestrom::UseStopListClick(rc, stopfile);
     }
-    if (!output.empty() && !batch) kestrom::chooseresultsname(rc, output);
     kestrom::Process_filesClick(rc);
     if (overview && !overview->empty()) {
       overview->write();

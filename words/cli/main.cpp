@@ -34,7 +34,7 @@ const CommandLineHint kHints[] = {
     {"No file selected, use the open option to select a file",
      "(give the text files as arguments)"},
     {"No Save file selected, use the save option to select a file",
-     "(give the results file with -o NAME, and --yes to replace an existing one)"},
+     "(give the results file with -o FILE)"},
     {words::kNothingToWrite, "(give --alpha, or leave out --no-freq)"},
 };
 
@@ -46,12 +46,13 @@ std::string withhint(const std::string& text) {
 }
 
 // Memo lines go to stdout (see echo); error memo lines go to stderr too, also under -q. Message
-// boxes go to stderr; a question without a scripted answer is asked on the terminal, and answered
-// Cancel when stdin is not one. The status text is shown on stderr, rewritten in place, only when
-// stderr is a terminal.
+// boxes go to stderr; a question without a scripted answer is shown and asked on the terminal,
+// and answered Cancel when stdin is not one; one that --yes or --no answers is not shown. The
+// status text is shown on stderr, rewritten in place, only when stderr is a terminal and the run
+// is not quiet.
 class CliScreen : public words::HeadlessScreen {
  public:
-  CliScreen() : statusshown_(::isatty(STDERR_FILENO) != 0) {}
+  explicit CliScreen(bool quiet) : statusshown_(!quiet && ::isatty(STDERR_FILENO) != 0) {}
 
   void addmemoline(const std::string& text) override {
     hidestatus();
@@ -76,7 +77,8 @@ class CliScreen : public words::HeadlessScreen {
   }
   bool confirm(const std::string& text, words::TButtons buttons) override {
     hidestatus();
-    std::cerr << withhint(text) << '\n';
+    if (buttons != words::TButtons::kOkCancel || (answers.empty() && !everyanswer))
+      std::cerr << withhint(text) << '\n';
     bool answer = HeadlessScreen::confirm(text, buttons);
     drawstatus();
     return answer;
@@ -109,7 +111,7 @@ int main(int argc, char** argv) {
   // with its files half written.
   std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{
-      "words: counts the words of text files and writes their alphabetical and frequency lists.\n"
+      "words: writes the alphabetical and frequency lists of the words of text files.\n"
       "Without arguments it opens the main window; with files it runs \"Process Files\".",
       "words"};
   app.set_version_flag("--version", std::string("words ") + kVersion);
@@ -124,12 +126,13 @@ int main(int argc, char** argv) {
                  "the text files to count, in that order (at most 64); one that cannot be read "
                  "is skipped and the exit status is 1 (\"Files to process\")");
   app.add_option("-o,--output", output,
-                 "the results file: \"_result.\" goes in for every dot of its name and the "
-                 "extension becomes \".txt\", or \".csv\" with --csv; an existing file is "
-                 "replaced only after a yes (\"File to save results in\")");
+                 "write the results to FILE, named exactly so, also with --csv (\"File to save "
+                 "results in\"); an existing FILE is replaced only after a yes")
+      ->type_name("FILE");
   app.add_option("-d,--dir", dir,
                  "the directory the class file talvik.txt is read from; default: the current "
-                 "one (the start-up directory)");
+                 "one (the start-up directory)")
+      ->type_name("DIR");
   app.add_flag("--csv", csv,
                "writes the results as comma-separated values (\"Results in CSV format\")");
   app.add_flag("--alpha", alpha,
@@ -145,8 +148,8 @@ int main(int argc, char** argv) {
                                "\"File ... exists. Overwrite?\")");
   yes_flag->excludes(no_flag);
   app.add_flag("-q,--quiet", quiet,
-               "prints no progress lines (the memo) and no \"Wrote\" lines; errors still go "
-               "to stderr");
+               "prints no progress lines (the memo), no status line and no \"Wrote\" lines; "
+               "errors still go to stderr");
   std::string encoding = "auto";
   common::addencodingoption(app, encoding, "an input file");
   std::string jsonname;
@@ -156,6 +159,7 @@ int main(int argc, char** argv) {
                  "rank, percent and cumulative percent; written whole or not at all, replacing "
                  "FILE; - for standard output")
       ->type_name("FILE");
+  common::setuphelp(app);
 
   if (argc <= 1) {
     // The window is a program of its own beside this one, so that the command line never
@@ -180,7 +184,7 @@ int main(int argc, char** argv) {
   if (jsonname == "-") quiet = true;
 
   common::setupterminaltext();
-  CliScreen screen;
+  CliScreen screen(quiet);
   if (!quiet) screen.echo = &std::cout;
   if (yes || no) screen.everyanswer = yes;
   screen.setoption(words::TOption::kCsvFormat, csv);
@@ -196,17 +200,21 @@ int main(int argc, char** argv) {
   if (!jsonname.empty()) {
     try {
       words::checkjsontarget(jsonname, files,
-                             common::resolvenocase(rc.progdir, words::kClassFileName),
-                             output.empty() ? "" : words::savename(output, csv));
+                             common::resolvenocase(rc.progdir, words::kClassFileName), output);
     } catch (const common::IoError& e) {
       std::cerr << "words: cannot write " << e.what() << '\n';
       return 1;
     }
   }
 
+  // -o FILE names the results file itself; a kept FILE ends the command before anything is done.
+  if (!output.empty() && !words::nameresultsfile(rc, output)) {
+    std::cerr << "words: kept " << common::shownname(output) << "; nothing written\n";
+    return 1;
+  }
+
   int status = 1;
   try {
-    if (!output.empty()) words::chooseresultsname(rc, output);
     const bool done = words::countwords(rc);
     screen.finish();
     if (done) {

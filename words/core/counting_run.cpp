@@ -312,7 +312,7 @@ bool countwords(TRunContext& rc) {
     return false;
   }
   const bool csv = screen.option(TOption::kCsvFormat);
-  rc.resultsname = resultsextension(rc.resultsname, csv);
+  if (!rc.resultsnameasgiven) rc.resultsname = resultsextension(rc.resultsname, csv);
   showresultsname(rc);
 
   StagedResults results(rc.resultsname);

@@ -20,19 +20,29 @@ void showresultsname(TRunContext& rc) {
   rc.screen.showresultsname(rc.resultsname.substr(0, kResultsLabelLength));
 }
 
-bool chooseresultsname(TRunContext& rc, const std::string& chosen) {
-  const std::string name = savename(chosen, rc.screen.option(TOption::kCsvFormat));
+namespace {
+bool askandname(TRunContext& rc, const std::string& name, bool asgiven) {
   if (common::fileexists(name) &&
       !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?",
                          TButtons::kOkCancel))
     return false;
   rc.resultsname = name;
+  rc.resultsnameasgiven = asgiven;
   showresultsname(rc);
   return true;
 }
+}  // namespace
+
+bool nameresultsfile(TRunContext& rc, const std::string& name) {
+  return askandname(rc, name, true);
+}
+
+bool chooseresultsname(TRunContext& rc, const std::string& chosen) {
+  return askandname(rc, savename(chosen, rc.screen.option(TOption::kCsvFormat)), false);
+}
 
 void CSVFormatClick(TRunContext& rc) {
-  if (rc.resultsname.empty()) return;
+  if (rc.resultsname.empty() || rc.resultsnameasgiven) return;
   rc.resultsname = resultsextension(rc.resultsname, rc.screen.option(TOption::kCsvFormat));
   showresultsname(rc);
 }

@@ -22,13 +22,18 @@ std::string savename(const std::string& chosen, bool csv);
 // Shows the first 80 characters of rc.resultsname on the screen's results label.
 void showresultsname(TRunContext& rc);
 
+// Names the results file name itself (the command line's -o FILE): asks "File <name> exists.
+// Overwrite?" when that file exists, and on OK sets rc.resultsname, which then keeps its extension
+// whatever the CSV box says, and the label. Returns false, changing nothing, on Cancel.
+bool nameresultsfile(TRunContext& rc, const std::string& name);
+
 // File > Save with the chosen full name: forms the name by savename (the extension after the
 // "Results in CSV format" box), asks "File <name> exists. Overwrite?" when that file exists, and
 // on OK sets rc.resultsname and the label. Returns false, changing nothing, on Cancel.
 bool chooseresultsname(TRunContext& rc, const std::string& chosen);
 
 // A click on "Results in CSV format": a chosen results name takes the extension the box now asks
-// for, without a question. Does nothing before a name is chosen.
+// for, without a question. Does nothing before a name is chosen, nor to a name given as is.
 void CSVFormatClick(TRunContext& rc);
 
 }  // namespace words

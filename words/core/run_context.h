@@ -25,6 +25,7 @@ struct TRunContext {
   // Selections that live as long as the program.
   std::string progdir;                  // the start-up directory, ends in "/"
   std::string resultsname;              // empty until a results file is chosen
+  bool resultsnameasgiven = false;      // named by -o FILE: its extension stays as it is
   std::vector<std::string> inputfiles;  // at most kMaxInputFiles, in the order they were added
   // The encoding of the results file (--encoding, Options > Results Encoding).
   common::TResultsEncoding resultsencoding = common::TResultsEncoding::kAuto;

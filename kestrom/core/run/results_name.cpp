@@ -20,14 +20,17 @@ std::string batchname(const std::string& input) {
   return common::infixdots(common::changeextension(input, ".txt"), kInfix);
 }
 
-bool chooseresultsname(TRunContext& rc, const std::string& chosen) {
-  std::string name = savename(chosen);
+bool nameresultsfile(TRunContext& rc, const std::string& name) {
   if (common::fileexists(name) &&
       !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", true))
     return false;
   rc.settings.resultsname = name;
   rc.screen.showresultsname(name);
   return true;
+}
+
+bool chooseresultsname(TRunContext& rc, const std::string& chosen) {
+  return nameresultsfile(rc, savename(chosen));
 }
 
 }  // namespace kestrom

@@ -15,8 +15,11 @@ std::string savename(const std::string& chosen);
 // part replaced by "_kestrom.".
 std::string batchname(const std::string& input);
 
-// File > Save with the chosen name: names the results file after asking whether an existing
-// file may be overwritten. Returns false (and changes nothing) on Cancel.
+// Names the results file name itself (the command line's -o FILE) after asking whether an
+// existing file may be overwritten. Returns false (and changes nothing) on Cancel.
+bool nameresultsfile(TRunContext& rc, const std::string& name);
+
+// File > Save with the chosen name: nameresultsfile with savename(chosen).
 bool chooseresultsname(TRunContext& rc, const std::string& chosen);
 
 }  // namespace kestrom

@@ -310,8 +310,19 @@ void startrun(TRunContext& rc) {
   if (rc.control.stoprun) return;
   if (rc.files.tempfile) rc.files.tempfile->close();
   rc.files.tempfile.reset();
-  rc.files.tempfile =
-      std::make_unique<common::TextWriter>(kTempFileName, common::openworkfile(kTempFileName));
+  // Memory that runs out before the file has its writer leaves no file behind.
+  const int fd = common::openworkfile(kTempFileName);
+  try {
+    auto* writer = new (std::nothrow) common::TextWriter(kTempFileName, fd);
+    if (writer == nullptr) {
+      ::close(fd);
+      throw std::bad_alloc();
+    }
+    rc.files.tempfile.reset(writer);
+  } catch (const std::bad_alloc&) {
+    common::removeifexists(kTempFileName);
+    throw;
+  }
   rc.store.reset(kTreeFileName);
   rc.trees.typegrew = rc.trees.famgrew = false;
   for (auto* counters : {&rc.counts.listtypes, &rc.counts.listfams, &rc.counts.listmembers,
