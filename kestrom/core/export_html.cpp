@@ -77,6 +77,37 @@ bool unscanned(std::string_view line) {
 // Windows-1252 text as escaped UTF-8.
 std::string html1252(std::string_view text) { return htmlescape(common::toutf8(text)); }
 
+// Whether the UTF-8 character at the start of s is a noncharacter (U+FDD0 to U+FDEF, and the
+// last two of every plane), which a page must not hold.
+bool noncharacter(std::string_view s) {
+  const auto b = [s](std::size_t k) { return static_cast<std::uint32_t>(s[k]) & 0xFF; };
+  std::uint32_t code;
+  if (s.size() >= 3 && (b(0) & 0xF0) == 0xE0)
+    code = (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+  else if (s.size() >= 4 && (b(0) & 0xF8) == 0xF0)
+    code = (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+  else
+    return false;
+  return (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
+}
+
+// Characters [from, to) of a decoded line, escaped, as its text has them: raw is the line's
+// UTF-8 before decoding and offsets where each character of line begins in it (utf8offsets), so
+// that letters folded or read as spaces show as they were. A byte that was not UTF-8 and a
+// noncharacter show as they were read.
+std::string htmlraw(std::string_view line, std::string_view raw,
+                    const std::vector<std::uint32_t>& offsets, std::size_t from, std::size_t to) {
+  std::string utf8;
+  for (std::size_t i = from; i < to; ++i) {
+    const std::string_view span = raw.substr(offsets[i], offsets[i + 1] - offsets[i]);
+    if (span.size() == 1 || noncharacter(span))
+      utf8 += common::toutf8(line.substr(i, 1));
+    else
+      utf8 += span;
+  }
+  return htmlescape(utf8);
+}
+
 std::string fixed(double value, int decimals) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
@@ -600,7 +631,8 @@ void THtmlReport::writesections(TReportFile& file, const TProfile& profile) cons
 void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const TRunInfo& info) {
   struct TLines {
     std::vector<std::string> lines;
-    std::string upper;  // the lines upper-cased, one after the other
+    std::vector<std::string> raw;  // of a UTF-8 or UTF-16 text: the lines as UTF-8, undecoded
+    std::string upper;             // the lines upper-cased, one after the other
     bool cut = false;
   };
   std::vector<TLines> texts;
@@ -620,6 +652,8 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
     TLines text;
     try {
       common::LineReader reader(path, common::LineRule::kAnyLineEnd);
+      reader.keeprawlines();
+      const bool unicode = common::isunicode(reader.encoding());
       std::string_view line;
       bool whole = true;
       std::size_t bytes = 0;
@@ -631,6 +665,7 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
         }
         bytes += line.size() + 1;
         text.lines.emplace_back(line);
+        if (unicode) text.raw.emplace_back(reader.rawline());
         if (unscanned(line)) continue;
         for (char c : line)
           text.upper += static_cast<char>(common::kUpper1252.map[static_cast<std::uint8_t>(c)]);
@@ -675,14 +710,22 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
     html += "<details" + std::string(texts.size() == 1 ? " open" : "") + "><summary>F" +
             std::to_string(f + 1) + " " + htmlescape(nameutf8(info.texts[f])) +
             "</summary>\n<div class=\"text\">";
-    for (const std::string& line : texts[f].lines) {
+    for (std::size_t l = 0; l < texts[f].lines.size(); ++l) {
+      const std::string& line = texts[f].lines[l];
+      // Characters [from, to) of the line as the text has them.
+      std::vector<std::uint32_t> offsets;
+      if (!texts[f].raw.empty()) common::utf8offsets(texts[f].raw[l], offsets);
+      auto shown = [&](std::size_t from, std::size_t to) {
+        return offsets.empty() ? html1252(std::string_view(line).substr(from, to - from))
+                               : htmlraw(line, texts[f].raw[l], offsets, from, to);
+      };
       if (unscanned(line)) {
-        html += html1252(line) + "\n";
+        html += shown(0, line.size()) + "\n";
         continue;
       }
       std::size_t done = 0;
       words(line, [&](std::size_t start, std::size_t end, std::string_view word) {
-        html += html1252(std::string_view(line).substr(done, start - done));
+        html += shown(done, start);
         const auto at = find(word);
         const int list = at < 0 ? -1 : lists[static_cast<std::size_t>(at)];
         std::string cls;
@@ -694,11 +737,11 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
           cls = "w" + std::to_string(list);
         else if (list > profile.lists && list <= profile.alllists())
           cls = "wk";
-        const std::string text = html1252(std::string_view(line).substr(start, end - start));
+        const std::string text = shown(start, end);
         html += cls.empty() ? text : "<span class=\"" + cls + "\">" + text + "</span>";
         done = end;
       });
-      html += html1252(std::string_view(line).substr(done)) + "\n";
+      html += shown(done, line.size()) + "\n";
       if (html.size() > (1 << 16)) {
         file.put(html);
         html.clear();
