@@ -26,6 +26,25 @@ constexpr std::size_t kTextCut = 200 * 1024;
 // Rows a section shows; the JSON and CSV files hold them all.
 constexpr std::size_t kHtmlRows = 1000;
 
+// The word lists and texts are closed details elements, which print closed too in browsers
+// where the print style cannot open them: the page opens them all for the printout and closes
+// again those it opened.
+constexpr const char* kPrintScript =
+    "<script>\n"
+    "addEventListener(\"beforeprint\", function () {\n"
+    "  document.querySelectorAll(\"details:not([open])\").forEach(function (d) {\n"
+    "    d.setAttribute(\"data-printing\", \"\");\n"
+    "    d.open = true;\n"
+    "  });\n"
+    "});\n"
+    "addEventListener(\"afterprint\", function () {\n"
+    "  document.querySelectorAll(\"details[data-printing]\").forEach(function (d) {\n"
+    "    d.removeAttribute(\"data-printing\");\n"
+    "    d.open = false;\n"
+    "  });\n"
+    "});\n"
+    "</script>\n";
+
 // UTF-8 text escaped for HTML. A control character, which a page must not hold, shows as the
 // symbol Unicode has for it (U+2400 to U+241F, U+2421 for DEL); a C1 control (U+0080 to U+009F)
 // as U+FFFD. Tab stays.
@@ -255,7 +274,10 @@ std::string THtmlReport::head() const {
       ".pertext .pc{display:block;color:#555;font-size:.85em}"
       ".w0{font-weight:700;text-decoration:underline;text-decoration-color:#d55e00}"
       "@media print{details{display:block}details>*{display:block}body{margin:0}"
-      ".sw,.wk,.w0,.w1{-webkit-print-color-adjust:exact;print-color-adjust:exact}}";
+      ".sw,.wk,.w0,.w1{-webkit-print-color-adjust:exact;print-color-adjust:exact}}"
+      // A browser that knows the part of a details element that closing hides prints it open,
+      // script or not; a rule of its own, since a selector a browser does not know voids it.
+      "@media print{details::details-content{content-visibility:visible;display:block}}";
   // The words of list 1, most of any text, are underlined only, so the others stand out.
   css += ".w1{border-bottom:2px solid " + listcolour(1) + "}";
   for (int k = 0; k <= std::min(rc_.settings.basefilecount, kMaxBaseLists); ++k)
@@ -273,7 +295,7 @@ std::string THtmlReport::head() const {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          "<title>kestrom report</title>\n<style>" +
-         css + "</style>\n</head>\n<body>\n";
+         css + "</style>\n" + kPrintScript + "</head>\n<body>\n";
 }
 
 std::string THtmlReport::header(const TProfile& profile, const TRunInfo& info) const {
