@@ -304,6 +304,21 @@ TEST_F(CliRunTest, HtmlReportShowsTheTextsOwnCharacters) {
   EXPECT_NE(page.find("<td>CAF\xC3\x89</td>"), std::string::npos);
 }
 
+// The report says that stop words are left out only when a stop list left some out.
+TEST_F(CliRunTest, HtmlReportSpeaksOfStopWordsOnlyWithAStopList) {
+  writefile("stop.txt", "CAT\r\n");
+  const std::pair<const char*, bool> cases[] = {
+      {"-q --yes -o out --html r.html a.txt", false},
+      {"-q --yes -o out --stop stop.txt --html r.html a.txt", true},
+  };
+  for (const auto& [args, stoplist] : cases) {
+    ASSERT_EQ(kestrom(args).status, 0) << args;
+    const std::string page = readfile("r.html");
+    EXPECT_EQ(page.find("Stop words are left out") != std::string::npos, stoplist) << args;
+    EXPECT_EQ(page.find("class=\"ws\">stop word<") != std::string::npos, stoplist) << args;
+  }
+}
+
 // Each option's help says what it does, then the window's caption it stands for.
 TEST_F(CliRunTest, HelpSaysWhatAnOptionDoesBeforeItsCaption) {
   const Outcome help = kestrom("--help");

@@ -154,6 +154,11 @@ bool lightcolour(const std::string& colour) {
   return (luminance + 0.05) / 0.05 > 1.05 / (luminance + 0.05);
 }
 
+// Whether the run left the words of a stop list out.
+bool usesstoplist(const TRunContext& rc) {
+  return rc.options.optstoplist && rc.settings.stopwords != nullptr;
+}
+
 std::string listlabel(int k) { return k == 0 ? "not in the lists" : "list " + std::to_string(k); }
 
 // The label of list k of profile: "list 2", or a supplementary list's name.
@@ -342,9 +347,8 @@ std::string THtmlReport::header(const TProfile& profile, const TRunInfo& info) c
   option("Number of base word files", std::to_string(rc_.settings.basefilecount));
   option("Lists switched off", off.empty() ? "none" : off);
   option("Forms", rc_.options.optforms ? "yes" : "no");
-  option("Stop list", rc_.options.optstoplist && rc_.settings.stopwords
-                          ? std::to_string(rc_.settings.stopwords->size()) + " words"
-                          : "none");
+  option("Stop list",
+         usesstoplist(rc_) ? std::to_string(rc_.settings.stopwords->size()) + " words" : "none");
   option("Sort order", sortname(rc_));
   option("Batch", rc_.options.optbatch ? "yes" : "no");
   option("Supplementary lists", supplements.empty() ? "none" : supplements);
@@ -418,7 +422,8 @@ std::string THtmlReport::summary(const TProfile& profile) const {
     html +=
         "<p class=\"note\">The results file counts the names found among the words not in the "
         "lists.</p>\n";
-  return html + "<p>Stop words are left out of every figure.</p>\n";
+  if (usesstoplist(rc_)) html += "<p>Stop words are left out of every figure.</p>\n";
+  return html;
 }
 
 std::string THtmlReport::chart(const TProfile& profile, const TRunInfo& info) const {
@@ -727,7 +732,9 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
   for (int k = 1; k <= std::min(rc_.settings.basefilecount, kMaxBaseLists); ++k)
     html += "<span class=\"w" + std::to_string(k) + "\">" + listlabel(k) + "</span> ";
   if (!kinds.empty()) html += "<span class=\"wk\">" + kinds + " (known)</span> ";
-  html += "<span class=\"w0\">not in the lists</span> <span class=\"ws\">stop word</span></p>\n";
+  html += "<span class=\"w0\">not in the lists</span>";
+  if (usesstoplist(rc_)) html += " <span class=\"ws\">stop word</span>";
+  html += "</p>\n";
   for (std::size_t f = 0; f < texts.size(); ++f) {
     html += "<details" + std::string(texts.size() == 1 ? " open" : "") + "><summary>F" +
             std::to_string(f + 1) + " " + htmlescape(nameutf8(info.texts[f])) +
