@@ -310,8 +310,15 @@ void startrun(TRunContext& rc) {
   if (rc.control.stoprun) return;
   if (rc.files.tempfile) rc.files.tempfile->close();
   rc.files.tempfile.reset();
-  rc.files.tempfile =
-      std::make_unique<common::TextWriter>(kTempFileName, common::openworkfile(kTempFileName));
+  const int tempfd = common::openworkfile(kTempFileName);
+  try {
+    rc.files.tempfile = std::make_unique<common::TextWriter>(kTempFileName, tempfd);
+  } catch (...) {
+    // Out of memory for its buffer: the file just made is not the run's yet, so no one else
+    // would remove it.
+    common::removeifexists(kTempFileName);
+    throw;
+  }
   rc.store.reset(kTreeFileName);
   rc.trees.typegrew = rc.trees.famgrew = false;
   for (auto* counters : {&rc.counts.listtypes, &rc.counts.listfams, &rc.counts.listmembers,
