@@ -4,9 +4,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+
+#include "common/fold_table.h"
 
 namespace common {
 
@@ -222,7 +226,18 @@ std::string outsidemessage(const TDecodeReport& report) {
   std::string message(" ");
   message += std::to_string(report.outside);
   message += report.outside == 1 ? " character" : " characters";
-  message += " outside Windows-1252 read as spaces (first: ";
+  const auto asbase = [](std::int64_t n) {
+    return n == 1 ? "its base letter" : "their base letters";
+  };
+  const std::int64_t spaces = report.outside - report.folded;
+  if (report.folded == 0)
+    message += " outside Windows-1252 read as spaces (first: ";
+  else if (spaces == 0)
+    message += std::string(" outside Windows-1252 read as ") + asbase(report.folded) + " (first: ";
+  else
+    message += " outside Windows-1252: " + std::to_string(report.folded) + " read as " +
+               asbase(report.folded) + ", " + std::to_string(spaces) +
+               (spaces == 1 ? " as a space" : " as spaces") + " (first: ";
   message += first;
   message += " at line " + std::to_string(report.firstline) + ")";
   return message;
@@ -252,30 +267,95 @@ std::uint32_t unicodeof1252(unsigned char byte) {
   return byte;
 }
 
-std::size_t decodeutf8(char* text, std::size_t length, TDecodeReport& report, std::int64_t line) {
-  auto* p = reinterpret_cast<unsigned char*>(text);
-  std::size_t i = skipascii(p, 0, length);
-  std::size_t out = i;
+int foldto1252(std::uint32_t code) {
+  const auto* letters = std::begin(folds::kLetters);
+  const auto* end = std::end(folds::kLetters);
+  const auto* at = std::lower_bound(
+      letters, end, code, [](const folds::TLetterFold& f, std::uint32_t c) { return f.code < c; });
+  return at != end && at->code == code ? at->byte : -1;
+}
+
+bool combiningmark(std::uint32_t code) {
+  return code >= folds::kFirstMark && code <= folds::kLastMark;
+}
+
+int composeto1252(unsigned char letter, std::uint32_t mark) {
+  for (const folds::TComposition& c : folds::kCompositions)
+    if (c.base == letter && c.mark == mark) return c.byte;
+  return -1;
+}
+
+namespace {
+
+// Decodes length bytes of UTF-8 at in into Windows-1252 as decodeutf8 says, writing the
+// characters to out (which may be in itself, or null to write nothing) and, when offsets is
+// given, where each begins in in. Returns how many characters there are.
+std::size_t decode(const unsigned char* in, std::size_t length, unsigned char* out,
+                   TDecodeReport& report, std::int64_t line, std::vector<std::uint32_t>* offsets) {
+  // The ASCII run [from, to) of in, as it is.
+  auto ascii = [&](std::size_t from, std::size_t to, std::size_t at) {
+    if (out != nullptr && to > from && out + at != in + from)
+      std::memmove(out + at, in + from, to - from);
+    if (offsets != nullptr)
+      for (std::size_t k = from; k < to; ++k) offsets->push_back(static_cast<std::uint32_t>(k));
+  };
+  std::size_t i = skipascii(in, 0, length);
+  ascii(0, i, 0);
+  std::size_t count = i;
+  unsigned char last = i > 0 ? in[i - 1] : ' ';  // the last character given
   while (i < length) {
-    // p[i] begins a sequence here; the ASCII run after it moves down in one piece.
+    // in[i] begins a sequence here; the ASCII run after it moves down in one piece.
     std::uint32_t code;
-    const int n = utf8sequence(p + i, length - i, code);
+    const int n = utf8sequence(in + i, length - i, code);
+    const std::size_t at = i;
+    int mapped;
     if (n <= 0) {
-      report.add(p[i], true, line);
-      p[out++] = ' ';
+      report.add(in[i], true, line);
+      mapped = ' ';
       ++i;
     } else {
-      const int mapped = unicodeto1252(code);
-      if (mapped < 0) report.add(code, false, line);
-      p[out++] = static_cast<unsigned char>(mapped < 0 ? ' ' : mapped);
       i += static_cast<std::size_t>(n);
+      mapped = unicodeto1252(code);
+      if (mapped < 0 && combiningmark(code) && last > ' ') {
+        report.addfolded(code, line);
+        const int made = composeto1252(last, code);
+        if (made >= 0) {
+          last = static_cast<unsigned char>(made);
+          if (out != nullptr) out[count - 1] = last;
+        }
+      } else if (mapped < 0) {
+        mapped = foldto1252(code);
+        if (mapped >= 0) {
+          report.addfolded(code, line);
+        } else {
+          report.add(code, false, line);
+          mapped = ' ';
+        }
+      }
     }
-    const std::size_t next = skipascii(p, i, length);
-    if (next > i) std::memmove(p + out, p + i, next - i);
-    out += next - i;
-    i = next;
+    if (mapped >= 0) {
+      last = static_cast<unsigned char>(mapped);
+      if (out != nullptr) out[count] = last;
+      if (offsets != nullptr) offsets->push_back(static_cast<std::uint32_t>(at));
+      ++count;
+    }
+    const std::size_t next = skipascii(in, i, length);
+    if (next > i) {
+      ascii(i, next, count);
+      count += next - i;
+      last = in[next - 1];
+      i = next;
+    }
   }
-  return out;
+  if (offsets != nullptr) offsets->push_back(static_cast<std::uint32_t>(length));
+  return count;
+}
+
+}  // namespace
+
+std::size_t decodeutf8(char* text, std::size_t length, TDecodeReport& report, std::int64_t line) {
+  auto* p = reinterpret_cast<unsigned char*>(text);
+  return decode(p, length, p, report, line, nullptr);
 }
 
 std::size_t utf16toutf8(std::string_view in, bool bigendian, bool final, std::string& out) {
@@ -310,16 +390,10 @@ std::size_t utf16toutf8(std::string_view in, bool bigendian, bool final, std::st
 }
 
 void utf8offsets(std::string_view utf8, std::vector<std::uint32_t>& offsets) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   offsets.clear();
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    offsets.push_back(static_cast<std::uint32_t>(i));
-    std::uint32_t code;
-    const int n = p[i] < 0x80 ? 1 : utf8sequence(p + i, utf8.size() - i, code);
-    i += n > 0 ? static_cast<std::size_t>(n) : 1;
-  }
-  offsets.push_back(static_cast<std::uint32_t>(i));
+  TDecodeReport ignored;
+  decode(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), nullptr, ignored, 0,
+         &offsets);
 }
 
 void encodeutf8(std::string_view utf8, TEncoding e, std::string& out) {

@@ -43,11 +43,13 @@ std::string readhead(const std::string& path);
 // The encoding of the file at path, read from its start; Windows-1252 when it cannot be read.
 TEncoding fileencoding(const std::string& path);
 
-// What decoding one file met: characters that Windows-1252 lacks and invalid bytes, each read
-// as a space.
+// What decoding one file met: characters that Windows-1252 lacks and invalid bytes. Each is read
+// as a space, but for the letters folded to a letter Windows-1252 has (foldto1252) and the
+// combining marks joined to the letter before them.
 struct TDecodeReport {
-  std::int64_t outside = 0;
-  std::uint32_t first = 0;  // the first: a code point, or an invalid byte
+  std::int64_t outside = 0;  // all of them
+  std::int64_t folded = 0;   // of those, the folded letters and joined marks
+  std::uint32_t first = 0;   // the first: a code point, or an invalid byte
   bool firstinvalid = false;
   std::int64_t firstline = 0;  // 1-based
   void add(std::uint32_t code, bool invalid, std::int64_t line) {
@@ -57,9 +59,15 @@ struct TDecodeReport {
       firstline = line;
     }
   }
+  void addfolded(std::uint32_t code, std::int64_t line) {
+    ++folded;
+    add(code, false, line);
+  }
 };
 // " 12 characters outside Windows-1252 read as spaces (first: U+03B1 at line 3)"; an invalid
-// byte shows as "byte 0xC3".
+// byte shows as "byte 0xC3". With folded letters: " 2 characters outside Windows-1252 read as
+// their base letters (first: U+0141 at line 1)", or, with both, " 5 characters outside
+// Windows-1252: 2 read as their base letters, 3 as spaces (first: ...)".
 std::string outsidemessage(const TDecodeReport& report);
 
 // The Windows-1252 byte of a code point, or -1 when Windows-1252 lacks it. Byte values that
@@ -69,8 +77,21 @@ int unicodeto1252(std::uint32_t code);
 // The code point of a Windows-1252 byte.
 std::uint32_t unicodeof1252(unsigned char byte);
 
-// Decodes UTF-8 text in place into Windows-1252 and returns its new length; a character outside
-// Windows-1252 and an invalid byte become a space and are added to report under line.
+// The byte of the Windows-1252 letter that a letter Windows-1252 lacks is read as: its base
+// letter by Unicode's decomposition (Ł: L, ź: z, ő: o, ș: s), keeping what Windows-1252 has of
+// its marks (ǻ: å); -1 for any other code point. The table is common/fold_table.h.
+int foldto1252(std::uint32_t code);
+// Whether code is a combining mark that decoding joins to the character before it.
+bool combiningmark(std::uint32_t code);
+// The byte of the Windows-1252 letter that the Windows-1252 letter letter and the combining mark
+// mark make together (e and U+0301: é), or -1.
+int composeto1252(unsigned char letter, std::uint32_t mark);
+
+// Decodes UTF-8 text in place into Windows-1252 and returns its new length. A letter outside
+// Windows-1252 becomes its foldto1252 letter; a combining mark after a character that is not a
+// blank is joined to it (composeto1252) or, when they make no Windows-1252 letter, left out, so
+// that decomposed text reads as composed text does; any other character outside Windows-1252
+// and an invalid byte become a space. Each is added to report under line.
 std::size_t decodeutf8(char* text, std::size_t length, TDecodeReport& report, std::int64_t line);
 
 // Transcodes UTF-16 (little- or big-endian) to UTF-8, appending to out. Returns how many bytes
@@ -79,7 +100,8 @@ std::size_t decodeutf8(char* text, std::size_t length, TDecodeReport& report, st
 std::size_t utf16toutf8(std::string_view in, bool bigendian, bool final, std::string& out);
 
 // Where each character of decodeutf8's result came from: offsets[i] is the byte of utf8 where
-// character i begins, and one more entry closes the last.
+// character i begins (with the combining marks joined to it), and one more entry closes the
+// last.
 void utf8offsets(std::string_view utf8, std::vector<std::uint32_t>& offsets);
 
 // Appends UTF-8 text to out in e: as it is for UTF-8 (invalid bytes too), as UTF-16 (an invalid

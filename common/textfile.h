@@ -68,7 +68,7 @@ enum class Decoding { kDetect, kInner };
 // buffer makes the buffer grow; nextpart() hands it out in parts instead). With kDetect the
 // encoding is recognised on opening (sniffencoding); a byte-order mark is not part of the first
 // line, and a UTF-8 or UTF-16 file is handed out in Windows-1252, with what it lacks read as
-// spaces and counted in report().
+// base letters or spaces (decodeutf8) and counted in report().
 class LineReader {
  public:
   LineReader(const std::string& path, LineRule rule = LineRule::kLfOrCrLf,

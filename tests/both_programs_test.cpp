@@ -1,7 +1,7 @@
 // What both command lines do alike: the words they read out of a text (letter case, line ends,
-// a line without end, a long run of letters), the memory a line of any length costs, how they
-// show a file name with control characters on the terminal, the file -o names, quiet runs, a
-// declined overwrite, and help that fits the terminal.
+// a line without end, a long run of letters, letters Windows-1252 lacks), the memory a line of any
+// length costs, how they show a file name with control characters on the terminal, the file -o
+// names, quiet runs, a declined overwrite, and help that fits the terminal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +119,63 @@ TEST_F(BothProgramsTest, ReadTheSameWords) {
     writefile("text.txt", c.text);
     EXPECT_EQ(kestromcounts(), c.kestrom);
     EXPECT_EQ(wordscounts(), c.words);
+  }
+}
+
+// A letter that Windows-1252 lacks, composed or decomposed, is read as its base letter, so that
+// the word it stands in stays whole; the log of each program says how many characters the text
+// held that Windows-1252 lacks and how each was read.
+TEST_F(BothProgramsTest, LettersWindows1252LacksAreReadAsTheirBaseLetters) {
+  const std::string lodz =
+      "L\xD3"
+      "DZ";  // Łódź: Ó is in Windows-1252, Ł and ź are not
+  const struct {
+    const char* name;
+    std::string text;  // UTF-8
+    Counts counts;     // the same in both programs, in Windows-1252
+    std::string log;
+  } cases[] = {
+      {"Composed",
+       "\xC5\x81\xC3\xB3\x64\xC5\xBA and Erd\xC5\x91s\r\n",
+       {{lodz, 1}, {"AND", 1}, {"ERDOS", 1}},
+       " 3 characters outside Windows-1252 read as their base letters (first: U+0141 at line 1)"},
+      // The marks of a decomposed letter are joined to the letter before them.
+      {"Decomposed",
+       "\xC5\x81o\xCC\x81"
+       "dz\xCC\x81\r\nTimi\xC8\x99oara\r\n",
+       {{lodz, 1}, {"TIMISOARA", 1}},
+       " 4 characters outside Windows-1252 read as their base letters (first: U+0141 at line 1)"},
+      // A letter without a base in Windows-1252 is still read as a space.
+      {"WithGreek",
+       "\xCE\xB1\xCE\xB2 \xC5\x81\xC3\xB3\x64\xC5\xBA\r\n",
+       {{lodz, 1}},
+       " 4 characters outside Windows-1252: 2 read as their base letters, 2 as spaces (first: "
+       "U+03B1 at line 1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writefile("text.txt", c.text);
+    const Outcome k =
+        testing_support::runprogram(KESTROM_BIN, "--yes -o out_kestrom.txt --csv r.csv text.txt");
+    ASSERT_EQ(k.status, 0) << k.err;
+    EXPECT_NE(k.out.find(c.log + "\n"), std::string::npos) << k.out;
+    Counts kestrom;
+    for (const auto& [word, count] :
+         csvcounts(readfile("r.csv"), "word,list,family,range,count,F1", 4)) {
+      std::string inner = word;
+      common::TDecodeReport report;
+      inner.resize(common::decodeutf8(inner.data(), inner.size(), report, 1));
+      kestrom[inner] = count;
+    }
+    EXPECT_EQ(kestrom, c.counts);
+    const std::string results = readfile("out_kestrom.txt");  // UTF-8, as the text was
+    for (const auto& [word, count] : c.counts)
+      EXPECT_NE(results.find(common::toutf8(word)), std::string::npos) << word;
+    const Outcome w = testing_support::runprogram(
+        WORDS_BIN, "--yes --csv --alpha --no-freq --encoding windows-1252 -o w.csv text.txt");
+    ASSERT_EQ(w.status, 0) << w.err;
+    EXPECT_NE(w.out.find(c.log + "\n"), std::string::npos) << w.out;
+    EXPECT_EQ(csvcounts(readfile("w.csv"), "Word Type,Frequency", 1), c.counts);
   }
 }
 

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/fold_table.h"
 #include "common/textfile.h"
 #include "test_support.h"
 
@@ -85,6 +88,74 @@ TEST(DecodeUtf8Test, MapsWindows1252CharactersAndCountsTheRest) {
   }
 }
 
+// Each letter that Windows-1252 lacks and the Windows-1252 letter it is read as: its base letter,
+// with what Windows-1252 has of its marks; -1 where there is none.
+TEST(FoldTest, LettersWindows1252LacksFoldToABaseLetterItHas) {
+  const std::pair<std::uint32_t, int> cases[] = {
+      {0x0141, 'L'},   // Ł, no decomposition
+      {0x0142, 'l'},   // ł
+      {0x017A, 'z'},   // ź
+      {0x0151, 'o'},   // ő
+      {0x0219, 's'},   // ș
+      {0x021A, 'T'},   // Ț
+      {0x0103, 'a'},   // ă
+      {0x011F, 'g'},   // ğ
+      {0x0131, 'i'},   // ı
+      {0x0110, 'D'},   // Đ
+      {0x0127, 'h'},   // ħ
+      {0x0167, 't'},   // ŧ
+      {0x01FB, 0xE5},  // ǻ: a with ring and acute, å kept
+      {0x1EC7, 0xEA},  // ệ: e with dot below and circumflex, ê kept
+      {0x1E4C, 0xD5},  // Ṍ: Õ
+      {0x212B, 0xC5},  // the Angstrom sign, Å
+      {0x03B1, -1},    // Greek alpha: no base in Windows-1252
+      {0x0439, -1},    // Cyrillic short i: its base и is not in Windows-1252
+      {0x014B, -1},    // ŋ, a letter of its own
+      {0x0301, -1},    // a combining mark alone
+      {0x20AC, -1},    // €, which Windows-1252 has
+      {0x1F600, -1},
+  };
+  for (const auto& [code, byte] : cases) EXPECT_EQ(common::foldto1252(code), byte) << code;
+  // The lookup searches the generated table, which must stay sorted.
+  for (std::size_t i = 1; i < std::size(common::folds::kLetters); ++i)
+    EXPECT_LT(common::folds::kLetters[i - 1].code, common::folds::kLetters[i].code);
+}
+
+// Decoding folds letters and joins a combining mark to the letter before it, so that a word keeps
+// its letters whether its text is composed or decomposed; each such character counts as folded,
+// and where each decoded character came from spans its marks too.
+TEST(DecodeUtf8Test, FoldsLettersAndJoinsMarks) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::string inner;
+    std::int64_t outside;
+    std::int64_t folded;
+    std::vector<std::uint32_t> offsets;
+  } cases[] = {
+      {"Composed", "\xC5\x81\xC3\xB3\x64\xC5\xBA", "L\xF3\x64z", 2, 2, {0, 2, 4, 5, 7}},
+      {"Decomposed", "\xC5\x81o\xCC\x81\x64z\xCC\x81", "L\xF3\x64z", 3, 3, {0, 2, 5, 6, 9}},
+      {"TwoMarks", "a\xCC\x8A\xCC\x81!", "\xE5!", 2, 2, {0, 5, 6}},
+      {"MarkAfterAMarkThatJoined", "e\xCC\xA3\xCC\x82", "\xEA", 2, 2, {0, 5}},
+      {"MarkAfterABlank", "a \xCC\x81", "a  ", 1, 0, {0, 1, 2, 4}},
+      {"MarkAtTheStart", "\xCC\x81x", " x", 1, 0, {0, 2, 3}},
+      {"MarkAfterALetterReadAsASpace", "\xCE\xB1\xCC\x81", "  ", 2, 0, {0, 2, 4}},
+      {"MarkAfterAnInvalidByte", "\xFF\xCC\x81", "  ", 2, 0, {0, 1, 3}},
+      {"FoldedAndSpaced", "\xC4\x9F\xCE\xB1", "g ", 2, 1, {0, 2, 4}},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.utf8;
+    common::TDecodeReport report;
+    text.resize(common::decodeutf8(text.data(), text.size(), report, 1));
+    EXPECT_EQ(text, c.inner) << c.name;
+    EXPECT_EQ(report.outside, c.outside) << c.name;
+    EXPECT_EQ(report.folded, c.folded) << c.name;
+    std::vector<std::uint32_t> offsets;
+    common::utf8offsets(c.utf8, offsets);
+    EXPECT_EQ(offsets, c.offsets) << c.name;
+  }
+}
+
 TEST(EncodeTextTest, EveryByteGoesToUnicodeAndBack) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
@@ -156,6 +227,18 @@ TEST(OutsideMessageTest, SaysHowManyAndWhereTheFirstWas) {
   invalid.add(0xC3, true, 1);
   EXPECT_EQ(common::outsidemessage(invalid),
             " 1 character outside Windows-1252 read as spaces (first: byte 0xC3 at line 1)");
+  common::TDecodeReport folded;
+  folded.addfolded(0x141, 2);
+  EXPECT_EQ(common::outsidemessage(folded),
+            " 1 character outside Windows-1252 read as its base letter (first: U+0141 at line 2)");
+  folded.addfolded(0x17A, 2);
+  EXPECT_EQ(common::outsidemessage(folded),
+            " 2 characters outside Windows-1252 read as their base letters (first: U+0141 at line "
+            "2)");
+  folded.add(0x3B1, false, 4);
+  EXPECT_EQ(common::outsidemessage(folded),
+            " 3 characters outside Windows-1252: 2 read as their base letters, 1 as a space "
+            "(first: U+0141 at line 2)");
 }
 
 std::vector<std::string> readall(const std::string& path, common::LineRule rule,

@@ -319,6 +319,39 @@ TEST_F(CliRunTest, HtmlReportHoldsNoBrokenCharacterNorControlCharacter) {
   EXPECT_NE(page.find("</span>\xE2\x90\x9B[2<span"), std::string::npos);  // U+241B for ESC
 }
 
+// The HTML report shows a UTF-8 text with its own characters, also those read as their base
+// letters or as spaces, while its word lists show the words as counted.
+TEST_F(CliRunTest, HtmlReportShowsTheTextsOwnCharacters) {
+  const std::string lodz = "\xC5\x81\xC3\xB3\x64\xC5\xBA";  // Łódź
+  const std::string cafe = "Cafe\xCC\x81";                  // decomposed
+  const std::string greek = "\xCE\xB1\xCE\xB2";
+  writefile("u.txt", lodz + " & " + cafe + " " + greek + " <cat>\r\n");
+  ASSERT_EQ(kestrom("-q --yes --names off -o out --html r.html u.txt").status, 0);
+  const std::string page = readfile("r.html");
+  EXPECT_TRUE(validutf8(page));
+  EXPECT_NE(page.find(">" + lodz + "</span> &amp; <span"), std::string::npos);
+  EXPECT_NE(page.find(">" + cafe + "</span> " + greek + " &lt;<span"), std::string::npos);
+  EXPECT_NE(page.find("<td>L\xC3\x93"
+                      "DZ</td>"),
+            std::string::npos);  // LÓDZ
+  EXPECT_NE(page.find("<td>CAF\xC3\x89</td>"), std::string::npos);
+}
+
+// The report says that stop words are left out only when a stop list left some out.
+TEST_F(CliRunTest, HtmlReportSpeaksOfStopWordsOnlyWithAStopList) {
+  writefile("stop.txt", "CAT\r\n");
+  const std::pair<const char*, bool> cases[] = {
+      {"-q --yes -o out --html r.html a.txt", false},
+      {"-q --yes -o out --stop stop.txt --html r.html a.txt", true},
+  };
+  for (const auto& [args, stoplist] : cases) {
+    ASSERT_EQ(kestrom(args).status, 0) << args;
+    const std::string page = readfile("r.html");
+    EXPECT_EQ(page.find("Stop words are left out") != std::string::npos, stoplist) << args;
+    EXPECT_EQ(page.find("class=\"ws\">stop word<") != std::string::npos, stoplist) << args;
+  }
+}
+
 // The help of option in help: its line and the lines that carry on its description, blanks run
 // together.
 std::string helpentry(const std::string& help, const std::string& option) {

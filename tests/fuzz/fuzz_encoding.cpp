@@ -1,8 +1,10 @@
 // Encodings: any bytes are recognised and read without a fault; a line decoded from UTF-8 never
-// grows; and Windows-1252 text written as UTF-8 or UTF-16 reads back as the same bytes.
+// grows, and each of its characters has its place in the line; and Windows-1252 text written as
+// UTF-8 or UTF-16 reads back as the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/encoding.h"
 #include "common/textfile.h"
@@ -16,6 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   common::TDecodeReport report;
   const std::size_t length = common::decodeutf8(text.data(), text.size(), report, 1);
   FUZZ_CHECK(length <= bytes.size());
+  // Where each decoded character came from: in order, one place each, within the bytes.
+  std::vector<std::uint32_t> offsets;
+  common::utf8offsets(bytes, offsets);
+  FUZZ_CHECK(offsets.size() == length + 1 && offsets.back() == bytes.size());
+  for (std::size_t i = 0; i < length; ++i) FUZZ_CHECK(offsets[i] < offsets[i + 1]);
 
   // Any file reads line by line, whatever it holds.
   {

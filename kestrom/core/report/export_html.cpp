@@ -26,6 +26,25 @@ constexpr std::size_t kTextCut = 200 * 1024;
 // Rows a section shows; the JSON and CSV files hold them all.
 constexpr std::size_t kHtmlRows = 1000;
 
+// The word lists and texts are closed details elements, which print closed too in browsers
+// where the print style cannot open them: the page opens them all for the printout and closes
+// again those it opened.
+constexpr const char* kPrintScript =
+    "<script>\n"
+    "addEventListener(\"beforeprint\", function () {\n"
+    "  document.querySelectorAll(\"details:not([open])\").forEach(function (d) {\n"
+    "    d.setAttribute(\"data-printing\", \"\");\n"
+    "    d.open = true;\n"
+    "  });\n"
+    "});\n"
+    "addEventListener(\"afterprint\", function () {\n"
+    "  document.querySelectorAll(\"details[data-printing]\").forEach(function (d) {\n"
+    "    d.removeAttribute(\"data-printing\");\n"
+    "    d.open = false;\n"
+    "  });\n"
+    "});\n"
+    "</script>\n";
+
 // UTF-8 text escaped for HTML. A control character, which a page must not hold, shows as the
 // symbol Unicode has for it (U+2400 to U+241F, U+2421 for DEL); a C1 control (U+0080 to U+009F)
 // as U+FFFD. Tab stays.
@@ -77,6 +96,37 @@ bool unscanned(std::string_view line) {
 // Windows-1252 text as escaped UTF-8.
 std::string html1252(std::string_view text) { return htmlescape(common::toutf8(text)); }
 
+// Whether the UTF-8 character at the start of s is a noncharacter (U+FDD0 to U+FDEF, and the
+// last two of every plane), which a page must not hold.
+bool noncharacter(std::string_view s) {
+  const auto b = [s](std::size_t k) { return static_cast<std::uint32_t>(s[k]) & 0xFF; };
+  std::uint32_t code;
+  if (s.size() >= 3 && (b(0) & 0xF0) == 0xE0)
+    code = (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+  else if (s.size() >= 4 && (b(0) & 0xF8) == 0xF0)
+    code = (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+  else
+    return false;
+  return (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
+}
+
+// Characters [from, to) of a decoded line, escaped, as its text has them: raw is the line's
+// UTF-8 before decoding and offsets where each character of line begins in it (utf8offsets), so
+// that letters folded or read as spaces show as they were. A byte that was not UTF-8 and a
+// noncharacter show as they were read.
+std::string htmlraw(std::string_view line, std::string_view raw,
+                    const std::vector<std::uint32_t>& offsets, std::size_t from, std::size_t to) {
+  std::string utf8;
+  for (std::size_t i = from; i < to; ++i) {
+    const std::string_view span = raw.substr(offsets[i], offsets[i + 1] - offsets[i]);
+    if (span.size() == 1 || noncharacter(span))
+      utf8 += common::toutf8(line.substr(i, 1));
+    else
+      utf8 += span;
+  }
+  return htmlescape(utf8);
+}
+
 std::string fixed(double value, int decimals) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
@@ -102,6 +152,11 @@ bool lightcolour(const std::string& colour) {
   };
   const double luminance = 0.2126 * linear(1) + 0.7152 * linear(3) + 0.0722 * linear(5);
   return (luminance + 0.05) / 0.05 > 1.05 / (luminance + 0.05);
+}
+
+// Whether the run left the words of a stop list out.
+bool usesstoplist(const TRunContext& rc) {
+  return rc.options.optstoplist && rc.settings.stopwords != nullptr;
 }
 
 std::string listlabel(int k) { return k == 0 ? "not in the lists" : "list " + std::to_string(k); }
@@ -224,7 +279,10 @@ std::string THtmlReport::head() const {
       ".pertext .pc{display:block;color:#555;font-size:.85em}"
       ".w0{font-weight:700;text-decoration:underline;text-decoration-color:#d55e00}"
       "@media print{details{display:block}details>*{display:block}body{margin:0}"
-      ".sw,.wk,.w0,.w1{-webkit-print-color-adjust:exact;print-color-adjust:exact}}";
+      ".sw,.wk,.w0,.w1{-webkit-print-color-adjust:exact;print-color-adjust:exact}}"
+      // A browser that knows the part of a details element that closing hides prints it open,
+      // script or not; a rule of its own, since a selector a browser does not know voids it.
+      "@media print{details::details-content{content-visibility:visible;display:block}}";
   // The words of list 1, most of any text, are underlined only, so the others stand out.
   css += ".w1{border-bottom:2px solid " + listcolour(1) + "}";
   for (int k = 0; k <= std::min(rc_.settings.basefilecount, kMaxBaseLists); ++k)
@@ -242,7 +300,7 @@ std::string THtmlReport::head() const {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          "<title>kestrom report</title>\n<style>" +
-         css + "</style>\n</head>\n<body>\n";
+         css + "</style>\n" + kPrintScript + "</head>\n<body>\n";
 }
 
 std::string THtmlReport::header(const TProfile& profile, const TRunInfo& info) const {
@@ -289,9 +347,8 @@ std::string THtmlReport::header(const TProfile& profile, const TRunInfo& info) c
   option("Number of base word files", std::to_string(rc_.settings.basefilecount));
   option("Lists switched off", off.empty() ? "none" : off);
   option("Forms", rc_.options.optforms ? "yes" : "no");
-  option("Stop list", rc_.options.optstoplist && rc_.settings.stopwords
-                          ? std::to_string(rc_.settings.stopwords->size()) + " words"
-                          : "none");
+  option("Stop list",
+         usesstoplist(rc_) ? std::to_string(rc_.settings.stopwords->size()) + " words" : "none");
   option("Sort order", sortname(rc_));
   option("Batch", rc_.options.optbatch ? "yes" : "no");
   option("Supplementary lists", supplements.empty() ? "none" : supplements);
@@ -365,7 +422,8 @@ std::string THtmlReport::summary(const TProfile& profile) const {
     html +=
         "<p class=\"note\">The results file counts the names found among the words not in the "
         "lists.</p>\n";
-  return html + "<p>Stop words are left out of every figure.</p>\n";
+  if (usesstoplist(rc_)) html += "<p>Stop words are left out of every figure.</p>\n";
+  return html;
 }
 
 std::string THtmlReport::chart(const TProfile& profile, const TRunInfo& info) const {
@@ -600,7 +658,8 @@ void THtmlReport::writesections(TReportFile& file, const TProfile& profile) cons
 void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const TRunInfo& info) {
   struct TLines {
     std::vector<std::string> lines;
-    std::string upper;  // the lines upper-cased, one after the other
+    std::vector<std::string> raw;  // of a UTF-8 or UTF-16 text: the lines as UTF-8, undecoded
+    std::string upper;             // the lines upper-cased, one after the other
     bool cut = false;
   };
   std::vector<TLines> texts;
@@ -620,6 +679,8 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
     TLines text;
     try {
       common::LineReader reader(path, common::LineRule::kAnyLineEnd);
+      reader.keeprawlines();
+      const bool unicode = common::isunicode(reader.encoding());
       std::string_view line;
       bool whole = true;
       std::size_t bytes = 0;
@@ -631,6 +692,7 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
         }
         bytes += line.size() + 1;
         text.lines.emplace_back(line);
+        if (unicode) text.raw.emplace_back(reader.rawline());
         if (unscanned(line)) continue;
         for (char c : line)
           text.upper += static_cast<char>(common::kUpper1252.map[static_cast<std::uint8_t>(c)]);
@@ -670,19 +732,29 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
   for (int k = 1; k <= std::min(rc_.settings.basefilecount, kMaxBaseLists); ++k)
     html += "<span class=\"w" + std::to_string(k) + "\">" + listlabel(k) + "</span> ";
   if (!kinds.empty()) html += "<span class=\"wk\">" + kinds + " (known)</span> ";
-  html += "<span class=\"w0\">not in the lists</span> <span class=\"ws\">stop word</span></p>\n";
+  html += "<span class=\"w0\">not in the lists</span>";
+  if (usesstoplist(rc_)) html += " <span class=\"ws\">stop word</span>";
+  html += "</p>\n";
   for (std::size_t f = 0; f < texts.size(); ++f) {
     html += "<details" + std::string(texts.size() == 1 ? " open" : "") + "><summary>F" +
             std::to_string(f + 1) + " " + htmlescape(nameutf8(info.texts[f])) +
             "</summary>\n<div class=\"text\">";
-    for (const std::string& line : texts[f].lines) {
+    for (std::size_t l = 0; l < texts[f].lines.size(); ++l) {
+      const std::string& line = texts[f].lines[l];
+      // Characters [from, to) of the line as the text has them.
+      std::vector<std::uint32_t> offsets;
+      if (!texts[f].raw.empty()) common::utf8offsets(texts[f].raw[l], offsets);
+      auto shown = [&](std::size_t from, std::size_t to) {
+        return offsets.empty() ? html1252(std::string_view(line).substr(from, to - from))
+                               : htmlraw(line, texts[f].raw[l], offsets, from, to);
+      };
       if (unscanned(line)) {
-        html += html1252(line) + "\n";
+        html += shown(0, line.size()) + "\n";
         continue;
       }
       std::size_t done = 0;
       words(line, [&](std::size_t start, std::size_t end, std::string_view word) {
-        html += html1252(std::string_view(line).substr(done, start - done));
+        html += shown(done, start);
         const auto at = find(word);
         const int list = at < 0 ? -1 : lists[static_cast<std::size_t>(at)];
         std::string cls;
@@ -694,11 +766,11 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
           cls = "w" + std::to_string(list);
         else if (list > profile.lists && list <= profile.alllists())
           cls = "wk";
-        const std::string text = html1252(std::string_view(line).substr(start, end - start));
+        const std::string text = shown(start, end);
         html += cls.empty() ? text : "<span class=\"" + cls + "\">" + text + "</span>";
         done = end;
       });
-      html += html1252(std::string_view(line).substr(done)) + "\n";
+      html += shown(done, line.size()) + "\n";
       if (html.size() > (1 << 16)) {
         file.put(html);
         html.clear();
