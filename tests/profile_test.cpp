@@ -159,6 +159,40 @@ TEST(ProfileTest, PerFileFiguresAreThoseOfEachFileAlone) {
   EXPECT_EQ(othertokens, profile.othertokens);
 }
 
+// The words in no list most frequent first, equal counts in word order, with the number of texts
+// each occurs in; the proper nouns found are left out, and a word that is in a list never shows.
+TEST(ProfileTest, MostFrequentUnlistedWords) {
+  struct Case {
+    bool names;
+    std::size_t n;
+    std::vector<std::string> expected;  // "WORD TOKENS TEXTS"
+  };
+  const Case cases[] = {
+      {true, 3, {"BETA 3 2", "ALPHA 2 1", "ZETA 2 1"}},
+      {true, 10, {"BETA 3 2", "ALPHA 2 1", "ZETA 2 1", "GAMMA 1 1"}},
+      {false, 2, {"BETA 3 2", "OKAFOR 3 2"}},
+      {true, 0, {}},
+  };
+  for (const Case& c : cases) {
+    testing_support::Harness h;
+    testing_support::writefile("BASEWRD1.txt", "THE\r\n");
+    testing_support::writefile("a.txt", "Zeta zeta, Okafor, alpha. Alpha beta Okafor.\n");
+    testing_support::writefile("b.txt", "The beta beta gamma Okafor.\n");
+    h.rc.settings.basefilecount = 1;
+    h.rc.settings.resultsname = "out.txt";
+    h.rc.settings.detectnames = c.names;
+    h.screen.inputs = {"a.txt", "b.txt"};
+    std::vector<std::string> got;
+    h.rc.settings.profilewriters.push_back(
+        [&got, &c](kestrom::TRunContext& rc, const kestrom::TProfile&) {
+          for (const kestrom::TUnlistedWord& w : kestrom::mostfrequentunlisted(rc, c.n))
+            got.push_back(w.word + " " + std::to_string(w.tokens) + " " + std::to_string(w.range));
+        });
+    kestrom::Process_filesClick(h.rc);
+    EXPECT_EQ(got, c.expected) << "names " << c.names << ", n " << c.n;
+  }
+}
+
 // A quiet walk gives the rows of each section as the results file lists them, in every order and
 // with the nodes in the overflow file, and neither it nor the profile counts an access.
 struct WalkCase {

@@ -82,10 +82,10 @@ TEST_F(SelectionTest, LabelShowsTheFirstEightyCharacters) {
   EXPECT_EQ(screen.resultslabel, folder.substr(0, 80));
 }
 
-TEST_F(SelectionTest, OpenAddsTheSelectionLastFirstAndNeverBeyondSixtyFour) {
-  ASSERT_TRUE(words::openinputfiles(rc, {"a.txt", "b.txt", "c.txt"}));
+TEST_F(SelectionTest, OpenAddsTheSelectionInItsOrderAndNeverBeyondSixtyFour) {
+  ASSERT_TRUE(words::openinputfiles(rc, {"a.txt", "c.txt", "b.txt"}));
   ASSERT_TRUE(words::openinputfiles(rc, {"a.txt"}));
-  const std::vector<std::string> added = {"c.txt", "b.txt", "a.txt", "a.txt"};
+  const std::vector<std::string> added = {"a.txt", "c.txt", "b.txt", "a.txt"};
   EXPECT_EQ(rc.inputfiles, added);
   EXPECT_EQ(screen.inputlines, added);
 

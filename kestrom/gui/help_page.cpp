@@ -11,13 +11,17 @@ the options: the directory the program was started in, the one chosen with <b>Fi
 Word Folder...</b>, or the folder of a list set chosen with <b>File &gt; List Set</b>; the choice is
 kept for the next start. Started where there are no base word files (from the desktop menu, in the
 home folder), it takes the default list set, <i>ngsl</i>, and says so in the <i>Progress</i> log; a
-folder without <tt>BASEWRD1.txt</tt> is said there at once. It writes a results
+folder without <tt>BASEWRD1.txt</tt> is said there at once, and the line names the lists in use
+once there are some. It writes a results
 file with the tokens, types and families of the texts per list, the tables of ranges and the lists
 themselves.</p>
 <h3>Running</h3>
 <ol>
-<li><b>File &gt; Open</b> (Ctrl+O) adds text files to <i>Files to process</i>; you may also type names
-there, one a line.</li>
+<li><b>File &gt; Open</b> (Ctrl+O) adds text files to <i>Files to process</i>, in the order you
+chose them; you may also type names there, one a line, or drop files on the window.
+<b>File &gt; Open Recent</b> offers the last eight texts opened (greyed when no longer there) and
+<b>Clear Recent Files</b>. The Open and Save dialogs start in the folder of the texts opened
+last.</li>
 <li><b>File &gt; Save</b> (Ctrl+S) chooses the results file; its name gets the infix
 <tt>_kestrom.</tt> and the extension <tt>.txt</tt>.</li>
 <li><b>Process Files</b> (Ctrl+R) runs. The <i>Progress</i> log shows what happens and is also written at the
@@ -92,7 +96,10 @@ table under it gives each text its tokens, types, the share of each list, of the
 supplementary lists and of the words in no list, its coverage with them known and the lists that
 reach 95 % and 98 %. The chart has a bar per text and one for the whole run: each list in its
 colour, the known words beyond the lists hatched, the words in no list last, with marks at 95 %
-and 98 %. In a batch the view shows the last text's results. <b>Open Results File</b> and <b>Open HTML Report</b> open the
+and 98 %; a bar's tooltip names its text in full. <i>Words in no list</i> gives the 20 most
+frequent of them (proper nouns found left out) with their tokens and the number of texts they
+occur in. A name too long for its room is shortened in the middle, and shown whole in its
+tooltip. In a batch the view shows the last text's results. <b>Open Results File</b> and <b>Open HTML Report</b> open the
 run's files in the programs the desktop chooses.</p>
 <p>The same work can be done from a shell: run <tt>kestrom --help</tt>.</p>)");
 }

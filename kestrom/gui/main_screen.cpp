@@ -7,6 +7,8 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -31,8 +33,11 @@
 #include <new>
 
 #include "common/filenames.h"
+#include "common/gui/elided_label.h"
 #include "common/gui/qtext.h"
+#include "common/gui/recent_texts.h"
 #include "common/gui/results_encoding_menu.h"
+#include "common/gui/text_input.h"
 #include "common/gui/window_setup.h"
 #include "common/textfile.h"
 #include "kestrom/core/lists/base_lists.h"
@@ -60,6 +65,7 @@ constexpr char kSettingsApplication[] = "kestrom";
 constexpr char kHtmlReportKey[] = "htmlReport";
 constexpr char kSupplementsKey[] = "supplementaryLists";
 constexpr char kNamesKnownKey[] = "countNamesKnown";
+constexpr std::size_t kUnlistedShown = 20;  // the words in no list the results view lists
 
 // A profile writer of the window's own, told apart from the writers others registered so that
 // each run replaces the window's and keeps theirs.
@@ -112,7 +118,8 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   Progress->setReadOnly(true);
   Process_files = new QPushButton("Process Files", client);
   Process_files->setFixedWidth(125);
-  Label4 = yieldinglabel(client);
+  Label4 = new common::ElidedLabel(client);
+  Label4->setObjectName("Label4");
   BaseWrdNum = new QSpinBox(client);
   BaseWrdNum->setObjectName("BaseWrdNum");
   BaseWrdNum->setRange(1, 32);
@@ -230,6 +237,8 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
 
   QMenu* File1 = menuBar()->addMenu("&File");
   File1->addAction("&Open", QKeySequence("Ctrl+O"), this, &Tmain_screen::Open1Click);
+  Recent = new common::RecentTexts(File1->addMenu("Open &Recent"), kSettingsApplication,
+                                   [this](const QString& path) { addtexts({path}); });
   File1->addAction("&Save", QKeySequence("Ctrl+S"), this, &Tmain_screen::Save1Click);
   ListSetMenu = File1->addMenu("List Set");
   ListSetMenu->setObjectName("ListSetMenu");
@@ -255,6 +264,12 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   QAction* help = menuBar()->addAction("Help", this, &Tmain_screen::Help1Click);
   help->setShortcut(QKeySequence("F1"));
   Process_files->setShortcut(QKeySequence("Ctrl+R"));
+  // Texts dropped anywhere on the window go to the input list, not into it as text.
+  setAcceptDrops(true);
+  for (QPlainTextEdit* box : {ListFiles, Progress}) {
+    box->setAcceptDrops(false);
+    box->viewport()->setAcceptDrops(false);
+  }
 
   connect(Process_files, &QPushButton::clicked, this, &Tmain_screen::Process_filesClick);
   connect(Results->OpenResults, &QPushButton::clicked, this, &Tmain_screen::OpenResultsClick);
@@ -317,14 +332,36 @@ QString Tmain_screen::basewordfolder() const {
 
 QString Tmain_screen::dialogfolder() const { return listset_ ? folderchoice_ : basewordfolder(); }
 
+QString Tmain_screen::textfolder() const {
+  const QString folder = Recent->folder();
+  return folder.isEmpty() ? dialogfolder() : folder;
+}
+
 void Tmain_screen::usebasewordfolder(const QString& folder) {
   std::string progdir = common::fromqtpath(folder);
   if (!progdir.ends_with('/')) progdir += '/';
   rc_.settings.progdir = progdir;
   showbasewordfolder();
-  if (!hasbaselist(folder))
-    addprogressline(common::fromqt("No BASEWRD1.txt in " + folder +
-                                   ": File > Base Word Folder... chooses the folder of the lists"));
+  if (hasbaselist(folder)) {
+    settlemissinglists();
+    return;
+  }
+  // One line says it, for the folder chosen last.
+  const std::string missing =
+      common::fromqt("No BASEWRD1.txt in " + folder +
+                     ": File > Base Word Folder... chooses the folder of the lists");
+  if (missinglists_ >= 0)
+    replaceprogressline(missinglists_, missing);
+  else
+    missinglists_ = addprogressline(missing);
+}
+
+void Tmain_screen::settlemissinglists() {
+  if (missinglists_ < 0 || !hasbaselist(basewordfolder())) return;
+  const QString inuse =
+      listset_ ? "the list set " + QString::fromStdString(listset_->name) : basewordfolder();
+  replaceprogressline(missinglists_, common::fromqt("Base word files: " + inuse));
+  missinglists_ = -1;
 }
 
 void Tmain_screen::showbasewordfolder() {
@@ -481,13 +518,13 @@ void Tmain_screen::setinputlines(const std::vector<std::string>& lines) {
 }
 
 void Tmain_screen::showresultsname(const std::string& name) {
-  Label4->setText(common::pathtoqt(name));
-  Label4->setToolTip(Label4->text());
+  Label4->setname(common::pathtoqt(name));
 }
 
 int Tmain_screen::addprogressline(const std::string& text) {
   memo_.push_back(text);
   QScrollBar* down = Progress->verticalScrollBar();
+  const int across = Progress->horizontalScrollBar()->value();
   const bool following = down->value() >= down->maximum();
   common::appendfollowing(Progress, common::toqt(text));
   if (following) {
@@ -496,6 +533,7 @@ int Tmain_screen::addprogressline(const std::string& text) {
     QTextCursor start(Progress->document()->lastBlock());
     Progress->setTextCursor(start);
   }
+  keepprogressleft(across);
   // Keep painting during a run, but take no input until it ends.
   if (running_) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   return static_cast<int>(memo_.size()) - 1;
@@ -509,11 +547,26 @@ void Tmain_screen::replaceprogressline(int index, const std::string& text) {
   QScrollBar* bar = Progress->verticalScrollBar();
   const bool following = bar->value() >= bar->maximum();
   const int kept = bar->value();
+  const int across = Progress->horizontalScrollBar()->value();
   QTextCursor cursor(block);
   cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
   cursor.insertText(common::toqt(text));
+  keepprogressleft(across);
   bar->setValue(following ? bar->maximum() : kept);
   if (running_) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Tmain_screen::keepprogressleft(int across) {
+  QTextCursor cursor = Progress->textCursor();
+  if (!cursor.hasSelection() && !cursor.atBlockStart()) {
+    // Moving the cursor scrolls to it; the memo stays where it was.
+    QScrollBar* down = Progress->verticalScrollBar();
+    const int kept = down->value();
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    Progress->setTextCursor(cursor);
+    down->setValue(kept);
+  }
+  Progress->horizontalScrollBar()->setValue(across);
 }
 
 std::string Tmain_screen::progressline(int index) const {
@@ -539,13 +592,12 @@ void Tmain_screen::showerror(const QString& text) {
 
 QStringList Tmain_screen::chooseinputfiles() {
   return QFileDialog::getOpenFileNames(
-      this, "Open", dialogfolder(), "Text Files (*.txt);;Kestrom Files (*.dos);;All files (*.*)");
+      this, "Open", textfolder(), "Text Files (*.txt);;Kestrom Files (*.dos);;All files (*.*)");
 }
 
 QString Tmain_screen::chooseresultsfile() {
   // The overwrite question is the core's, asked of the name with its infix.
-  QFileDialog dialog(this, "Save", dialogfolder(),
-                     "Results Files (*_kestrom.txt);;All files (*.*)");
+  QFileDialog dialog(this, "Save", textfolder(), "Results Files (*_kestrom.txt);;All files (*.*)");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -571,13 +623,26 @@ QStringList Tmain_screen::choosesupplements() {
                                        "Word Lists (*.txt);;All files (*.*)");
 }
 
-void Tmain_screen::Open1Click() {
-  const QStringList chosen = chooseinputfiles();
-  if (chosen.isEmpty()) return;
+void Tmain_screen::addtexts(const QStringList& paths) {
+  if (paths.isEmpty()) return;
   std::vector<std::string> lines = inputlines();
-  for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
-    lines.push_back(common::fromqtpath(*it));
+  for (const QString& path : paths) lines.push_back(common::fromqtpath(path));
   setinputlines(lines);
+  Recent->add(paths);
+}
+
+void Tmain_screen::Open1Click() { addtexts(chooseinputfiles()); }
+
+void Tmain_screen::dragEnterEvent(QDragEnterEvent* event) {
+  if (!running_ && !common::droppedfiles(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+}
+
+void Tmain_screen::dropEvent(QDropEvent* event) {
+  const QStringList files = common::droppedfiles(event->mimeData());
+  if (running_ || files.isEmpty()) return;
+  addtexts(files);
+  event->acceptProposedAction();
 }
 
 void Tmain_screen::Save1Click() {
@@ -664,6 +729,7 @@ void Tmain_screen::Process_filesClick() {
   if (running_) return;
   running_ = true;
   showbasewordfolder();  // the folder this run reads, however it was set
+  settlemissinglists();  // lists may have come into the folder since it was chosen
   // What the window shows is what the run counts as known.
   usesupplements(supplements_);
   rc_.settings.detectnames = NamesKnown->isChecked();
@@ -713,8 +779,8 @@ void Tmain_screen::preparewriters() {
 
 void Tmain_screen::takeresults(TRunContext& rc, const TProfile& profile) {
   const std::vector<std::string> lines = rc.screen.inputlines();
-  QStringList names;
-  for (const std::string& line : lines) names << QFileInfo(common::pathtoqt(line)).fileName();
+  QStringList texts;
+  for (const std::string& line : lines) texts << common::pathtoqt(line);
   resultspath_ = absolutepath(rc.settings.resultsname);
   htmlpath_ = htmlname_.empty() ? QString() : absolutepath(exportname(rc, htmlname_));
   const QString results = QFileInfo(resultspath_).fileName();
@@ -722,18 +788,20 @@ void Tmain_screen::takeresults(TRunContext& rc, const TProfile& profile) {
   if (rc.options.optbatch) {
     // A batch writes one profile per text; the view keeps the latest, and says which it is.
     const int at = rc.control.fileindex - 1;
-    names = QStringList{names.value(at)};
+    texts = QStringList{texts.value(at)};
     caption = QString("Batch: text %1 of %2, %3, results in %4")
                   .arg(at + 1)
                   .arg(lines.size())
-                  .arg(names.value(0), results);
+                  .arg(QFileInfo(texts.value(0)).fileName(), results);
   } else {
     caption = QString("Results in %1 (%2 %3)")
                   .arg(results)
                   .arg(lines.size())
                   .arg(lines.size() == 1 ? "text" : "texts");
   }
-  Results->showprofile(profile, names, caption);
+  Results->showprofile(profile, texts, caption);
+  Results->showunlisted(mostfrequentunlisted(rc, kUnlistedShown),
+                        profile.othertypes - profile.nametypes);
 }
 
 void Tmain_screen::updateopeners() {

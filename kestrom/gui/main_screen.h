@@ -16,12 +16,19 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+
+namespace common {
+class ElidedLabel;
+class RecentTexts;
+}  // namespace common
 
 namespace kestrom {
 
@@ -50,17 +57,18 @@ class Tmain_screen : public QMainWindow, public Screen {
   QPlainTextEdit* ListFiles;
   QPlainTextEdit* Progress;
   QPushButton* Process_files;
-  QLabel* Label4;
-  QSpinBox* BaseWrdNum;  // "Number of Baseword Files", 1 to 32
-  QLabel* StopFile;      // the file of the stop list in use
-  QLabel* BaseFolder;    // the folder the base word files are read from
-  QLabel* Supplements;   // the supplementary lists in use, by category
+  common::ElidedLabel* Label4;  // the results file, shortened in the middle when long
+  QSpinBox* BaseWrdNum;         // "Number of Baseword Files", 1 to 32
+  QLabel* StopFile;             // the file of the stop list in use
+  QLabel* BaseFolder;           // the folder the base word files are read from
+  QLabel* Supplements;          // the supplementary lists in use, by category
   QPushButton* ChooseSupplements;
   QPushButton* ClearSupplements;
   QCheckBox* NamesKnown;  // "Count proper nouns as known"
   TResultsView* Results;
-  QAction* HtmlReport;  // Options > HTML report
-  QMenu* ListSetMenu;   // File > List Set: the installed sets and the base word folder
+  QAction* HtmlReport;          // Options > HTML report
+  QMenu* ListSetMenu;           // File > List Set: the installed sets and the base word folder
+  common::RecentTexts* Recent;  // File > Open Recent
 
   // The folder of the base word files, which is the run's start-up directory (progdir).
   QString basewordfolder() const;
@@ -69,6 +77,13 @@ class Tmain_screen : public QMainWindow, public Screen {
   // The list set whose folder the base word files are read from; nothing for a folder of one's
   // own.
   const std::optional<TListSet>& listset() const { return listset_; }
+
+  // Adds texts to the end of the input list in their order, as File > Open does; the desktop's
+  // "Open with", a drop and File > Open Recent come here too.
+  void addtexts(const QStringList& paths);
+  // Where the dialogs for texts and for the results file start: the folder of the texts opened
+  // last, or, before any, the folder of the lists (the one beside a set's).
+  QString textfolder() const;
 
  public slots:
   void Open1Click();
@@ -109,16 +124,25 @@ class Tmain_screen : public QMainWindow, public Screen {
   void closeEvent(QCloseEvent* event) override;
   // Shortens the base folder's path and the supplementary lists to the room their labels get.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Text files dropped on the window join the input list.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void sortexclusion(TOption clicked);
   QCheckBox* addcheckbox(TOption which, const char* caption, bool ticked);
   // Makes folder the base word folder and says in the memo when it holds no BASEWRD1.txt.
   void usebasewordfolder(const QString& folder);
+  // Once the folder read holds BASEWRD1.txt, the memo line that said it did not names the folder
+  // or set in use instead.
+  void settlemissinglists();
   void showbasewordfolder();
-  // Where the file dialogs for texts, results and stop lists start: the base word folder, or
-  // the folder beside a set, whose own folder is no place for texts.
+  // Where the file dialog for stop lists starts: the base word folder, or the folder beside a
+  // set, whose own folder is no place for texts.
   QString dialogfolder() const;
+  // Keeps the memo at the start of its lines: a change can leave its text cursor at the end of a
+  // long line, which the memo would scroll sideways to show.
+  void keepprogressleft(int across);
   // Takes the set in folder: its folder, its number of lists and, with takesupplements, its
   // supplementary lists. A set that cannot be read is said in the memo and not taken.
   bool uselistset(const std::string& folder, bool takesupplements);
@@ -155,6 +179,7 @@ class Tmain_screen : public QMainWindow, public Screen {
   QAction* folderentry_ = nullptr;  // "Folder: ..." in File > List Set
   QCheckBox* boxes_[kOptionCount] = {};
   std::vector<std::string> memo_;  // the memo's lines as the core wrote them
+  int missinglists_ = -1;          // the memo line that says the folder holds no BASEWRD1.txt
   bool running_ = false;
 };
 

@@ -2,10 +2,13 @@
 #include "kestrom/gui/results_view.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -13,11 +16,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
+#include "common/gui/elided_label.h"
+#include "common/gui/qtext.h"
 #include "kestrom/core/report/exports.h"
 
 namespace kestrom {
@@ -28,6 +34,9 @@ constexpr int kMargin = 6;
 constexpr int kLabelWidth = 110;  // at most, for the file names left of the bars
 constexpr int kSwatch = 10;       // a legend entry's colour square
 constexpr double kMarks[] = {95.0, 98.0};
+constexpr char kTitle[] = "Running words known";
+constexpr int kUnlistedShown = 20;  // the words in no list the view shows
+constexpr int kChartRoom = 360;     // the chart's width beside the words in no list, at least
 // The known words beyond the lists: a light sand under a darker hatch, apart from every list's
 // colour and the greys of the lists from the eighth on, for every reader.
 constexpr char kKnownColour[] = "#eadfc4";
@@ -52,6 +61,8 @@ QString coverage(std::int64_t a, std::int64_t b) {
   return coverage(b == 0 ? 0.0 : static_cast<double>(a) * 100.0 / static_cast<double>(b));
 }
 QString lastof(const TCoverage& c) { return coverage(c.percent.empty() ? 0.0 : c.percent.back()); }
+
+QString markname(int i) { return QString("%1 %").arg(kMarks[i]); }
 
 QString listname(int k) { return k == 0 ? QString("not in the lists") : QString("List %1").arg(k); }
 
@@ -87,6 +98,8 @@ QTableWidget* figuretable(int columns, QWidget* parent) {
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionMode(QAbstractItemView::NoSelection);
   table->setFocusPolicy(Qt::NoFocus);
+  // A name too long for its cell is shortened on one line, never broken over two.
+  table->setWordWrap(false);
   table->setIconSize(QSize(kSwatch, kSwatch));
   table->verticalHeader()->setDefaultSectionSize(QFontMetrics(table->font()).height() + 6);
   // The page scrolls, not the table: it is as high as its rows.
@@ -133,21 +146,21 @@ std::int64_t TCoverageBar::total() const {
   return std::accumulate(tokens.begin(), tokens.end(), known);
 }
 
-std::vector<TCoverageBar> coveragebars(const TProfile& profile, const QStringList& filenames,
+std::vector<TCoverageBar> coveragebars(const TProfile& profile, const QStringList& texts,
                                        const QString& runlabel) {
   const auto width = static_cast<std::size_t>(profile.lists) + 1;
   std::vector<TCoverageBar> bars;
   for (std::size_t f = 0; f < profile.perfile.size(); ++f) {
     const TFileProfile& file = profile.perfile[f];
-    TCoverageBar bar{
-        f < static_cast<std::size_t>(filenames.size()) ? filenames[static_cast<qsizetype>(f)]
-                                                       : QString("F%1").arg(f + 1),
-        std::vector<std::int64_t>(width), profile.supplementtokens(f) + file.nametokens};
+    const QString path = texts.value(static_cast<qsizetype>(f));
+    TCoverageBar bar{path.isEmpty() ? QString("F%1").arg(f + 1) : QFileInfo(path).fileName(), path,
+                     std::vector<std::int64_t>(width),
+                     profile.supplementtokens(f) + file.nametokens};
     bar.tokens[0] = file.othertokens - file.nametokens;
     for (std::size_t k = 1; k < width; ++k) bar.tokens[k] = file.listtokens[k];
     bars.push_back(std::move(bar));
   }
-  TCoverageBar run{runlabel, std::vector<std::int64_t>(width),
+  TCoverageBar run{runlabel, QString(), std::vector<std::int64_t>(width),
                    profile.supplementtokens() + profile.nametokens};
   run.tokens[0] = profile.othertokens - profile.nametokens;
   for (std::size_t k = 1; k < width; ++k) run.tokens[k] = profile.perlist[k].tokens;
@@ -198,12 +211,80 @@ int TCoverageChart::labelwidth() const {
   return std::min(widest + 2, kLabelWidth);
 }
 
+int TCoverageChart::TPlaces::x(double percent) const {
+  // Rounded down, so that a bar short of a mark never reaches it.
+  return x0 + static_cast<int>(std::floor((x1 - x0) * percent / 100.0 + 1e-9));
+}
+
+TCoverageChart::TPlaces TCoverageChart::places(int width) const {
+  const QFontMetrics fm(font());
+  TPlaces p;
+  p.pitch = fm.height() + 8;
+  p.barheight = p.pitch - 6;
+  p.rightwidth = fm.horizontalAdvance("100.0 %") + kMargin;
+  p.labels = labelwidth();
+  p.x0 = kMargin + p.labels + kMargin;
+  p.x1 = std::max(p.x0 + 20, width - kMargin - p.rightwidth);
+  // The captions of the marks stand beside the title, or on a line of their own under it where
+  // the caption of 95 % would run into it.
+  const int captionleft = p.x(kMarks[0]) - 2 - fm.horizontalAdvance(markname(0));
+  p.captionsbelowtitle = kMargin + fm.horizontalAdvance(kTitle) + 8 > captionleft;
+  p.top = kMargin + fm.height() + 4 + (p.captionsbelowtitle ? fm.height() + 2 : 0);
+  return p;
+}
+
+int TCoverageChart::markx(double percent) const { return places(width()).x(percent); }
+
+QRect TCoverageChart::markcaption(int i) const {
+  const TPlaces p = places(width());
+  const QFontMetrics fm(font());
+  const int w = fm.horizontalAdvance(markname(i));
+  const int x = p.x(kMarks[i]);
+  const int y = kMargin + (p.captionsbelowtitle ? fm.height() + 2 : 0);
+  // 95 % left of its mark and 98 % right of its own, so that the two never meet.
+  return i == 0 ? QRect(x - 2 - w, y, w, fm.height()) : QRect(x + 3, y, w, fm.height());
+}
+
+QRect TCoverageChart::titlerect() const {
+  const QFontMetrics fm(font());
+  return {kMargin, kMargin, fm.horizontalAdvance(kTitle), fm.height()};
+}
+
+QString TCoverageChart::tipat(const QPoint& at) const {
+  const TPlaces p = places(width());
+  for (std::size_t b = 0; b < bars_.size(); ++b) {
+    const int y = p.top + static_cast<int>(b) * p.pitch;
+    if (at.y() < y || at.y() >= y + p.barheight) continue;
+    const TCoverageBar& bar = bars_[b];
+    const QString name = bar.path.isEmpty() ? bar.label : bar.path;
+    const std::int64_t total = bar.total();
+    if (total == 0) return name + ": no words";
+    return name + ": " + coverage(total - bar.tokens[0], total) + " % of the running words known";
+  }
+  return {};
+}
+
+bool TCoverageChart::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = tipat(help->pos());
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 // The title and mark captions, the bars at one pitch, then the legend.
 int TCoverageChart::neededheight(int width) const {
   if (bars_.empty()) return 0;
   const QFontMetrics fm(font());
-  const int pitch = fm.height() + 8;
-  return kMargin + fm.height() + 4 + static_cast<int>(bars_.size()) * pitch + 6 +
+  const TPlaces p = places(width);
+  return p.top + static_cast<int>(bars_.size()) * p.pitch + 6 +
          legendrows(width, {}) * (fm.height() + 4) + kMargin;
 }
 
@@ -222,61 +303,50 @@ void TCoverageChart::paintEvent(QPaintEvent*) {
   if (bars_.empty()) return;
   QPainter p(this);
   const QFontMetrics fm(font());
-  const int pitch = fm.height() + 8;
-  const int barheight = pitch - 6;
-  const int rightwidth = fm.horizontalAdvance("100.0 %") + kMargin;
-  const int labels = labelwidth();
-  const int x0 = kMargin + labels + kMargin;
-  const int x1 = std::max(x0 + 20, width() - kMargin - rightwidth);
-  const auto xof = [x0, x1](double percent) {
-    return x0 + static_cast<int>(std::lround((x1 - x0) * percent / 100.0));
-  };
-  const int top = kMargin + fm.height() + 4;
+  const TPlaces at = places(width());
 
   p.setPen(palette().color(QPalette::Text));
   for (std::size_t b = 0; b < bars_.size(); ++b) {
     const TCoverageBar& bar = bars_[b];
-    const int y = top + static_cast<int>(b) * pitch;
-    p.drawText(QRect(kMargin, y, labels, barheight), Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(bar.label, Qt::ElideMiddle, labels));
+    const int y = at.top + static_cast<int>(b) * at.pitch;
+    p.drawText(QRect(kMargin, y, at.labels, at.barheight), Qt::AlignLeft | Qt::AlignVCenter,
+               fm.elidedText(bar.label, Qt::ElideMiddle, at.labels));
     const std::int64_t total = bar.total();
     if (total == 0) {
-      p.drawRect(x0, y, x1 - x0 - 1, barheight - 1);
-      p.drawText(QRect(x1 + 4, y, rightwidth, barheight), Qt::AlignLeft | Qt::AlignVCenter,
+      p.drawRect(at.x0, y, at.x1 - at.x0 - 1, at.barheight - 1);
+      p.drawText(QRect(at.x1 + 4, y, at.rightwidth, at.barheight), Qt::AlignLeft | Qt::AlignVCenter,
                  "no words");
       continue;
     }
     // Lists 1..n, the known words beyond them, then the words in no list. Segments end at the
-    // rounded cumulative share, so they meet without gaps.
+    // cumulative share, so they meet without gaps.
     std::int64_t covered = 0;
-    int left = x0;
+    int left = at.x0;
     const auto segment = [&](std::int64_t tokens, const QColor& colour, bool hatched) {
       covered += tokens;
-      const int right = xof(static_cast<double>(covered) * 100.0 / static_cast<double>(total));
-      if (right > left) fillsegment(p, QRect(left, y, right - left, barheight), colour, hatched);
+      const int right = at.x(static_cast<double>(covered) * 100.0 / static_cast<double>(total));
+      if (right > left) fillsegment(p, QRect(left, y, right - left, at.barheight), colour, hatched);
       left = right;
     };
     for (int k = 1; k <= lists_; ++k)
       segment(bar.tokens[static_cast<std::size_t>(k)], colourof(k), false);
     segment(bar.known, QColor(kKnownColour), true);
     segment(bar.tokens[0], colourof(0), false);
-    p.drawText(QRect(x1 + 4, y, rightwidth, barheight), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(at.x1 + 4, y, at.rightwidth, at.barheight), Qt::AlignLeft | Qt::AlignVCenter,
                coverage(total - bar.tokens[0], total) + " %");
   }
 
   // The marks: a black line in a white casing shows on every colour of the palette.
-  const int bottom = top + static_cast<int>(bars_.size()) * pitch - 6;
+  const int bottom = at.top + static_cast<int>(bars_.size()) * at.pitch - 6;
   for (double mark : kMarks) {
-    const int x = xof(mark);
-    p.fillRect(x - 1, top - 2, 3, bottom - top + 4, Qt::white);
-    p.fillRect(x, top - 2, 1, bottom - top + 4, Qt::black);
+    const int x = at.x(mark);
+    p.fillRect(x - 1, at.top - 2, 3, bottom - at.top + 4, Qt::white);
+    p.fillRect(x, at.top - 2, 1, bottom - at.top + 4, Qt::black);
   }
   p.setPen(palette().color(QPalette::Text));
-  p.drawText(kMargin, kMargin + fm.ascent(), "Running words known");
-  const QString low = QString("%1 %").arg(kMarks[0]);
-  const QString high = QString("%1 %").arg(kMarks[1]);
-  p.drawText(xof(kMarks[0]) - 2 - fm.horizontalAdvance(low), kMargin + fm.ascent(), low);
-  p.drawText(xof(kMarks[1]) + 3, kMargin + fm.ascent(), high);
+  p.drawText(titlerect(), Qt::AlignLeft | Qt::AlignVCenter, kTitle);
+  for (int i = 0; i < 2; ++i)
+    p.drawText(markcaption(i), Qt::AlignLeft | Qt::AlignVCenter, markname(i));
 
   const int legendtop = bottom + 6 + 6;
   legendrows(width(), [&](const TLegendEntry& entry, int x, int row) {
@@ -288,7 +358,8 @@ void TCoverageChart::paintEvent(QPaintEvent*) {
 }
 
 TResultsView::TResultsView(QWidget* parent) : QWidget(parent) {
-  Caption = new QLabel(this);
+  Caption = new common::ElidedLabel(this);
+  Caption->setObjectName("Caption");
   OpenResults = new QPushButton("Open Results File", this);
   OpenHtml = new QPushButton("Open HTML Report", this);
   auto* top = new QHBoxLayout;
@@ -338,7 +409,17 @@ TResultsView::TResultsView(QWidget* parent) : QWidget(parent) {
   PerText = figuretable(0, this);
   PerText->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   PerText->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  PerText->setTextElideMode(Qt::ElideMiddle);
   PerText->installEventFilter(this);
+
+  // The words in no list that occur most, the first to learn or to gloss: as high as the summary,
+  // scrolling.
+  UnlistedCaption = new QLabel(this);
+  UnlistedCaption->setWordWrap(true);
+  Unlisted = figuretable(3, this);
+  Unlisted->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setheaders(Unlisted, {"Word", "Tokens", "Texts"},
+             {"", "Occurrences in the texts", "Number of texts it occurs in"});
 
   Chart = new TCoverageChart;
   auto* chartframe = new QFrame;
@@ -347,21 +428,29 @@ TResultsView::TResultsView(QWidget* parent) : QWidget(parent) {
   framed->setContentsMargins(1, 1, 1, 1);
   framed->addWidget(Chart);
 
-  // The summary beside the chart, the table of the texts under them: a page of its own that
-  // scrolls, under the coverage lines, which stay in sight.
+  // The summary beside the chart, then the table of the texts; the words in no list right of the
+  // chart or under the table (see arrangetables). A page of its own that scrolls, under the
+  // coverage lines, which stay in sight.
   auto* content = new QWidget;
-  auto* body = new QHBoxLayout;
-  body->addWidget(Summary, 0, Qt::AlignTop);
-  body->addWidget(chartframe, 1, Qt::AlignTop);
-  auto* page = new QVBoxLayout(content);
-  page->setContentsMargins(0, 0, 0, 0);
-  page->addLayout(body);
-  page->addWidget(PerText, 0, Qt::AlignLeft);
-  page->addStretch(1);
+  unlisted_ = new QWidget;
+  auto* unlistedcolumn = new QVBoxLayout(unlisted_);
+  unlistedcolumn->setContentsMargins(0, 0, 0, 0);
+  unlistedcolumn->setSpacing(2);
+  unlistedcolumn->addWidget(UnlistedCaption);
+  unlistedcolumn->addWidget(Unlisted);
+  tables_ = new QGridLayout(content);
+  tables_->setContentsMargins(0, 0, 0, 0);
+  tables_->addWidget(Summary, 0, 0, Qt::AlignTop);
+  tables_->addWidget(chartframe, 0, 1, Qt::AlignTop);
+  tables_->addWidget(PerText, 1, 0, 1, 3, Qt::AlignLeft | Qt::AlignTop);
+  tables_->addWidget(unlisted_, 2, 0, 1, 3, Qt::AlignLeft | Qt::AlignTop);
+  tables_->setColumnStretch(1, 1);
+  tables_->setRowStretch(3, 1);
   page_ = new QScrollArea(this);
   page_->setFrameShape(QFrame::NoFrame);
   page_->setWidgetResizable(true);
   page_->setWidget(content);
+  page_->viewport()->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 4, 8, 4);
@@ -376,8 +465,25 @@ TResultsView::TResultsView(QWidget* parent) : QWidget(parent) {
 }
 
 bool TResultsView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == PerText && event->type() == QEvent::Resize) fitheight(PerText);
+  if (event->type() == QEvent::Resize) {
+    if (watched == PerText) fitheight(PerText);
+    if (watched == page_->viewport()) arrangetables();
+  }
   return QWidget::eventFilter(watched, event);
+}
+
+void TResultsView::arrangetables() {
+  // Beside the chart when the chart keeps room enough for its bars.
+  const int spacing = tables_->horizontalSpacing();
+  const bool beside = page_->viewport()->width() >=
+                      Summary->width() + spacing + kChartRoom + spacing + unlisted_->width();
+  if (beside == unlistedbeside_) return;
+  unlistedbeside_ = beside;
+  tables_->removeWidget(unlisted_);
+  if (beside)
+    tables_->addWidget(unlisted_, 0, 2, Qt::AlignTop);
+  else
+    tables_->addWidget(unlisted_, 2, 0, 1, 3, Qt::AlignLeft | Qt::AlignTop);
 }
 
 void TResultsView::clear() {
@@ -389,14 +495,16 @@ void TResultsView::clear() {
   PerText->setRowCount(0);
   PerText->setColumnCount(0);
   PerText->hide();
+  Unlisted->setRowCount(0);
+  unlisted_->hide();
   Chart->setbars({}, 0);
   OpenResults->setEnabled(false);
   OpenHtml->setEnabled(false);
 }
 
-void TResultsView::showprofile(const TProfile& profile, const QStringList& filenames,
+void TResultsView::showprofile(const TProfile& profile, const QStringList& paths,
                                const QString& caption) {
-  Caption->setText(caption);
+  Caption->setname(caption);
   const TCoverage lists = runcoverage(profile);
   const TCoverage known = knowncoverage(profile);
   const QString kinds = knownkinds(profile);
@@ -493,7 +601,10 @@ void TResultsView::showprofile(const TProfile& profile, const QStringList& filen
   PerText->setRowCount(texts + (texts > 1 ? 1 : 0));
   for (int f = 0; f < texts; ++f) {
     const TFileProfile& file = profile.perfile[static_cast<std::size_t>(f)];
-    const QString name = f < filenames.size() ? filenames[f] : QString("F%1").arg(f + 1);
+    // The file name, shortened in the middle where the column is narrower; the path in full in
+    // its tooltip.
+    const QString path = paths.value(f);
+    const QString name = path.isEmpty() ? QString("F%1").arg(f + 1) : QFileInfo(path).fileName();
     setrow(PerText, f,
            textrow(
                name, file.tokens, file.types,
@@ -502,7 +613,7 @@ void TResultsView::showprofile(const TProfile& profile, const QStringList& filen
                file.othertokens - file.nametokens,
                fileknowncoverage(profile, static_cast<std::size_t>(f))),
            false);
-    PerText->item(f, 0)->setToolTip(name);
+    PerText->item(f, 0)->setToolTip(path.isEmpty() ? name : path);
   }
   if (texts > 1)
     setrow(PerText, texts,
@@ -517,7 +628,35 @@ void TResultsView::showprofile(const TProfile& profile, const QStringList& filen
   fitheight(Summary);
   fitheight(PerText);
 
-  Chart->setbars(coveragebars(profile, filenames, "Whole run"), profile.lists, kinds);
+  Chart->setbars(coveragebars(profile, paths, "Whole run"), profile.lists, kinds);
+  arrangetables();
+}
+
+void TResultsView::showunlisted(const std::vector<TUnlistedWord>& words, std::int64_t types) {
+  const int shown = std::min(static_cast<int>(words.size()), kUnlistedShown);
+  UnlistedCaption->setText(
+      types == 0
+          ? QString("Every word is in a list.")
+          : QString("Words in no list, most frequent first: %1 of %2").arg(shown).arg(types));
+  unlisted_->show();
+  Unlisted->setRowCount(shown);
+  for (int row = 0; row < shown; ++row) {
+    const TUnlistedWord& word = words[static_cast<std::size_t>(row)];
+    setrow(Unlisted, row,
+           {common::toqt(word.word), QString::number(word.tokens), QString::number(word.range)},
+           false);
+  }
+  Unlisted->resizeColumnsToContents();
+  Unlisted->setVisible(shown > 0);
+  // As high as the summary beside it, with the caption; a few rows at least.
+  int width = 2 * Unlisted->frameWidth() + Unlisted->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < Unlisted->columnCount(); ++c) width += Unlisted->columnWidth(c);
+  unlisted_->setFixedWidth(width);
+  const int rows = Unlisted->horizontalHeader()->sizeHint().height() + 2 * Unlisted->frameWidth() +
+                   4 * Unlisted->verticalHeader()->defaultSectionSize();
+  const int caption = UnlistedCaption->heightForWidth(width) + 2;
+  Unlisted->setFixedHeight(std::max(rows, Summary->minimumHeight() - caption));
+  arrangetables();
 }
 
 }  // namespace kestrom

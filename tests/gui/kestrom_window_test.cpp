@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,8 +24,10 @@
 #include <sstream>
 
 #include "common/encoding.h"
+#include "common/gui/elided_label.h"
 #include "common/gui/help_window.h"
 #include "common/gui/qtext.h"
+#include "common/gui/recent_texts.h"
 #include "encoding_menu_support.h"
 #include "kestrom/core/report/exports.h"
 #include "kestrom/core/report/profile.h"
@@ -193,6 +196,71 @@ QStringList tickedlistsets(const kestrom::Tmain_screen& w) {
   return ticked;
 }
 
+// The profile of a run with one list over texts of (listed, tokens): listed of the tokens of each
+// in list 1, the rest in no list; one type of each per text.
+kestrom::TProfile profileof(const std::vector<std::pair<int, int>>& texts) {
+  kestrom::TProfile profile;
+  profile.lists = 1;
+  for (const auto& [listed, tokens] : texts) {
+    kestrom::TFileProfile file;
+    file.listtokens[1] = listed;
+    file.othertokens = tokens - listed;
+    file.tokens = tokens;
+    file.types = 2;
+    profile.perfile.push_back(file);
+    profile.perlist[1].tokens += listed;
+    profile.othertokens += tokens - listed;
+    profile.totaltokens += tokens;
+  }
+  profile.perlist[1].types = profile.perlist[1].families = 1;
+  profile.othertypes = 1;
+  profile.totaltypes = 2;
+  profile.totalfams = 1;
+  return profile;
+}
+
+// The cell of table in row under the column headed head.
+QString cell(const QTableWidget* table, int row, const QString& head) {
+  for (int c = 0; c < table->columnCount(); ++c)
+    if (table->horizontalHeaderItem(c)->text() == head) return table->item(row, c)->text();
+  return "no column " + head;
+}
+
+// The tooltip of the chart's first bar from the top.
+QString firstbartip(const kestrom::TCoverageChart* chart) {
+  for (int y = 0; y < chart->minimumHeight(); ++y)
+    if (QString tip = chart->tipat(QPoint(chart->width() / 2, y)); !tip.isEmpty()) return tip;
+  return {};
+}
+
+// The widget a drag over widget goes to, as the window routes it: the nearest that takes drops.
+QWidget* droptarget(QWidget* widget) {
+  while (widget && !widget->acceptDrops()) widget = widget->parentWidget();
+  return widget;
+}
+
+// Drags data over widget and drops it there, as the window routes it; whether the drag was taken
+// and the drop accepted.
+std::pair<bool, bool> dragdrop(QWidget* widget, QMimeData* data) {
+  QWidget* target = droptarget(widget);
+  if (!target) return {false, false};
+  const QPoint at = widget->mapTo(target, widget->rect().center());
+  QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return {false, false};
+  QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return {true, drop.isAccepted()};
+}
+
+// The entries of File > Open Recent: their texts, and "-" before a greyed one.
+QStringList recententries(const kestrom::Tmain_screen& w) {
+  QStringList entries;
+  for (QAction* action : w.Recent->menu()->actions())
+    if (!action->isSeparator()) entries << (action->isEnabled() ? "" : "-") + action->text();
+  return entries;
+}
+
 // The controls of w's form: its lists, button, labels, boxes and fields.
 QList<QWidget*> formcontrols(const kestrom::Tmain_screen& w) {
   return w.Process_files->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -247,6 +315,8 @@ class KestromWindowTest : public QObject {
     settings.remove("supplementaryLists");
     settings.remove("countNamesKnown");
     settings.remove("listSet");
+    settings.remove("recentTexts");
+    settings.remove("textFolder");
   }
 
   void startState() {
@@ -273,15 +343,88 @@ class KestromWindowTest : public QObject {
     QVERIFY(w.context().settings.progdir.back() == '/');
   }
 
-  void openAppendsInReverseOrder() {
+  void openAppendsInTheOrderChosen() {
     ScriptedScreen w;
     w.ListFiles->setPlainText("kept.txt");
-    w.openanswer = {"/d/a.txt", "/d/b.txt", "/d/c.txt"};
+    w.openanswer = {"/d/a.txt", "/d/c.txt", "/d/b.txt"};
     w.Open1Click();
-    QCOMPARE(w.ListFiles->toPlainText(), QString("kept.txt\n/d/c.txt\n/d/b.txt\n/d/a.txt"));
+    QCOMPARE(w.ListFiles->toPlainText(), QString("kept.txt\n/d/a.txt\n/d/c.txt\n/d/b.txt"));
     w.openanswer.clear();
     w.Open1Click();  // cancelled
     QCOMPARE(w.inputlines().size(), std::size_t{4});
+  }
+
+  // Text files dropped on the window, the input list as anywhere else, join the list in their
+  // order; folders and other URLs do not, and a drag that brings no file is refused.
+  void droppedTextsJoinTheList() {
+    const QString folder = dir_.path() + "/dropped";
+    QVERIFY(QDir().mkpath(folder + "/sub"));
+    writeall((folder + "/b.txt").toStdString(), "b\n");
+    writeall((folder + "/a.txt").toStdString(), "a\n");
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(folder + "/b.txt"), QUrl::fromLocalFile(folder + "/sub"),
+                   QUrl("https://example.org/c.txt"), QUrl::fromLocalFile(folder + "/a.txt")});
+    for (QWidget* over : {w.ListFiles->viewport(), w.Progress->viewport(),
+                          static_cast<QWidget*>(w.Results->Summary)}) {
+      w.ListFiles->clear();
+      QCOMPARE(dragdrop(over, &files), std::make_pair(true, true));
+      QCOMPARE(w.ListFiles->toPlainText(), folder + "/b.txt\n" + folder + "/a.txt");
+    }
+    QCOMPARE(w.Recent->paths(), (QStringList{folder + "/b.txt", folder + "/a.txt"}));
+    QCOMPARE(w.textfolder(), folder);
+
+    QMimeData nofile;
+    nofile.setUrls({QUrl("https://example.org/c.txt"), QUrl::fromLocalFile(folder + "/sub")});
+    QCOMPARE(dragdrop(w.ListFiles->viewport(), &nofile), std::make_pair(false, false));
+    QMimeData text;
+    text.setText(folder + "/a.txt");
+    QCOMPARE(dragdrop(w.ListFiles->viewport(), &text), std::make_pair(false, false));
+    QCOMPARE(w.inputlines().size(), std::size_t{2});
+  }
+
+  // File > Open Recent lists the texts opened last, newest first, eight at most, a text no longer
+  // there greyed; an entry adds its text to the list, Clear empties it. The list and the folder
+  // the dialogs for texts and results start in are remembered for the next window.
+  void openRecentTexts() {
+    const QString folder = dir_.path() + "/recent";
+    QVERIFY(QDir().mkpath(folder));
+    QStringList texts;
+    for (int i = 1; i <= 10; ++i) {
+      texts << folder + QString("/t%1.txt").arg(i);
+      writeall(texts.last().toStdString(), "text\n");
+    }
+    {
+      ScriptedScreen w;
+      QCOMPARE(recententries(w), (QStringList{"-No recent files", "-Clear Recent Files"}));
+      QCOMPARE(w.textfolder(), w.basewordfolder());  // before any text, the folder of the lists
+      w.openanswer = texts.mid(0, 3);
+      w.Open1Click();
+      w.openanswer = texts.mid(3, 7);
+      w.Open1Click();
+      w.openanswer = {texts[1]};  // again: back to the head of the list
+      w.Open1Click();
+      QCOMPARE(w.Recent->paths(), QStringList{texts[1]} + texts.mid(3, 7));
+      QCOMPARE(w.textfolder(), folder);
+    }
+    QFile::remove(texts[3]);
+    ScriptedScreen next;
+    QCOMPARE(next.textfolder(), folder);
+    next.Recent->menu()->aboutToShow();  // as it opens, it asks which texts are still there
+    const QStringList entries = recententries(next);
+    QCOMPARE(entries.size(), 9);
+    QCOMPARE(entries[0], "&1 " + texts[1]);
+    QCOMPARE(entries[1], "-&2 " + texts[3]);
+    QCOMPARE(entries[7], "&8 " + texts[9]);
+    QCOMPARE(entries[8], QString("Clear Recent Files"));
+    next.Recent->menu()->actions().at(2)->trigger();
+    QCOMPARE(next.ListFiles->toPlainText(), texts[4]);
+    QCOMPARE(next.Recent->paths().first(), texts[4]);
+    next.Recent->menu()->actions().last()->trigger();  // Clear
+    QCOMPARE(recententries(next), (QStringList{"-No recent files", "-Clear Recent Files"}));
+    QCOMPARE(ScriptedScreen().Recent->paths(), QStringList{});
   }
 
   void saveNaming_data() {
@@ -523,6 +666,8 @@ class KestromWindowTest : public QObject {
     QTest::addColumn<QString>("known");
     QTest::addColumn<QList<QStringList>>("summary");
     QTest::addColumn<QList<QStringList>>("texts");
+    QTest::addColumn<QStringList>("unlisted");  // "WORD TOKENS TEXTS"
+    const QStringList ones{"IN 1 1", "ON 1 1", "SAID 1 1", "SAW 1 1", "WAS 1 1", "WITH 1 1"};
     const QStringList lists[] = {{"List 1", "9", "24.3", "3", "14.3", "3"},
                                  {"List 2", "6", "16.2", "3", "14.3", "3"},
                                  {"List 3", "2", "5.4", "2", "9.5", "2"}};
@@ -544,17 +689,19 @@ class KestromWindowTest : public QObject {
                               {"proper nouns", "3", "8.1", "1", "4.8", "", "", ""},
                               {"not in the lists", "10", "27.0", "8", "38.1", "", "", ""},
                               total}
-        << QList<QStringList>{
-               heads + QStringList{"Names %", "Suppl. %", "Not in lists %", "Known %"} + reachheads,
-               QStringList{"a.txt", "24", "18", "16.7", "12.5", "8.3", "8.3", "25.0", "29.2",
-                           "70.8"} +
-                   reach,
-               QStringList{"b.txt", "13", "11", "38.5", "23.1", "0.0", "7.7", "7.7", "23.1",
-                           "76.9"} +
-                   reach,
-               QStringList{"Whole run", "37", "21", "24.3", "16.2", "5.4", "8.1", "18.9", "27.0",
-                           "72.9"} +
-                   reach};
+        << QList<QStringList>{heads +
+                                  QStringList{"Names %", "Suppl. %", "Not in lists %", "Known %"} +
+                                  reachheads,
+                              QStringList{"a.txt", "24", "18", "16.7", "12.5", "8.3", "8.3", "25.0",
+                                          "29.2", "70.8"} +
+                                  reach,
+                              QStringList{"b.txt", "13", "11", "38.5", "23.1", "0.0", "7.7", "7.7",
+                                          "23.1", "76.9"} +
+                                  reach,
+                              QStringList{"Whole run", "37", "21", "24.3", "16.2", "5.4", "8.1",
+                                          "18.9", "27.0", "72.9"} +
+                                  reach}
+        << QStringList{"AND 2 2", "TO 2 1"} + ones;
     QTest::newRow("names not counted")
         << false << "Known with supplementary lists: 64.8 %; 95 % not reached, 98 % not reached"
         << QList<QStringList>{lists[0] + QStringList{"43.2", "24.3"},
@@ -564,20 +711,25 @@ class KestromWindowTest : public QObject {
                               supplements[1],
                               {"not in the lists", "13", "35.1", "9", "42.9", "", "", ""},
                               total}
-        << QList<QStringList>{
-               heads + QStringList{"Suppl. %", "Not in lists %", "Known %"} + reachheads,
-               QStringList{"a.txt", "24", "18", "16.7", "12.5", "8.3", "25.0", "37.5", "62.5"} +
-                   reach,
-               QStringList{"b.txt", "13", "11", "38.5", "23.1", "0.0", "7.7", "30.8", "69.2"} +
-                   reach,
-               QStringList{"Whole run", "37", "21", "24.3", "16.2", "5.4", "18.9", "35.1", "64.8"} +
-                   reach};
+        << QList<QStringList>{heads + QStringList{"Suppl. %", "Not in lists %", "Known %"} +
+                                  reachheads,
+                              QStringList{"a.txt", "24", "18", "16.7", "12.5", "8.3", "25.0",
+                                          "37.5", "62.5"} +
+                                  reach,
+                              QStringList{"b.txt", "13", "11", "38.5", "23.1", "0.0", "7.7", "30.8",
+                                          "69.2"} +
+                                  reach,
+                              QStringList{"Whole run", "37", "21", "24.3", "16.2", "5.4", "18.9",
+                                          "35.1", "64.8"} +
+                                  reach}
+        << QStringList{"OKAFOR 3 2", "AND 2 2", "TO 2 1"} + ones;
   }
   void knownWordsInTheView() {
     QFETCH(bool, names);
     QFETCH(QString, known);
     QFETCH(QList<QStringList>, summary);
     QFETCH(QList<QStringList>, texts);
+    QFETCH(QStringList, unlisted);
     const QString folder = copyfixture("names", dir_.path() + "/known-" + QTest::currentDataTag());
     ScriptedScreen w;
     w.context().settings.progdir = folder.toStdString() + "/";
@@ -605,6 +757,13 @@ class KestromWindowTest : public QObject {
     QCOMPARE(pertext->rowCount(), texts.size() - 1);
     for (int row = 0; row < pertext->rowCount(); ++row)
       QCOMPARE(tablerow(pertext, row), texts[row + 1]);
+    // The words in no list, proper nouns found aside, most frequent first.
+    QStringList words;
+    for (int row = 0; row < w.Results->Unlisted->rowCount(); ++row)
+      words << tablerow(w.Results->Unlisted, row).join(' ');
+    QCOMPARE(words, unlisted);
+    QCOMPARE(w.Results->UnlistedCaption->text(),
+             QString("Words in no list, most frequent first: %1 of %1").arg(unlisted.size()));
 
     // Each bar holds the known words beyond the lists in a segment of their own.
     const auto& bars = w.Results->Chart->bars();
@@ -662,6 +821,100 @@ class KestromWindowTest : public QObject {
     ScriptedScreen last;
     QCOMPARE(last.supplementarylists(), QStringList{});
     QVERIFY(!last.NamesKnown->isChecked());
+  }
+
+  // A share held against 95 % or 98 % is rounded down wherever the view shows it, so that a
+  // threshold missed never shows as reached: 97.96 % is 97.9 beside "98 % not reached".
+  void sharesAreNotRoundedUpToAThreshold_data() {
+    QTest::addColumn<int>("listed");  // of 5000 tokens
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("reach98");
+    QTest::newRow("97.96 %") << 4898 << "97.9"
+                             << "not reached";
+    QTest::newRow("98 % exactly") << 4900 << "98.0"
+                                  << "1";
+    QTest::newRow("94.98 %") << 4749 << "94.9"
+                             << "not reached";
+  }
+  void sharesAreNotRoundedUpToAThreshold() {
+    QFETCH(int, listed);
+    QFETCH(QString, shown);
+    QFETCH(QString, reach98);
+    kestrom::TResultsView view;
+    view.showprofile(profileof({{listed, 5000}}), {"/texts/a.txt"}, "Results in a_kestrom.txt");
+    const QString phrase98 = reach98 == "1" ? "with list 1" : reach98;
+    const QString phrase95 = listed >= 4750 ? "with list 1" : "not reached";
+    QCOMPARE(view.ListsReach->text(),
+             "Lists only: " + shown + " %; 95 % " + phrase95 + ", 98 % " + phrase98);
+    QCOMPARE(view.Summary->item(0, kestrom::TResultsView::kCumulative)->text(), shown);
+    QCOMPARE(view.Summary->item(0, kestrom::TResultsView::kKnownCumulative)->text(), shown);
+    QCOMPARE(cell(view.PerText, 0, "Known %"), shown);
+    QCOMPARE(cell(view.PerText, 0, "98 % list"), reach98);
+    QCOMPARE(firstbartip(view.Chart), "/texts/a.txt: " + shown + " % of the running words known");
+  }
+
+  // The captions of 95 % and 98 % stand beside their marks, inside the chart and clear of its
+  // title and of each other, and the chart shows whole, at the smallest window and a large one.
+  void markCaptionsStandByTheirMarks_data() {
+    QTest::addColumn<QSize>("grown");
+    QTest::newRow("smallest") << QSize(0, 0);
+    QTest::newRow("large") << QSize(1000, 500);
+  }
+  void markCaptionsStandByTheirMarks() {
+    QFETCH(QSize, grown);
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(w.size() + grown);
+    w.Results->showprofile(profileof({{4898, 5000}, {4000, 5000}}),
+                           {"/texts/a-long-account-of-the-flood.txt", "/texts/b.txt"}, "Results");
+    const kestrom::TCoverageChart* chart = w.Results->Chart;
+    QTRY_VERIFY(chart->isVisible() && chart->height() >= chart->minimumHeight());
+    QTest::qWait(20);
+    const QRect title = chart->titlerect();
+    const QRect low = chart->markcaption(0);
+    const QRect high = chart->markcaption(1);
+    QCOMPARE(low.right() + 1, chart->markx(95) - 2);
+    QCOMPARE(high.left(), chart->markx(98) + 3);
+    QVERIFY(chart->markx(95) < chart->markx(98));
+    for (const QRect& part : {title, low, high}) QVERIFY(chart->rect().contains(part));
+    QVERIFY(!low.intersects(title) && !high.intersects(title) && !low.intersects(high));
+    const QPoint at = chart->mapTo(&w, QPoint(0, 0));
+    QVERIFY(at.x() >= 0 && at.x() + chart->width() <= w.width());
+    if (grown.isEmpty()) QCOMPARE(w.size(), w.minimumSize());
+  }
+
+  // A text's name too long for its room is shortened in the middle in the table of the texts and
+  // on its bar, and given whole, with its folder, in the tooltip; so is the results file's.
+  void longNamesAreElidedInTheMiddle() {
+    const QString text =
+        "/texts/a-long-account-of-the-flood-in-the-valley-and-of-the-ferry-that-stopped.txt";
+    kestrom::TResultsView view;
+    view.resize(800, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.showprofile(profileof({{90, 100}, {80, 100}}), {text, "/texts/b.txt"}, "Results");
+    const QTableWidget* table = view.PerText;
+    QCOMPARE(table->textElideMode(), Qt::ElideMiddle);
+    QCOMPARE(table->item(0, 0)->text(), QFileInfo(text).fileName());
+    QCOMPARE(table->item(0, 0)->toolTip(), text);
+    QVERIFY(table->columnWidth(0) <
+            QFontMetrics(table->font()).horizontalAdvance(table->item(0, 0)->text()));
+    QCOMPARE(view.Chart->bars().front().label, QFileInfo(text).fileName());
+    QVERIFY(firstbartip(view.Chart).startsWith(text + ": "));
+
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString folder = dir_.path() + "/" + QString(80, 'f');
+    w.saveanswer = folder + "/report.txt";
+    w.Save1Click();
+    QCOMPARE(w.Label4->text(), folder + "/report_kestrom.txt");
+    QCOMPARE(w.Label4->toolTip(), w.Label4->text());
+    const QString shown = w.Label4->shown();
+    QVERIFY2(shown.contains(QChar(0x2026)) && shown.endsWith("f/report_kestrom.txt") &&
+                 shown.startsWith(dir_.path().left(4)),
+             qPrintable(shown));
   }
 
   // "Open Results File" opens the file of the run the view shows: in a batch, the last text's.
@@ -790,7 +1043,7 @@ class KestromWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(w.width(), w.height() + 120);
     w.context().settings.progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
-    for (const char* text : {"cn01.txt", "cf01.txt", "cb01.txt", "ca01.txt"})
+    for (const char* text : {"ca01.txt", "cb01.txt", "cf01.txt", "cn01.txt"})
       w.openanswer << QString::fromStdString(examples + "/texts/" + text);
     w.Open1Click();
     w.saveanswer = "examples.txt";
@@ -827,12 +1080,12 @@ class KestromWindowTest : public QObject {
     ScriptedScreen w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.resize(w.width() + 100, w.height() + 200);
+    w.resize(w.width() + 360, w.height() + 210);
     w.context().settings.progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
-    for (const char* text : {"skye-journal.txt", "night-train.txt", "flood-report.txt"})
+    for (const char* text : {"flood-report.txt", "night-train.txt", "skye-journal.txt"})
       w.openanswer << QString::fromStdString(std::string(KESTROM_FIXTURES) + "/names/" + text);
     w.Open1Click();
-    w.saveanswer = "names.txt";
+    w.saveanswer = dir_.path() + "/names.txt";
     w.answers = {true};
     w.Save1Click();
     w.supplementsanswer = {abbreviations, taught};
@@ -923,7 +1176,8 @@ class KestromWindowTest : public QObject {
       w.BaseWordFolder1Click();  // cancelled
       QCOMPARE(w.basewordfolder(), lists);
       QCOMPARE(w.BaseFolder->toolTip(), lists);
-      QCOMPARE(w.Progress->blockCount(), 1);  // nothing said of a folder with lists
+      // The line about the folder without lists names the one with them instead.
+      QCOMPARE(w.Progress->toPlainText(), "Base word files: " + lists);
     }
     QCOMPARE(kestrom::rememberedbasewordfolder(), lists);
 
@@ -942,6 +1196,40 @@ class KestromWindowTest : public QObject {
     QVERIFY(readall((dir_.path() + "/folder_kestrom.txt").toStdString()).find("three ") !=
             std::string::npos);
     QSettings("kestrom", "kestrom").remove("baseWordFolder");
+  }
+
+  // The line that says a folder holds no BASEWRD1.txt gives way once there are lists to read: to
+  // the set or folder chosen next, or to the run that finds the lists put into the folder since.
+  void missingListsLineGivesWay() {
+    const QString sets = writelistsets(dir_.path() + "/giveway-sets");
+    const ListsEnvironment environment(sets);
+    const QString empty = dir_.path() + "/giveway";
+    QVERIFY(QDir().mkpath(empty));
+    const QString missing = "No BASEWRD1.txt in " + empty +
+                            ": File > Base Word Folder... chooses the folder of the lists";
+    ScriptedScreen w;
+    w.folderanswer = empty;
+    w.BaseWordFolder1Click();
+    QCOMPARE(w.Progress->toPlainText(), missing);
+    listsetentry(w, "Tiny Two (tiny)")->trigger();
+    QCOMPARE(w.Progress->toPlainText(), QString("Base word files: the list set tiny"));
+    listsetentry(w, "Folder")->trigger();  // back to the folder, said anew
+    const QString set = "Base word files: the list set tiny\n";
+    QCOMPARE(w.Progress->toPlainText(), set + missing);
+
+    copythree(empty);
+    w.setinputlines({(empty + "/a.txt").toStdString(), (empty + "/b.txt").toStdString()});
+    w.saveanswer = empty + "/giveway.txt";
+    w.answers = {true};
+    w.Save1Click();
+    w.Process_filesClick();
+    const QString memo = w.Progress->toPlainText();
+    QVERIFY2(memo.startsWith(set + "Base word files: " + empty + "\n"), qPrintable(memo));
+    QVERIFY(!memo.contains("No BASEWRD1.txt"));
+    QVERIFY(memo.contains("...Finished"));
+    QSettings settings("kestrom", "kestrom");
+    settings.remove("baseWordFolder");
+    settings.remove("listSet");
   }
 
   // File > List Set offers every set found and the folder. A set chosen gives the window its
@@ -1201,6 +1489,57 @@ class KestromWindowTest : public QObject {
     w.addprogressline("last");
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(w.Progress->toPlainText().endsWith("more, and more\nlast"));
+  }
+
+  // The progress box shows the start of its lines: when it opens on a long line, after a long
+  // line is added or continued (also while the window is hidden), after a run over texts in a
+  // folder of a long name, and when the window is resized or keys move through the box.
+  void progressShowsTheStartOfItsLines() {
+    const QString deep = dir_.path() + "/" + QString(120, 'd');
+    const QString folder = copythree(deep + "/left");
+    {
+      QDir::setCurrent(deep);
+      ScriptedScreen started;  // away from any lists: the default set, said in a long line
+      QDir::setCurrent(dir_.path());
+      started.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&started));
+      QVERIFY(started.Progress->horizontalScrollBar()->maximum() > 0);
+      QCOMPARE(started.Progress->horizontalScrollBar()->value(), 0);
+    }
+    ScriptedScreen w;
+    w.folderanswer = deep;
+    w.BaseWordFolder1Click();  // a folder without lists, which a long line says
+    QSettings("kestrom", "kestrom").remove("baseWordFolder");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QScrollBar* across = w.Progress->horizontalScrollBar();
+    QVERIFY(across->maximum() > 0);
+    QCOMPARE(across->value(), 0);
+
+    const int line = w.addprogressline("Reading:");
+    w.replaceprogressline(line, "Reading: " + std::string(300, 'x'));
+    QCOMPARE(across->value(), 0);
+    w.addprogressline(std::string(300, 'y'));
+    QCOMPARE(across->value(), 0);
+
+    setupthree(w, folder);
+    w.Process_filesClick();
+    QVERIFY(w.Progress->toPlainText().contains("...Finished"));
+    QCOMPARE(across->value(), 0);
+
+    const int last = w.addprogressline("Writing:");
+    w.replaceprogressline(last, "Writing: " + std::string(300, 'z'));
+    w.hide();
+    w.addprogressline(std::string(300, 'w'));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(across->value(), 0);
+    w.resize(w.width() + 50, w.height());
+    QCOMPARE(across->value(), 0);
+    w.Progress->setFocus();
+    QTest::keyClick(w.Progress, Qt::Key_Up);
+    QTest::keyClick(w.Progress, Qt::Key_Down);
+    QCOMPARE(across->value(), 0);
   }
 
   void shortcuts() {

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -24,8 +25,11 @@
 #include <sstream>
 
 #include "common/encoding.h"
+#include "common/gui/elided_label.h"
 #include "common/gui/help_window.h"
 #include "common/gui/qtext.h"
+#include "common/gui/recent_texts.h"
+#include "common/gui/text_input.h"
 #include "encoding_menu_support.h"
 #include "menu_shortcuts.h"
 #include "words/gui/main_screen.h"
@@ -112,6 +116,21 @@ QStringList lines(const QPlainTextEdit* box) {
   return box->toPlainText().isEmpty() ? QStringList() : box->toPlainText().split('\n');
 }
 
+// Drags data over widget and drops it there, sent to the nearest widget that takes drops as the
+// window routes a drag; whether the drop was taken.
+bool drop(QWidget* widget, QMimeData* data) {
+  QWidget* target = widget;
+  while (target && !target->acceptDrops()) target = target->parentWidget();
+  if (!target) return false;
+  const QPoint at = widget->mapTo(target, widget->rect().center());
+  QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &dropped);
+  return dropped.isAccepted();
+}
+
 QStringList qtlist(const std::vector<std::string>& names) {
   QStringList list;
   for (const std::string& name : names) list << QString::fromStdString(name);
@@ -140,6 +159,9 @@ class WordsWindowTest : public QObject {
   void cleanupTestCase() { QDir::setCurrent(previous_); }
   void cleanup() {
     for (const QString& name : QDir().entryList(QDir::Files)) QFile::remove(name);
+    QSettings settings("kestrom", "words");
+    settings.remove("recentTexts");
+    settings.remove("textFolder");
   }
 
   // Every control of the form by its name and caption, in its place among the others.
@@ -293,24 +315,80 @@ class WordsWindowTest : public QObject {
       if (top->menu())
         for (QAction* item : top->menu()->actions()) menu << "  " + item->text();
     }
-    QCOMPARE(menu, QStringList({"&File", "  &Open", "  &Save", "  &Exit", "&Options",
-                                "  Results Encoding", "Help"}));
+    QCOMPARE(menu, QStringList({"&File", "  &Open", "  Open &Recent", "  &Save", "  &Exit",
+                                "&Options", "  Results Encoding", "Help"}));
   }
 
-  void openAddsSelectionLastToFirst() {
+  void openAddsTheSelectionInItsOrder() {
     ScriptedScreen w;
-    w.openanswer = {"/d/a.txt", "/d/b.txt", "/d/c.txt"};
+    w.openanswer = {"/d/a.txt", "/d/c.txt", "/d/b.txt"};
     w.Open1Click();
-    const QStringList reversed = {"/d/c.txt", "/d/b.txt", "/d/a.txt"};
-    QCOMPARE(lines(w.ListFiles), reversed);
-    QCOMPARE(qtlist(w.context().inputfiles), reversed);
+    QCOMPARE(lines(w.ListFiles), w.openanswer);
+    QCOMPARE(qtlist(w.context().inputfiles), w.openanswer);
 
+    const QStringList first = w.openanswer;
     w.openanswer = {"/d/a.txt"};
     w.Open1Click();  // added again, after the others
     w.openanswer.clear();
     w.Open1Click();  // cancelled
-    QCOMPARE(lines(w.ListFiles), reversed + QStringList{"/d/a.txt"});
+    QCOMPARE(lines(w.ListFiles), first + QStringList{"/d/a.txt"});
     QCOMPARE(qtlist(w.context().inputfiles), lines(w.ListFiles));
+  }
+
+  // Text files dropped on the window join the list in their order, as an Open of them would, and
+  // are remembered in File > Open Recent; a drop that would pass 64 files is refused whole.
+  void droppedTextsJoinTheList() {
+    const QString folder = dir_.path() + "/dropped";
+    QVERIFY(QDir().mkpath(folder + "/sub"));
+    writeall((folder + "/b.txt").toStdString(), "b\n");
+    writeall((folder + "/a.txt").toStdString(), "a\n");
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(folder + "/b.txt"), QUrl::fromLocalFile(folder + "/sub"),
+                   QUrl::fromLocalFile(folder + "/a.txt")});
+    QCOMPARE(drop(w.ListFiles->viewport(), &files), true);
+    const QStringList dropped{folder + "/b.txt", folder + "/a.txt"};
+    QCOMPARE(qtlist(w.context().inputfiles), dropped);
+    QCOMPARE(lines(w.ListFiles), dropped);
+    QCOMPARE(w.Recent->paths(), dropped);
+    QCOMPARE(w.textfolder(), folder);
+
+    for (int i = 0; i < 61; ++i) w.context().inputfiles.push_back("x.txt");
+    QCOMPARE(drop(w.Memo1->viewport(), &files), true);
+    QCOMPARE(w.shown.size(), 1);  // the refusal
+    QCOMPARE(w.context().inputfiles.size(), std::size_t{63});
+    QMimeData folders;
+    folders.setUrls({QUrl::fromLocalFile(folder + "/sub")});
+    QCOMPARE(drop(w.ListFiles->viewport(), &folders), false);
+  }
+
+  // A window program takes the texts named on its command line, as the desktop's "Open with"
+  // gives them, as absolute paths in their order; -h and a wrong option print and end it.
+  void windowArgumentsNameTheTexts_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("exitcode");
+    const QString here = QDir::currentPath();
+    QTest::newRow("none") << QStringList{} << QStringList{} << -1;
+    QTest::newRow("paths") << QStringList{"b.txt", "/t/a.txt"}
+                           << QStringList{here + "/b.txt", "/t/a.txt"} << -1;
+    QTest::newRow("file URL") << QStringList{"file:///t/a%20b.txt"} << QStringList{"/t/a b.txt"}
+                              << -1;
+    QTest::newRow("after --") << QStringList{"--", "-x.txt"} << QStringList{here + "/-x.txt"} << -1;
+    QTest::newRow("help") << QStringList{"--help"} << QStringList{} << 0;
+    QTest::newRow("wrong option") << QStringList{"--bogus", "a.txt"} << QStringList{} << 2;
+  }
+  void windowArgumentsNameTheTexts() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, texts);
+    QFETCH(int, exitcode);
+    const common::WindowArguments parsed =
+        common::windowarguments(QStringList{"words-gui"} + arguments, "The words window");
+    QCOMPARE(parsed.texts, texts);
+    QCOMPARE(parsed.exitcode, exitcode);
+    QCOMPARE(parsed.message.contains("[FILE...]"), exitcode >= 0);
   }
 
   void openStopsAt64Names() {
@@ -395,28 +473,37 @@ class WordsWindowTest : public QObject {
     QVERIFY(w.shown.isEmpty());
   }
 
-  void label4ShowsTheFirst80Characters_data() {
+  // "File to save results in" holds the whole name the run writes, however long; where it is
+  // wider than its room it shows shortened in the middle, the file name whole, and the tooltip
+  // gives it in full.
+  void label4ShowsTheNameWritten_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("named");
-    QTest::addColumn<QString>("label");
-    const QString a69(69, 'a'), a70(70, 'a'), a79(79, 'a');
-    QTest::newRow("80") << a69 + ".txt" << a69 + "_result.txt" << a69 + "_result.txt";
-    QTest::newRow("81") << a70 + ".txt" << a70 + "_result.txt" << a70 + "_result.tx";
-    QTest::newRow("folders") << "d/" + a79 + "/r.txt"
-                             << "d/" + a79 + "/r_result.txt"
-                             << "d/" + a79.left(78);
-    // A character of the file name cut in two by the limit is left out.
-    QTest::newRow("cut character") << a79 + "é.txt" << a79 + "é_result.txt" << a79;
+    const QString a79(79, 'a');
+    QTest::newRow("short") << "r.txt"
+                           << "r_result.txt";
+    QTest::newRow("long folder") << "d/" + a79 + "/" + a79 + "/r.txt"
+                                 << "d/" + a79 + "/" + a79 + "/r_result.txt";
+    QTest::newRow("long name") << "d/" + a79 + "é.txt"
+                               << "d/" + a79 + "é_result.txt";
   }
-  void label4ShowsTheFirst80Characters() {
+  void label4ShowsTheNameWritten() {
     QFETCH(QString, chosen);
     QFETCH(QString, named);
-    QFETCH(QString, label);
     ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.saveanswer = chosen;
     w.Save1Click();
     QCOMPARE(QString::fromStdString(w.context().resultsname), named);
-    QCOMPARE(w.Label4->text(), label);
+    QCOMPARE(w.Label4->text(), named);
+    QCOMPARE(w.Label4->toolTip(), named);
+    const QString shown = w.Label4->shown();
+    QVERIFY(QFontMetrics(w.Label4->font()).horizontalAdvance(shown) <= w.Label4->width());
+    if (shown != named) {
+      QVERIFY2(shown.contains(QChar(0x2026)) && shown.startsWith("d/"), qPrintable(shown));
+      QVERIFY2(named.size() > 80 || shown.endsWith("/r_result.txt"), qPrintable(shown));
+    }
   }
 
   void resultsEncodingIsChosenAndRemembered_data() { encoding_menu::addrows(); }
@@ -482,11 +569,14 @@ class WordsWindowTest : public QObject {
     QVERIFY(memo.contains(" ... in frequency order ..."));
     QCOMPARE(memo.value(memo.size() - 3), QString("... Finished"));
     QVERIFY(memo.last().startsWith("Time Taken "));
-    QVERIFY(w.statustext().startsWith("Words Counted: "));
+    const QString unique = memo.filter(QRegularExpression("^Number of unique words: ")).value(0);
+    QCOMPARE(w.statustext(), QString("Finished: %1 tokens, %2 types, results in run_result.txt")
+                                 .arg(w.context().totaltokens)
+                                 .arg(unique.section(' ', -1)));
 
     const std::string results = readall(dir_.path().toStdString() + "/run_result.txt");
-    QVERIFY(results.starts_with("Input files were:\r\n     " + texts + "cb01.txt\r\n     " + texts +
-                                "ca01.txt\r\n"));
+    QVERIFY(results.starts_with("Input files were:\r\n     " + texts + "ca01.txt\r\n     " + texts +
+                                "cb01.txt\r\n"));
     QVERIFY(results.find("\r\n ... in alphabetical order ...\r\n") != std::string::npos);
     QVERIFY(results.find("\r\n ... in frequency order ...\r\n") != std::string::npos);
     QVERIFY(results.ends_with("100.00\r\n"));
@@ -532,10 +622,10 @@ class WordsWindowTest : public QObject {
     const std::string examples = KESTROM_EXAMPLES;
     ScriptedScreen w;
     w.show();
-    for (const char* text : {"cn01.txt", "cf01.txt", "cb01.txt", "ca01.txt"})
+    for (const char* text : {"ca01.txt", "cb01.txt", "cf01.txt", "cn01.txt"})
       w.openanswer << QString::fromStdString(examples + "/texts/" + text);
     w.Open1Click();
-    w.saveanswer = "examples.txt";
+    w.saveanswer = dir_.path() + "/examples.txt";
     w.answers = {true};
     w.Save1Click();
     QTest::mouseClick(w.Button3, Qt::LeftButton);

@@ -19,7 +19,7 @@ bool openinputfiles(TRunContext& rc, const std::vector<std::string>& selection) 
                       TButtons::kOk);
     return false;
   }
-  for (auto name = selection.rbegin(); name != selection.rend(); ++name) addinputfile(rc, *name);
+  for (const std::string& name : selection) addinputfile(rc, name);
   return true;
 }
 

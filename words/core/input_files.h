@@ -12,7 +12,7 @@ namespace words {
 // list holds 64 names already.
 bool addinputfile(TRunContext& rc, const std::string& name);
 
-// File > Open with the names of the dialog's selection: adds them from the last to the first.
+// File > Open with the names of the dialog's selection: adds them in the selection's order.
 // A selection that would take the list beyond 64 names is refused whole with a message box;
 // returns false then.
 bool openinputfiles(TRunContext& rc, const std::vector<std::string>& selection);

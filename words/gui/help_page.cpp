@@ -11,8 +11,10 @@ frequency list. Words are upper-cased, accented letters too, so <i>The</i>, <i>T
 <i>the</i> are one word, and so are <i>caf&eacute;</i> and <i>CAF&Eacute;</i>.</p>
 <h3>Running</h3>
 <ol>
-<li><b>File &gt; Open</b> (Ctrl+O) adds text files to <i>Files to process</i>, the last one selected
-first. Every Open adds to the files chosen before; at most 64 files can be processed.</li>
+<li><b>File &gt; Open</b> (Ctrl+O) adds text files to <i>Files to process</i>, in the order you
+chose them; files dropped on the window are added too. Every Open adds to the files chosen
+before; at most 64 files can be processed. <b>File &gt; Open Recent</b> offers the last eight
+texts opened. The Open and Save dialogs start in the folder of the texts opened last.</li>
 <li><b>File &gt; Save</b> (Ctrl+S) chooses the results file. Each <tt>.</tt> of its name becomes
 <tt>_result.</tt> (unless the name holds <tt>_result.</tt> already), and it gets the extension
 <tt>.txt</tt>, or <tt>.csv</tt> with <i>Results in CSV format</i>. You are asked before a file
@@ -26,7 +28,8 @@ takes no input until the run has finished.</li>
 File &gt; Open.</li>
 <li>The box on the right shows the progress of a run: start time, memory in use, the number of
 different words, and the lists being written.</li>
-<li><b>File to save results in</b>: the first 80 characters of the results file's name.</li>
+<li><b>File to save results in</b>: the name of the results file the run writes, shortened in the
+middle when it is longer than its room, and whole in its tooltip.</li>
 <li><b>Results in CSV format</b>: write the results file with commas between the fields, for a
 spreadsheet; ticking or unticking it switches the extension of the chosen name between
 <tt>.csv</tt> and <tt>.txt</tt>.</li>
@@ -36,7 +39,8 @@ rank and cumulative percent).</li>
 <li><b>Most frequent words</b>: after a run, its tokens and types and its 20 most frequent
 words with rank, count and share of all tokens in percent, whether or not the frequency list was
 written.</li>
-<li>The status bar at the bottom counts the words read, in thousands, while a file is read.</li>
+<li>The status bar at the bottom counts the words read while a file is read, and says when the
+run has finished: its tokens, its types and the results file.</li>
 </ul>
 <h3>Words</h3>
 <p>A word begins with a character that may start one and runs on through every character that
@@ -47,7 +51,7 @@ character, one line each: the character, then its class (0 separator, 2 may star
 other may only continue one). Words are cut after 40 characters.</p>
 <h3>File menu</h3>
 <ul>
-<li><b>Open</b>, <b>Save</b>: as above.</li>
+<li><b>Open</b>, <b>Open Recent</b>, <b>Save</b>: as above.</li>
 <li><b>Exit</b>: ends the program.</li>
 </ul>
 <h3>Options menu</h3>

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -14,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStringDecoder>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -22,8 +24,11 @@
 #include <vector>
 
 #include "common/filenames.h"
+#include "common/gui/elided_label.h"
 #include "common/gui/qtext.h"
+#include "common/gui/recent_texts.h"
 #include "common/gui/results_encoding_menu.h"
+#include "common/gui/text_input.h"
 #include "common/gui/window_setup.h"
 #include "common/textfile.h"
 #include "words/core/counting_run.h"
@@ -65,27 +70,6 @@ QPlainTextEdit* listbox(QWidget* parent, const char* name) {
   return box;
 }
 
-bool validutf8(const char* text, std::size_t length) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  // The decoder works when its result becomes a QString.
-  const QString decoded = utf8.decode(QByteArrayView(text, static_cast<qsizetype>(length)));
-  return !utf8.hasError();
-}
-
-// The results label holds the first 80 bytes of the name, which may end inside a character of a
-// UTF-8 file name: drop that broken tail rather than show it as a replacement character.
-QString labeltext(const std::string& text) {
-  if (!validutf8(text.data(), text.size())) {
-    for (std::size_t cut = 1; cut <= 3 && cut < text.size(); ++cut) {
-      const auto byte = static_cast<unsigned char>(text[text.size() - cut]);
-      if (byte < 0x80) break;
-      if (validutf8(text.data(), text.size() - cut))
-        return common::pathtoqt(text.substr(0, text.size() - cut));
-    }
-  }
-  return common::pathtoqt(text);
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), rc_(*this) {
@@ -110,9 +94,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   Button3 = new QPushButton("Process Files", client);
   Button3->setObjectName("Button3");
   Button3->setFixedWidth(125);
-  Label4 = label(client, "Label4", "");
-  // A long results name is cut at the edge of its room; its tool tip holds it whole.
-  Label4->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // The name the run will write, whole: shortened in the middle when long, whole in its tooltip.
+  Label4 = new common::ElidedLabel(client);
+  Label4->setObjectName("Label4");
   CSVFormat = checkbox(client, "CSVFormat", "Results in CSV format", false);
   CheckBox2 = checkbox(client, "CheckBox2", "By Frequency", true);
   CheckBox1 = checkbox(client, "CheckBox1", "Alphabetically", false);
@@ -161,6 +145,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), rc_(*this) {
 
   QMenu* File1 = menuBar()->addMenu("&File");
   File1->addAction("&Open", QKeySequence("Ctrl+O"), this, &TForm1::Open1Click);
+  Recent = new common::RecentTexts(File1->addMenu("Open &Recent"), kSettingsApplication,
+                                   [this](const QString& path) { addtexts({path}); });
   File1->addAction("&Save", QKeySequence("Ctrl+S"), this, &TForm1::Save1Click);
   File1->addAction("&Exit", QKeySequence("Ctrl+Q"), this, &TForm1::Exit1Click);
   rc_.resultsencoding = common::loadresultsencoding(kSettingsApplication);
@@ -168,6 +154,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), rc_(*this) {
                                  rc_.resultsencoding);
   menuBar()->addAction("Help", this, &TForm1::Help1Click)->setShortcut(QKeySequence("F1"));
   Button3->setShortcut(QKeySequence("Ctrl+R"));
+  // Texts dropped anywhere on the window go to the input list, not into it as text.
+  setAcceptDrops(true);
+  for (QPlainTextEdit* box : {ListFiles, Memo1}) {
+    box->setAcceptDrops(false);
+    box->viewport()->setAcceptDrops(false);
+  }
 
   connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
   connect(CSVFormat, &QCheckBox::toggled, this, &TForm1::CSVFormatClick);
@@ -208,9 +200,10 @@ void TForm1::addinputline(const std::string& name) {
   ListFiles->appendPlainText(common::pathtoqt(name));
 }
 
-void TForm1::showresultsname(const std::string& text) {
-  Label4->setText(labeltext(text));
-  Label4->setToolTip(common::pathtoqt(rc_.resultsname));
+void TForm1::showresultsname(const std::string&) {
+  // The core hands over the first 80 characters; the label shows the whole name, which is the
+  // file the run writes.
+  Label4->setname(common::pathtoqt(rc_.resultsname));
   repaintduringrun();
 }
 
@@ -278,13 +271,18 @@ void TForm1::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
+QString TForm1::textfolder() const {
+  const QString folder = Recent->folder();
+  return folder.isEmpty() ? common::pathtoqt(rc_.progdir) : folder;
+}
+
 QStringList TForm1::chooseinputfiles() {
-  return QFileDialog::getOpenFileNames(this, "Open", common::pathtoqt(rc_.progdir));
+  return QFileDialog::getOpenFileNames(this, "Open", textfolder());
 }
 
 QString TForm1::chooseresultsfile() {
   // The overwrite question is the core's, asked of the name it makes of the one chosen.
-  QFileDialog dialog(this, "Save", common::pathtoqt(rc_.progdir));
+  QFileDialog dialog(this, "Save", textfolder());
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -292,12 +290,25 @@ QString TForm1::chooseresultsfile() {
   return dialog.selectedFiles().value(0);
 }
 
-void TForm1::Open1Click() {
-  const QStringList chosen = chooseinputfiles();
-  if (chosen.isEmpty()) return;
+void TForm1::addtexts(const QStringList& paths) {
+  if (paths.isEmpty()) return;
   std::vector<std::string> selection;
-  for (const QString& name : chosen) selection.push_back(common::fromqtpath(name));
-  openinputfiles(rc_, selection);
+  for (const QString& name : paths) selection.push_back(common::fromqtpath(name));
+  if (openinputfiles(rc_, selection)) Recent->add(paths);
+}
+
+void TForm1::Open1Click() { addtexts(chooseinputfiles()); }
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!running_ && !common::droppedfiles(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QStringList files = common::droppedfiles(event->mimeData());
+  if (running_ || files.isEmpty()) return;
+  event->acceptProposedAction();
+  addtexts(files);
 }
 
 void TForm1::Save1Click() {
@@ -318,7 +329,14 @@ void TForm1::Button3Click() {
   clearresults();
   QString error;
   try {
-    if (countwords(rc_)) showresults();
+    if (countwords(rc_)) {
+      showresults();
+      // The file name as the system names it, which the status line's own text may not hold.
+      statuspanel_->setText(QString("Finished: %1 tokens, %2 types, results in %3")
+                                .arg(rc_.totaltokens)
+                                .arg(rc_.trees.uniquewords)
+                                .arg(QFileInfo(common::pathtoqt(rc_.resultsname)).fileName()));
+    }
   } catch (const common::IoError& e) {
     error = common::toqt(e.what());
   } catch (const std::bad_alloc&) {

@@ -12,11 +12,18 @@
 
 class QCheckBox;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QTreeWidget;
+
+namespace common {
+class ElidedLabel;
+class RecentTexts;
+}  // namespace common
 
 namespace words {
 
@@ -41,16 +48,24 @@ class TForm1 : public QMainWindow, public Screen {
   // The text of the status bar's one panel.
   QString statustext() const;
 
+  // Adds texts to the input list in their order, as File > Open does; the desktop's "Open with",
+  // a drop and File > Open Recent come here too.
+  void addtexts(const QStringList& paths);
+  // Where the dialogs for texts and for the results file start: the folder of the texts opened
+  // last, or, before any, the start-up directory.
+  QString textfolder() const;
+
   QPlainTextEdit* ListFiles;
   QPlainTextEdit* Memo1;
   QPushButton* Button3;
-  QLabel* Label4;
+  common::ElidedLabel* Label4;  // the results file in full, shortened in the middle when long
   QCheckBox* CSVFormat;
   QCheckBox* CheckBox1;  // "Alphabetically"
   QCheckBox* CheckBox2;  // "By Frequency"
   QStatusBar* StatusBar1;
-  QLabel* TotalsLabel;       // the tokens and types of the last run
-  QTreeWidget* ResultsView;  // its most frequent words with count and percent
+  QLabel* TotalsLabel;          // the tokens and types of the last run
+  QTreeWidget* ResultsView;     // its most frequent words with count and percent
+  common::RecentTexts* Recent;  // File > Open Recent
 
  public slots:
   void Open1Click();
@@ -69,6 +84,9 @@ class TForm1 : public QMainWindow, public Screen {
 
   // A window closed in the middle of a run would leave the run writing into a dead window.
   void closeEvent(QCloseEvent* event) override;
+  // Text files dropped on the window join the input list.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Fills the totals and the results view from the run that has just finished; empties them

@@ -520,6 +520,29 @@ void walksection(TRunContext& rc, int list, TAccess access, const TRowVisitor& r
   walksections(rc, {list}, access, forsection(row));
 }
 
+std::vector<TUnlistedWord> mostfrequentunlisted(TRunContext& rc, std::size_t n) {
+  const auto morefrequent = [](const TUnlistedWord& a, const TUnlistedWord& b) {
+    return a.tokens != b.tokens ? a.tokens > b.tokens : compareword(a.word, b.word) < 0;
+  };
+  // A heap whose front is the least frequent word kept.
+  std::vector<TUnlistedWord> kept;
+  if (n == 0) return kept;
+  walksection(rc, kNoList, TAccess::kQuiet, [&](const TWordNode& node, int range) {
+    if (rc.names.contains(node.word.view())) return;
+    TUnlistedWord word{node.word.str(), node.typefreq, range};
+    if (kept.size() < n) {
+      kept.push_back(std::move(word));
+      std::push_heap(kept.begin(), kept.end(), morefrequent);
+    } else if (morefrequent(word, kept.front())) {
+      std::pop_heap(kept.begin(), kept.end(), morefrequent);
+      kept.back() = std::move(word);
+      std::push_heap(kept.begin(), kept.end(), morefrequent);
+    }
+  });
+  std::sort(kept.begin(), kept.end(), morefrequent);
+  return kept;
+}
+
 void walksections(TRunContext& rc, const std::vector<int>& lists, TAccess access,
                   const TSectionVisitor& row) {
   if (!alphaorder(rc)) {

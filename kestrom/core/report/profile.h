@@ -90,6 +90,16 @@ std::string reachtext(int k);
 // every node stays as it is.
 TProfile computeprofile(TRunContext& rc);
 
+// A type in no list: its tokens and the number of texts it occurs in.
+struct TUnlistedWord {
+  std::string word;  // Windows-1252, upper case
+  std::int64_t tokens = 0;
+  int range = 0;
+};
+// The n most frequent types in no list of the run in rc, proper nouns found left out, most
+// frequent first and equal counts in word order. Reads the store as computeprofile does.
+std::vector<TUnlistedWord> mostfrequentunlisted(TRunContext& rc, std::size_t n);
+
 // The sections of the results, in the order the results file gives them: the types of each base
 // list switched on (when Forms is ticked), the families of each (list 100 x n), the types in no
 // list (when Others is ticked).
