@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build programs run test unit sanitize fuzz clean
+.PHONY: all deps configure build programs run test format-check unit sanitize fuzz clean
 
 all: build
 
@@ -28,9 +28,15 @@ run: programs
 	@$(BUILD)/bin/kestrom --list-set ngsl --output $(BUILD)/examples_kestrom.txt --yes examples/texts/*.txt
 	@echo "Results: $(BUILD)/examples_kestrom.txt"
 
-# Every test: the suite, the suite again under ASan and UBSan, and each fuzz target for a while.
-test: unit sanitize
+# Every test: the layout of the sources, the suite, the suite again under ASan and UBSan, and
+# each fuzz target for a while.
+test: format-check unit sanitize
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(CI_FUZZ_SECONDS)
+
+# Every C++ file of the repository as clang-format lays it out (.clang-format); `clang-format -i
+# FILE` mends one that is not.
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 # The suite alone, for day-to-day work.
 unit: build
