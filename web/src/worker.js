@@ -1,0 +1,199 @@
+// The page's worker: puts the texts and lists it is sent in the in-memory file system, runs the
+// press through the engine and sends back the outcome and the reports. Runs inside
+// kestromEngine, after the Emscripten module that defines createKestrom.
+"use strict";
+
+const RUN_FOLDER = "/run";
+const OUT_FOLDER = "/out";
+
+let engine = null;
+// Digests of the shipped lists, by path: they never change.
+const shippedDigests = new Map();
+// How far the scan has come, for the progress bar: the texts' sizes and line counts.
+let scan = null;
+
+function post(message, transfer) {
+  self.postMessage(message, transfer || []);
+}
+
+function removeTree(path) {
+  const FS = engine.FS;
+  if (!FS.analyzePath(path).exists) return;
+  for (const name of FS.readdir(path)) {
+    if (name === "." || name === "..") continue;
+    const child = path + "/" + name;
+    if (FS.isDir(FS.stat(child).mode)) removeTree(child);
+    else FS.unlink(child);
+  }
+  FS.rmdir(path);
+}
+
+// Lines end in LF, CR LF or CR alone; a text with no LF counts its CRs.
+function countLines(bytes) {
+  const count = (byte) => {
+    let n = 0;
+    for (let at = bytes.indexOf(byte); at >= 0; at = bytes.indexOf(byte, at + 1)) ++n;
+    return n;
+  };
+  const lf = count(10);
+  return Math.max(1, lf > 0 ? lf : count(13));
+}
+
+// The in-memory file system grows a file being written by an eighth at a time past a megabyte,
+// copying it each time; the reports of a large run grow by doubling instead.
+function growFilesByDoubling(FS) {
+  const MEMFS = FS.filesystems.MEMFS;
+  const expand = MEMFS.expandFileStorage;
+  MEMFS.expandFileStorage = (node, capacity) => {
+    const had = node.contents ? node.contents.length : 0;
+    if (capacity > had) expand(node, Math.max(capacity, had * 2));
+  };
+}
+
+async function sha256hex(bytes) {
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+  return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
+// Writes the files into folder (relative to the run's folder) and notes their digests under the
+// paths the run will name them by.
+async function putFiles(folder, files, withDigests) {
+  const FS = engine.FS;
+  const names = [];
+  for (const file of files) {
+    const bytes = new Uint8Array(file.data);
+    const path = folder ? folder + "/" + file.name : file.name;
+    FS.writeFile(RUN_FOLDER + "/" + path, bytes, { canOwn: true });
+    if (withDigests) noteDigest(path, await sha256hex(bytes));
+    names.push(path);
+  }
+  return names;
+}
+
+function noteDigest(path, hex) {
+  engine.ccall("kestrom_notedigest", null, ["string", "string"], [path, hex]);
+}
+
+async function noteShippedDigests(setName) {
+  const FS = engine.FS;
+  const folder = "/share/kestrom/lists/" + setName + "/";
+  for (const name of FS.readdir(folder)) {
+    const path = folder + name;
+    if (name === "." || name === ".." || FS.isDir(FS.stat(path).mode)) continue;
+    if (!shippedDigests.has(path)) shippedDigests.set(path, await sha256hex(FS.readFile(path)));
+    noteDigest(path, shippedDigests.get(path));
+  }
+}
+
+self.kestromProgress = (line, file, lines) => {
+  if (!scan) return;
+  const now = performance.now();
+  const newFile = file !== scan.file;
+  if (!newFile && now - scan.posted < 100) return;
+  scan.file = file;
+  scan.posted = now;
+  let done = 0;
+  for (let k = 0; k < scan.texts.length && k < file - 1; ++k) done += scan.texts[k].size;
+  const text = scan.texts[file - 1];
+  if (text && lines > 0) done += text.size * Math.min(1, lines / text.lines);
+  // The scan is most of a press; classifying, sorting and writing the reports are the rest.
+  const fraction = scan.total > 0 ? (0.9 * done) / scan.total : 0;
+  post({ type: "progress", fraction, line, file });
+};
+
+async function run(job) {
+  const FS = engine.FS;
+  removeTree(RUN_FOLDER);
+  removeTree(OUT_FOLDER);
+  FS.mkdir(RUN_FOLDER);
+  FS.mkdir(OUT_FOLDER);
+  FS.chdir(RUN_FOLDER);
+
+  const request = {
+    texts: [],
+    forms: job.options.forms,
+    sort: job.options.sort,
+    names: job.options.names,
+    setsupplements: job.options.setSupplements,
+    supplements: [],
+    outfolder: OUT_FOLDER + "/",
+  };
+  scan = { texts: [], total: 0, file: 0, posted: 0 };
+  for (const text of job.texts) {
+    const bytes = new Uint8Array(text.data);
+    scan.texts.push({ size: bytes.length, lines: countLines(bytes) });
+    scan.total += bytes.length;
+  }
+  request.texts = await putFiles("", job.texts, false);
+  if (job.lists.set) {
+    request.listset = job.lists.set;
+    await noteShippedDigests(job.lists.set);
+  } else {
+    FS.mkdir(RUN_FOLDER + "/lists");
+    await putFiles("lists", job.lists.files, true);
+    request.listfolder = "lists/";
+  }
+  if (job.supplements.length > 0) {
+    FS.mkdir(RUN_FOLDER + "/supplements");
+    request.supplements = await putFiles("supplements", job.supplements, true);
+  }
+
+  const started = performance.now();
+  const answer = engine.ccall("kestrom_run", "string", ["string"], [JSON.stringify(request)]);
+  const outcome = JSON.parse(answer);
+  outcome.seconds = (performance.now() - started) / 1000;
+  scan = null;
+
+  const files = {};
+  const transfer = [];
+  const read = (key, path) => {
+    if (!path || !(outcome.written || []).includes(path)) return;
+    const bytes = FS.readFile(path);
+    files[key] = bytes;
+    transfer.push(bytes.buffer);
+  };
+  read("results", outcome.results);
+  read("html", OUT_FOLDER + "/report.html");
+  read("json", OUT_FOLDER + "/report.json");
+  read("csv", OUT_FOLDER + "/report.csv");
+  // The texts are the page's own; the run's copies go.
+  FS.chdir("/");
+  removeTree(RUN_FOLDER);
+  removeTree(OUT_FOLDER);
+  post({ type: "done", outcome, files }, transfer);
+}
+
+self.onmessage = (event) => {
+  const job = event.data;
+  if (job.type !== "run") return;
+  run(job).catch((error) => {
+    scan = null;
+    const text = String(error && error.message ? error.message : error);
+    // The engine stopped for good (out of memory, say): the page starts a new worker.
+    const fatal = error instanceof WebAssembly.RuntimeError;
+    post({
+      type: "done",
+      outcome: {
+        status: 1,
+        errors: [fatal ? `The profiler stopped (${text}); it has been started again. A text ` +
+                         "this large may need more memory than the browser gives a page."
+                       : text],
+      },
+      files: {},
+      restart: fatal,
+    });
+  });
+};
+
+createKestrom({
+  print: () => {},
+  printErr: (text) => console.warn(text),
+}).then(
+  (module) => {
+    engine = module;
+    growFilesByDoubling(engine.FS);
+    const sets = JSON.parse(engine.ccall("kestrom_listsets", "string", [], []));
+    post({ type: "ready", sets: sets.sets, errors: sets.errors });
+  },
+  (error) => post({ type: "failed", error: String(error) }),
+);
