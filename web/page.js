@@ -60,6 +60,10 @@
         setStatus("Ready.");
         if (message.errors.length > 0) showMessage(message.errors.join("\n"), true);
         break;
+      case "warm":
+        // The engine has run once: the next press runs at full speed.
+        $("run-form").dataset.engine = "warm";
+        break;
       case "failed":
         setStatus("Not ready.");
         showMessage("The profiler could not start in this browser: " + message.error);
@@ -76,10 +80,12 @@
   }
 
   function progressText(message) {
-    const line = message.line.trim();
-    if (line.startsWith("Processing file:")) return line.replace("Processing file:", "Reading");
-    const count = state.runTexts ? state.runTexts.length : 0;
-    return count > 1 && message.file > 0 ? `Reading text ${message.file} of ${count}…` : "Profiling…";
+    if (!message.scanning) return "Sorting and writing the reports…";
+    const names = state.runTexts || [];
+    const name = names[message.file - 1];
+    if (!name) return "Profiling…";
+    return names.length > 1 ? `Reading ${name} (${message.file} of ${names.length})…`
+                            : `Reading ${name}…`;
   }
 
   // ---------------------------------------------------------------------------------------------
@@ -353,17 +359,31 @@
     }
     for (const key of ["html", "json", "csv", "results"])
       $("save-" + key).disabled = !state.saved[key].data;
-    const frame = $("report");
-    frame.srcdoc = new TextDecoder().decode(files.html);
+    // The report as it is, but the browser lays out only the parts in view, so that a long one
+    // shows at once; the saved report is the file itself.
+    const lazy = "<style>details,.text,table{content-visibility:auto;" +
+                 "contain-intrinsic-size:auto 800px}</style>";
+    const html = new TextDecoder().decode(files.html);
+    const head = html.indexOf("</head>");
+    $("report").srcdoc = head >= 0 ? html.slice(0, head) + lazy + html.slice(head) : html;
     $("results").hidden = false;
   }
 
-  // The report's frame grows to its page, so that the page scrolls as one; the form notes which
-  // press's report is shown.
+  // The report's frame keeps the height of its page, which changes as the parts in view are laid
+  // out, so that the page scrolls as one; the form notes which press's report is shown.
+  let reportSize = null;
   $("report").addEventListener("load", () => {
     const frame = $("report");
     const doc = frame.contentDocument;
-    if (doc && doc.documentElement) frame.style.height = doc.documentElement.scrollHeight + 24 + "px";
+    if (reportSize) reportSize.disconnect();
+    if (doc && doc.documentElement) {
+      const fit = () => {
+        frame.style.height = doc.documentElement.scrollHeight + 24 + "px";
+      };
+      fit();
+      reportSize = new ResizeObserver(fit);
+      reportSize.observe(doc.documentElement);
+    }
     $("run-form").dataset.shown = $("run-form").dataset.presses;
   });
 

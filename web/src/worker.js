@@ -87,18 +87,23 @@ async function noteShippedDigests(setName) {
 
 self.kestromProgress = (line, file, lines) => {
   if (!scan) return;
-  const now = performance.now();
-  const newFile = file !== scan.file;
-  if (!newFile && now - scan.posted < 100) return;
-  scan.file = file;
-  scan.posted = now;
   let done = 0;
   for (let k = 0; k < scan.texts.length && k < file - 1; ++k) done += scan.texts[k].size;
   const text = scan.texts[file - 1];
-  if (text && lines > 0) done += text.size * Math.min(1, lines / text.lines);
-  // The scan is most of a press; classifying, sorting and writing the reports are the rest.
-  const fraction = scan.total > 0 ? (0.9 * done) / scan.total : 0;
-  post({ type: "progress", fraction, line, file });
+  // The scan of a text ends in its count of words.
+  const ended = text !== undefined && line.trim().startsWith("Number of words");
+  if (ended) done += text.size;
+  else if (text && lines > 0) done += text.size * Math.min(1, lines / text.lines);
+  // The scan is most of a press; the lists, the sort and the reports are the rest.
+  const fraction = Math.max(scan.fraction, scan.total > 0 ? (0.9 * done) / scan.total : 0);
+  const scanning = !(ended && file === scan.texts.length) && scan.scanning;
+  const now = performance.now();
+  if (scanning === scan.scanning && file === scan.file && now - scan.posted < 100) return;
+  scan.file = file;
+  scan.posted = now;
+  scan.fraction = fraction;
+  scan.scanning = scanning;
+  post({ type: "progress", fraction, file, scanning });
 };
 
 async function run(job) {
@@ -118,7 +123,7 @@ async function run(job) {
     supplements: [],
     outfolder: OUT_FOLDER + "/",
   };
-  scan = { texts: [], total: 0, file: 0, posted: 0 };
+  scan = { texts: [], total: 0, file: 0, posted: 0, fraction: 0, scanning: true };
   for (const text of job.texts) {
     const bytes = new Uint8Array(text.data);
     scan.texts.push({ size: bytes.length, lines: countLines(bytes) });
@@ -185,6 +190,27 @@ self.onmessage = (event) => {
   });
 };
 
+// V8 runs a WebAssembly function in its baseline code until the function has been busy for a
+// while, and never switches in the middle of a call, so the core's long calls (the sort, the
+// reports) would run the reader's first press in baseline code, several times slower. One quiet
+// press over a shipped set's own lists, as soon as the engine is up, gets them optimised code.
+function warmUp(set) {
+  const FS = engine.FS;
+  const folder = "/share/kestrom/lists/" + set + "/";
+  const texts = FS.readdir(folder).filter((name) => name.startsWith("BASEWRD"))
+    .map((name) => folder + name);
+  removeTree(RUN_FOLDER);
+  removeTree(OUT_FOLDER);
+  FS.mkdir(RUN_FOLDER);
+  FS.mkdir(OUT_FOLDER);
+  FS.chdir(RUN_FOLDER);
+  engine.ccall("kestrom_run", "string", ["string"],
+               [JSON.stringify({ texts, listset: set, outfolder: OUT_FOLDER + "/" })]);
+  FS.chdir("/");
+  removeTree(RUN_FOLDER);
+  removeTree(OUT_FOLDER);
+}
+
 createKestrom({
   print: () => {},
   printErr: (text) => console.warn(text),
@@ -194,6 +220,11 @@ createKestrom({
     growFilesByDoubling(engine.FS);
     const sets = JSON.parse(engine.ccall("kestrom_listsets", "string", [], []));
     post({ type: "ready", sets: sets.sets, errors: sets.errors });
+    if (sets.sets.length > 0) {
+      const started = performance.now();
+      warmUp(sets.sets[0].name);
+      post({ type: "warm", seconds: (performance.now() - started) / 1000 });
+    }
   },
   (error) => post({ type: "failed", error: String(error) }),
 );
