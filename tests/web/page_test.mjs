@@ -221,11 +221,25 @@ test("bad inputs give a message on the page", async (t) => {
       says: "BASEWRD1.txt not found",
     },
     { name: "an empty text", lists: [], text: "", says: "Nothing to profile" },
+    {
+      name: "a chosen text file removed before the press",
+      lists: [],
+      text: "The cat sat.",
+      gone: "gone.txt",
+      says: "gone.txt cannot be read",
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
       await openPage();
       if (c.lists.length > 0) await drop("list-drop", c.lists);
+      if (c.gone) {
+        const file = path.join(downloads, c.gone);
+        fs.writeFileSync(file, "The dog ran.\n");
+        await (await page.$("#text-files")).uploadFile(file);
+        await page.waitForFunction(() => document.querySelectorAll("#text-list li").length === 1);
+        fs.rmSync(file);
+      }
       await page.type("#text", c.text);
       await profile();
       assert.match(await message(), new RegExp(c.says.replace(/[!.]/g, "\\$&")));
