@@ -304,6 +304,7 @@
     state.emptyTexts = empty;
     state.firstName = texts[0].name;
     state.running = true;
+    $("results").hidden = true;
     $("profile").disabled = true;
     $("progress").value = 0;
     $("progress").hidden = false;
@@ -359,32 +360,67 @@
     }
     for (const key of ["html", "json", "csv", "results"])
       $("save-" + key).disabled = !state.saved[key].data;
-    // The report as it is, but the browser lays out only the parts in view, so that a long one
-    // shows at once; the saved report is the file itself.
-    const lazy = "<style>details,.text,table{content-visibility:auto;" +
-                 "contain-intrinsic-size:auto 800px}</style>";
-    const html = new TextDecoder().decode(files.html);
-    const head = html.indexOf("</head>");
-    $("report").srcdoc = head >= 0 ? html.slice(0, head) + lazy + html.slice(head) : html;
+    showReport(new TextDecoder().decode(files.html));
     $("results").hidden = false;
   }
 
-  // The report's frame keeps the height of its page, which changes as the parts in view are laid
-  // out, so that the page scrolls as one; the form notes which press's report is shown.
-  let reportSize = null;
+  // The report shows in two steps: what leads it (both coverage figures, the summary, the chart,
+  // the table per text) at once; then its word lists and coloured texts, the bulk of a long
+  // report, a section at a time, so that the figures show at once and the page stays responsive.
+  // The browser lays out only the parts in view. The saved report is the file itself.
+  const report = { parts: [], generation: 0, size: null };
+
+  function showReport(html) {
+    const lazy = "<style>details,.text,table{content-visibility:auto;" +
+                 "contain-intrinsic-size:auto 800px}</style>";
+    const head = html.indexOf("</head>");
+    if (head >= 0) html = html.slice(0, head) + lazy + html.slice(head);
+    report.parts = [];
+    ++report.generation;
+    // The sections after the lists' heading are headings, notes and <details> elements, none
+    // inside another: cut before each <details>, every part is whole.
+    const start = html.indexOf('<h2 id="lists">');
+    const end = html.lastIndexOf("</body>");
+    if (start >= 0 && end > start) {
+      const rest = html.slice(start, end);
+      let from = 0;
+      for (let at = rest.indexOf("<details"); at >= 0; at = rest.indexOf("<details", at + 1)) {
+        if (at > from) report.parts.push(rest.slice(from, at));
+        from = at;
+      }
+      report.parts.push(rest.slice(from));
+      html = html.slice(0, start) + html.slice(end);
+    }
+    $("report").srcdoc = html;
+  }
+
+  // The frame keeps the height of its page, which changes as parts come and are laid out, so
+  // that the page scrolls as one. The form notes which press's report is shown, and complete.
   $("report").addEventListener("load", () => {
     const frame = $("report");
     const doc = frame.contentDocument;
-    if (reportSize) reportSize.disconnect();
-    if (doc && doc.documentElement) {
-      const fit = () => {
-        frame.style.height = doc.documentElement.scrollHeight + 24 + "px";
-      };
-      fit();
-      reportSize = new ResizeObserver(fit);
-      reportSize.observe(doc.documentElement);
-    }
-    $("run-form").dataset.shown = $("run-form").dataset.presses;
+    const form = $("run-form");
+    if (report.size) report.size.disconnect();
+    if (!doc || !doc.body) return;
+    const fit = () => {
+      frame.style.height = doc.documentElement.scrollHeight + 24 + "px";
+    };
+    fit();
+    report.size = new ResizeObserver(fit);
+    report.size.observe(doc.documentElement);
+    form.dataset.shown = form.dataset.presses;
+    const generation = report.generation;
+    const next = () => {
+      if (generation !== report.generation) return;
+      const part = report.parts.shift();
+      if (part === undefined) {
+        form.dataset.complete = form.dataset.shown;
+        return;
+      }
+      doc.body.insertAdjacentHTML("beforeend", part);
+      setTimeout(next, 0);
+    };
+    setTimeout(next, 0);
   });
 
   function save(key) {

@@ -113,6 +113,12 @@ async function profile() {
   await page.waitForFunction(
     (before) => Number(document.getElementById("run-form").dataset.presses || 0) > before,
     { timeout: 60000 }, before);
+  // A press that profiled shows its report, whole.
+  await page.waitForFunction(() => {
+    const form = document.getElementById("run-form");
+    return document.getElementById("results").hidden ||
+           form.dataset.complete === form.dataset.presses;
+  }, { timeout: 60000 });
 }
 
 async function message() {
@@ -151,8 +157,12 @@ test("two dropped texts against dropped lists give the command line's figures", 
   const coverage = await page.$$eval("#coverage p", (lines) => lines.map((p) => p.textContent));
   assert.deepEqual(coverage, cli.coverage);
 
-  // The summary of the report the page shows against the results file's WORD LIST table.
+  // The report the page shows is the whole report, its coloured texts last.
   const frame = await (await page.$("#report")).contentFrame();
+  assert.deepEqual(await frame.$$eval("#texts ~ details > summary", (s) => s.map((e) => e.textContent)),
+                   ["F1 a.txt", "F2 b.txt"]);
+
+  // Its summary against the results file's WORD LIST table.
   const shown = await frame.$$eval("#summary ~ table:not(.coverage) tr[class]", (rows) =>
     rows.map((row) => ({
       kind: row.className,
