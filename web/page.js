@@ -244,6 +244,10 @@
   async function profile(event) {
     event.preventDefault();
     if (state.running || !worker) return;
+    // Marks on the browser's performance timeline time a press: pressed, figures, report.
+    for (const name of ["kestrom-pressed", "kestrom-figures", "kestrom-report"])
+      performance.clearMarks(name);
+    performance.mark("kestrom-pressed");
     $("run-form").setAttribute("aria-busy", "true");
     try {
       if (!(await startPress())) pressDone();
@@ -367,14 +371,10 @@
   // The report shows in two steps: what leads it (both coverage figures, the summary, the chart,
   // the table per text) at once; then its word lists and coloured texts, the bulk of a long
   // report, a section at a time, so that the figures show at once and the page stays responsive.
-  // The browser lays out only the parts in view. The saved report is the file itself.
+  // The saved report is the file itself.
   const report = { parts: [], generation: 0, size: null };
 
   function showReport(html) {
-    const lazy = "<style>details,.text,table{content-visibility:auto;" +
-                 "contain-intrinsic-size:auto 800px}</style>";
-    const head = html.indexOf("</head>");
-    if (head >= 0) html = html.slice(0, head) + lazy + html.slice(head);
     report.parts = [];
     ++report.generation;
     // The sections after the lists' heading are headings, notes and <details> elements, none
@@ -409,18 +409,21 @@
     report.size = new ResizeObserver(fit);
     report.size.observe(doc.documentElement);
     form.dataset.shown = form.dataset.presses;
+    performance.mark("kestrom-figures");
     const generation = report.generation;
     const next = () => {
       if (generation !== report.generation) return;
       const part = report.parts.shift();
       if (part === undefined) {
         form.dataset.complete = form.dataset.shown;
+        performance.mark("kestrom-report");
         return;
       }
       doc.body.insertAdjacentHTML("beforeend", part);
       setTimeout(next, 0);
     };
-    setTimeout(next, 0);
+    // The rest once the head is on the screen.
+    requestAnimationFrame(() => setTimeout(next, 0));
   });
 
   function save(key) {

@@ -28,15 +28,18 @@ function removeTree(path) {
   FS.rmdir(path);
 }
 
+// About how many lines a text has, for the progress bar: those of its first 4 MB, in proportion.
 // Lines end in LF, CR LF or CR alone; a text with no LF counts its CRs.
-function countLines(bytes) {
+function estimateLines(bytes) {
+  const head = bytes.subarray(0, 4 << 20);
   const count = (byte) => {
     let n = 0;
-    for (let at = bytes.indexOf(byte); at >= 0; at = bytes.indexOf(byte, at + 1)) ++n;
+    for (let at = head.indexOf(byte); at >= 0; at = head.indexOf(byte, at + 1)) ++n;
     return n;
   };
   const lf = count(10);
-  return Math.max(1, lf > 0 ? lf : count(13));
+  const lines = lf > 0 ? lf : count(13);
+  return Math.max(1, Math.round((lines * bytes.length) / Math.max(1, head.length)));
 }
 
 // The in-memory file system grows a file being written by an eighth at a time past a megabyte,
@@ -126,7 +129,7 @@ async function run(job) {
   scan = { texts: [], total: 0, file: 0, posted: 0, fraction: 0, scanning: true };
   for (const text of job.texts) {
     const bytes = new Uint8Array(text.data);
-    scan.texts.push({ size: bytes.length, lines: countLines(bytes) });
+    scan.texts.push({ size: bytes.length, lines: estimateLines(bytes) });
     scan.total += bytes.length;
   }
   request.texts = await putFiles("", job.texts, false);
