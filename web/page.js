@@ -106,12 +106,31 @@
     return (bytes / 1024 / 1024).toFixed(1) + " MB";
   }
 
+  // Each file is read as it comes, so that a press need not wait for it: its bytes, or why they
+  // cannot be had, by file. Bytes handed to the worker go with it; the file is read again once
+  // the press is over.
+  const reads = new Map();
+
+  function readSoon(file) {
+    if (!reads.has(file))
+      reads.set(file, file.arrayBuffer().then((data) => ({ data }), (error) => ({ error })));
+  }
+
+  function readAgain() {
+    for (const kind of Object.keys(groups)) for (const file of state[kind]) readSoon(file);
+  }
+
   function addFiles(kind, files) {
     for (const file of files) {
       const list = state[kind];
       const same = list.findIndex((f) => f.name === file.name);
-      if (same >= 0 && kind !== "texts") list[same] = file; // a list of the same name replaces it
-      else list.push(file);
+      if (same >= 0 && kind !== "texts") {
+        reads.delete(list[same]);
+        list[same] = file; // a list of the same name replaces it
+      } else {
+        list.push(file);
+      }
+      readSoon(file);
     }
     if (kind === "lists") $("lists-own").checked = true;
     renderFiles(kind);
@@ -132,6 +151,7 @@
       remove.textContent = "Remove";
       remove.setAttribute("aria-label", "Remove " + file.name);
       remove.addEventListener("click", () => {
+        reads.delete(file);
         state[kind].splice(index, 1);
         renderFiles(kind);
       });
@@ -224,10 +244,14 @@
     const read = [];
     const problems = [];
     for (let k = 0; k < files.length; ++k) {
-      try {
-        read.push({ name: names[k], data: await files[k].arrayBuffer() });
-      } catch (error) {
-        problems.push(`${files[k].name} cannot be read: ${error.message || error.name}`);
+      readSoon(files[k]);
+      const got = await reads.get(files[k]);
+      if (got.error) {
+        // The next press tries again.
+        reads.delete(files[k]);
+        problems.push(`${files[k].name} cannot be read: ${got.error.message || got.error.name}`);
+      } else {
+        read.push({ name: names[k], data: got.data });
       }
     }
     return { read, problems };
@@ -282,8 +306,9 @@
       return false;
     }
     const problems = [];
+    const lists = useSet ? [] : state.lists;
     const gotTexts = await readAll(files, names);
-    const gotLists = await readAll(state.lists, state.lists.map((f) => f.name.replace(/[\/\\]/g, "_")));
+    const gotLists = await readAll(lists, lists.map((f) => f.name.replace(/[\/\\]/g, "_")));
     const gotSupplements = await readAll(state.supplements,
                                          uniqueNames(state.supplements, new Set()));
     problems.push(...gotTexts.problems, ...gotLists.problems, ...gotSupplements.problems);
@@ -314,6 +339,7 @@
     $("progress").hidden = false;
     setStatus("Starting…");
     const transfer = [...texts, ...gotLists.read, ...gotSupplements.read].map((f) => f.data);
+    for (const file of [...files, ...lists, ...state.supplements]) reads.delete(file);
     worker.postMessage(job, transfer);
     return true;
   }
@@ -322,6 +348,7 @@
     state.running = false;
     $("profile").disabled = !worker;
     $("progress").hidden = true;
+    readAgain();
   }
 
   function errorLines(outcome) {

@@ -232,23 +232,22 @@ test("bad inputs give a message on the page", async (t) => {
     },
     { name: "an empty text", lists: [], text: "", says: "Nothing to profile" },
     {
-      name: "a chosen text file removed before the press",
+      name: "a folder chosen as a text",
       lists: [],
       text: "The cat sat.",
-      gone: "gone.txt",
-      says: "gone.txt cannot be read",
+      folder: "letters.txt",
+      says: "letters.txt cannot be read",
     },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
       await openPage();
       if (c.lists.length > 0) await drop("list-drop", c.lists);
-      if (c.gone) {
-        const file = path.join(downloads, c.gone);
-        fs.writeFileSync(file, "The dog ran.\n");
-        await (await page.$("#text-files")).uploadFile(file);
+      if (c.folder) {
+        const folder = path.join(downloads, c.folder);
+        fs.mkdirSync(folder);
+        await (await page.$("#text-files")).uploadFile(folder);
         await page.waitForFunction(() => document.querySelectorAll("#text-list li").length === 1);
-        fs.rmSync(file);
       }
       await page.type("#text", c.text);
       await profile();
