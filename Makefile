@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build programs run test format-check unit sanitize fuzz clean
+.PHONY: all deps deps-web configure build programs run test format-check unit sanitize fuzz web clean
 
 all: build
 
@@ -28,9 +28,9 @@ run: programs
 	@$(BUILD)/bin/kestrom --list-set ngsl --output $(BUILD)/examples_kestrom.txt --yes examples/texts/*.txt
 	@echo "Results: $(BUILD)/examples_kestrom.txt"
 
-# Every test: the layout of the sources, the suite, the suite again under ASan and UBSan, and
-# each fuzz target for a while.
-test: format-check unit sanitize
+# Every test: the layout of the sources, the web page built, the suite (its browser test too),
+# the suite again under ASan and UBSan, and each fuzz target for a while.
+test: format-check web unit sanitize
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(CI_FUZZ_SECONDS)
 
 # Every C++ file of the repository as clang-format lays it out (.clang-format); `clang-format -i
@@ -60,6 +60,19 @@ CI_FUZZ_SECONDS ?= 20
 fuzz: deps
 	@tools/fuzz $(FUZZ_SECONDS)
 
+# The web page in web/dist/: the core compiled by Emscripten, in $(WEB_BUILD)/. Emscripten's
+# JavaScript tools find their modules by NODE_PATH under a Node.js that is not Debian's.
+WEB_BUILD ?= build-web
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web: deps-web
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  > $(WEB_BUILD).configure.log 2>&1 || { cat $(WEB_BUILD).configure.log; exit 1; }
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) -- --no-print-directory
+	@echo "The page: web/dist/index.html"
+
+deps-web:
+	@tools/install-deps web
+
 clean:
 	rm -rf $(BUILD) $(BUILD).configure.log $(SANITIZE_BUILD) $(SANITIZE_BUILD).configure.log \
-	  build-fuzz build-fuzz.configure.log
+	  build-fuzz build-fuzz.configure.log $(WEB_BUILD) $(WEB_BUILD).configure.log web/dist

@@ -29,11 +29,21 @@ constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kNameAttempts = 100;
 
+// Fills bytes with the system's randomness; false when it has none to give at once.
+bool randombytes(unsigned char* bytes, std::size_t count) {
+#if defined(__EMSCRIPTEN__)
+  // The browser's crypto.getRandomValues, which never waits.
+  return ::getentropy(bytes, count) == 0;
+#else
+  return ::getrandom(bytes, count, GRND_NONBLOCK) == static_cast<ssize_t>(count);
+#endif
+}
+
 // Six characters no one can tell in advance; attempt makes each try differ when the system
 // has no randomness to give.
 std::string randomchars(int attempt) {
   unsigned char bytes[kRandomChars];
-  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+  if (!randombytes(bytes, sizeof bytes)) {
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
     unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) ^

@@ -5,13 +5,10 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -22,13 +19,12 @@
 #include "kestrom/core/lists/headword_list.h"
 #include "kestrom/core/lists/list_sets.h"
 #include "kestrom/core/lists/move_copy.h"
-#include "kestrom/core/lists/stop_list.h"
 #include "kestrom/core/report/exports.h"
 #include "kestrom/core/report/profile.h"
 #include "kestrom/core/run/headless_screen.h"
 #include "kestrom/core/run/results_name.h"
 #include "kestrom/core/run/run_context.h"
-#include "kestrom/core/run/run_driver.h"
+#include "kestrom/core/run/run_request.h"
 #include "kestrom/core/run/version.h"
 #include "kestrom/core/store/node_store.h"
 
@@ -106,16 +102,6 @@ class CliScreen : public kestrom::HeadlessScreen {
   std::size_t skipstold_ = 0;
 };
 
-// Makes folder and its parents; false (after saying why) when it cannot be made.
-bool makefolder(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (!error && std::filesystem::is_directory(folder, error)) return true;
-  std::cerr << "kestrom: " << common::shownname(folder) << ": "
-            << (error ? error.message() : std::string("Not a directory")) << '\n';
-  return false;
-}
-
 // "kestrom lists": the installed sets, one a line, and the errors of those that cannot be read.
 int printlistsets() {
   std::vector<std::string> errors;
@@ -147,8 +133,9 @@ int printlistsets() {
 }
 
 // Where the run's lists come from: -d DIR, --list-set NAME, the current folder when it holds
-// BASEWRD1.txt, or else the default set. False, after saying why once, when there are none.
-bool chooselists(kestrom::TRunContext& rc, const std::string& dir, const std::string& listset,
+// BASEWRD1.txt, or else the default set; fills the request's folder and, from a set, its number
+// of lists and its supplementary lists. False, after saying why once, when there are none.
+bool chooselists(kestrom::TRunRequest& request, const std::string& dir, const std::string& listset,
                  bool countgiven, bool nosupplement, bool quiet) {
   const std::string current = common::currentdir();
   std::string name = listset;
@@ -156,17 +143,17 @@ bool chooselists(kestrom::TRunContext& rc, const std::string& dir, const std::st
     const bool here = common::findnocase(current, "BASEWRD1.txt") ||
                       !common::listprefixnocase(current, "BASEWRD1.").empty();
     if (here) {
-      rc.settings.progdir = current;
+      request.listfolder = current;
       return true;
     }
     name = kestrom::kDefaultListSet;
   }
   if (!dir.empty()) {
-    rc.settings.progdir = dir.back() == '/' ? dir : dir + "/";
-    if (common::findnocase(rc.settings.progdir, "BASEWRD1.txt") ||
-        !common::listprefixnocase(rc.settings.progdir, "BASEWRD1.").empty())
+    request.listfolder = dir.back() == '/' ? dir : dir + "/";
+    if (common::findnocase(request.listfolder, "BASEWRD1.txt") ||
+        !common::listprefixnocase(request.listfolder, "BASEWRD1.").empty())
       return true;
-    std::cerr << "kestrom: no base word files in " << common::shownname(rc.settings.progdir)
+    std::cerr << "kestrom: no base word files in " << common::shownname(request.listfolder)
               << " (BASEWRD1.txt not found); name a folder of lists with -d DIR or an installed "
                  "list set with --list-set NAME (\"kestrom lists\" shows them)\n";
     return false;
@@ -184,9 +171,9 @@ bool chooselists(kestrom::TRunContext& rc, const std::string& dir, const std::st
   }
   try {
     const kestrom::TListSet set = kestrom::readlistset(*folder);
-    rc.settings.progdir = set.folder;
-    if (!countgiven) rc.settings.basefilecount = static_cast<int>(set.lists.size());
-    if (!nosupplement) rc.settings.supplements = set.supplementpaths();
+    request.listfolder = set.folder;
+    if (!countgiven) request.listcount = static_cast<int>(set.lists.size());
+    if (!nosupplement) request.supplements = set.supplementpaths();
     if (!quiet)
       std::cout << "Base word files: the list set " << set.name << " (" << set.title << ", "
                 << set.lists.size() << " lists"
@@ -463,117 +450,40 @@ int main(int argc, char** argv) {
   if (yes || no) screen.everyanswer = yes;
   kestrom::TRunContext rc(screen);
   screen.skipped = &rc.control.skipped;
-  rc.settings.askbatchreplace = true;
-  rc.settings.basefilecount = lists;
-  if (!chooselists(rc, dir, listset, lists_option->count() > 0, nosupplement, quiet)) return 1;
-  rc.settings.supplements.insert(rc.settings.supplements.end(), supplements.begin(),
-                                 supplements.end());
-  rc.settings.detectnames = names == "detect";
-  common::parseresultsencoding(encoding, rc.settings.resultsencoding);
+  kestrom::TRunRequest request;
+  request.texts = files;
+  request.output = output;
+  request.listcount = lists;
+  if (!chooselists(request, dir, listset, lists_option->count() > 0, nosupplement, quiet)) return 1;
+  request.supplements.insert(request.supplements.end(), supplements.begin(), supplements.end());
+  request.off = off;
+  request.forms = !noforms;
+  request.numbers = !nonumbers;
+  request.others = !noothers;
+  request.sort = sort == "alpha"   ? kestrom::TSortOrder::kAlpha
+                 : sort == "freq"  ? kestrom::TSortOrder::kFreq
+                 : sort == "range" ? kestrom::TSortOrder::kRange
+                                   : kestrom::TSortOrder::kNone;
+  request.batch = batch;
+  if (batch) request.batchfolder = output;
+  request.stopfile = stopfile;
+  request.update = update;
+  request.zero = zero;
+  request.mark = mark;
+  request.overwrite = overwrite;
+  request.detectnames = names == "detect";
+  common::parseresultsencoding(encoding, request.encoding);
+  request.exports = exports;
 
-  for (int k : off)
-    screen.setoption(static_cast<TOption>(static_cast<int>(TOption::kBasewrd1On) + k - 1), false);
-  screen.setoption(TOption::kForms, !noforms);
-  screen.setoption(TOption::kWriteNumbers, !nonumbers);
-  screen.setoption(TOption::kListOthers, !noothers);
-  screen.setoption(TOption::kSortByAlpha, sort == "alpha");
-  screen.setoption(TOption::kSortByFreq, sort == "freq");
-  screen.setoption(TOption::kSortByRange, sort == "range");
-  screen.setoption(TOption::kBatchFiles, batch);
-  screen.setoption(TOption::kUpdateBaseWords, update);
-  screen.setoption(TOption::kZeroBaseWords, zero);
-  screen.setoption(TOption::kMarkTexts, mark);
-  screen.setoption(TOption::kOverwriteMarkedTexts, overwrite);
-  screen.inputs = files;
-
-  // The folder of a batch is made first, so that reports may go into it too.
-  if (batch && !output.empty()) {
-    if (!makefolder(output)) return 1;
-    rc.settings.batchfolder = output;
-  }
-  // A report that cannot be written stops the command before a text is read.
-  std::string problems = kestrom::checkexports(exports, files);
-  if (batch && (exports.html == "-" || exports.json == "-" || exports.csv == "-"))
-    problems += std::string(problems.empty() ? "" : "\n") +
-                "a batch writes a report per text, which standard output (-) cannot hold; "
-                "--overview - can";
-  if (!problems.empty()) {
-    std::istringstream lines(problems);
-    for (std::string line; std::getline(lines, line);) std::cerr << "kestrom: " << line << '\n';
-    return 1;
-  }
-  for (const auto& [kind, name, perrun] : {std::tuple{"HTML report", &exports.html, true},
-                                           std::tuple{"JSON report", &exports.json, true},
-                                           std::tuple{"CSV report", &exports.csv, true},
-                                           std::tuple{"overview", &exports.overview, false}})
-    if (!name->empty()) rc.settings.reports.push_back({kind, *name, perrun});
-  if (exports.any()) {
-    rc.settings.batchreports = [exports](const std::string& text) {
-      return kestrom::batchexportnames(exports, text);
-    };
-    rc.settings.profilewriters.push_back(
-        [write = kestrom::exportwriter(exports), exports](kestrom::TRunContext& run,
-                                                          const kestrom::TProfile& profile) {
-          write(run, profile);
-          for (const std::string* name : {&exports.html, &exports.json, &exports.csv})
-            if (!name->empty()) run.files.written.push_back(kestrom::exportname(run, *name));
-        });
-  }
-  // The overview gathers the texts of every run and is written once they are all done.
-  std::optional<kestrom::TOverview> overview;
-  if (!exports.overview.empty()) {
-    overview.emplace(exports.overview);
-    rc.settings.profilewriters.push_back(overview->writer());
-  }
-  // One line per run that says how far the lists reach, the headline figure last.
-  std::vector<std::string> coveragelines;
-  rc.settings.profilewriters.push_back(
-      [&coveragelines, batch](kestrom::TRunContext& run, const kestrom::TProfile& profile) {
-        std::string line = kestrom::coveragesummary(profile);
-        if (batch && !run.screen.inputlines().empty()) {
-          const auto at = static_cast<std::size_t>(run.control.fileindex - 1);
-          if (at < run.screen.inputlines().size())
-            line = common::shownname(run.screen.inputlines()[at]) + ": " + line;
-        }
-        coveragelines.push_back(line);
-      });
-  // -o FILE names the results file itself; a kept FILE ends the command before anything is done.
-  if (!output.empty() && !batch && !kestrom::nameresultsfile(rc, output)) {
-    std::cerr << "kestrom: kept " << common::shownname(output) << "; nothing written\n";
-    return 1;
-  }
-
-  int status = 0;
-  try {
-    if (!stopfile.empty()) {
-      screen.setoption(TOption::kUseStopList, true);
-      kestrom::UseStopListClick(rc, stopfile);
-    }
-    kestrom::Process_filesClick(rc);
-    if (overview && !overview->empty()) {
-      overview->write();
-      rc.files.written.push_back(exports.overview);
-    }
-    status = rc.control.stoprun || !rc.control.skipped.empty() || rc.control.failed ? 1 : 0;
-  } catch (const common::IoError& e) {
-    screen.finishecho();
-    std::cerr << "kestrom: " << e.what() << '\n';
-    status = 1;
-  } catch (const kestrom::TFatalStoreError& e) {
-    screen.finishecho();
-    std::cerr << "kestrom: " << e.what() << '\n';
-    status = 1;
-  } catch (const std::bad_alloc&) {
-    screen.finishecho();
-    std::cerr << "kestrom: out of memory\n";
-    status = 1;
-  }
+  const kestrom::TRunOutcome outcome = kestrom::runrequest(rc, request);
+  const int status = outcome.status;
   screen.finishecho();
+  for (const std::string& error : outcome.errors) std::cerr << "kestrom: " << error << '\n';
   if (!quiet) {
     for (const std::string& name : rc.files.written)
       std::cout << "Wrote " << common::shownname(name) << '\n';
     if (status == 0 || !rc.control.stoprun)
-      for (const std::string& line : coveragelines) std::cout << line << '\n';
+      for (const std::string& line : outcome.coveragelines) std::cout << line << '\n';
   }
   return status;
 }

@@ -5,7 +5,6 @@
 #include "kestrom/core/report/exports.h"
 
 #include <fcntl.h>
-#include <nettle/sha2.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,11 +16,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "common/codepage.h"
 #include "common/encoding.h"
+#include "common/file_digest.h"
 #include "common/filenames.h"
 #include "common/staged_file.h"
 #include "common/textfile.h"
@@ -90,26 +89,6 @@ std::string localtimestamp() {
   return text;
 }
 
-std::string sha256of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  sha256_ctx ctx;
-  sha256_init(&ctx);
-  std::array<char, 1 << 16> buf;
-  while (in.read(buf.data(), buf.size()) || in.gcount() > 0)
-    sha256_update(&ctx, static_cast<std::size_t>(in.gcount()),
-                  reinterpret_cast<const std::uint8_t*>(buf.data()));
-  std::uint8_t digest[SHA256_DIGEST_SIZE];
-  sha256_digest(&ctx, SHA256_DIGEST_SIZE, digest);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (std::uint8_t byte : digest) {
-    hex += kHex[byte >> 4];
-    hex += kHex[byte & 15];
-  }
-  return hex;
-}
-
 }  // namespace
 
 const char* sortname(const TRunContext& rc) {
@@ -133,7 +112,8 @@ TRunInfo runinfo(const TRunContext& rc) {
   if (!rc.options.optanybase) return info;
   for (int k = 1; k <= listcount(rc.settings); ++k) {
     if (!listswitchedon(rc, k)) continue;
-    if (auto found = findbasefile(rc, k)) info.listfiles.push_back({k, *found, sha256of(*found)});
+    if (auto found = findbasefile(rc, k))
+      info.listfiles.push_back({k, *found, common::sha256file(*found)});
   }
   return info;
 }

@@ -62,6 +62,26 @@ void endwithfault(TRunContext& rc, const TFatalStoreError& fault) {
   }
 }
 
+// A writer over the work file path, made anew. Without the memory for the writer the file goes
+// again, since nothing would remove it at the end of the command.
+std::unique_ptr<common::TextWriter> openworkwriter(const char* path) {
+  const int fd = common::openworkfile(path);
+  common::TextWriter* writer = nullptr;
+  try {
+    writer = new (std::nothrow) common::TextWriter(path, fd);
+  } catch (...) {
+    // The writer closed its file as it failed.
+    common::removeifexists(path);
+    throw;
+  }
+  if (writer == nullptr) {
+    ::close(fd);
+    common::removeifexists(path);
+    throw std::bad_alloc();
+  }
+  return std::unique_ptr<common::TextWriter>(writer);
+}
+
 void refusebusyfolder(TRunContext& rc) {
   const std::string message = "Another kestrom run is using the folder " +
                               common::shownname(common::currentdir()) + " (" + kTempFileName +
@@ -310,19 +330,7 @@ void startrun(TRunContext& rc) {
   if (rc.control.stoprun) return;
   if (rc.files.tempfile) rc.files.tempfile->close();
   rc.files.tempfile.reset();
-  // Memory that runs out before the file has its writer leaves no file behind.
-  const int fd = common::openworkfile(kTempFileName);
-  try {
-    auto* writer = new (std::nothrow) common::TextWriter(kTempFileName, fd);
-    if (writer == nullptr) {
-      ::close(fd);
-      throw std::bad_alloc();
-    }
-    rc.files.tempfile.reset(writer);
-  } catch (const std::bad_alloc&) {
-    common::removeifexists(kTempFileName);
-    throw;
-  }
+  rc.files.tempfile = openworkwriter(kTempFileName);
   rc.store.reset(kTreeFileName);
   rc.trees.typegrew = rc.trees.famgrew = false;
   for (auto* counters : {&rc.counts.listtypes, &rc.counts.listfams, &rc.counts.listmembers,

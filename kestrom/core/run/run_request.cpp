@@ -1,0 +1,149 @@
+// A press run from a front end's request.
+#include "kestrom/core/run/run_request.h"
+
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <sstream>
+#include <tuple>
+
+#include "common/filenames.h"
+#include "common/textfile.h"
+#include "kestrom/core/lists/stop_list.h"
+#include "kestrom/core/report/profile.h"
+#include "kestrom/core/run/results_name.h"
+#include "kestrom/core/run/run_driver.h"
+#include "kestrom/core/store/node_store.h"
+
+namespace kestrom {
+
+namespace {
+
+void setoptions(Screen& screen, const TRunRequest& request) {
+  for (int k : request.off)
+    screen.setoption(static_cast<TOption>(static_cast<int>(TOption::kBasewrd1On) + k - 1), false);
+  screen.setoption(TOption::kForms, request.forms);
+  screen.setoption(TOption::kWriteNumbers, request.numbers);
+  screen.setoption(TOption::kListOthers, request.others);
+  screen.setoption(TOption::kSortByAlpha, request.sort == TSortOrder::kAlpha);
+  screen.setoption(TOption::kSortByFreq, request.sort == TSortOrder::kFreq);
+  screen.setoption(TOption::kSortByRange, request.sort == TSortOrder::kRange);
+  screen.setoption(TOption::kBatchFiles, request.batch);
+  screen.setoption(TOption::kUpdateBaseWords, request.update);
+  screen.setoption(TOption::kZeroBaseWords, request.zero);
+  screen.setoption(TOption::kMarkTexts, request.mark);
+  screen.setoption(TOption::kOverwriteMarkedTexts, request.overwrite);
+  screen.setinputlines(request.texts);
+}
+
+// Makes folder and its parents; the reason when it cannot be made.
+std::optional<std::string> makefolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!error && std::filesystem::is_directory(folder, error)) return std::nullopt;
+  return common::shownname(folder) + ": " +
+         (error ? error.message() : std::string("Not a directory"));
+}
+
+}  // namespace
+
+TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
+  TRunOutcome outcome;
+  const TExportNames& exports = request.exports;
+  rc.settings.askbatchreplace = request.askbatchreplace;
+  rc.settings.progdir = request.listfolder;
+  rc.settings.basefilecount = request.listcount;
+  rc.settings.supplements = request.supplements;
+  rc.settings.detectnames = request.detectnames;
+  rc.settings.resultsencoding = request.encoding;
+  setoptions(rc.screen, request);
+
+  // The folder of a batch is made first, so that reports may go into it too.
+  if (request.batch && !request.batchfolder.empty()) {
+    if (auto failed = makefolder(request.batchfolder)) {
+      outcome.errors.push_back(*failed);
+      outcome.status = 1;
+      return outcome;
+    }
+    rc.settings.batchfolder = request.batchfolder;
+  }
+  // A report that cannot be written stops the command before a text is read.
+  std::string problems = checkexports(exports, request.texts);
+  if (request.batch && (exports.html == "-" || exports.json == "-" || exports.csv == "-"))
+    problems += std::string(problems.empty() ? "" : "\n") +
+                "a batch writes a report per text, which standard output (-) cannot hold; "
+                "--overview - can";
+  if (!problems.empty()) {
+    std::istringstream lines(problems);
+    for (std::string line; std::getline(lines, line);) outcome.errors.push_back(line);
+    outcome.status = 1;
+    return outcome;
+  }
+  for (const auto& [kind, name, perrun] : {std::tuple{"HTML report", &exports.html, true},
+                                           std::tuple{"JSON report", &exports.json, true},
+                                           std::tuple{"CSV report", &exports.csv, true},
+                                           std::tuple{"overview", &exports.overview, false}})
+    if (!name->empty()) rc.settings.reports.push_back({kind, *name, perrun});
+  if (exports.any()) {
+    rc.settings.batchreports = [exports](const std::string& text) {
+      return batchexportnames(exports, text);
+    };
+    rc.settings.profilewriters.push_back(
+        [write = exportwriter(exports), exports](TRunContext& run, const TProfile& profile) {
+          write(run, profile);
+          for (const std::string* name : {&exports.html, &exports.json, &exports.csv})
+            if (!name->empty()) run.files.written.push_back(exportname(run, *name));
+        });
+  }
+  // The overview gathers the texts of every run and is written once they are all done.
+  std::optional<TOverview> overview;
+  if (!exports.overview.empty()) {
+    overview.emplace(exports.overview);
+    rc.settings.profilewriters.push_back(overview->writer());
+  }
+  // One line per run that says how far the lists reach, the headline figure last.
+  std::vector<std::string>& coveragelines = outcome.coveragelines;
+  rc.settings.profilewriters.push_back(
+      [&coveragelines, batch = request.batch](TRunContext& run, const TProfile& profile) {
+        std::string line = coveragesummary(profile);
+        if (batch && !run.screen.inputlines().empty()) {
+          const auto at = static_cast<std::size_t>(run.control.fileindex - 1);
+          if (at < run.screen.inputlines().size())
+            line = common::shownname(run.screen.inputlines()[at]) + ": " + line;
+        }
+        coveragelines.push_back(line);
+      });
+
+  // The request names the results file itself; a kept file ends the press before anything is
+  // done.
+  if (!request.output.empty() && !request.batch && !nameresultsfile(rc, request.output)) {
+    outcome.errors.push_back("kept " + common::shownname(request.output) + "; nothing written");
+    outcome.status = 1;
+    return outcome;
+  }
+
+  try {
+    if (!request.stopfile.empty()) {
+      rc.screen.setoption(TOption::kUseStopList, true);
+      UseStopListClick(rc, request.stopfile);
+    }
+    Process_filesClick(rc);
+    if (overview && !overview->empty()) {
+      overview->write();
+      rc.files.written.push_back(exports.overview);
+    }
+    outcome.status = rc.control.stoprun || !rc.control.skipped.empty() || rc.control.failed;
+  } catch (const common::IoError& e) {
+    outcome.errors.push_back(e.what());
+    outcome.status = 1;
+  } catch (const TFatalStoreError& e) {
+    outcome.errors.push_back(e.what());
+    outcome.status = 1;
+  } catch (const std::bad_alloc&) {
+    outcome.errors.push_back("out of memory");
+    outcome.status = 1;
+  }
+  return outcome;
+}
+
+}  // namespace kestrom

@@ -1,0 +1,57 @@
+// A run as a front end asks for it: the request it builds from its flags or controls, and what
+// comes back. The command line and the web page both run their presses through runrequest.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/encoding.h"
+#include "kestrom/core/report/exports.h"
+#include "kestrom/core/run/run_context.h"
+
+namespace kestrom {
+
+enum class TSortOrder { kAlpha, kFreq, kRange, kNone };
+
+// One press of "Process Files" with its options, the lists already found.
+struct TRunRequest {
+  std::vector<std::string> texts;  // in the order profiled
+  std::string output;              // the results file's name, exactly; "" for none
+  std::string listfolder;          // the base word files' folder, ending in "/"
+  int listcount = 3;
+  std::vector<std::string> supplements;  // counted as known, in this order
+  std::vector<int> off;                  // base word files 1..3 left out
+  bool forms = true, numbers = true, others = true;
+  TSortOrder sort = TSortOrder::kAlpha;
+  bool batch = false;
+  // Batch runs: the folder of the per-file results (made if missing), and whether a text's
+  // existing results file is replaced only after a yes.
+  std::string batchfolder;
+  bool askbatchreplace = true;
+  std::string stopfile;  // "" for no stop list
+  bool update = false, zero = false, mark = false, overwrite = false;
+  bool detectnames = true;
+  common::TResultsEncoding encoding = common::TResultsEncoding::kAuto;
+  TExportNames exports;
+};
+
+// What a press came to. The files written, the inputs left out and the log stay in the run
+// context and on its screen.
+struct TRunOutcome {
+  // 0: done; 1: stopped at a check, a Cancel or an I/O error, an output that failed, or an input
+  // left out.
+  int status = 0;
+  // Why the press failed as a whole, a line each, in the command line's words without its
+  // "kestrom: " ("cannot write out/report.html: No such file or directory").
+  std::vector<std::string> errors;
+  // One line per run that says how far the lists reach (coveragesummary), the text's name before
+  // it in a batch.
+  std::vector<std::string> coveragelines;
+};
+
+// Sets up rc (settings and the screen's check boxes) from request and runs the press: the
+// reports are checked before a text is read, written for each run, the overview once all are
+// done. I/O failures, a fatal store error and exhausted memory end in outcome.errors.
+TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request);
+
+}  // namespace kestrom

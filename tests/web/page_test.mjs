@@ -1,0 +1,258 @@
+// The web page in a real browser: Debian's Chromium, headless, driven through the DevTools
+// protocol. The page is loaded from a file URL as a reader would open it; texts and lists are
+// dropped on it; its figures and its saved JSON must be the command line's for the same inputs.
+//
+//   node page_test.mjs KESTROM_BIN PAGE_HTML FIXTURES_DIR
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { pathToFileURL } from "node:url";
+
+import puppeteer from "puppeteer-core";
+
+const [kestromBin, pageHtml, fixtures] = process.argv.slice(2);
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const inputs = path.join(fixtures, "report", "names");
+const texts = ["a.txt", "b.txt"];
+const lists = ["BASEWRD1.txt", "BASEWRD2.txt", "BASEWRD3.txt"];
+const supplement = "marginal.txt";
+
+let browser;
+let page;
+let downloads;
+let cli;
+
+// The command line over the inputs laid out as the page lays them out: the texts in the run's
+// folder, the lists in lists/, the supplementary list in supplements/.
+function runCommandLine() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "kestrom-web-cli-"));
+  fs.mkdirSync(path.join(dir, "lists"));
+  fs.mkdirSync(path.join(dir, "supplements"));
+  fs.mkdirSync(path.join(dir, "out"));
+  for (const name of texts) fs.copyFileSync(path.join(inputs, name), path.join(dir, name));
+  for (const name of lists) fs.copyFileSync(path.join(inputs, name), path.join(dir, "lists", name));
+  fs.copyFileSync(path.join(inputs, supplement), path.join(dir, "supplements", supplement));
+  const stdout = execFileSync(kestromBin, [
+    "-d", "lists/", "--supplement", `supplements/${supplement}`, "-o", "out/results",
+    "--json", "out/report.json", "--yes", ...texts,
+  ], { cwd: dir, encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+  const result = {
+    coverage: stdout.split("\n").filter((line) => line.startsWith("Coverage ")),
+    results: fs.readFileSync(path.join(dir, "out", "results_kestrom.txt"), "latin1"),
+    json: fs.readFileSync(path.join(dir, "out", "report.json"), "utf8"),
+  };
+  fs.rmSync(dir, { recursive: true, force: true });
+  return result;
+}
+
+// The WORD LIST table of a results file: name, tokens, token %, types, type %, families.
+function resultsSummary(text) {
+  const rows = [];
+  const lines = text.split(/\r?\n/);
+  let at = lines.findIndex((line) => line.startsWith("WORD LIST"));
+  assert.ok(at >= 0, "the results file has a WORD LIST table");
+  for (++at; at < lines.length; ++at) {
+    const line = lines[at];
+    if (line.trim() === "") continue;
+    const total = line.match(/^Total\s+(\d+)\s+(\d+)\s+(\d+)/);
+    if (total) {
+      rows.push({ name: "Total", tokens: +total[1], types: +total[2], families: +total[3] });
+      break;
+    }
+    const row = line.match(/^(.*?)\s+(\d+)\/\s*([\d.]+)\s+(\d+)\/\s*([\d.]+)\s+(\S+)/);
+    assert.ok(row, `a row of the WORD LIST table: ${line}`);
+    rows.push({
+      name: row[1], tokens: +row[2], tokenPercent: row[3], types: +row[4], typePercent: row[5],
+      families: /^\d+$/.test(row[6]) ? +row[6] : null,
+    });
+  }
+  return rows;
+}
+
+function masked(jsonText) {
+  const report = JSON.parse(jsonText);
+  report.date = "(masked)";
+  return report;
+}
+
+// A drop of files on one of the page's zones, as a reader's drag from the file manager makes it.
+async function drop(zone, files) {
+  const payload = files.map((file) => ({
+    name: file.name, base64: Buffer.from(file.bytes).toString("base64"),
+  }));
+  await page.evaluate((zone, payload) => {
+    const transfer = new DataTransfer();
+    for (const file of payload) {
+      const bytes = Uint8Array.from(atob(file.base64), (c) => c.charCodeAt(0));
+      transfer.items.add(new File([bytes], file.name));
+    }
+    const target = document.getElementById(zone);
+    for (const type of ["dragenter", "dragover", "drop"])
+      target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, zone, payload);
+}
+
+function fixtureFiles(names) {
+  return names.map((name) => ({ name, bytes: fs.readFileSync(path.join(inputs, name)) }));
+}
+
+async function openPage() {
+  await page.goto(pathToFileURL(pageHtml).href);
+  await page.waitForFunction(() => document.getElementById("status").textContent === "Ready.",
+                             { timeout: 60000 });
+}
+
+// Presses Profile and waits for the run to end, in results or in a message.
+async function profile() {
+  const presses = () => page.$eval("#run-form", (form) => Number(form.dataset.presses || 0));
+  const before = await presses();
+  await page.click("#profile");
+  await page.waitForFunction(
+    (before) => Number(document.getElementById("run-form").dataset.presses || 0) > before,
+    { timeout: 60000 }, before);
+  // A press that profiled shows its report, whole.
+  await page.waitForFunction(() => {
+    const form = document.getElementById("run-form");
+    return document.getElementById("results").hidden ||
+           form.dataset.complete === form.dataset.presses;
+  }, { timeout: 60000 });
+}
+
+async function message() {
+  return page.$eval("#message", (box) => (box.hidden ? "" : box.textContent));
+}
+
+before(async () => {
+  cli = runCommandLine();
+  downloads = fs.mkdtempSync(path.join(os.tmpdir(), "kestrom-web-downloads-"));
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu"],
+  });
+  page = await browser.newPage();
+  page.on("pageerror", (error) => console.error("page error:", error.message));
+  const session = await page.createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  await openPage();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (downloads) fs.rmSync(downloads, { recursive: true, force: true });
+});
+
+test("two dropped texts against dropped lists give the command line's figures", async () => {
+  await drop("text-drop", fixtureFiles(texts));
+  await drop("list-drop", fixtureFiles(lists));
+  await drop("supplement-drop", fixtureFiles([supplement]));
+  assert.equal(await page.$eval("#lists-own", (radio) => radio.checked), true);
+  await profile();
+  assert.equal(await page.$eval("#results", (section) => section.hidden), false);
+
+  // Both coverage figures, as the command line's closing line gives them.
+  const coverage = await page.$$eval("#coverage p", (lines) => lines.map((p) => p.textContent));
+  assert.deepEqual(coverage, cli.coverage);
+
+  // The report the page shows is the whole report, its coloured texts last.
+  const frame = await (await page.$("#report")).contentFrame();
+  assert.deepEqual(await frame.$$eval("#texts ~ details > summary", (s) => s.map((e) => e.textContent)),
+                   ["F1 a.txt", "F2 b.txt"]);
+
+  // Its summary against the results file's WORD LIST table.
+  const shown = await frame.$$eval("#summary ~ table:not(.coverage) tr[class]", (rows) =>
+    rows.map((row) => ({
+      kind: row.className,
+      cells: Array.from(row.children, (cell) => cell.textContent.trim()),
+    })));
+  const expected = resultsSummary(cli.results);
+  const listed = shown.filter((row) => row.kind === "list" || row.kind === "supplementary");
+  assert.equal(listed.length, lists.length + 1);
+  listed.forEach((row, k) => {
+    const want = expected[k];
+    assert.deepEqual(
+      [+row.cells[1], row.cells[2], +row.cells[5], row.cells[6], +row.cells[7]],
+      [want.tokens, want.tokenPercent, want.types, want.typePercent, want.families],
+      `row ${row.cells[0]}`);
+  });
+  // The results file counts the names found among the words in no list.
+  const rest = shown.filter((row) => row.kind === "names" || row.kind === "none");
+  const none = expected[lists.length + 1];
+  assert.equal(rest.reduce((sum, row) => sum + +row.cells[1], 0), none.tokens);
+  assert.equal(rest.reduce((sum, row) => sum + +row.cells[5], 0), none.types);
+  const total = shown.find((row) => row.kind === "total");
+  const want = expected.find((row) => row.name === "Total");
+  assert.deepEqual([+total.cells[1], +total.cells[5], +total.cells[7]],
+                   [want.tokens, want.types, want.families]);
+});
+
+test("the saved JSON is the command line's, but for the date", async () => {
+  await page.click("#save-json");
+  const saved = path.join(downloads, "a_kestrom.json");
+  for (let waited = 0; !fs.existsSync(saved) && waited < 10000; waited += 100)
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  assert.ok(fs.existsSync(saved), "the JSON was saved as a_kestrom.json");
+  assert.deepEqual(masked(fs.readFileSync(saved, "utf8")), masked(cli.json));
+});
+
+test("a pasted text stays in the box after a run", async () => {
+  await page.evaluate(() => {
+    document.getElementById("text").value = "";
+  });
+  await page.type("#text", "The cat sat on the mat.");
+  await profile();
+  assert.equal(await page.$eval("#text", (box) => box.value), "The cat sat on the mat.");
+  const coverage = await page.$$eval("#coverage p", (lines) => lines.map((p) => p.textContent));
+  assert.equal(coverage.length, 1);
+});
+
+test("bad inputs give a message on the page", async (t) => {
+  const cases = [
+    {
+      name: "a base word file whose first line is a member of no family",
+      lists: [{ name: "BASEWRD1.txt", bytes: Buffer.from("\tCATS 0\nCAT 0\n") }],
+      text: "The cats sat.",
+      says: "Member word in basewrd file has no associated headword! Skipping line: 1",
+    },
+    {
+      name: "a set.json that is not JSON",
+      lists: [{ name: "BASEWRD1.txt", bytes: Buffer.from("CAT 0\n") },
+              { name: "set.json", bytes: Buffer.from("{ not json") }],
+      text: "The cat sat.",
+      says: "The lists cannot be used",
+    },
+    {
+      name: "lists without BASEWRD1.txt",
+      lists: [{ name: "BASEWRD2.txt", bytes: Buffer.from("CAT 0\n") }],
+      text: "The cat sat.",
+      says: "BASEWRD1.txt not found",
+    },
+    { name: "an empty text", lists: [], text: "", says: "Nothing to profile" },
+    {
+      name: "a folder chosen as a text",
+      lists: [],
+      text: "The cat sat.",
+      folder: "letters.txt",
+      says: "letters.txt cannot be read",
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      await openPage();
+      if (c.lists.length > 0) await drop("list-drop", c.lists);
+      if (c.folder) {
+        const folder = path.join(downloads, c.folder);
+        fs.mkdirSync(folder);
+        await (await page.$("#text-files")).uploadFile(folder);
+        await page.waitForFunction(() => document.querySelectorAll("#text-list li").length === 1);
+      }
+      await page.type("#text", c.text);
+      await profile();
+      assert.match(await message(), new RegExp(c.says.replace(/[!.]/g, "\\$&")));
+      assert.equal(await page.$eval("#text", (box) => box.value), c.text);
+    });
+  }
+});

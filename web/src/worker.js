@@ -1,0 +1,233 @@
+// The page's worker: puts the texts and lists it is sent in the in-memory file system, runs the
+// press through the engine and sends back the outcome and the reports. Runs inside
+// kestromEngine, after the Emscripten module that defines createKestrom.
+"use strict";
+
+const RUN_FOLDER = "/run";
+const OUT_FOLDER = "/out";
+
+let engine = null;
+// Digests of the shipped lists, by path: they never change.
+const shippedDigests = new Map();
+// How far the scan has come, for the progress bar: the texts' sizes and line counts.
+let scan = null;
+
+function post(message, transfer) {
+  self.postMessage(message, transfer || []);
+}
+
+function removeTree(path) {
+  const FS = engine.FS;
+  if (!FS.analyzePath(path).exists) return;
+  for (const name of FS.readdir(path)) {
+    if (name === "." || name === "..") continue;
+    const child = path + "/" + name;
+    if (FS.isDir(FS.stat(child).mode)) removeTree(child);
+    else FS.unlink(child);
+  }
+  FS.rmdir(path);
+}
+
+// About how many lines a text has, for the progress bar: those of its first 4 MB, in proportion.
+// Lines end in LF, CR LF or CR alone; a text with no LF counts its CRs.
+function estimateLines(bytes) {
+  const head = bytes.subarray(0, 4 << 20);
+  const count = (byte) => {
+    let n = 0;
+    for (let at = head.indexOf(byte); at >= 0; at = head.indexOf(byte, at + 1)) ++n;
+    return n;
+  };
+  const lf = count(10);
+  const lines = lf > 0 ? lf : count(13);
+  return Math.max(1, Math.round((lines * bytes.length) / Math.max(1, head.length)));
+}
+
+// The in-memory file system grows a file being written by an eighth at a time past a megabyte,
+// copying it each time; the reports of a large run grow by doubling instead.
+function growFilesByDoubling(FS) {
+  const MEMFS = FS.filesystems.MEMFS;
+  const expand = MEMFS.expandFileStorage;
+  MEMFS.expandFileStorage = (node, capacity) => {
+    const had = node.contents ? node.contents.length : 0;
+    if (capacity > had) expand(node, Math.max(capacity, had * 2));
+  };
+}
+
+async function sha256hex(bytes) {
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+  return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
+// Writes the files into folder (relative to the run's folder) and notes their digests under the
+// paths the run will name them by.
+async function putFiles(folder, files, withDigests) {
+  const FS = engine.FS;
+  const names = [];
+  for (const file of files) {
+    const bytes = new Uint8Array(file.data);
+    const path = folder ? folder + "/" + file.name : file.name;
+    FS.writeFile(RUN_FOLDER + "/" + path, bytes, { canOwn: true });
+    if (withDigests) noteDigest(path, await sha256hex(bytes));
+    names.push(path);
+  }
+  return names;
+}
+
+function noteDigest(path, hex) {
+  engine.ccall("kestrom_notedigest", null, ["string", "string"], [path, hex]);
+}
+
+async function noteShippedDigests(setName) {
+  const FS = engine.FS;
+  const folder = "/share/kestrom/lists/" + setName + "/";
+  for (const name of FS.readdir(folder)) {
+    const path = folder + name;
+    if (name === "." || name === ".." || FS.isDir(FS.stat(path).mode)) continue;
+    if (!shippedDigests.has(path)) shippedDigests.set(path, await sha256hex(FS.readFile(path)));
+    noteDigest(path, shippedDigests.get(path));
+  }
+}
+
+self.kestromProgress = (line, file, lines) => {
+  if (!scan) return;
+  let done = 0;
+  for (let k = 0; k < scan.texts.length && k < file - 1; ++k) done += scan.texts[k].size;
+  const text = scan.texts[file - 1];
+  // The scan of a text ends in its count of words.
+  const ended = text !== undefined && line.trim().startsWith("Number of words");
+  if (ended) done += text.size;
+  else if (text && lines > 0) done += text.size * Math.min(1, lines / text.lines);
+  // The scan is most of a press; the lists, the sort and the reports are the rest.
+  const fraction = Math.max(scan.fraction, scan.total > 0 ? (0.9 * done) / scan.total : 0);
+  const scanning = !(ended && file === scan.texts.length) && scan.scanning;
+  const now = performance.now();
+  if (scanning === scan.scanning && file === scan.file && now - scan.posted < 100) return;
+  scan.file = file;
+  scan.posted = now;
+  scan.fraction = fraction;
+  scan.scanning = scanning;
+  post({ type: "progress", fraction, file, scanning });
+};
+
+async function run(job) {
+  const FS = engine.FS;
+  removeTree(RUN_FOLDER);
+  removeTree(OUT_FOLDER);
+  FS.mkdir(RUN_FOLDER);
+  FS.mkdir(OUT_FOLDER);
+  FS.chdir(RUN_FOLDER);
+
+  const request = {
+    texts: [],
+    forms: job.options.forms,
+    sort: job.options.sort,
+    names: job.options.names,
+    setsupplements: job.options.setSupplements,
+    supplements: [],
+    outfolder: OUT_FOLDER + "/",
+  };
+  scan = { texts: [], total: 0, file: 0, posted: 0, fraction: 0, scanning: true };
+  for (const text of job.texts) {
+    const bytes = new Uint8Array(text.data);
+    scan.texts.push({ size: bytes.length, lines: estimateLines(bytes) });
+    scan.total += bytes.length;
+  }
+  request.texts = await putFiles("", job.texts, false);
+  if (job.lists.set) {
+    request.listset = job.lists.set;
+    await noteShippedDigests(job.lists.set);
+  } else {
+    FS.mkdir(RUN_FOLDER + "/lists");
+    await putFiles("lists", job.lists.files, true);
+    request.listfolder = "lists/";
+  }
+  if (job.supplements.length > 0) {
+    FS.mkdir(RUN_FOLDER + "/supplements");
+    request.supplements = await putFiles("supplements", job.supplements, true);
+  }
+
+  const started = performance.now();
+  const answer = engine.ccall("kestrom_run", "string", ["string"], [JSON.stringify(request)]);
+  const outcome = JSON.parse(answer);
+  outcome.seconds = (performance.now() - started) / 1000;
+  scan = null;
+
+  const files = {};
+  const transfer = [];
+  const read = (key, path) => {
+    if (!path || !(outcome.written || []).includes(path)) return;
+    const bytes = FS.readFile(path);
+    files[key] = bytes;
+    transfer.push(bytes.buffer);
+  };
+  read("results", outcome.results);
+  read("html", OUT_FOLDER + "/report.html");
+  read("json", OUT_FOLDER + "/report.json");
+  read("csv", OUT_FOLDER + "/report.csv");
+  // The texts are the page's own; the run's copies go.
+  FS.chdir("/");
+  removeTree(RUN_FOLDER);
+  removeTree(OUT_FOLDER);
+  post({ type: "done", outcome, files }, transfer);
+}
+
+self.onmessage = (event) => {
+  const job = event.data;
+  if (job.type !== "run") return;
+  run(job).catch((error) => {
+    scan = null;
+    const text = String(error && error.message ? error.message : error);
+    // The engine stopped for good (out of memory, say): the page starts a new worker.
+    const fatal = error instanceof WebAssembly.RuntimeError;
+    post({
+      type: "done",
+      outcome: {
+        status: 1,
+        errors: [fatal ? `The profiler stopped (${text}); it has been started again. A text ` +
+                         "this large may need more memory than the browser gives a page."
+                       : text],
+      },
+      files: {},
+      restart: fatal,
+    });
+  });
+};
+
+// V8 runs a WebAssembly function in its baseline code until the function has been busy for a
+// while, and never switches in the middle of a call, so the core's long calls (the sort, the
+// reports) would run the reader's first press in baseline code, several times slower. One quiet
+// press over a shipped set's own lists, as soon as the engine is up, gets them optimised code.
+function warmUp(set) {
+  const FS = engine.FS;
+  const folder = "/share/kestrom/lists/" + set + "/";
+  const texts = FS.readdir(folder).filter((name) => name.startsWith("BASEWRD"))
+    .map((name) => folder + name);
+  removeTree(RUN_FOLDER);
+  removeTree(OUT_FOLDER);
+  FS.mkdir(RUN_FOLDER);
+  FS.mkdir(OUT_FOLDER);
+  FS.chdir(RUN_FOLDER);
+  engine.ccall("kestrom_run", "string", ["string"],
+               [JSON.stringify({ texts, listset: set, outfolder: OUT_FOLDER + "/" })]);
+  FS.chdir("/");
+  removeTree(RUN_FOLDER);
+  removeTree(OUT_FOLDER);
+}
+
+createKestrom({
+  print: () => {},
+  printErr: (text) => console.warn(text),
+}).then(
+  (module) => {
+    engine = module;
+    growFilesByDoubling(engine.FS);
+    const sets = JSON.parse(engine.ccall("kestrom_listsets", "string", [], []));
+    post({ type: "ready", sets: sets.sets, errors: sets.errors });
+    if (sets.sets.length > 0) {
+      const started = performance.now();
+      warmUp(sets.sets[0].name);
+      post({ type: "warm", seconds: (performance.now() - started) / 1000 });
+    }
+  },
+  (error) => post({ type: "failed", error: String(error) }),
+);
