@@ -53,7 +53,10 @@ function growFilesByDoubling(FS) {
   };
 }
 
+// "" where the browser withholds Web Crypto (a page served over plain HTTP from another
+// machine): the reports then leave the lists' digests empty.
 async function sha256hex(bytes) {
+  if (!self.crypto || !crypto.subtle) return "";
   const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
   return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
 }
