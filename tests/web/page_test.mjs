@@ -36,7 +36,7 @@ function runCommandLine() {
   for (const name of lists) fs.copyFileSync(path.join(inputs, name), path.join(dir, "lists", name));
   fs.copyFileSync(path.join(inputs, supplement), path.join(dir, "supplements", supplement));
   const stdout = execFileSync(kestromBin, [
-    "-d", "lists/", "--supplement", `supplements/${supplement}`, "-o", "out/results",
+    "-d", "lists/", "--supplement", `supplements/${supplement}`, "-o", "out/results_kestrom.txt",
     "--json", "out/report.json", "--yes", ...texts,
   ], { cwd: dir, encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
   const result = {
