@@ -28,6 +28,7 @@
 #include "common/gui/help_window.h"
 #include "common/gui/qtext.h"
 #include "common/gui/recent_texts.h"
+#include "drop_support.h"
 #include "encoding_menu_support.h"
 #include "kestrom/core/report/exports.h"
 #include "kestrom/core/report/profile.h"
@@ -231,26 +232,6 @@ QString firstbartip(const kestrom::TCoverageChart* chart) {
   for (int y = 0; y < chart->minimumHeight(); ++y)
     if (QString tip = chart->tipat(QPoint(chart->width() / 2, y)); !tip.isEmpty()) return tip;
   return {};
-}
-
-// The widget a drag over widget goes to, as the window routes it: the nearest that takes drops.
-QWidget* droptarget(QWidget* widget) {
-  while (widget && !widget->acceptDrops()) widget = widget->parentWidget();
-  return widget;
-}
-
-// Drags data over widget and drops it there, as the window routes it; whether the drag was taken
-// and the drop accepted.
-std::pair<bool, bool> dragdrop(QWidget* widget, QMimeData* data) {
-  QWidget* target = droptarget(widget);
-  if (!target) return {false, false};
-  const QPoint at = widget->mapTo(target, widget->rect().center());
-  QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  if (!enter.isAccepted()) return {false, false};
-  QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
-  return {true, drop.isAccepted()};
 }
 
 // The entries of File > Open Recent: their texts, and "-" before a greyed one.

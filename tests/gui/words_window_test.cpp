@@ -30,6 +30,7 @@
 #include "common/gui/qtext.h"
 #include "common/gui/recent_texts.h"
 #include "common/gui/text_input.h"
+#include "drop_support.h"
 #include "encoding_menu_support.h"
 #include "menu_shortcuts.h"
 #include "words/gui/main_screen.h"
@@ -116,20 +117,8 @@ QStringList lines(const QPlainTextEdit* box) {
   return box->toPlainText().isEmpty() ? QStringList() : box->toPlainText().split('\n');
 }
 
-// Drags data over widget and drops it there, sent to the nearest widget that takes drops as the
-// window routes a drag; whether the drop was taken.
-bool drop(QWidget* widget, QMimeData* data) {
-  QWidget* target = widget;
-  while (target && !target->acceptDrops()) target = target->parentWidget();
-  if (!target) return false;
-  const QPoint at = widget->mapTo(target, widget->rect().center());
-  QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  if (!enter.isAccepted()) return false;
-  QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &dropped);
-  return dropped.isAccepted();
-}
+// Drops data on widget as the window routes a drag; whether the drop was taken.
+bool drop(QWidget* widget, QMimeData* data) { return dragdrop(widget, data).second; }
 
 QStringList qtlist(const std::vector<std::string>& names) {
   QStringList list;
