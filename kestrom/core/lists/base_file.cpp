@@ -64,7 +64,7 @@ bool cutentry(TRunContext& rc, std::string_view line, const std::uint8_t* upper,
     entry.count = value;
   } else {
     entry.count = 0;
-    writeprogress(rc,
+    writeprogress(rc.log,
                   "Entry: " + entry.word.str() + "has bad count value: " + std::to_string(value) +
                       " resetting to zero",
                   "ERROR ", 1);
@@ -73,8 +73,8 @@ bool cutentry(TRunContext& rc, std::string_view line, const std::uint8_t* upper,
 }
 
 void skipline(TRunContext& rc, const std::string& shown, const char* message, std::size_t lineno) {
-  writeprogress(rc, shown, "SKIPPING ", 1);
-  writeprogress(rc, message + std::to_string(lineno), "ERROR ", 0);
+  writeprogress(rc.log, shown, "SKIPPING ", 1);
+  writeprogress(rc.log, message + std::to_string(lineno), "ERROR ", 0);
 }
 
 }  // namespace

@@ -67,9 +67,9 @@ void readbaselists(TRunContext& rc) {
     const std::string shown = issupplement(rc.settings, n)
                                   ? supplementpath(rc.settings, n)
                                   : rc.settings.progdir + basewrdname(n) + ".txt";
-    writeprogress(rc, " Reading: " + common::shownname(shown), "", 0);
+    writeprogress(rc.log, " Reading: " + common::shownname(shown), "", 0);
     const common::TTextLines text = common::readtext(basefilepath(rc, n));
-    reportoutside(rc, text.report);
+    reportoutside(rc.log, text.report);
     readbasefile(rc, n, text.lines);
     if (rc.control.stoprun) return;
   }
@@ -95,7 +95,7 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
     type.nodenum = -1;
     checklist(rc, typeroot(rc, head.word), head.word.view(), used, type);
     if (used) {
-      writeprogress(rc,
+      writeprogress(rc.log,
                     "The headword " + head.word.str() + " at " + std::to_string(index) +
                         " has already been used in a basewrd list! ",
                     "ERROR", 1);
@@ -123,7 +123,7 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
       checklist(rc, typeroot(rc, member.word), member.word.view(), used, type);
       if (type.nodenum == -1) continue;
       if (used) {
-        writeprogress(rc,
+        writeprogress(rc.log,
                       "The word " + member.word.str() + " at " + std::to_string(index) +
                           " has already been used in a basewrd list! ",
                       "ERROR", 1);
@@ -132,7 +132,7 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
       }
       if (family.famfreq > kMaxNodeCount - type.typefreq) {
         // The family's count would wrap: the run stops, and its figures are never written.
-        writeprogress(rc,
+        writeprogress(rc.log,
                       "Too many words: the family of \"" + head.word.str() +
                           "\" occurs more than " + std::to_string(kMaxNodeCount) +
                           " times, a count cannot go higher, cannot run",
@@ -166,7 +166,7 @@ bool fixbasename(TRunContext& rc, const std::string& directory, const std::strin
     return true;
   if (std::rename((directory + found).c_str(), (directory + name + ".txt").c_str()) == 0)
     return false;
-  writeprogress(rc, "Couldn't Rename " + common::shownname(found) + "cannot run", "ERROR", 0);
+  writeprogress(rc.log, "Couldn't Rename " + common::shownname(found) + "cannot run", "ERROR", 0);
   return true;
 }
 

@@ -29,7 +29,7 @@ bool blankline(const std::string& line) {
 void cannotupdate(TRunContext& rc, const std::string& path, const common::IoError& e) {
   rc.control.failed = true;
   writeprogress(
-      rc, "Could not update " + common::shownname(path) + ", it is left as it was: " + e.what(),
+      rc.log, "Could not update " + common::shownname(path) + ", it is left as it was: " + e.what(),
       "ERROR", 0);
 }
 
@@ -41,7 +41,7 @@ void TListUpdate::stage() {
   writtenat_ = rc_.files.written.size();
   for (int n = 1; n <= rc_.settings.basefilecount; ++n) {
     if (!listswitchedon(rc_, n)) continue;
-    writeprogress(rc_,
+    writeprogress(rc_.log,
                   " Updating: " + common::shownname(rc_.settings.progdir) + "basewrd" +
                       std::to_string(n) + ".txt",
                   "", 0);

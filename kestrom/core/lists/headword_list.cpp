@@ -64,21 +64,21 @@ TListEditEnd makeheadwordlist(TRunContext& rc, const THeadwordOptions& options) 
   const bool targetexists = common::fileexists(files->target);
 
   if (options.dryrun) {
-    reportoutside(rc, in.report());
-    writeprogress(rc, "Dry run, no file changed:", "", 0);
-    writeprogress(rc,
+    reportoutside(rc.log, in.report());
+    writeprogress(rc.log, "Dry run, no file changed:", "", 0);
+    writeprogress(rc.log,
                   "Append " + std::to_string(headwords.size()) + " headwords of " +
                       common::shownname(files->source) +
                       (targetexists ? " to the end of " : " to the new file ") +
                       common::shownname(files->targetname) + ":",
                   "", 0);
-    for (const std::string& word : headwords) writeprogress(rc, word, "", 0);
+    for (const std::string& word : headwords) writeprogress(rc.log, word, "", 0);
     return TListEditEnd::kListed;
   }
   if (!rc.screen.confirm(
           headwordquestion(files->source, files->targetname, targetexists, headwords), true)) {
-    reportoutside(rc, in.report());
-    writeprogress(rc, "Cancelled, no file changed", "", 1);
+    reportoutside(rc.log, in.report());
+    writeprogress(rc.log, "Cancelled, no file changed", "", 1);
     return TListEditEnd::kCancelled;
   }
 
@@ -88,8 +88,8 @@ TListEditEnd makeheadwordlist(TRunContext& rc, const THeadwordOptions& options) 
         for (const std::string& word : headwords) out.writeline(word);
       },
       common::appendencoding(files->target, in.encoding()));
-  reportoutside(rc, in.report());
-  writeprogress(rc,
+  reportoutside(rc.log, in.report());
+  writeprogress(rc.log,
                 "Wrote " + std::to_string(headwords.size()) + " Headwords to file " +
                     common::shownname(files->targetname),
                 "", 1);

@@ -60,7 +60,7 @@ std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from
     std::string message = "\"";
     message += common::shownname(*name);
     message += "\" is not a list name: give a file name without extension, in the start-up folder";
-    writeprogress(rc, message, "ERROR", 1);
+    writeprogress(rc.log, message, "ERROR", 1);
     return std::nullopt;
   }
   TListFiles files{common::resolvenocase(rc.settings.progdir, from + ".txt"),
@@ -68,11 +68,12 @@ std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from
                    rc.settings.progdir + to + ".txt"};
   const std::string sourcename = rc.settings.progdir + from + ".txt";
   if (!common::fileexists(files.source)) {
-    writeprogress(rc, common::shownname(sourcename) + "doesn't exist!", "ERROR", 1);
+    writeprogress(rc.log, common::shownname(sourcename) + "doesn't exist!", "ERROR", 1);
     return std::nullopt;
   }
   if (samefile(files.source, files.target)) {
-    writeprogress(rc, common::shownname(sourcename) + " is both source and target, nothing copied",
+    writeprogress(rc.log,
+                  common::shownname(sourcename) + " is both source and target, nothing copied",
                   "ERROR", 1);
     return std::nullopt;
   }
@@ -84,7 +85,7 @@ bool locklistfiles(TRunContext& rc, common::TFolderLocks& locks, const TListFile
        {rc.settings.progdir, common::folderpart(common::linktarget(files.source)),
         common::folderpart(common::linktarget(files.target))}) {
     if (locks.take(folder)) continue;
-    writeprogress(rc,
+    writeprogress(rc.log,
                   "Another kestrom command is using the folder " +
                       common::shownname(folder.empty() ? "./" : folder) +
                       " and its base word files, no file changed",
@@ -93,7 +94,7 @@ bool locklistfiles(TRunContext& rc, common::TFolderLocks& locks, const TListFile
   }
   for (const std::string* list : {&files.source, &files.target})
     if (const auto removed = common::removefixedleftover(*list))
-      writeprogress(rc, common::removedleftovermessage(*removed), "", 0);
+      writeprogress(rc.log, common::removedleftovermessage(*removed), "", 0);
   return true;
 }
 
@@ -159,7 +160,7 @@ TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options)
   plan.replace = !options.append && targetexists;
 
   common::TTextLines source = common::readtext(files->source);
-  reportoutside(rc, source.report);
+  reportoutside(rc.log, source.report);
   std::vector<std::string>& lines = source.lines;
   // The picked families: their span of source lines and their lines as the target gets them.
   struct TSpan {
@@ -190,14 +191,15 @@ TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options)
   }
 
   if (options.dryrun) {
-    writeprogress(rc, "Dry run, no file changed:", "", 0);
-    writeprogress(rc, planhead(plan), "", 0);
-    for (const TPickedFamily& picked : plan.families) writeprogress(rc, familyline(picked), "", 0);
-    writeprogress(rc, plantail(plan), "", 1);
+    writeprogress(rc.log, "Dry run, no file changed:", "", 0);
+    writeprogress(rc.log, planhead(plan), "", 0);
+    for (const TPickedFamily& picked : plan.families)
+      writeprogress(rc.log, familyline(picked), "", 0);
+    writeprogress(rc.log, plantail(plan), "", 1);
     return TListEditEnd::kListed;
   }
   if (!rc.screen.confirm(movecopyquestion(plan), true)) {
-    writeprogress(rc, "Cancelled, no file changed", "", 1);
+    writeprogress(rc.log, "Cancelled, no file changed", "", 1);
     return TListEditEnd::kCancelled;
   }
 
@@ -240,7 +242,7 @@ TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options)
         },
         source.encoding);
   }
-  writeprogress(rc,
+  writeprogress(rc.log,
                 "Wrote " + std::to_string(plan.families.size()) + " families out of " +
                     std::to_string(plan.familiesread) + " to file " +
                     common::shownname(files->targetname),

@@ -52,7 +52,7 @@ void readstoplist(TRunContext& rc, const std::string& name) {
   // unsorted list.
   std::sort(words.begin(), words.end());
   words.erase(std::unique(words.begin(), words.end()), words.end());
-  reportoutside(rc, reader.report());
+  reportoutside(rc.log, reader.report());
 }
 
 bool isstopword(const TRunContext& rc, std::string_view word) {

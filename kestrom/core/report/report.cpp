@@ -78,7 +78,7 @@ void writesummary(const TProfile& profile, common::TextWriter& out) {
 namespace {
 
 void writelistsizes(TRunContext& rc, const TProfile& profile) {
-  writeprogress(rc, "", "", 0);
+  writeprogress(rc.log, "", "", 0);
   for (int k = 1; k <= profile.alllists(); ++k) {
     const TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
     const std::string file =
@@ -87,7 +87,7 @@ void writelistsizes(TRunContext& rc, const TProfile& profile) {
              ? "BASEWRD" + std::to_string(k) + ".txt"
              : supplementpath(rc.settings, k)
                    .substr(common::folderpart(supplementpath(rc.settings, k)).size()));
-    writeprogress(rc,
+    writeprogress(rc.log,
                   file + " types: " + std::to_string(list.entries) + "  " + file +
                       " families: " + std::to_string(list.headwords),
                   "", 0);
@@ -226,12 +226,12 @@ void writeresults(TRunContext& rc, const TProfile& profile) {
   out.endline();
   std::string time = "time taken was : ";
   formatseconds(elapsed, time);
-  writeprogress(rc, time, "", 0);
+  writeprogress(rc.log, time, "", 0);
   out.endline();
   writestatistics(rc, profile, elapsed);
 
-  writeprogress(rc, "", "", 1);
-  writeprogress(rc, "...Finished", "", 0);
+  writeprogress(rc.log, "", "", 1);
+  writeprogress(rc.log, "...Finished", "", 0);
   commitresults(rc);
 }
 

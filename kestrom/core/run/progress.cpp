@@ -5,27 +5,31 @@
 
 namespace kestrom {
 
-void writeprogress(TRunContext& rc, const std::string& message, const std::string& tag, int count) {
+void TProgressLog::write(const std::string& message, const std::string& tag, int count) {
   const std::string text = tag.substr(0, 30) + " " + message;
   if (count == -1) {
-    rc.screen.replaceprogressline(rc.control.lastprogressline,
-                                  rc.screen.progressline(rc.control.lastprogressline) + text);
-    if (rc.files.resultsfile) {
-      rc.files.resultsfile->write(text);
-      rc.files.resultsfile->flush();
+    screen_.replaceprogressline(lastline_, screen_.progressline(lastline_) + text);
+    if (resultsfile_) {
+      resultsfile_->write(text);
+      resultsfile_->flush();
     }
     return;
   }
-  rc.control.lastprogressline = rc.screen.addprogressline(text);
-  if (rc.files.resultsfile) rc.files.resultsfile->writeline(text);
+  lastline_ = screen_.addprogressline(text);
+  if (resultsfile_) resultsfile_->writeline(text);
   for (int i = 0; i < count; ++i) {
-    rc.control.lastprogressline = rc.screen.addprogressline(" ");
-    if (rc.files.resultsfile) rc.files.resultsfile->endline();
+    lastline_ = screen_.addprogressline(" ");
+    if (resultsfile_) resultsfile_->endline();
   }
 }
 
-void reportoutside(TRunContext& rc, const common::TDecodeReport& report) {
-  if (report.outside > 0) writeprogress(rc, common::outsidemessage(report), "", 0);
+void writeprogress(TProgressLog& log, const std::string& message, const std::string& tag,
+                   int count) {
+  log.write(message, tag, count);
+}
+
+void reportoutside(TProgressLog& log, const common::TDecodeReport& report) {
+  if (report.outside > 0) log.write(common::outsidemessage(report), "", 0);
 }
 
 std::string padright(const std::string& text, std::size_t width) {

@@ -1,17 +1,40 @@
 // The progress log and small text helpers shared by the profiler's procedures.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "kestrom/core/run/run_context.h"
+#include "common/encoding.h"
+#include "common/textfile.h"
+#include "kestrom/core/run/screen.h"
 
 namespace kestrom {
 
-// Logs tag (cut to 30 characters) + " " + message as a memo line and, while it is open, as a
-// line of the results file. count -1 continues the last line; count n > 0 adds n blank lines.
-void writeprogress(TRunContext& rc, const std::string& message, const std::string& tag, int count);
+// The progress log of a run: lines of the screen port's memo, teed into the run's results file
+// while that is open. It follows the results file through the pointer that owns it, so a file
+// opened or closed later is written or left alone from then on.
+class TProgressLog {
+ public:
+  TProgressLog(Screen& screen, const std::unique_ptr<common::TextWriter>& resultsfile)
+      : screen_(screen), resultsfile_(resultsfile) {}
+  TProgressLog(const TProgressLog&) = delete;
+  TProgressLog& operator=(const TProgressLog&) = delete;
+
+  // Logs tag (cut to 30 characters) + " " + message as a memo line and, while it is open, as a
+  // line of the results file. count -1 continues the last line; count n > 0 adds n blank lines.
+  void write(const std::string& message, const std::string& tag, int count);
+
+ private:
+  Screen& screen_;
+  const std::unique_ptr<common::TextWriter>& resultsfile_;
+  int lastline_ = 0;  // the memo line a continuation goes on
+};
+
+// log.write(message, tag, count).
+void writeprogress(TProgressLog& log, const std::string& message, const std::string& tag,
+                   int count);
 // Logs the line that says how many characters of a file were read as spaces, when any were.
-void reportoutside(TRunContext& rc, const common::TDecodeReport& report);
+void reportoutside(TProgressLog& log, const common::TDecodeReport& report);
 
 // text followed by blanks up to width characters; a longer text comes back unchanged.
 std::string padright(const std::string& text, std::size_t width);

@@ -1,5 +1,6 @@
 // TRunContext: the one program-wide state of the profiler, in named parts: settings, the options
-// snapshot of a run, run control, the node store and its tree roots, the counters and the files.
+// snapshot of a run, run control, the node store and its tree roots, the counters, the files and
+// the progress log.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 #include "common/filenames.h"
 #include "common/staged_file.h"
 #include "common/textfile.h"
+#include "kestrom/core/run/progress.h"
 #include "kestrom/core/run/screen.h"
 #include "kestrom/core/scan/proper_nouns.h"
 #include "kestrom/core/store/node_store.h"
@@ -104,7 +106,6 @@ struct TRunControl {
   int fileindex = 0;
   int starttime = 0;
   int depth = 0;
-  int lastprogressline = 0;
   TShortText curword;
   int curslot = 1;  // filefreq slot of the file being scanned
   // The inputs this press left out (missing, unreadable, a folder), in the order met.
@@ -162,6 +163,8 @@ struct TRunContext {
   TEvidenceTable evidence;
   // The proper nouns of the run, found once its lists are read.
   TNameSet names;
+  // The progress log, teed into files.resultsfile while it is open.
+  TProgressLog log{screen, files.resultsfile};
 };
 
 // The numbered lists and the supplementary lists after them.

@@ -32,7 +32,7 @@ namespace kestrom {
 namespace {
 
 void stopwith(TRunContext& rc, const std::string& message) {
-  writeprogress(rc, message, "ERROR", 0);
+  writeprogress(rc.log, message, "ERROR", 0);
   rc.control.stoprun = true;
 }
 
@@ -55,7 +55,7 @@ void abandonrun(TRunContext& rc) {
 // The store's fatal error ends the program: its line goes to the log and ends the results file,
 // which is put in place for a look at what went wrong, as are the temporary files.
 void endwithfault(TRunContext& rc, const TFatalStoreError& fault) {
-  writeprogress(rc, fault.what(), "ERROR", 0);
+  writeprogress(rc.log, fault.what(), "ERROR", 0);
   try {
     commitresults(rc);
   } catch (const common::IoError&) {
@@ -97,7 +97,7 @@ void removestaletempfiles(TRunContext& rc) {
   for (const char* name : {kTempFileName, kTreeFileName}) {
     struct stat st;
     if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
-    if (::unlink(name) == 0) writeprogress(rc, common::removedleftovermessage(name), "", 0);
+    if (::unlink(name) == 0) writeprogress(rc.log, common::removedleftovermessage(name), "", 0);
   }
 }
 
@@ -121,7 +121,7 @@ bool locklists(TRunContext& rc, common::TFolderLocks& locks) {
   for (int n = 1; n <= rc.settings.basefilecount; ++n)
     if (listswitchedon(rc, n))
       if (const auto removed = common::removefixedleftover(basefilepath(rc, n)))
-        writeprogress(rc, common::removedleftovermessage(*removed), "", 0);
+        writeprogress(rc.log, common::removedleftovermessage(*removed), "", 0);
   return true;
 }
 
@@ -142,7 +142,7 @@ void skipinput(TRunContext& rc, const std::string& name, const std::string& reas
                const std::string& logline) {
   // Recorded before it is logged, so a screen that sees the line finds the reason.
   rc.control.skipped.push_back({name, reason});
-  writeprogress(rc, logline, "ERROR", 0);
+  writeprogress(rc.log, logline, "ERROR", 0);
 }
 
 // The results file of a batch run's current text: named by batchname, in the batch folder when
@@ -264,7 +264,7 @@ void endrun(TRunContext& rc) {
       update.commit();
     } else {
       update.discard();
-      writeprogress(rc,
+      writeprogress(rc.log,
                     "Base word files left as they were, since the run did not do all it was asked",
                     "ERROR", 0);
     }
@@ -459,7 +459,7 @@ void checkoutputs(TRunContext& rc) {
         if (output.path == output.text || common::samefile(output.path, output.text)) break;
         if (!read && other == nullptr) break;
         writeprogress(
-            rc,
+            rc.log,
             "File " + shown +
                 (read ? " is a file the run reads, " : " is also " + outputname(*other) + ", ") +
                 common::shownname(output.text) + " not marked",
@@ -482,7 +482,7 @@ void checkoutputs(TRunContext& rc) {
     if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
     folders.push_back(folder);
     for (const std::string& removed : common::removestalestaging(folder))
-      writeprogress(rc, common::removedleftovermessage(removed), "", 0);
+      writeprogress(rc.log, common::removedleftovermessage(removed), "", 0);
   }
 }
 

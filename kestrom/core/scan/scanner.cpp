@@ -21,11 +21,11 @@ bool loadcharclasses(TRunContext& rc) {
   const std::string path = common::resolvenocase(rc.settings.progdir, kClassFileName);
   common::loadcharclasses(rc.settings.charclasses, path, common::TDefaultClasses::kProfiler,
                           &report);
-  reportoutside(rc, report);
+  reportoutside(rc.log, report);
   for (int c = 1; c < kFirstRootCode; ++c)
     if (rc.settings.charclasses.cls[c] >= 2) rc.settings.charclasses.cls[c] = 1;
   if (rc.settings.charclasses.anywordstart()) return true;
-  writeprogress(rc, common::nowordstartmessage(path), "ERROR", 0);
+  writeprogress(rc.log, common::nowordstartmessage(path), "ERROR", 0);
   return false;
 }
 
@@ -224,13 +224,13 @@ void scanfile(TRunContext& rc, const std::string& name) {
   bool whole;
   if (reader.nextpart(line, whole) && iswordperfect(line)) {
     rc.control.skipped.push_back({name, "a Word Perfect file, skipped"});
-    writeprogress(rc, "File " + common::shownname(name) + " is a Word Perfect File, skipping!",
+    writeprogress(rc.log, "File " + common::shownname(name) + " is a Word Perfect File, skipping!",
                   "ERROR ", 0);
-    writeprogress(rc, " ", " ", 0);
+    writeprogress(rc.log, " ", " ", 0);
     return;
   }
   reader.rewind();
-  writeprogress(rc, "Processing file: " + common::shownname(name), "", 1);
+  writeprogress(rc.log, "Processing file: " + common::shownname(name), "", 1);
   rc.control.curslot = rc.options.optbatch ? 1 : rc.control.fileindex;
 
   TTextCutter cutter(reader, rc.settings.charclasses, rc.settings.detectnames);
@@ -253,9 +253,9 @@ void scanfile(TRunContext& rc, const std::string& name) {
         addupto(mark.word);
         if (mark.lines % 1000 == 0) {
           adder.flush();
-          writeprogress(rc, zeropad(std::to_string(mark.lines), 7) + ", ", "", -1);
+          writeprogress(rc.log, zeropad(std::to_string(mark.lines), 7) + ", ", "", -1);
         }
-        if (mark.lines % 5000 == 0) writeprogress(rc, "", "", 0);
+        if (mark.lines % 5000 == 0) writeprogress(rc.log, "", "", 0);
       }
       addupto(chunk.words.size());
       if (!chunk.words.empty()) rc.control.curword = chunk.words.back();
@@ -267,7 +267,7 @@ void scanfile(TRunContext& rc, const std::string& name) {
     adder.flush();
   } catch (const TCountLimitError& full) {
     // A word's count would wrap: the run stops, and its figures are never written.
-    writeprogress(rc, full.what(), "ERROR", 0);
+    writeprogress(rc.log, full.what(), "ERROR", 0);
     rc.control.stoprun = true;
     return;
   }
@@ -276,10 +276,10 @@ void scanfile(TRunContext& rc, const std::string& name) {
   const std::int64_t linecount = cutter.lines();
   const std::int64_t wordcount = cutter.words();
   if (rc.files.resultsfile) rc.files.resultsfile->endline();
-  writeprogress(rc, " Number of lines: " + std::to_string(linecount), "", 0);
+  writeprogress(rc.log, " Number of lines: " + std::to_string(linecount), "", 0);
   const bool outside = reader.report().outside > 0;
-  writeprogress(rc, " Number of words: " + std::to_string(wordcount), "", outside ? 0 : 1);
-  if (outside) writeprogress(rc, common::outsidemessage(reader.report()), "", 1);
+  writeprogress(rc.log, " Number of words: " + std::to_string(wordcount), "", outside ? 0 : 1);
+  if (outside) writeprogress(rc.log, common::outsidemessage(reader.report()), "", 1);
 }
 
 }  // namespace kestrom

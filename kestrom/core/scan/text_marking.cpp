@@ -148,7 +148,7 @@ class TTextMarker {
 }  // namespace
 
 void marktexts(TRunContext& rc, const std::vector<std::string>& lines) {
-  writeprogress(rc, "", "", 0);
+  writeprogress(rc.log, "", "", 0);
   for (const std::string& name : lines) {
     // Its marked copy would replace a file of the run, as the run said before it began.
     const auto& unmarked = rc.control.unmarked;
@@ -157,7 +157,7 @@ void marktexts(TRunContext& rc, const std::vector<std::string>& lines) {
     text.keeprawlines();
     const std::string markname = common::changeextension(name, ".mrk");
     if (markname == name || common::samefile(markname, name)) {
-      writeprogress(rc,
+      writeprogress(rc.log,
                     "File " + common::shownname(name) + " would be its own marked copy, not marked",
                     "ERROR", 0);
       rc.control.failed = true;
@@ -165,7 +165,7 @@ void marktexts(TRunContext& rc, const std::vector<std::string>& lines) {
     }
     // Marking must not replace a text still to be marked, a base word file or the results.
     if (readsfile(rc, markname) || common::samefile(markname, rc.settings.resultsname)) {
-      writeprogress(rc,
+      writeprogress(rc.log,
                     "File " + common::shownname(markname) + " is a file the run reads, " +
                         common::shownname(name) + " not marked",
                     "ERROR", 0);
@@ -175,8 +175,8 @@ void marktexts(TRunContext& rc, const std::vector<std::string>& lines) {
     if (common::fileexists(markname) && !rc.options.optoverwrite &&
         !rc.screen.confirm("File " + common::shownname(markname) + " exists. Overwrite?", true))
       continue;
-    writeprogress(rc, "Marking file: " + common::shownname(name), "", 0);
-    writeprogress(rc, "    as " + common::shownname(markname), "", 0);
+    writeprogress(rc.log, "Marking file: " + common::shownname(name), "", 0);
+    writeprogress(rc.log, "    as " + common::shownname(markname), "", 0);
     // The marked copy is written in its text's encoding, with the text's byte-order mark, beside
     // its place and put there once whole.
     common::TStagedFile staged(markname, {.encoding = text.encoding()});

@@ -11,7 +11,7 @@ void addtofamlist(TRunContext& rc, std::int32_t& root, const TWordNode& node, bo
   avlinsert(
       rc, root, node.word, grew, "addtofamlist", [&](TWordNode& p) { p = node; },
       [&](TWordNode&, std::int32_t) {
-        writeprogress(rc, "Serious Error in Add to Fam List!", "ERROR", 1);
+        writeprogress(rc.log, "Serious Error in Add to Fam List!", "ERROR", 1);
       });
 }
 
