@@ -38,9 +38,10 @@ class BaseFileTest : public ::testing::Test {
     std::vector<std::string> out;
     std::size_t index = 0;
     TBaseEntry entry;
-    while (kestrom::nextheadword(rc, lines, index, entry)) {
+    while (kestrom::nextheadword(rc.settings.charclasses, rc.log, lines, index, entry)) {
       out.push_back(kestrom::entryline(entry));
-      while (kestrom::nextmember(rc, lines, index, entry)) out.push_back(kestrom::entryline(entry));
+      while (kestrom::nextmember(rc.settings.charclasses, rc.log, lines, index, entry))
+        out.push_back(kestrom::entryline(entry));
     }
     EXPECT_EQ(index, lines.size());
     return out;
@@ -109,7 +110,9 @@ TEST_F(BaseFileTest, ParsesEntriesOfUpperCasedLines) {
     if (c.kind == TLineKind::kEmpty || c.kind == TLineKind::kComment) continue;
     TBaseEntry entry;
     entry.count = 99;  // left alone when no word is found
-    EXPECT_EQ(kestrom::parseentry(rc, common::uppercased1252(c.line), entry), c.found);
+    EXPECT_EQ(
+        kestrom::parseentry(rc.settings.charclasses, rc.log, common::uppercased1252(c.line), entry),
+        c.found);
     EXPECT_EQ(entry.word.str(), c.word);
     EXPECT_EQ(entry.count, c.found ? c.count : 99);
     EXPECT_EQ(entry.member, c.kind == TLineKind::kMember);
@@ -120,7 +123,7 @@ TEST_F(BaseFileTest, ParsesEntriesOfUpperCasedLines) {
 TEST_F(BaseFileTest, ClassAboveTwoStartsWord) {
   rc.settings.charclasses.cls[static_cast<unsigned char>('@')] = 3;
   TBaseEntry entry;
-  ASSERT_TRUE(kestrom::parseentry(rc, "-@HOME 6", entry));
+  ASSERT_TRUE(kestrom::parseentry(rc.settings.charclasses, rc.log, "-@HOME 6", entry));
   EXPECT_EQ(entry.word.str(), "@HOME");
   EXPECT_EQ(entry.count, 6);
 }
@@ -193,14 +196,14 @@ TEST_F(BaseFileTest, MemberReadingStopsOnNextHeadword) {
   const Lines lines = {"abandon 25", "\tabandoned 3", "", "*abandons", "ability 2", "\tabilities"};
   std::size_t index = 0;
   TBaseEntry entry;
-  ASSERT_TRUE(kestrom::nextheadword(rc, lines, index, entry));
+  ASSERT_TRUE(kestrom::nextheadword(rc.settings.charclasses, rc.log, lines, index, entry));
   EXPECT_EQ(index, 1u);
-  ASSERT_TRUE(kestrom::nextmember(rc, lines, index, entry));
-  ASSERT_TRUE(kestrom::nextmember(rc, lines, index, entry));
+  ASSERT_TRUE(kestrom::nextmember(rc.settings.charclasses, rc.log, lines, index, entry));
+  ASSERT_TRUE(kestrom::nextmember(rc.settings.charclasses, rc.log, lines, index, entry));
   EXPECT_EQ(index, 4u);
-  EXPECT_FALSE(kestrom::nextmember(rc, lines, index, entry));
+  EXPECT_FALSE(kestrom::nextmember(rc.settings.charclasses, rc.log, lines, index, entry));
   EXPECT_EQ(index, 4u);
-  EXPECT_FALSE(kestrom::nextmember(rc, lines, index, entry));
+  EXPECT_FALSE(kestrom::nextmember(rc.settings.charclasses, rc.log, lines, index, entry));
   EXPECT_EQ(index, 4u);
 }
 
@@ -223,10 +226,11 @@ TEST_F(BaseFileTest, WrittenFormReadsBackToSameEntry) {
         std::string("2nd 5 (two)"), kLong35 + " 2147483647", std::string("\xe9lan 0")}) {
     SCOPED_TRACE(line);
     TBaseEntry entry;
-    ASSERT_TRUE(kestrom::parseentry(rc, common::uppercased1252(line), entry));
+    ASSERT_TRUE(
+        kestrom::parseentry(rc.settings.charclasses, rc.log, common::uppercased1252(line), entry));
     const std::string written = kestrom::entryline(entry);
     TBaseEntry back;
-    ASSERT_TRUE(kestrom::parseentry(rc, written, back));
+    ASSERT_TRUE(kestrom::parseentry(rc.settings.charclasses, rc.log, written, back));
     EXPECT_EQ(kestrom::entryline(back), written);
     EXPECT_EQ(back.member, entry.member);
   }

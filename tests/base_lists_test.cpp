@@ -75,7 +75,7 @@ TEST_F(BaseListsTest, FillsCountersTypesAndFamiliesOverTheEdgeCases) {
   writefile(dir + "stop.txt", "the\r\n");
   screen.setoption(TOption::kUseStopList, true);
   rc.settings.stopwords = std::make_unique<std::vector<std::string>>();
-  kestrom::readstoplist(rc, dir + "stop.txt");
+  kestrom::readstoplist(rc.settings, rc.log, dir + "stop.txt");
   start();
   text(1, {"ABLE", "ABLE", "ABLY", "ACTING", "GHOSTING", "THE", "THE", "THE", "ZEBRA"});
   text(2, {"ABLE", "ACTS", "ACTS", "ACT", "ACTED", "ABLER", "GHOSTS", "THOSE", "ZEBRA"});

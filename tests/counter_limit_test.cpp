@@ -60,7 +60,7 @@ TEST(CountLimitTest, TotalsPast2To31ArePrintedInFull) {
   rc.counts.totaltokens = 3'000'000'000;
   rc.counts.listtokens[1] = 2'500'000'000;
   std::string name;
-  ASSERT_TRUE(kestrom::nextinputfile(rc, name, rc.control.fileindex));
+  ASSERT_TRUE(kestrom::nextinputfile(rc.screen, name, rc.control.fileindex));
   ASSERT_TRUE(kestrom::openresults(rc));
   kestrom::scanfile(rc, name);
   kestrom::endrun(rc);
@@ -122,7 +122,7 @@ TEST_P(WordCountLimitTest, StopsTheRunBeforeTheCountWraps) {
   rc.store.setmemlimit(c.memlimit);
   testing_support::emptystore(rc);
   rc.control.fileindex = 1;
-  kestrom::loadcharclasses(rc);
+  kestrom::loadcharclasses(rc.settings, rc.log);
   scan("seed.txt", "a the\n");
   TWordNode the = node("THE");
   ASSERT_NE(the.nodenum, -1);
@@ -168,7 +168,7 @@ TEST(WordCountLimitLongTextTest, StopsWhileTheRestIsBeingCut) {
   kestrom::TRunContext& rc = h.rc;
   testing_support::emptystore(rc);
   rc.control.fileindex = 1;
-  kestrom::loadcharclasses(rc);
+  kestrom::loadcharclasses(rc.settings, rc.log);
   writefile("seed.txt", "the\n");
   kestrom::scanfile(rc, "seed.txt");
   TWordNode the = testing_support::findnode(rc, rc.trees.typeroots, "THE");
@@ -199,7 +199,7 @@ TEST(FamilyCountLimitTest, StopsTheRunBeforeTheFamilyCountWraps) {
     Harness h;
     kestrom::TRunContext& rc = h.rc;
     testing_support::emptystore(rc);
-    kestrom::loadcharclasses(rc);
+    kestrom::loadcharclasses(rc.settings, rc.log);
     for (const char* word : {"BE", "IS"}) testing_support::addtype(rc, word);
     for (const auto& [word, count] : {std::pair{"BE", c.be}, std::pair{"IS", c.is}}) {
       TWordNode type = testing_support::findnode(rc, rc.trees.typeroots, word);

@@ -52,7 +52,7 @@ struct ProfiledRun {
     h.rc.settings.resultsname = "out.txt";
     h.screen.inputs = texts;
     h.screen.setoption(TOption::kUseStopList, true);
-    kestrom::UseStopListClick(h.rc, std::string("stop.txt"));
+    kestrom::UseStopListClick(h.rc.settings, h.rc.screen, h.rc.log, std::string("stop.txt"));
     h.rc.settings.profilewriters.push_back(
         [this](kestrom::TRunContext&, const kestrom::TProfile& p) { profile = p; });
     if (also) h.rc.settings.profilewriters.push_back(also);
@@ -292,7 +292,7 @@ TEST_P(CoverageTest, WorkedByHand) {
   if (c.stop) {
     std::ofstream(h.dir.path() + "stop.txt") << c.stop;
     h.screen.setoption(TOption::kUseStopList, true);
-    kestrom::UseStopListClick(h.rc, std::string("stop.txt"));
+    kestrom::UseStopListClick(h.rc.settings, h.rc.screen, h.rc.log, std::string("stop.txt"));
   }
   std::optional<kestrom::TProfile> profile;
   h.rc.settings.profilewriters.push_back(

@@ -145,7 +145,7 @@ TEST_F(ProperNounRunTest, OffAndStopWordsFindNone) {
   h.rc.settings.detectnames = true;
   writefile("stop.txt", "OKAFOR\n");
   h.screen.setoption(TOption::kUseStopList, true);
-  kestrom::UseStopListClick(h.rc, "stop.txt");
+  kestrom::UseStopListClick(h.rc.settings, h.rc.screen, h.rc.log, "stop.txt");
   run("We met Okafor and Aisha there.\r\n");
   EXPECT_FALSE(h.rc.names.contains("OKAFOR"));
   EXPECT_TRUE(h.rc.names.contains("AISHA"));

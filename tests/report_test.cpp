@@ -223,7 +223,7 @@ class GoldenReportTest : public ::testing::TestWithParam<GoldenRun> {
     for (const auto& [option, ticked] : run.options) h.screen.setoption(option, ticked);
     if (run.stopfile) {
       h.screen.setoption(TOption::kUseStopList, true);
-      kestrom::UseStopListClick(h.rc, std::string(run.stopfile));
+      kestrom::UseStopListClick(h.rc.settings, h.rc.screen, h.rc.log, std::string(run.stopfile));
     }
     kestrom::Process_filesClick(h.rc);
   }

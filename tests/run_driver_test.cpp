@@ -424,11 +424,11 @@ TEST_F(RunDriverTest, SavingOverAnExistingFileAsksFirst) {
   writefile("report_kestrom.txt", "old");
   rc.settings.resultsname = "before_kestrom.txt";
   screen.answers = {false};
-  EXPECT_FALSE(kestrom::chooseresultsname(rc, "report.txt"));
+  EXPECT_FALSE(kestrom::chooseresultsname(rc.settings, rc.screen, "report.txt"));
   EXPECT_EQ(rc.settings.resultsname, "before_kestrom.txt");
   EXPECT_EQ(screen.boxes.back(), "File report_kestrom.txt exists. Overwrite?");
   screen.answers = {true};
-  EXPECT_TRUE(kestrom::chooseresultsname(rc, "report.txt"));
+  EXPECT_TRUE(kestrom::chooseresultsname(rc.settings, rc.screen, "report.txt"));
   EXPECT_EQ(rc.settings.resultsname, "report_kestrom.txt");
   EXPECT_EQ(screen.resultslabel, "report_kestrom.txt");
 }

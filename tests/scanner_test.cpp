@@ -36,7 +36,7 @@ class ScannerTest : public ::testing::Test {
     rc.counts.totaltokens = 0;
     rc.control.fileindex = 1;  // the first file of a run, whose words count in slot 1
     rc.store.reset(kestrom::kTreeFileName);
-    kestrom::loadcharclasses(rc);
+    kestrom::loadcharclasses(rc.settings, rc.log);
   }
 
   void openresults() {

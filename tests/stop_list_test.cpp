@@ -34,7 +34,7 @@ class StopListTest : public ::testing::Test {
       writefile(h.dir.path() + "BASEWRD" + std::to_string(n) + ".txt", bases.at(n - 1));
     writefile("stop.txt", stoplines);
     rc.settings.stopwords = std::make_unique<Words>();
-    kestrom::readstoplist(rc, "stop.txt");
+    kestrom::readstoplist(rc.settings, rc.log, "stop.txt");
     kestrom::startrun(rc);
     ASSERT_FALSE(rc.control.stoprun);
   }
@@ -61,12 +61,12 @@ TEST_F(StopListTest, TakesTheFirstThirtyCharactersOfEveryLineInUpperCase) {
             "and \r\n"                               // the trailing blank stays
             "abcdefghijklmnopqrstuvwxyzabcdefghi\n"  // 35 characters
             "\xe9t\xe9\r\n");                        // upper-cased in Windows-1252
-  kestrom::readstoplist(rc, "stop.txt");
+  kestrom::readstoplist(rc.settings, rc.log, "stop.txt");
   ASSERT_TRUE(rc.settings.stopwords);
   EXPECT_EQ(*rc.settings.stopwords,
             (Words{"", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", "AND ", "OF", "THE", "\xc9T\xc9"}));
-  EXPECT_TRUE(kestrom::isstopword(rc, "The"));
-  EXPECT_FALSE(kestrom::isstopword(rc, "AND"));
+  EXPECT_TRUE(kestrom::isstopword(rc.settings, "The"));
+  EXPECT_FALSE(kestrom::isstopword(rc.settings, "AND"));
 }
 
 TEST_F(StopListTest, PassMovesStopWordsInNoListToListThirtyThree) {
@@ -157,7 +157,7 @@ TEST(UseStopListClickTest, TicksChoosesAndUnticks) {
     screen.setoption(TOption::kUseStopList, c.ticked);
     screen.answers = c.answers;
 
-    kestrom::UseStopListClick(rc, c.chosen);
+    kestrom::UseStopListClick(rc.settings, rc.screen, rc.log, c.chosen);
 
     EXPECT_EQ(screen.option(TOption::kUseStopList), c.stillticked);
     if (c.stopwords) {

@@ -648,7 +648,8 @@ void Tmain_screen::dropEvent(QDropEvent* event) {
 void Tmain_screen::Save1Click() {
   const QString chosen = chooseresultsfile();
   if (chosen.isEmpty()) return;
-  if (chooseresultsname(rc_, common::fromqtpath(chosen))) chosenname_ = rc_.settings.resultsname;
+  if (chooseresultsname(rc_.settings, rc_.screen, common::fromqtpath(chosen)))
+    chosenname_ = rc_.settings.resultsname;
 }
 
 void Tmain_screen::ListSetClick(QAction* chosen) {
@@ -841,7 +842,7 @@ void Tmain_screen::UseStopListClick() {
     if (auto name = choosestopfile()) chosen = common::fromqtpath(*name);
   }
   try {
-    kestrom::UseStopListClick(rc_, chosen);
+    kestrom::UseStopListClick(rc_.settings, rc_.screen, rc_.log, chosen);
   } catch (const common::IoError& e) {
     showerror(common::toqt(e.what()));
   }

@@ -12,20 +12,22 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static kestrom::HeadlessScreen screen;
   static kestrom::TRunContext& rc = *new kestrom::TRunContext(screen);
-  static const bool loaded = (rc.settings.progdir = "/nonexistent/", kestrom::loadcharclasses(rc));
+  static const bool loaded =
+      (rc.settings.progdir = "/nonexistent/", kestrom::loadcharclasses(rc.settings, rc.log));
   FUZZ_CHECK(loaded);
   screen.memo.clear();
 
   const std::string_view line(reinterpret_cast<const char*>(data), size);
   kestrom::TBaseEntry entry;
-  if (!kestrom::parseentry(rc, line, entry)) return 0;
+  if (!kestrom::parseentry(rc.settings.charclasses, rc.log, line, entry)) return 0;
   FUZZ_CHECK(entry.word.len >= 1 && entry.word.len <= kestrom::TShortText::kMax);
   FUZZ_CHECK(entry.count >= 0);
   for (int i = 0; i < entry.word.len; ++i)
     FUZZ_CHECK(rc.settings.charclasses[entry.word.chars[i]] != 0);
 
   kestrom::TBaseEntry again;
-  FUZZ_CHECK(kestrom::parseentry(rc, kestrom::entryline(entry), again));
+  FUZZ_CHECK(
+      kestrom::parseentry(rc.settings.charclasses, rc.log, kestrom::entryline(entry), again));
   FUZZ_CHECK(again.word.view() == entry.word.view());
   FUZZ_CHECK(again.count == entry.count);
   FUZZ_CHECK(again.member == entry.member);

@@ -15,14 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   screen.memo.clear();
   rc.settings.stopwords.reset();
   kestrom::readstoplist(
-      rc, fuzz::writescratch(std::string_view(reinterpret_cast<const char*>(data), size)));
+      rc.settings, rc.log,
+      fuzz::writescratch(std::string_view(reinterpret_cast<const char*>(data), size)));
   const std::vector<std::string>& words = *rc.settings.stopwords;
   FUZZ_CHECK(std::is_sorted(words.begin(), words.end()));
   FUZZ_CHECK(std::adjacent_find(words.begin(), words.end()) == words.end());
   for (const std::string& word : words) {
     FUZZ_CHECK(word.size() <= kestrom::TShortText::kMax);
     FUZZ_CHECK(common::uppercased1252(word) == word);
-    FUZZ_CHECK(kestrom::isstopword(rc, word));
+    FUZZ_CHECK(kestrom::isstopword(rc.settings, word));
   }
   return 0;
 }

@@ -38,16 +38,15 @@ bool convertcount(std::string_view text, std::int32_t& value) {
 
 // parseentry over line as seen through upper, a byte map: the readers pass the upper-casing
 // table so that a line is never copied just to be upper-cased.
-bool cutentry(TRunContext& rc, std::string_view line, const std::uint8_t* upper,
-              TBaseEntry& entry) {
+bool cutentry(const common::TCharClasses& classes, TProgressLog& log, std::string_view line,
+              const std::uint8_t* upper, TBaseEntry& entry) {
   const std::size_t length = line.size();
   entry.member = !line.empty() && ismembermarker(line[0]);
 
   std::size_t pos = 0;
   entry.word.len =
       static_cast<std::uint8_t>(common::cutword<TShortText::kMax, common::TLongRun::kTruncate>(
-          common::TMappedEntryLens{rc.settings.charclasses, upper}, line.data(), length, pos,
-          entry.word.chars));
+          common::TMappedEntryLens{classes, upper}, line.data(), length, pos, entry.word.chars));
   if (entry.word.empty()) return false;
 
   std::size_t last = length;
@@ -64,7 +63,7 @@ bool cutentry(TRunContext& rc, std::string_view line, const std::uint8_t* upper,
     entry.count = value;
   } else {
     entry.count = 0;
-    writeprogress(rc.log,
+    writeprogress(log,
                   "Entry: " + entry.word.str() + "has bad count value: " + std::to_string(value) +
                       " resetting to zero",
                   "ERROR ", 1);
@@ -72,9 +71,10 @@ bool cutentry(TRunContext& rc, std::string_view line, const std::uint8_t* upper,
   return true;
 }
 
-void skipline(TRunContext& rc, const std::string& shown, const char* message, std::size_t lineno) {
-  writeprogress(rc.log, shown, "SKIPPING ", 1);
-  writeprogress(rc.log, message + std::to_string(lineno), "ERROR ", 0);
+void skipline(TProgressLog& log, const std::string& shown, const char* message,
+              std::size_t lineno) {
+  writeprogress(log, shown, "SKIPPING ", 1);
+  writeprogress(log, message + std::to_string(lineno), "ERROR ", 0);
 }
 
 }  // namespace
@@ -95,12 +95,13 @@ TLineKind linekind(std::string_view line) {
   return TLineKind::kHeadword;
 }
 
-bool parseentry(TRunContext& rc, std::string_view line, TBaseEntry& entry) {
-  return cutentry(rc, line, kIdentity.data(), entry);
+bool parseentry(const common::TCharClasses& classes, TProgressLog& log, std::string_view line,
+                TBaseEntry& entry) {
+  return cutentry(classes, log, line, kIdentity.data(), entry);
 }
 
-bool nextheadword(TRunContext& rc, const std::vector<std::string>& lines, std::size_t& index,
-                  TBaseEntry& entry) {
+bool nextheadword(const common::TCharClasses& classes, TProgressLog& log,
+                  const std::vector<std::string>& lines, std::size_t& index, TBaseEntry& entry) {
   while (index < lines.size()) {
     const std::string& line = lines[index++];
     switch (linekind(line)) {
@@ -108,12 +109,12 @@ bool nextheadword(TRunContext& rc, const std::vector<std::string>& lines, std::s
       case TLineKind::kComment:
         break;
       case TLineKind::kMember:
-        skipline(rc, line,
+        skipline(log, line,
                  "Member word in basewrd file has no associated headword! Skipping line: ", index);
         break;
       case TLineKind::kHeadword:
-        if (cutentry(rc, line, common::kUpper1252.map, entry)) return true;
-        skipline(rc, common::uppercased1252(line),
+        if (cutentry(classes, log, line, common::kUpper1252.map, entry)) return true;
+        skipline(log, common::uppercased1252(line),
                  "Invalid Headword in basewrd file! Skipping line: ", index);
         break;
     }
@@ -121,8 +122,8 @@ bool nextheadword(TRunContext& rc, const std::vector<std::string>& lines, std::s
   return false;
 }
 
-bool nextmember(TRunContext& rc, const std::vector<std::string>& lines, std::size_t& index,
-                TBaseEntry& entry) {
+bool nextmember(const common::TCharClasses& classes, TProgressLog& log,
+                const std::vector<std::string>& lines, std::size_t& index, TBaseEntry& entry) {
   while (index < lines.size()) {
     const std::string& line = lines[index++];
     switch (linekind(line)) {
@@ -133,8 +134,8 @@ bool nextmember(TRunContext& rc, const std::vector<std::string>& lines, std::siz
         --index;
         return false;
       case TLineKind::kMember:
-        if (cutentry(rc, line, common::kUpper1252.map, entry)) return true;
-        skipline(rc, common::uppercased1252(line),
+        if (cutentry(classes, log, line, common::kUpper1252.map, entry)) return true;
+        skipline(log, common::uppercased1252(line),
                  "Invalid type in basewrd file! Skipping line: ", index);
         break;
     }

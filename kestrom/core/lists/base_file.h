@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrom/core/run/run_context.h"
+#include "common/charclasses.h"
+#include "kestrom/core/run/progress.h"
 #include "kestrom/core/store/node_store.h"
 
 namespace kestrom {
@@ -36,7 +37,7 @@ enum class TLineKind {
 // blanks only is a member line.
 TLineKind linekind(std::string_view line);
 
-// Cuts the entry of an upper-cased line with the class table rc.settings.charclasses. The member
+// Cuts the entry of an upper-cased line with the class table classes. The member
 // flag is set from the first character. The word starts at the first character of class 2 or above,
 // runs over characters of non-zero class and keeps its first 30 characters. The count text runs
 // from the first digit after the whole word to the last digit of the line; when it is empty,
@@ -46,20 +47,21 @@ TLineKind linekind(std::string_view line);
 // non-digit, 0 for an empty text, or, on overflow, the value accumulated before the digit that
 // would take it beyond 2147483647. A line with no digit at all gives count 0 silently.
 // Returns false when the line has no word; the word is then empty and count is left unchanged.
-bool parseentry(TRunContext& rc, std::string_view line, TBaseEntry& entry);
+bool parseentry(const common::TCharClasses& classes, TProgressLog& log, std::string_view line,
+                TBaseEntry& entry);
 
 // Reads lines from index on until a headword line yields a word; entry receives it and index is
 // left just past that line. Member lines met on the way are logged as having no headword, and
 // headword lines without a word as invalid; empty and comment lines are passed over. Returns
 // false at the end of lines.
-bool nextheadword(TRunContext& rc, const std::vector<std::string>& lines, std::size_t& index,
-                  TBaseEntry& entry);
+bool nextheadword(const common::TCharClasses& classes, TProgressLog& log,
+                  const std::vector<std::string>& lines, std::size_t& index, TBaseEntry& entry);
 
 // Reads the next member line of the current family into entry, passing over empty and comment
 // lines and logging member lines without a word as invalid. Returns false at the end of lines,
 // or at a headword line, on which index is then left so that nextheadword reads it next.
-bool nextmember(TRunContext& rc, const std::vector<std::string>& lines, std::size_t& index,
-                TBaseEntry& entry);
+bool nextmember(const common::TCharClasses& classes, TProgressLog& log,
+                const std::vector<std::string>& lines, std::size_t& index, TBaseEntry& entry);
 
 // Passes over the rest of a family (member, empty and comment lines) and leaves index on the
 // next headword line or at the end of lines. Logs nothing.

@@ -15,25 +15,25 @@ namespace kestrom {
 
 std::string basewrdname(int n) { return "BASEWRD" + std::to_string(n); }
 
-std::optional<std::string> findbasefile(const TRunContext& rc, int n) {
-  if (issupplement(rc.settings, n)) {
-    const std::string& path = supplementpath(rc.settings, n);
+std::optional<std::string> findbasefile(const TSettings& settings, int n) {
+  if (issupplement(settings, n)) {
+    const std::string& path = supplementpath(settings, n);
     if (!common::fileexists(path)) return std::nullopt;
     return path;
   }
-  auto found = common::findnocase(rc.settings.progdir, basewrdname(n) + ".txt");
+  auto found = common::findnocase(settings.progdir, basewrdname(n) + ".txt");
   if (!found) return std::nullopt;
-  return rc.settings.progdir + *found;
+  return settings.progdir + *found;
 }
 
-bool listswitchedon(const TRunContext& rc, int n) {
+bool listswitchedon(const TOptions& options, int n) {
   switch (n) {
     case 1:
-      return rc.options.optbase1;
+      return options.optbase1;
     case 2:
-      return rc.options.optbase2;
+      return options.optbase2;
     case 3:
-      return rc.options.optbase3;
+      return options.optbase3;
     default:
       return true;
   }
@@ -55,20 +55,20 @@ std::string listname(const TSettings& settings, int n) {
   return std::to_string(n);
 }
 
-std::string basefilepath(const TRunContext& rc, int n) {
-  if (issupplement(rc.settings, n)) return supplementpath(rc.settings, n);
-  auto found = findbasefile(rc, n);
-  return found ? *found : rc.settings.progdir + basewrdname(n) + ".txt";
+std::string basefilepath(const TSettings& settings, int n) {
+  if (issupplement(settings, n)) return supplementpath(settings, n);
+  auto found = findbasefile(settings, n);
+  return found ? *found : settings.progdir + basewrdname(n) + ".txt";
 }
 
 void readbaselists(TRunContext& rc) {
   for (int n = 1; n <= listcount(rc.settings); ++n) {
-    if (!listswitchedon(rc, n)) continue;
+    if (!listswitchedon(rc.options, n)) continue;
     const std::string shown = issupplement(rc.settings, n)
                                   ? supplementpath(rc.settings, n)
                                   : rc.settings.progdir + basewrdname(n) + ".txt";
     writeprogress(rc.log, " Reading: " + common::shownname(shown), "", 0);
-    const common::TTextLines text = common::readtext(basefilepath(rc, n));
+    const common::TTextLines text = common::readtext(basefilepath(rc.settings, n));
     reportoutside(rc.log, text.report);
     readbasefile(rc, n, text.lines);
     if (rc.control.stoprun) return;
@@ -90,8 +90,9 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
   TBaseEntry member;
   TWordNode type;
   bool used;
-  while (nextheadword(rc, lines, index, head)) {
-    const int list = rc.options.optstoplist && isstopword(rc, head.word.view()) ? kStopList : n;
+  while (nextheadword(rc.settings.charclasses, rc.log, lines, index, head)) {
+    const int list =
+        rc.options.optstoplist && isstopword(rc.settings, head.word.view()) ? kStopList : n;
     type.nodenum = -1;
     checklist(rc, typeroot(rc, head.word), head.word.view(), used, type);
     if (used) {
@@ -117,7 +118,7 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
     }
     family.famrange = 0;
     family.listnum = list * 100;
-    while (nextmember(rc, lines, index, member)) {
+    while (nextmember(rc.settings.charclasses, rc.log, lines, index, member)) {
       ++rc.counts.listmembers[list];
       type.nodenum = -1;
       checklist(rc, typeroot(rc, member.word), member.word.view(), used, type);
@@ -156,17 +157,18 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
   }
 }
 
-bool fixbasename(TRunContext& rc, const std::string& directory, const std::string& name) {
+bool fixbasename(Screen& screen, TProgressLog& log, const std::string& directory,
+                 const std::string& name) {
   auto candidates = common::listprefixnocase(directory, name + ".");
   if (candidates.empty()) return true;
   const std::string& found = candidates.front();
-  if (!rc.screen.confirm("The file " + name + ".txt\rseems to be called: " +
-                             common::shownname(found) + "\rWould you like me to fix this?",
-                         true))
+  if (!screen.confirm("The file " + name + ".txt\rseems to be called: " + common::shownname(found) +
+                          "\rWould you like me to fix this?",
+                      true))
     return true;
   if (std::rename((directory + found).c_str(), (directory + name + ".txt").c_str()) == 0)
     return false;
-  writeprogress(rc.log, "Couldn't Rename " + common::shownname(found) + "cannot run", "ERROR", 0);
+  writeprogress(log, "Couldn't Rename " + common::shownname(found) + "cannot run", "ERROR", 0);
   return true;
 }
 

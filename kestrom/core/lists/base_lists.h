@@ -14,7 +14,7 @@ namespace kestrom {
 std::string basewrdname(int n);
 // The path of base word file n as it is on disk (progdir + "BASEWRD" + n + ".txt", matched
 // without regard to letter case), or nothing when it does not exist.
-std::optional<std::string> findbasefile(const TRunContext& rc, int n);
+std::optional<std::string> findbasefile(const TSettings& settings, int n);
 
 // The file of supplementary list n (basefilecount + 1 on), and the category a list's words count
 // in: a supplementary list's file name without folder and extension ("names" for
@@ -25,10 +25,10 @@ std::string listname(const TSettings& settings, int n);
 
 // Whether base list n takes part in loading and update: lists 1 to 3 by their switches in the
 // options snapshot, lists from 4 on always.
-bool listswitchedon(const TRunContext& rc, int n);
+bool listswitchedon(const TOptions& options, int n);
 // The file of base list n as loading and update read it: the one on disk, or the expected name
 // when there is none (reading it then fails with the system's message).
-std::string basefilepath(const TRunContext& rc, int n);
+std::string basefilepath(const TSettings& settings, int n);
 
 // Reads the base word files 1 to basefilecount that are switched on, then the supplementary
 // lists, in ascending order, until one stops the run. A word already in a numbered list stays
@@ -42,6 +42,7 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
 
 // Looks in directory for name + "." + any extension and offers to rename the first one found
 // to name + ".txt". Returns true when the file is still missing.
-bool fixbasename(TRunContext& rc, const std::string& directory, const std::string& name);
+bool fixbasename(Screen& screen, TProgressLog& log, const std::string& directory,
+                 const std::string& name);
 
 }  // namespace kestrom

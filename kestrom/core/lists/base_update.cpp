@@ -26,10 +26,11 @@ bool blankline(const std::string& line) {
   return true;
 }
 
-void cannotupdate(TRunContext& rc, const std::string& path, const common::IoError& e) {
-  rc.control.failed = true;
+void cannotupdate(TRunControl& control, TProgressLog& log, const std::string& path,
+                  const common::IoError& e) {
+  control.failed = true;
   writeprogress(
-      rc.log, "Could not update " + common::shownname(path) + ", it is left as it was: " + e.what(),
+      log, "Could not update " + common::shownname(path) + ", it is left as it was: " + e.what(),
       "ERROR", 0);
 }
 
@@ -40,12 +41,12 @@ TListUpdate::~TListUpdate() = default;
 void TListUpdate::stage() {
   writtenat_ = rc_.files.written.size();
   for (int n = 1; n <= rc_.settings.basefilecount; ++n) {
-    if (!listswitchedon(rc_, n)) continue;
+    if (!listswitchedon(rc_.options, n)) continue;
     writeprogress(rc_.log,
                   " Updating: " + common::shownname(rc_.settings.progdir) + "basewrd" +
                       std::to_string(n) + ".txt",
                   "", 0);
-    const std::string path = basefilepath(rc_, n);
+    const std::string path = basefilepath(rc_.settings, n);
     try {
       const common::TTextLines text = common::readtext(path);
       // The list is written back in the encoding it was read in, with its byte-order mark if it
@@ -57,7 +58,7 @@ void TListUpdate::stage() {
       file->out().flush();
       staged_.push_back({path, std::move(file)});
     } catch (const common::IoError& e) {
-      cannotupdate(rc_, path, e);
+      cannotupdate(rc_.control, rc_.log, path, e);
       complete_ = false;
     }
   }
@@ -70,7 +71,7 @@ void TListUpdate::commit() {
       list.file->commit();
       names.push_back(list.path);
     } catch (const common::IoError& e) {
-      cannotupdate(rc_, list.path, e);
+      cannotupdate(rc_.control, rc_.log, list.path, e);
     }
   }
   staged_.clear();
@@ -101,7 +102,7 @@ void updatebasefile(TRunContext& rc, const std::vector<std::string>& lines,
     upper = line;
     common::uppercase1252(upper);
     entry.count = 0;
-    if (!parseentry(rc, upper, entry)) continue;
+    if (!parseentry(rc.settings.charclasses, rc.log, upper, entry)) continue;
     const std::int64_t observed = checkfreq(
         rc, rc.trees.typeroots[static_cast<unsigned char>(entry.word.chars[0])], entry.word.view());
     const std::int64_t count = rc.options.optzerobase ? observed : entry.count + observed;

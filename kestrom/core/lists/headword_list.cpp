@@ -46,11 +46,12 @@ std::string headwordquestion(const std::string& source, const std::string& targe
 }
 
 TListEditEnd makeheadwordlist(TRunContext& rc, const THeadwordOptions& options) {
-  const auto files = findlistfiles(rc, options.from, options.to);
+  const auto files = findlistfiles(rc.settings, rc.log, options.from, options.to);
   if (!files) return TListEditEnd::kStopped;
   // From before the source is read until the headword list is written.
   common::TFolderLocks locks;
-  if (!options.dryrun && !locklistfiles(rc, locks, *files)) return TListEditEnd::kStopped;
+  if (!options.dryrun && !locklistfiles(rc.settings, rc.log, locks, *files))
+    return TListEditEnd::kStopped;
   common::LineReader in(files->source, common::LineRule::kAnyLineEnd);
   std::vector<std::string> headwords;
   std::string_view line;

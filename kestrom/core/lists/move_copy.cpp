@@ -48,10 +48,10 @@ bool staysinsource(const std::string& line) {
 
 }  // namespace
 
-std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from,
-                                        const std::string& to) {
-  if (rc.settings.progdir.empty()) rc.settings.progdir = common::currentdir();
-  if (rc.settings.progdir.back() != '/') rc.settings.progdir += '/';
+std::optional<TListFiles> findlistfiles(TSettings& settings, TProgressLog& log,
+                                        const std::string& from, const std::string& to) {
+  if (settings.progdir.empty()) settings.progdir = common::currentdir();
+  if (settings.progdir.back() != '/') settings.progdir += '/';
   // The lists are plain file names in the start-up folder: a name with a folder in it, or none at
   // all, would read or write a file elsewhere.
   for (const std::string* name : {&from, &to}) {
@@ -60,32 +60,32 @@ std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from
     std::string message = "\"";
     message += common::shownname(*name);
     message += "\" is not a list name: give a file name without extension, in the start-up folder";
-    writeprogress(rc.log, message, "ERROR", 1);
+    writeprogress(log, message, "ERROR", 1);
     return std::nullopt;
   }
-  TListFiles files{common::resolvenocase(rc.settings.progdir, from + ".txt"),
-                   common::resolvenocase(rc.settings.progdir, to + ".txt"),
-                   rc.settings.progdir + to + ".txt"};
-  const std::string sourcename = rc.settings.progdir + from + ".txt";
+  TListFiles files{common::resolvenocase(settings.progdir, from + ".txt"),
+                   common::resolvenocase(settings.progdir, to + ".txt"),
+                   settings.progdir + to + ".txt"};
+  const std::string sourcename = settings.progdir + from + ".txt";
   if (!common::fileexists(files.source)) {
-    writeprogress(rc.log, common::shownname(sourcename) + "doesn't exist!", "ERROR", 1);
+    writeprogress(log, common::shownname(sourcename) + "doesn't exist!", "ERROR", 1);
     return std::nullopt;
   }
   if (samefile(files.source, files.target)) {
-    writeprogress(rc.log,
-                  common::shownname(sourcename) + " is both source and target, nothing copied",
+    writeprogress(log, common::shownname(sourcename) + " is both source and target, nothing copied",
                   "ERROR", 1);
     return std::nullopt;
   }
   return files;
 }
 
-bool locklistfiles(TRunContext& rc, common::TFolderLocks& locks, const TListFiles& files) {
+bool locklistfiles(const TSettings& settings, TProgressLog& log, common::TFolderLocks& locks,
+                   const TListFiles& files) {
   for (const std::string& folder :
-       {rc.settings.progdir, common::folderpart(common::linktarget(files.source)),
+       {settings.progdir, common::folderpart(common::linktarget(files.source)),
         common::folderpart(common::linktarget(files.target))}) {
     if (locks.take(folder)) continue;
-    writeprogress(rc.log,
+    writeprogress(log,
                   "Another kestrom command is using the folder " +
                       common::shownname(folder.empty() ? "./" : folder) +
                       " and its base word files, no file changed",
@@ -94,7 +94,7 @@ bool locklistfiles(TRunContext& rc, common::TFolderLocks& locks, const TListFile
   }
   for (const std::string* list : {&files.source, &files.target})
     if (const auto removed = common::removefixedleftover(*list))
-      writeprogress(rc.log, common::removedleftovermessage(*removed), "", 0);
+      writeprogress(log, common::removedleftovermessage(*removed), "", 0);
   return true;
 }
 
@@ -141,12 +141,13 @@ std::string movecopyquestion(const TMoveCopyPlan& plan) {
 }
 
 TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options) {
-  if (!loadcharclasses(rc)) return TListEditEnd::kStopped;
-  const auto files = findlistfiles(rc, options.from, options.to);
+  if (!loadcharclasses(rc.settings, rc.log)) return TListEditEnd::kStopped;
+  const auto files = findlistfiles(rc.settings, rc.log, options.from, options.to);
   if (!files) return TListEditEnd::kStopped;
   // From before the source is read until both files are written.
   common::TFolderLocks locks;
-  if (!options.dryrun && !locklistfiles(rc, locks, *files)) return TListEditEnd::kStopped;
+  if (!options.dryrun && !locklistfiles(rc.settings, rc.log, locks, *files))
+    return TListEditEnd::kStopped;
   std::int32_t number = 0;
   if (!common::parseinteger(options.number, number)) number = 0;
 
@@ -173,13 +174,13 @@ TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options)
   TBaseEntry head;
   TBaseEntry member;
   std::vector<std::string> family;
-  while (nextheadword(rc, lines, index, head)) {
+  while (nextheadword(rc.settings.charclasses, rc.log, lines, index, head)) {
     const std::size_t start = index - 1;
     ++plan.familiesread;
     family.assign(1, entryline(head));
     std::int64_t total = head.count;
     bool selected = !options.familytotals && passes(options.test, head.count, number);
-    while (nextmember(rc, lines, index, member)) {
+    while (nextmember(rc.settings.charclasses, rc.log, lines, index, member)) {
       family.push_back(entryline(member));
       total += member.count;
       if (!options.familytotals && passes(options.test, member.count, number)) selected = true;

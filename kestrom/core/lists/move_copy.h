@@ -79,14 +79,15 @@ struct TListFiles {
 // Makes progdir the current directory when it is empty, then finds both files. Logs a name that
 // is not a plain file name (empty, ".", "..", or holding a "/"), a missing source ("doesn't
 // exist!") or a source that is also the target, and returns nothing then.
-std::optional<TListFiles> findlistfiles(TRunContext& rc, const std::string& from,
-                                        const std::string& to);
+std::optional<TListFiles> findlistfiles(TSettings& settings, TProgressLog& log,
+                                        const std::string& from, const std::string& to);
 
 // Locks progdir and the folders the links of files' source and target lead to, for a command
 // that rewrites lists there, and removes the ".tmp" staging files a killed command left for
 // them, logging each. False, after an ERROR line, when another command holds one: then no file
 // may be changed.
-bool locklistfiles(TRunContext& rc, common::TFolderLocks& locks, const TListFiles& files);
+bool locklistfiles(const TSettings& settings, TProgressLog& log, common::TFolderLocks& locks,
+                   const TListFiles& files);
 
 // The lines a question or a dry run shows of a long list: all of them when there are at most
 // kShownAll, else the first kShownFirst and "and N more".

@@ -14,36 +14,36 @@ namespace kestrom {
 namespace {
 
 // The list lives only while the box is ticked, whoever unticks it.
-void untick(TRunContext& rc) {
-  rc.screen.setoption(TOption::kUseStopList, false);
-  rc.settings.stopwords.reset();
+void untick(TSettings& settings, Screen& screen) {
+  screen.setoption(TOption::kUseStopList, false);
+  settings.stopwords.reset();
 }
 
 }  // namespace
 
-void UseStopListClick(TRunContext& rc, const std::optional<std::string>& chosen) {
-  if (!rc.screen.option(TOption::kUseStopList)) {
-    rc.settings.stopwords.reset();
+void UseStopListClick(TSettings& settings, Screen& screen, TProgressLog& log,
+                      const std::optional<std::string>& chosen) {
+  if (!screen.option(TOption::kUseStopList)) {
+    settings.stopwords.reset();
     return;
   }
   if (!chosen) {
-    untick(rc);
+    untick(settings, screen);
     return;
   }
   const bool exists = common::fileexists(*chosen);
-  if (!exists &&
-      !rc.screen.confirm("File " + common::shownname(*chosen) + " does not exist", false)) {
-    untick(rc);
+  if (!exists && !screen.confirm("File " + common::shownname(*chosen) + " does not exist", false)) {
+    untick(settings, screen);
     return;
   }
-  rc.settings.stopwords = std::make_unique<std::vector<std::string>>();
-  if (exists) readstoplist(rc, *chosen);
+  settings.stopwords = std::make_unique<std::vector<std::string>>();
+  if (exists) readstoplist(settings, log, *chosen);
 }
 
-void readstoplist(TRunContext& rc, const std::string& name) {
-  if (!rc.settings.stopwords) rc.settings.stopwords = std::make_unique<std::vector<std::string>>();
-  rc.settings.stoplist = name;
-  std::vector<std::string>& words = *rc.settings.stopwords;
+void readstoplist(TSettings& settings, TProgressLog& log, const std::string& name) {
+  if (!settings.stopwords) settings.stopwords = std::make_unique<std::vector<std::string>>();
+  settings.stoplist = name;
+  std::vector<std::string>& words = *settings.stopwords;
   common::LineReader reader(name, common::LineRule::kAnyLineEnd);
   std::string_view line;
   while (reader.next(line))
@@ -52,13 +52,13 @@ void readstoplist(TRunContext& rc, const std::string& name) {
   // unsorted list.
   std::sort(words.begin(), words.end());
   words.erase(std::unique(words.begin(), words.end()), words.end());
-  reportoutside(rc.log, reader.report());
+  reportoutside(log, reader.report());
 }
 
-bool isstopword(const TRunContext& rc, std::string_view word) {
-  if (!rc.settings.stopwords) return false;
+bool isstopword(const TSettings& settings, std::string_view word) {
+  if (!settings.stopwords) return false;
   std::string key = common::uppercased1252(std::string(word));
-  return std::binary_search(rc.settings.stopwords->begin(), rc.settings.stopwords->end(), key);
+  return std::binary_search(settings.stopwords->begin(), settings.stopwords->end(), key);
 }
 
 void processstopwords(TRunContext& rc) {
@@ -67,7 +67,7 @@ void processstopwords(TRunContext& rc) {
   TWordNode node;
   for (std::int32_t n = 1; n <= nodes; ++n) {
     readnode(rc, n, node, "process stop words");
-    if (node.listnum != kNoList || !isstopword(rc, node.word.view())) continue;
+    if (node.listnum != kNoList || !isstopword(rc.settings, node.word.view())) continue;
     node.listnum = kStopList;
     writenode(rc, n, node);
     --rc.counts.othertypes;

@@ -13,13 +13,14 @@ namespace kestrom {
 // nothing when the dialog was cancelled (the dialog is shown only when the box is now ticked).
 // Unticking drops the stop list; a cancelled dialog unticks the box; a missing file is reported
 // with a box whose OK keeps the box ticked with an empty stop list.
-void UseStopListClick(TRunContext& rc, const std::optional<std::string>& chosen);
+void UseStopListClick(TSettings& settings, Screen& screen, TProgressLog& log,
+                      const std::optional<std::string>& chosen);
 
-// Adds the first 30 characters of every line of the file, upper-cased, to rc.settings.stopwords.
-void readstoplist(TRunContext& rc, const std::string& name);
+// Adds the first 30 characters of every line of the file, upper-cased, to settings.stopwords.
+void readstoplist(TSettings& settings, TProgressLog& log, const std::string& name);
 
 // Whether word is in the stop list (without regard to letter case); false without a stop list.
-bool isstopword(const TRunContext& rc, std::string_view word);
+bool isstopword(const TSettings& settings, std::string_view word);
 
 // Moves every type still in no list that is a stop word to list 33, taking it off othertypes
 // and its tokens off totaltokens.

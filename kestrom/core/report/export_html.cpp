@@ -155,8 +155,8 @@ bool lightcolour(const std::string& colour) {
 }
 
 // Whether the run left the words of a stop list out.
-bool usesstoplist(const TRunContext& rc) {
-  return rc.options.optstoplist && rc.settings.stopwords != nullptr;
+bool usesstoplist(const TReportRun& run) {
+  return run.options.optstoplist && run.settings.stopwords != nullptr;
 }
 
 std::string listlabel(int k) { return k == 0 ? "not in the lists" : "list " + std::to_string(k); }
@@ -285,7 +285,7 @@ std::string THtmlReport::head() const {
       "@media print{details::details-content{content-visibility:visible;display:block}}";
   // The words of list 1, most of any text, are underlined only, so the others stand out.
   css += ".w1{border-bottom:2px solid " + listcolour(1) + "}";
-  for (int k = 0; k <= std::min(rc_.settings.basefilecount, kMaxBaseLists); ++k)
+  for (int k = 0; k <= std::min(run_.settings.basefilecount, kMaxBaseLists); ++k)
     if (k != 1)
       css += ".w" + std::to_string(k) + "{background:" + tint(listcolour(k), k == 0 ? 0.45 : 0.4) +
              "}";
@@ -334,8 +334,8 @@ std::string THtmlReport::header(const TProfile& profile, const TRunInfo& info) c
     html += "</table>\n";
   }
   std::string off;
-  for (int k = 1; k <= rc_.settings.basefilecount; ++k)
-    if (!rc_.options.optanybase || !listswitchedon(rc_, k))
+  for (int k = 1; k <= run_.settings.basefilecount; ++k)
+    if (!run_.options.optanybase || !listswitchedon(run_.options, k))
       off += (off.empty() ? "" : ", ") + std::to_string(k);
   std::string supplements;
   for (const std::string& name : profile.supplements)
@@ -344,13 +344,13 @@ std::string THtmlReport::header(const TProfile& profile, const TRunInfo& info) c
   auto option = [&html](const std::string& name, const std::string& value) {
     html += "<tr><th>" + name + "</th><td>" + htmlescape(value) + "</td></tr>";
   };
-  option("Number of base word files", std::to_string(rc_.settings.basefilecount));
+  option("Number of base word files", std::to_string(run_.settings.basefilecount));
   option("Lists switched off", off.empty() ? "none" : off);
-  option("Forms", rc_.options.optforms ? "yes" : "no");
+  option("Forms", run_.options.optforms ? "yes" : "no");
   option("Stop list",
-         usesstoplist(rc_) ? std::to_string(rc_.settings.stopwords->size()) + " words" : "none");
-  option("Sort order", sortname(rc_));
-  option("Batch", rc_.options.optbatch ? "yes" : "no");
+         usesstoplist(run_) ? std::to_string(run_.settings.stopwords->size()) + " words" : "none");
+  option("Sort order", sortname(run_.options));
+  option("Batch", run_.options.optbatch ? "yes" : "no");
   option("Supplementary lists", supplements.empty() ? "none" : supplements);
   option("Proper nouns", profile.namesdetected ? "found in the texts" : "not looked for");
   html += "</table>\n";
@@ -422,7 +422,7 @@ std::string THtmlReport::summary(const TProfile& profile) const {
     html +=
         "<p class=\"note\">The results file counts the names found among the words not in the "
         "lists.</p>\n";
-  if (usesstoplist(rc_)) html += "<p>Stop words are left out of every figure.</p>\n";
+  if (usesstoplist(run_)) html += "<p>Stop words are left out of every figure.</p>\n";
   return html;
 }
 
@@ -666,7 +666,7 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
   // The words as the scan cuts them: visit(start, end, word) for each, word its stored form and
   // [start, end) its whole run in line.
   using TCutter = common::TPartCutter<TShortText::kMax, common::TMappedTableLens>;
-  const common::TMappedTableLens upper(rc_.settings.charclasses, common::kUpper1252.map);
+  const common::TMappedTableLens upper(run_.settings.charclasses, common::kUpper1252.map);
   auto words = [&upper](std::string_view line, auto visit) {
     TCutter cutter(upper);
     cutter.give(line, true);
@@ -721,19 +721,17 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
   // The store may hold a million words and the texts shown a few thousand: a hash of each
   // stored word passes over most of them before any search.
   const std::unordered_set<std::string_view> shown(distinct.begin(), distinct.end());
-  TNodeKey key;
-  for (std::int32_t n = 1, nodes = rc_.store.nodecount(); n <= nodes; ++n) {
-    if (!rc_.store.peekkey(n, key) || key.listnum >= kFamilyLists || !shown.count(key.word))
-      continue;
-    if (const auto at = find(key.word); at >= 0) lists[static_cast<std::size_t>(at)] = key.listnum;
-  }
+  rows_.types([&](std::string_view word, int list) {
+    if (!shown.count(word)) return;
+    if (const auto at = find(word); at >= 0) lists[static_cast<std::size_t>(at)] = list;
+  });
   const std::string kinds = knownkinds(profile);
   std::string html = "<h2 id=\"texts\">Texts</h2>\n<p class=\"legend\">";
-  for (int k = 1; k <= std::min(rc_.settings.basefilecount, kMaxBaseLists); ++k)
+  for (int k = 1; k <= std::min(run_.settings.basefilecount, kMaxBaseLists); ++k)
     html += "<span class=\"w" + std::to_string(k) + "\">" + listlabel(k) + "</span> ";
   if (!kinds.empty()) html += "<span class=\"wk\">" + kinds + " (known)</span> ";
   html += "<span class=\"w0\">not in the lists</span>";
-  if (usesstoplist(rc_)) html += " <span class=\"ws\">stop word</span>";
+  if (usesstoplist(run_)) html += " <span class=\"ws\">stop word</span>";
   html += "</p>\n";
   for (std::size_t f = 0; f < texts.size(); ++f) {
     html += "<details" + std::string(texts.size() == 1 ? " open" : "") + "><summary>F" +
@@ -761,7 +759,7 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
         if (list == kStopList)
           cls = "ws";
         else if (list == kNoList)
-          cls = rc_.names.contains(word) ? "wk" : "w0";
+          cls = run_.names.contains(word) ? "wk" : "w0";
         else if (list >= 1 && list <= profile.lists)
           cls = "w" + std::to_string(list);
         else if (list > profile.lists && list <= profile.alllists())

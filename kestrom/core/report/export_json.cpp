@@ -19,26 +19,26 @@ std::string dumped(const json& value) {
 
 json reachjson(int k) { return k == 0 ? json(nullptr) : json(k); }
 
-json optionsjson(const TRunContext& rc) {
+json optionsjson(const TReportRun& run) {
   json off = json::array();
-  for (int k = 1; k <= rc.settings.basefilecount; ++k)
-    if (!rc.options.optanybase || !listswitchedon(rc, k)) off.push_back(k);
+  for (int k = 1; k <= run.settings.basefilecount; ++k)
+    if (!run.options.optanybase || !listswitchedon(run.options, k)) off.push_back(k);
   json supplements = json::array();
-  for (const std::string& path : rc.settings.supplements) supplements.push_back(nameutf8(path));
-  return {{"lists", rc.settings.basefilecount},
+  for (const std::string& path : run.settings.supplements) supplements.push_back(nameutf8(path));
+  return {{"lists", run.settings.basefilecount},
           {"lists_off", off},
-          {"forms", rc.options.optforms},
-          {"others", rc.options.optothers},
-          {"write_numbers", rc.options.optwritenumbers},
-          {"sort", sortname(rc)},
-          {"batch", rc.options.optbatch},
-          {"stop_list", rc.options.optstoplist && rc.settings.stopwords
-                            ? json{{"words", rc.settings.stopwords->size()}}
+          {"forms", run.options.optforms},
+          {"others", run.options.optothers},
+          {"write_numbers", run.options.optwritenumbers},
+          {"sort", sortname(run.options)},
+          {"batch", run.options.optbatch},
+          {"stop_list", run.options.optstoplist && run.settings.stopwords
+                            ? json{{"words", run.settings.stopwords->size()}}
                             : json(nullptr)},
-          {"update", rc.options.optupdate},
-          {"mark_texts", rc.options.optmarktexts},
+          {"update", run.options.optupdate},
+          {"mark_texts", run.options.optmarktexts},
           {"supplementary_lists", supplements},
-          {"detect_names", rc.settings.detectnames}};
+          {"detect_names", run.settings.detectnames}};
 }
 
 // The coverage by the numbered lists alone and with the known words, each with all its lists,
@@ -168,21 +168,21 @@ void appendstring(std::string& out, const std::string& utf8) { out += dumped(jso
 
 }  // namespace
 
-TJsonReport::TJsonReport(const std::string& path, const TRunContext& rc, const TProfile& profile,
+TJsonReport::TJsonReport(const std::string& path, const TReportRun& run, const TProfile& profile,
                          const TRunInfo& info)
     : file_(path), profile_(profile) {
   const json head = {{"program", "kestrom"},
                      {"version", kVersion},
                      {"date", info.date},
-                     {"options", optionsjson(rc)},
+                     {"options", optionsjson(run)},
                      {"files", filesjson(profile, info)},
                      {"lists", listsjson(profile, info)},
                      {"summary", summaryjson(profile)},
                      {"coverage", coveragejson(runcoverage(profile), knowncoverage(profile))},
                      {"categories", categoriesjson(profile)},
                      {"ranges",
-                      {{"types", rangesjson(profile.typesbyrange, rc.control.fileindex)},
-                       {"families", rangesjson(profile.famsbyrange, rc.control.fileindex)}}}};
+                      {{"types", rangesjson(profile.typesbyrange, run.fileindex)},
+                       {"families", rangesjson(profile.famsbyrange, run.fileindex)}}}};
   std::string text = dumped(head);
   text.pop_back();  // the closing brace: the rows follow
   file_.put(text + ",");

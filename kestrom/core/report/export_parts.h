@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,10 +64,37 @@ struct TRunInfo {
   std::vector<std::string> texts;  // F1 ... Fn
   std::vector<TListFile> listfiles;
 };
-TRunInfo runinfo(const TRunContext& rc);
-// The texts of the run of rc: all of them, or the one of this batch run.
-std::vector<std::string> runtexts(const TRunContext& rc);
-const char* sortname(const TRunContext& rc);
+// texts are the run's texts (runtexts).
+TRunInfo runinfo(const TSettings& settings, const TOptions& options,
+                 std::vector<std::string> texts);
+// The texts of a run, from the input list of screen: all of them, or the one of this batch run.
+std::vector<std::string> runtexts(const Screen& screen, const TOptions& options,
+                                  const TRunControl& control);
+const char* sortname(const TOptions& options);
+
+// What a report writer reads of its run besides the profile and the rows, all read-only: the
+// settings and options the run had, the proper nouns it found, and how many texts it had read.
+struct TReportRun {
+  const TSettings& settings;
+  const TOptions& options;
+  const TNameSet& names;
+  int fileindex = 0;
+};
+
+// The rows of a run's list sections and the list of each stored type, read quietly from the word
+// store: all that the report writers read of it.
+class TRowSource {
+ public:
+  explicit TRowSource(TRunContext& rc) : rc_(rc) {}
+  // row(list, node, range) for each row of the sections lists, as walksections gives them.
+  void walk(const std::vector<int>& lists, const TSectionVisitor& row) const;
+  // visit(word, list) for each stored type in node order, families left out; word stays valid
+  // until the next visit.
+  void types(const std::function<void(std::string_view word, int list)>& visit) const;
+
+ private:
+  TRunContext& rc_;  // the walks over the store read through the run
+};
 
 // A row of a list section.
 struct TRow {
@@ -79,7 +107,7 @@ struct TRow {
   std::int32_t typecount = 0;  // a family's TYFREQ
   std::vector<std::int32_t> files;
 };
-TRow rowof(const TRunContext& rc, const TWordNode& node, int range, int files);
+TRow rowof(const TNameSet& names, const TWordNode& node, int range, int files);
 
 // The category a row counts in, in UTF-8: a numbered list's number, a supplementary list's name,
 // "names" for a proper noun found in the texts, "none" for the other words in no list.
@@ -90,7 +118,8 @@ std::string knownkinds(const TProfile& profile);
 
 // The headword of each word of the lists read (numbered and supplementary), read quietly from
 // their files.
-std::unordered_map<std::string, std::string> headwords(const TRunContext& rc);
+std::unordered_map<std::string, std::string> headwords(const TSettings& settings,
+                                                       const TOptions& options);
 
 // One text of the overview: its tokens by category and its coverage.
 struct TOverviewRow {
@@ -127,7 +156,7 @@ inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 class TCsvReport {
  public:
-  TCsvReport(const std::string& path, const TRunContext& rc, const TProfile& profile, int files);
+  TCsvReport(const std::string& path, const TReportRun& run, const TProfile& profile, int files);
   void add(const TRow& row);
   void commit() { file_.commit(); }
 
@@ -140,7 +169,7 @@ class TCsvReport {
 // The JSON document: the head as one value, then the rows written as they come.
 class TJsonReport {
  public:
-  TJsonReport(const std::string& path, const TRunContext& rc, const TProfile& profile,
+  TJsonReport(const std::string& path, const TReportRun& run, const TProfile& profile,
               const TRunInfo& info);
   // Opens the array of types or of families; the other one, if open, is closed.
   void startarray(const char* name);
@@ -171,7 +200,8 @@ struct THtmlSection {
 
 class THtmlReport {
  public:
-  THtmlReport(std::string path, TRunContext& rc) : path_(std::move(path)), rc_(rc) {}
+  THtmlReport(std::string path, const TReportRun& run, const TRowSource& rows)
+      : path_(std::move(path)), run_(run), rows_(rows) {}
   THtmlSection& section(int list);
   void write(const TProfile& profile, const TRunInfo& info);
 
@@ -185,7 +215,8 @@ class THtmlReport {
   void writetexts(TReportFile& file, const TProfile& profile, const TRunInfo& info);
 
   std::string path_;
-  TRunContext& rc_;
+  const TReportRun& run_;
+  const TRowSource& rows_;
   std::vector<std::unique_ptr<THtmlSection>> sections_;
 };
 

@@ -91,28 +91,30 @@ std::string localtimestamp() {
 
 }  // namespace
 
-const char* sortname(const TRunContext& rc) {
-  if (rc.options.optsortalpha) return "alpha";
-  if (rc.options.optsortfreq) return "freq";
-  if (rc.options.optsortrange) return "range";
+const char* sortname(const TOptions& options) {
+  if (options.optsortalpha) return "alpha";
+  if (options.optsortfreq) return "freq";
+  if (options.optsortrange) return "range";
   return "none";
 }
 
-std::vector<std::string> runtexts(const TRunContext& rc) {
-  std::vector<std::string> lines = rc.screen.inputlines();
-  if (!rc.options.optbatch) return lines;
-  const auto at = static_cast<std::size_t>(rc.control.fileindex - 1);
+std::vector<std::string> runtexts(const Screen& screen, const TOptions& options,
+                                  const TRunControl& control) {
+  std::vector<std::string> lines = screen.inputlines();
+  if (!options.optbatch) return lines;
+  const auto at = static_cast<std::size_t>(control.fileindex - 1);
   return at < lines.size() ? std::vector<std::string>{lines[at]} : std::vector<std::string>{};
 }
 
-TRunInfo runinfo(const TRunContext& rc) {
+TRunInfo runinfo(const TSettings& settings, const TOptions& options,
+                 std::vector<std::string> texts) {
   TRunInfo info;
   info.date = localtimestamp();
-  info.texts = runtexts(rc);
-  if (!rc.options.optanybase) return info;
-  for (int k = 1; k <= listcount(rc.settings); ++k) {
-    if (!listswitchedon(rc, k)) continue;
-    if (auto found = findbasefile(rc, k))
+  info.texts = std::move(texts);
+  if (!options.optanybase) return info;
+  for (int k = 1; k <= listcount(settings); ++k) {
+    if (!listswitchedon(options, k)) continue;
+    if (auto found = findbasefile(settings, k))
       info.listfiles.push_back({k, *found, common::sha256file(*found)});
   }
   return info;
@@ -121,13 +123,23 @@ TRunInfo runinfo(const TRunContext& rc) {
 // ---------------------------------------------------------------------------------------------
 // Rows
 
-TRow rowof(const TRunContext& rc, const TWordNode& node, int range, int files) {
+void TRowSource::walk(const std::vector<int>& lists, const TSectionVisitor& row) const {
+  walksections(rc_, lists, TAccess::kQuiet, row);
+}
+
+void TRowSource::types(const std::function<void(std::string_view word, int list)>& visit) const {
+  TNodeKey key;
+  for (std::int32_t n = 1, nodes = rc_.store.nodecount(); n <= nodes; ++n)
+    if (rc_.store.peekkey(n, key) && key.listnum < kFamilyLists) visit(key.word, key.listnum);
+}
+
+TRow rowof(const TNameSet& names, const TWordNode& node, int range, int files) {
   TRow row;
   row.word = node.word.str();
   row.family = node.listnum >= kFamilyLists;
   row.list =
       row.family ? node.listnum / kFamilyLists : (node.listnum == kNoList ? 0 : node.listnum);
-  row.name = !row.family && row.list == 0 && rc.names.contains(row.word);
+  row.name = !row.family && row.list == 0 && names.contains(row.word);
   row.range = range;
   row.count = row.family ? node.famfreq : node.typefreq;
   row.typecount = node.typefreq;
@@ -150,9 +162,10 @@ std::string knownkinds(const TProfile& profile) {
 
 // A word of two lists belongs to the first, as loading has it; their messages went to the log
 // when the run loaded them.
-std::unordered_map<std::string, std::string> headwords(const TRunContext& rc) {
+std::unordered_map<std::string, std::string> headwords(const TSettings& settings,
+                                                       const TOptions& options) {
   std::unordered_map<std::string, std::string> heads;
-  const common::TMappedEntryLens lens{rc.settings.charclasses, common::kUpper1252.map};
+  const common::TMappedEntryLens lens{settings.charclasses, common::kUpper1252.map};
   auto cut = [&lens](const std::string& line) {
     char word[TShortText::kMax];
     std::size_t pos = 0;
@@ -160,9 +173,9 @@ std::unordered_map<std::string, std::string> headwords(const TRunContext& rc) {
         lens, line.data(), line.size(), pos, word);
     return std::string(word, length);
   };
-  for (int k = 1; k <= listcount(rc.settings); ++k) {
-    if (!rc.options.optanybase || !listswitchedon(rc, k)) continue;
-    const auto path = findbasefile(rc, k);
+  for (int k = 1; k <= listcount(settings); ++k) {
+    if (!options.optanybase || !listswitchedon(options, k)) continue;
+    const auto path = findbasefile(settings, k);
     if (!path) continue;
     std::string head;
     for (const std::string& line : common::readtext(*path).lines) {
@@ -269,18 +282,23 @@ std::string csvline(const std::vector<std::string>& fields) {
 
 namespace {
 
+// The reports of one run, from its profile and a read-only view of the run: the profile writer's
+// hook is handed the run, and this is where the writers' parts of it are taken.
 void writeexports(TRunContext& rc, const TProfile& profile, const TExportNames& names) {
-  const TRunInfo info = runinfo(rc);
+  const TReportRun run{rc.settings, rc.options, rc.names, rc.control.fileindex};
+  const TRowSource rows(rc);
+  const TRunInfo info =
+      runinfo(rc.settings, rc.options, runtexts(rc.screen, rc.options, rc.control));
   const int files = filecolumns(rc);
   std::unique_ptr<TJsonReport> jsonreport;
   std::unique_ptr<TCsvReport> csvreport;
   std::unique_ptr<THtmlReport> htmlreport;
   if (!names.json.empty())
-    jsonreport = std::make_unique<TJsonReport>(exportname(rc, names.json), rc, profile, info);
+    jsonreport = std::make_unique<TJsonReport>(exportname(rc, names.json), run, profile, info);
   if (!names.csv.empty())
-    csvreport = std::make_unique<TCsvReport>(exportname(rc, names.csv), rc, profile, files);
+    csvreport = std::make_unique<TCsvReport>(exportname(rc, names.csv), run, profile, files);
   if (!names.html.empty())
-    htmlreport = std::make_unique<THtmlReport>(exportname(rc, names.html), rc);
+    htmlreport = std::make_unique<THtmlReport>(exportname(rc, names.html), run, rows);
 
   // One walk over the types and one over the families give every report its rows: the JSON
   // report those of the results file's sections, the CSV report every type, the HTML report
@@ -292,7 +310,7 @@ void writeexports(TRunContext& rc, const TProfile& profile, const TExportNames& 
   std::map<int, THtmlSection*> htmlsections;
   std::vector<int> types;
   for (int k = 1; k <= profile.alllists(); ++k)
-    if (rc.options.optanybase && listswitchedon(rc, k) && (csvreport || inresults(k)))
+    if (rc.options.optanybase && listswitchedon(rc.options, k) && (csvreport || inresults(k)))
       types.push_back(k);
   types.push_back(kNoList);
   std::vector<int> families;
@@ -313,8 +331,8 @@ void writeexports(TRunContext& rc, const TProfile& profile, const TExportNames& 
     if (!typewalk && lists->empty()) continue;
     if (!typewalk && !jsonreport && !htmlreport) continue;
     if (jsonreport) jsonreport->startarray(typewalk ? "types" : "families");
-    walksections(rc, *lists, TAccess::kQuiet, [&](int list, const TWordNode& node, int range) {
-      const TRow row = rowof(rc, node, range, files);
+    rows.walk(*lists, [&](int list, const TWordNode& node, int range) {
+      const TRow row = rowof(run.names, node, range, files);
       if (jsonreport && inresults(list)) jsonreport->add(row);
       if (csvreport && typewalk) csvreport->add(row);
       if (auto html = htmlsections.find(list); html != htmlsections.end()) html->second->add(row);
@@ -327,7 +345,7 @@ void writeexports(TRunContext& rc, const TProfile& profile, const TExportNames& 
   for (auto& [list, section] : htmlsections) section->finish();
   if (htmlnames) htmlnames->finish();
   if (jsonreport) {
-    if (profile.namesdetected) jsonreport->addnames(propernouns, rc.names);
+    if (profile.namesdetected) jsonreport->addnames(propernouns, run.names);
     jsonreport->commit();
   }
   if (csvreport) csvreport->commit();
@@ -357,7 +375,7 @@ std::string htmlbeside(const std::string& resultsname) {
 
 std::string exportname(const TRunContext& rc, const std::string& name) {
   if (!rc.options.optbatch) return name;
-  const std::vector<std::string> texts = exports::runtexts(rc);
+  const std::vector<std::string> texts = exports::runtexts(rc.screen, rc.options, rc.control);
   if (texts.empty()) return name;
   return batchexportname(name, texts.front());
 }
@@ -403,7 +421,8 @@ TProfileWriter TOverview::writer() {
       state->columns = exports::overviewcolumns(profile);
       state->started = true;
     }
-    for (auto& row : exports::overviewrows(profile, exports::runtexts(rc)))
+    for (auto& row :
+         exports::overviewrows(profile, exports::runtexts(rc.screen, rc.options, rc.control)))
       state->rows.push_back(std::move(row));
   };
 }

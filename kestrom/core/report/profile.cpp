@@ -472,10 +472,10 @@ std::vector<int> listsections(const TRunContext& rc) {
   std::vector<int> sections;
   if (rc.options.optanybase && rc.options.optforms)
     for (int k = 1; k <= listcount(rc.settings); ++k)
-      if (listswitchedon(rc, k)) sections.push_back(k);
+      if (listswitchedon(rc.options, k)) sections.push_back(k);
   if (rc.options.optanybase)
     for (int k = 1; k <= listcount(rc.settings); ++k)
-      if (listswitchedon(rc, k)) sections.push_back(kFamilyLists * k);
+      if (listswitchedon(rc.options, k)) sections.push_back(kFamilyLists * k);
   if (rc.options.optothers) sections.push_back(kNoList);
   return sections;
 }

@@ -42,7 +42,7 @@ std::string fixed2(double value, int width) {
   return buf;
 }
 
-bool listwritten(const TRunContext& rc, int k) { return listswitchedon(rc, k); }
+bool listwritten(const TRunContext& rc, int k) { return listswitchedon(rc.options, k); }
 
 std::string uppercased(std::string text) {
   common::uppercase1252(text);
@@ -200,8 +200,7 @@ void formatseconds(std::int64_t s, std::string& text) {
   text += std::to_string(s) + " Seconds ";
 }
 
-void writeresultshead(TRunContext& rc) {
-  common::TextWriter& out = *rc.files.resultsfile;
+void writeresultshead(common::TextWriter& out) {
   out.endline();
   out.endline();
   out.writeline("WORD LIST" + std::string(16, ' ') + "TOKENS/%" + std::string(13, ' ') + "TYPES/%" +
@@ -232,25 +231,25 @@ void writeresults(TRunContext& rc, const TProfile& profile) {
 
   writeprogress(rc.log, "", "", 1);
   writeprogress(rc.log, "...Finished", "", 0);
-  commitresults(rc);
+  commitresults(rc.settings, rc.files);
 }
 
-void openresultsfile(TRunContext& rc, common::TEncoding encoding) {
-  rc.files.resultsfile =
-      common::openstaged(rc.settings.resultsname, {.encoding = encoding}, rc.files.resultsplace);
+void openresultsfile(const TSettings& settings, TRunFiles& files, common::TEncoding encoding) {
+  files.resultsfile =
+      common::openstaged(settings.resultsname, {.encoding = encoding}, files.resultsplace);
 }
 
-void commitresults(TRunContext& rc) {
-  auto file = std::move(rc.files.resultsfile);
+void commitresults(const TSettings& settings, TRunFiles& files) {
+  auto file = std::move(files.resultsfile);
   if (!file) return;
-  const common::TStagingPlace place = std::exchange(rc.files.resultsplace, {});
+  const common::TStagingPlace place = std::exchange(files.resultsplace, {});
   common::commitstaged(*file, place);
-  rc.files.written.push_back(rc.settings.resultsname);
+  files.written.push_back(settings.resultsname);
 }
 
-void discardresults(TRunContext& rc) {
-  auto file = std::move(rc.files.resultsfile);
-  const common::TStagingPlace place = std::exchange(rc.files.resultsplace, {});
+void discardresults(TRunFiles& files) {
+  auto file = std::move(files.resultsfile);
+  const common::TStagingPlace place = std::exchange(files.resultsplace, {});
   if (file && !place.staging.empty()) common::discardstaged(*file, place);
 }
 

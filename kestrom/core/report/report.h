@@ -10,19 +10,20 @@
 
 namespace kestrom {
 
-// Opens the results file of rc.settings.resultsname as a staging file beside it (see
+// Opens files.resultsfile for settings.resultsname as a staging file beside it (see
 // common::openstaged) in encoding, so that an earlier file of that name stays as it is until the
 // results are complete. A failure to create it raises common::IoError naming the results file.
-void openresultsfile(TRunContext& rc, common::TEncoding encoding);
-// Closes the results file, flushed to the disk, renames it into place as rc.settings.resultsname
-// and adds that name to rc.files.written. On failure the temporary file is deleted, an earlier
+void openresultsfile(const TSettings& settings, TRunFiles& files, common::TEncoding encoding);
+// Closes the results file, flushed to the disk, renames it into place as settings.resultsname
+// and adds that name to files.written. On failure the temporary file is deleted, an earlier
 // results file stays as it was, and common::IoError propagates.
-void commitresults(TRunContext& rc);
+void commitresults(const TSettings& settings, TRunFiles& files);
 // Closes and deletes an unfinished results file without raising; an earlier results file stays.
-void discardresults(TRunContext& rc);
+void discardresults(TRunFiles& files);
 
-// Writes the heading of the summary table; it precedes the stop-word pass in the file.
-void writeresultshead(TRunContext& rc);
+// Writes the heading of the summary table to the results file out; it precedes the stop-word
+// pass in the file.
+void writeresultshead(common::TextWriter& out);
 // Writes the rest of the report of the run into the results file and puts it in place
 // (commitresults).
 void writeresults(TRunContext& rc, const TProfile& profile);

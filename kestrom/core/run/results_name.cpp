@@ -20,17 +20,17 @@ std::string batchname(const std::string& input) {
   return common::infixdots(common::changeextension(input, ".txt"), kInfix);
 }
 
-bool nameresultsfile(TRunContext& rc, const std::string& name) {
+bool nameresultsfile(TSettings& settings, Screen& screen, const std::string& name) {
   if (common::fileexists(name) &&
-      !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", true))
+      !screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", true))
     return false;
-  rc.settings.resultsname = name;
-  rc.screen.showresultsname(name);
+  settings.resultsname = name;
+  screen.showresultsname(name);
   return true;
 }
 
-bool chooseresultsname(TRunContext& rc, const std::string& chosen) {
-  return nameresultsfile(rc, savename(chosen));
+bool chooseresultsname(TSettings& settings, Screen& screen, const std::string& chosen) {
+  return nameresultsfile(settings, screen, savename(chosen));
 }
 
 }  // namespace kestrom

@@ -17,9 +17,9 @@ std::string batchname(const std::string& input);
 
 // Names the results file name itself (the command line's -o FILE) after asking whether an
 // existing file may be overwritten. Returns false (and changes nothing) on Cancel.
-bool nameresultsfile(TRunContext& rc, const std::string& name);
+bool nameresultsfile(TSettings& settings, Screen& screen, const std::string& name);
 
 // File > Save with the chosen name: nameresultsfile with savename(chosen).
-bool chooseresultsname(TRunContext& rc, const std::string& chosen);
+bool chooseresultsname(TSettings& settings, Screen& screen, const std::string& chosen);
 
 }  // namespace kestrom

@@ -113,6 +113,8 @@ struct TRunControl {
   // The files the run reads (texts, base word files, supplementary lists, the stop list, the
   // class file), which nothing the run writes may replace.
   common::TFileSet inputs;
+  // Whether path names one of inputs, under whatever name or link.
+  bool readsfile(const std::string& path) const { return inputs.contains(path); }
   // Texts whose marked copy would replace a file of the run, found before the scan: not marked.
   std::vector<std::string> unmarked;
   // A file the run should have changed was left as it was (a base list whose update failed); the

@@ -44,7 +44,7 @@ void nofiles(TRunContext& rc) {
 // Closes every file of a command that an I/O failure or exhausted memory ended, so the next command
 // starts anew.
 void abandonrun(TRunContext& rc) {
-  discardresults(rc);
+  discardresults(rc.files);
   try {
     closetempfiles(rc);
   } catch (const common::IoError&) {
@@ -57,7 +57,7 @@ void abandonrun(TRunContext& rc) {
 void endwithfault(TRunContext& rc, const TFatalStoreError& fault) {
   writeprogress(rc.log, fault.what(), "ERROR", 0);
   try {
-    commitresults(rc);
+    commitresults(rc.settings, rc.files);
   } catch (const common::IoError&) {
   }
 }
@@ -107,8 +107,8 @@ void removestaletempfiles(TRunContext& rc) {
 bool locklists(TRunContext& rc, common::TFolderLocks& locks) {
   std::vector<std::string> folders{rc.settings.progdir};
   for (int n = 1; n <= rc.settings.basefilecount; ++n)
-    if (listswitchedon(rc, n))
-      folders.push_back(common::folderpart(common::linktarget(basefilepath(rc, n))));
+    if (listswitchedon(rc.options, n))
+      folders.push_back(common::folderpart(common::linktarget(basefilepath(rc.settings, n))));
   for (const std::string& folder : folders) {
     if (locks.take(folder)) continue;
     const std::string message = "Another kestrom command is using the folder " +
@@ -119,8 +119,8 @@ bool locklists(TRunContext& rc, common::TFolderLocks& locks) {
     return false;
   }
   for (int n = 1; n <= rc.settings.basefilecount; ++n)
-    if (listswitchedon(rc, n))
-      if (const auto removed = common::removefixedleftover(basefilepath(rc, n)))
+    if (listswitchedon(rc.options, n))
+      if (const auto removed = common::removefixedleftover(basefilepath(rc.settings, n)))
         writeprogress(rc.log, common::removedleftovermessage(*removed), "", 0);
   return true;
 }
@@ -194,7 +194,7 @@ void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
     return;
   }
   std::string name;
-  while (nextinputfile(rc, name, rc.control.fileindex)) {
+  while (nextinputfile(rc.screen, name, rc.control.fileindex)) {
     if (!openresults(rc)) {
       // A batch text whose results file is kept is left out; the others go on.
       if (rc.control.stoprun || !rc.options.optbatch) break;
@@ -213,7 +213,7 @@ void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
   }
   if (!rc.control.stoprun && !rc.options.optbatch) endrun(rc);
   // A run stopped before its results were complete leaves an earlier results file as it was.
-  discardresults(rc);
+  discardresults(rc.files);
   closetempfiles(rc);
 }
 
@@ -253,7 +253,7 @@ void endrun(TRunContext& rc) {
     sortstore(rc, comparerange);
   else if (rc.options.optsortfreq)
     sortstore(rc, comparefreq);
-  writeresultshead(rc);
+  writeresultshead(*rc.files.resultsfile);
   if (rc.options.optstoplist) processstopwords(rc);
   const TProfile profile = computeprofile(rc);
   writeresults(rc, profile);
@@ -272,29 +272,28 @@ void endrun(TRunContext& rc) {
   rc.store.releaseblocks();
 }
 
-void takeoptions(TRunContext& rc) {
-  const Screen& s = rc.screen;
-  rc.options.optbase1 = s.option(TOption::kBasewrd1On);
-  rc.options.optbase2 = s.option(TOption::kBasewrd2On);
-  rc.options.optbase3 = s.option(TOption::kBasewrd3On);
-  rc.options.optanybase = rc.options.optbase1 || rc.options.optbase2 || rc.options.optbase3;
-  rc.options.optothers = s.option(TOption::kListOthers);
-  rc.options.optwritenumbers = s.option(TOption::kWriteNumbers);
-  rc.options.optmarktexts = s.option(TOption::kMarkTexts);
-  rc.options.optoverwrite = s.option(TOption::kOverwriteMarkedTexts);
-  rc.options.optupdate = s.option(TOption::kUpdateBaseWords);
-  rc.options.optzerobase = s.option(TOption::kZeroBaseWords);
-  rc.options.optforms = s.option(TOption::kForms);
-  rc.options.optbatch = s.option(TOption::kBatchFiles);
-  rc.options.optstoplist = s.option(TOption::kUseStopList);
-  rc.options.optsortalpha = s.option(TOption::kSortByAlpha);
-  rc.options.optsortfreq = s.option(TOption::kSortByFreq);
-  rc.options.optsortrange = s.option(TOption::kSortByRange);
+void takeoptions(const Screen& s, TOptions& options) {
+  options.optbase1 = s.option(TOption::kBasewrd1On);
+  options.optbase2 = s.option(TOption::kBasewrd2On);
+  options.optbase3 = s.option(TOption::kBasewrd3On);
+  options.optanybase = options.optbase1 || options.optbase2 || options.optbase3;
+  options.optothers = s.option(TOption::kListOthers);
+  options.optwritenumbers = s.option(TOption::kWriteNumbers);
+  options.optmarktexts = s.option(TOption::kMarkTexts);
+  options.optoverwrite = s.option(TOption::kOverwriteMarkedTexts);
+  options.optupdate = s.option(TOption::kUpdateBaseWords);
+  options.optzerobase = s.option(TOption::kZeroBaseWords);
+  options.optforms = s.option(TOption::kForms);
+  options.optbatch = s.option(TOption::kBatchFiles);
+  options.optstoplist = s.option(TOption::kUseStopList);
+  options.optsortalpha = s.option(TOption::kSortByAlpha);
+  options.optsortfreq = s.option(TOption::kSortByFreq);
+  options.optsortrange = s.option(TOption::kSortByRange);
 }
 
 void startrun(TRunContext& rc) {
   rc.control.stoprun = false;
-  takeoptions(rc);
+  takeoptions(rc.screen, rc.options);
   if (rc.settings.basefilecount < 1 || rc.settings.basefilecount > kMaxBaseLists) {
     stopwith(rc, "Number of Baseword Files must be 1 to " + std::to_string(kMaxBaseLists) +
                      ", not " + std::to_string(rc.settings.basefilecount) + ", cannot run");
@@ -302,14 +301,15 @@ void startrun(TRunContext& rc) {
   }
   if (rc.options.optanybase) {
     for (int k = 1; k <= rc.settings.basefilecount; ++k) {
-      if (const auto found = findbasefile(rc, k)) {
+      if (const auto found = findbasefile(rc.settings, k)) {
         // A FIFO or device (such as /dev/zero) would hang or exhaust memory when read.
-        const std::string problem = listswitchedon(rc, k) ? common::inputproblem(*found) : "";
+        const std::string problem =
+            listswitchedon(rc.options, k) ? common::inputproblem(*found) : "";
         if (!problem.empty())
           stopwith(rc, common::shownname(*found) + " cannot be read: " + problem + ", cannot run");
         continue;
       }
-      if (!fixbasename(rc, rc.settings.progdir, basewrdname(k))) continue;
+      if (!fixbasename(rc.screen, rc.log, rc.settings.progdir, basewrdname(k))) continue;
       stopwith(rc, common::shownname(rc.settings.progdir) + basewrdname(k) + ".txt" +
                        " not found, cannot run");
     }
@@ -342,7 +342,7 @@ void startrun(TRunContext& rc) {
   rc.trees.famroots.clear();
   rc.evidence.clear();
   rc.names.clear();
-  if (!loadcharclasses(rc)) rc.control.stoprun = true;
+  if (!loadcharclasses(rc.settings, rc.log)) rc.control.stoprun = true;
 }
 
 void closetempfiles(TRunContext& rc) {
@@ -377,16 +377,12 @@ void checkinputfiles(TRunContext& rc) {
   if (kept.empty()) nofiles(rc);
 }
 
-bool readsfile(const TRunContext& rc, const std::string& path) {
-  return rc.control.inputs.contains(path);
-}
-
 void noteinputs(TRunContext& rc) {
   rc.control.inputs.clear();
   for (const std::string& line : rc.screen.inputlines()) rc.control.inputs.add(line);
   for (int k = 1; k <= listcount(rc.settings); ++k)
     if (rc.options.optanybase || issupplement(rc.settings, k))
-      if (auto found = findbasefile(rc, k)) rc.control.inputs.add(*found);
+      if (auto found = findbasefile(rc.settings, k)) rc.control.inputs.add(*found);
   if (rc.options.optstoplist) rc.control.inputs.add(rc.settings.stoplist);
   rc.control.inputs.add(common::resolvenocase(rc.settings.progdir, kClassFileName));
 }
@@ -427,7 +423,7 @@ void checkoutputs(TRunContext& rc) {
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const TOutput& output = outputs[i];
     const std::string shown = common::shownname(output.path);
-    const bool read = readsfile(rc, output.path);
+    const bool read = rc.control.readsfile(output.path);
     // Another output under the same name. A report is told against the other outputs and the
     // reports before it, a marked copy against the results files; two marked copies, or the
     // outputs of two texts of a batch, are the run's own business (a question, or the later text
@@ -486,9 +482,9 @@ void checkoutputs(TRunContext& rc) {
   }
 }
 
-bool nextinputfile(TRunContext& rc, std::string& name, int& index) {
+bool nextinputfile(const Screen& screen, std::string& name, int& index) {
   name.clear();
-  std::vector<std::string> lines = rc.screen.inputlines();
+  std::vector<std::string> lines = screen.inputlines();
   if (index < 0 || static_cast<std::size_t>(index) >= lines.size()) return false;
   name = lines[static_cast<std::size_t>(index)];
   ++index;
@@ -519,7 +515,7 @@ bool openresults(TRunContext& rc) {
           return false;
         }
     // Never asked: a file the run reads is not replaced, whatever the answer.
-    if (readsfile(rc, name)) {
+    if (rc.control.readsfile(name)) {
       skipinput(rc, input,
                 "its results file " + common::shownname(name) + " is a file the run reads",
                 common::shownname(input) + " has the results file " + common::shownname(name) +
@@ -541,13 +537,14 @@ bool openresults(TRunContext& rc) {
     stopwith(rc, "Save File not set, cannot run");
     return false;
   }
-  if (!rc.files.resultsfile && readsfile(rc, rc.settings.resultsname)) {
+  if (!rc.files.resultsfile && rc.control.readsfile(rc.settings.resultsname)) {
     stopwith(rc, "Results file " + common::shownname(rc.settings.resultsname) +
                      " is a file the run reads, cannot run");
     return false;
   }
   if (!rc.files.resultsfile)
-    openresultsfile(rc, common::resultsencoding(rc.settings.resultsencoding, readsunicode(rc)));
+    openresultsfile(rc.settings, rc.files,
+                    common::resultsencoding(rc.settings.resultsencoding, readsunicode(rc)));
   return true;
 }
 
@@ -559,8 +556,8 @@ bool readsunicode(const TRunContext& rc) {
   }
   if (rc.options.optanybase)
     for (int k = 1; k <= listcount(rc.settings); ++k)
-      if (listswitchedon(rc, k))
-        if (auto found = findbasefile(rc, k)) texts.push_back(*found);
+      if (listswitchedon(rc.options, k))
+        if (auto found = findbasefile(rc.settings, k)) texts.push_back(*found);
   return std::any_of(texts.begin(), texts.end(), [](const std::string& path) {
     return common::isunicode(common::fileencoding(path));
   });

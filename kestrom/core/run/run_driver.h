@@ -29,18 +29,17 @@ void closetempfiles(TRunContext& rc);
 // results file, recording each in rc.control.skipped; sets stoprun when none is left.
 void checkinputfiles(TRunContext& rc);
 // Notes the files the run reads (texts, base word files, supplementary lists, the stop list, the
-// class file) in rc.control.inputs.
+// class file) in rc.control.inputs (see TRunControl::readsfile).
 void noteinputs(TRunContext& rc);
-// Whether path names one of the files noted by noteinputs, under whatever name or link.
-bool readsfile(const TRunContext& rc, const std::string& path);
 // Checks every output of the press (results files, the reports of rc.settings.reports, marked
 // copies) against the files it reads and against each other, under whatever name, before a text
 // is read: a report or the results file that would replace one stops the run; a marked copy that
 // would leaves its text unmarked (rc.control.unmarked) and the run failed. Then removes the
 // staging files killed commands left in the outputs' folders, saying so.
 void checkoutputs(TRunContext& rc);
-// name receives input line index (0-based) and index advances; false when none is left.
-bool nextinputfile(TRunContext& rc, std::string& name, int& index);
+// name receives line index (0-based) of the screen's input list and index advances; false when
+// none is left.
+bool nextinputfile(const Screen& screen, std::string& name, int& index);
 // Settles the results name (batch naming, in settings.batchfolder when set) and creates the
 // results file if it is not open, in the encoding rc.settings.resultsencoding asks for, as a
 // temporary file that the end of the run puts in place (openresultsfile). False when there is no
@@ -52,7 +51,7 @@ bool openresults(TRunContext& rc);
 // word file it will read is UTF-8 or UTF-16.
 bool readsunicode(const TRunContext& rc);
 
-// The snapshot of the option check boxes that a run keeps.
-void takeoptions(TRunContext& rc);
+// The snapshot of the option check boxes of screen that a run keeps.
+void takeoptions(const Screen& screen, TOptions& options);
 
 }  // namespace kestrom

@@ -116,7 +116,8 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
 
   // The request names the results file itself; a kept file ends the press before anything is
   // done.
-  if (!request.output.empty() && !request.batch && !nameresultsfile(rc, request.output)) {
+  if (!request.output.empty() && !request.batch &&
+      !nameresultsfile(rc.settings, rc.screen, request.output)) {
     outcome.errors.push_back("kept " + common::shownname(request.output) + "; nothing written");
     outcome.status = 1;
     return outcome;
@@ -125,7 +126,7 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
   try {
     if (!request.stopfile.empty()) {
       rc.screen.setoption(TOption::kUseStopList, true);
-      UseStopListClick(rc, request.stopfile);
+      UseStopListClick(rc.settings, rc.screen, rc.log, request.stopfile);
     }
     Process_filesClick(rc);
     if (overview && !overview->empty()) {

@@ -110,7 +110,7 @@ void findpropernouns(TRunContext& rc) {
         listnum = node.listnum;
       }
       if (listnum != kNoList || word.empty()) continue;
-      if (rc.options.optstoplist && isstopword(rc, word)) continue;
+      if (rc.options.optstoplist && isstopword(rc.settings, word)) continue;
       rc.names.add(word, (evidence & kSeenCapitalInitial) != 0);
     }
   }

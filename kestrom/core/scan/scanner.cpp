@@ -16,16 +16,15 @@
 
 namespace kestrom {
 
-bool loadcharclasses(TRunContext& rc) {
+bool loadcharclasses(TSettings& settings, TProgressLog& log) {
   common::TDecodeReport report;
-  const std::string path = common::resolvenocase(rc.settings.progdir, kClassFileName);
-  common::loadcharclasses(rc.settings.charclasses, path, common::TDefaultClasses::kProfiler,
-                          &report);
-  reportoutside(rc.log, report);
+  const std::string path = common::resolvenocase(settings.progdir, kClassFileName);
+  common::loadcharclasses(settings.charclasses, path, common::TDefaultClasses::kProfiler, &report);
+  reportoutside(log, report);
   for (int c = 1; c < kFirstRootCode; ++c)
-    if (rc.settings.charclasses.cls[c] >= 2) rc.settings.charclasses.cls[c] = 1;
-  if (rc.settings.charclasses.anywordstart()) return true;
-  writeprogress(rc.log, common::nowordstartmessage(path), "ERROR", 0);
+    if (settings.charclasses.cls[c] >= 2) settings.charclasses.cls[c] = 1;
+  if (settings.charclasses.anywordstart()) return true;
+  writeprogress(log, common::nowordstartmessage(path), "ERROR", 0);
   return false;
 }
 

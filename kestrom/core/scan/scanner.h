@@ -12,12 +12,12 @@ namespace kestrom {
 
 inline constexpr const char* kClassFileName = "kestrom.txt";
 
-// Loads the run's class table from progdir + "kestrom.txt" (matched without regard to letter
-// case), or the default table. A code below 65 never starts a word here, since the trees have
-// roots only for first characters 65 to 255: a class file that makes one a word start gets it
+// Loads the class table settings.charclasses from progdir + "kestrom.txt" (matched without regard
+// to letter case), or the default table. A code below 65 never starts a word here, since the trees
+// have roots only for first characters 65 to 255: a class file that makes one a word start gets it
 // as word-internal instead. A class file that then lets no character start a word is logged as
 // an "ERROR" naming it, and false is returned: no run can find a word with it.
-bool loadcharclasses(TRunContext& rc);
+bool loadcharclasses(TSettings& settings, TProgressLog& log);
 
 // Finds the next word of line from the 1-based position pos on: it starts at a character of
 // class 2 and runs over non-zero classes; a longer run is one word of its first 30 characters.

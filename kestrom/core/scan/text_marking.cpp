@@ -15,7 +15,6 @@
 #include "common/word_cutter.h"
 #include "kestrom/core/lists/base_lists.h"
 #include "kestrom/core/run/progress.h"
-#include "kestrom/core/run/run_driver.h"
 #include "kestrom/core/store/family_tree.h"
 
 namespace kestrom {
@@ -164,7 +163,7 @@ void marktexts(TRunContext& rc, const std::vector<std::string>& lines) {
       continue;
     }
     // Marking must not replace a text still to be marked, a base word file or the results.
-    if (readsfile(rc, markname) || common::samefile(markname, rc.settings.resultsname)) {
+    if (rc.control.readsfile(markname) || common::samefile(markname, rc.settings.resultsname)) {
       writeprogress(rc.log,
                     "File " + common::shownname(markname) + " is a file the run reads, " +
                         common::shownname(name) + " not marked",
@@ -188,7 +187,7 @@ void marktexts(TRunContext& rc, const std::vector<std::string>& lines) {
                      std::to_string(k) + ".txt");
     for (int k = rc.settings.basefilecount + 1; k <= listcount(rc.settings); ++k)
       mark.writeline("Words marked with <" + std::to_string(k) + "> are in " +
-                     common::shownname(basefilepath(rc, k)));
+                     common::shownname(basefilepath(rc.settings, k)));
     mark.writeline("Words marked with <!> are not in any of the lists");
     mark.endline();
     TTextMarker marker(rc, mark, common::isunicode(text.encoding()));
