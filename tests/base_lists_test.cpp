@@ -24,7 +24,7 @@ using testing_support::writefile;
 
 class BaseListsTest : public ::testing::Test {
  protected:
-  ~BaseListsTest() override { kestrom::closetempfiles(rc); }
+  ~BaseListsTest() override { kestrom::closetempfiles(rc.store, rc.files); }
 
   void start() {
     kestrom::startrun(rc);
@@ -187,7 +187,7 @@ TEST_F(BaseListsTest, ListsOneToThreeFollowTheirSwitchesAndLaterListsAreAlwaysRe
       EXPECT_EQ(rc.counts.listheads[n], read ? 1 : 0) << n;
       EXPECT_EQ(find(rc.trees.typeroots, heads[n - 1]).listnum, read ? n : 34) << n;
     }
-    kestrom::closetempfiles(rc);
+    kestrom::closetempfiles(rc.store, rc.files);
   }
 }
 

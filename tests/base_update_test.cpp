@@ -27,7 +27,7 @@ using testing_support::writefile;
 
 class BaseUpdateTest : public ::testing::Test {
  protected:
-  ~BaseUpdateTest() override { kestrom::closetempfiles(rc); }
+  ~BaseUpdateTest() override { kestrom::closetempfiles(rc.store, rc.files); }
 
   // Starts a run over the texts "abandon abandon abandon abandoned act big big big"; base word
   // files must be in place.
@@ -113,7 +113,7 @@ TEST_F(BaseUpdateTest, CopiesRewritesOrDropsEachLineInAddAndZeroModes) {
         updating(3)};
     EXPECT_EQ(screen.memo, memo);
     EXPECT_FALSE(exists(h.dir.path() + "BASEWRD1.tmp"));
-    kestrom::closetempfiles(rc);
+    kestrom::closetempfiles(rc.store, rc.files);
   }
 }
 
@@ -170,7 +170,7 @@ TEST_F(BaseUpdateTest, RewriteKeepsTheModeAndTheLink) {
     writefile(base(3), "");
     start();
     kestrom::updatebaselists(rc);
-    kestrom::closetempfiles(rc);
+    kestrom::closetempfiles(rc.store, rc.files);
 
     EXPECT_EQ(readfile(file), "ABANDON 13\r\n");
     struct stat st;

@@ -64,7 +64,7 @@ TEST(CountLimitTest, TotalsPast2To31ArePrintedInFull) {
   ASSERT_TRUE(kestrom::openresults(rc));
   kestrom::scanfile(rc, name);
   kestrom::endrun(rc);
-  kestrom::closetempfiles(rc);
+  kestrom::closetempfiles(rc.store, rc.files);
   ASSERT_FALSE(rc.control.stoprun);
 
   // Tokens: 3000000006 in all, 2500000003 in list 1 (83.3 %), 500000003 in none (16.7 %). Types:

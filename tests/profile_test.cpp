@@ -220,7 +220,7 @@ TEST_P(ProfileWalkTest, QuietWalkGivesTheListedRowsAndCountsNothing) {
   r.run({"a.txt", "b.txt", "c.txt"},
         [&](kestrom::TRunContext& rc, const kestrom::TProfile& profile) {
           const kestrom::TAccessCounts before = rc.store.counts();
-          for (int list : kestrom::listsections(rc))
+          for (int list : kestrom::listsections(rc.settings, rc.options))
             kestrom::walksection(
                 rc, list, kestrom::TAccess::kQuiet, [&](const kestrom::TWordNode& node, int range) {
                   rows.push_back(node.word.str());

@@ -26,7 +26,7 @@ using Words = std::vector<std::string>;
 
 class StopListTest : public ::testing::Test {
  protected:
-  ~StopListTest() override { kestrom::closetempfiles(rc); }
+  ~StopListTest() override { kestrom::closetempfiles(rc.store, rc.files); }
 
   // Starts a run with the given base word files 1 to 3 and the stop list from the given lines.
   void start(const std::vector<std::string>& bases, const std::string& stoplines) {
@@ -114,7 +114,7 @@ TEST_F(StopListTest, LoadingFilesStopFamiliesUnderThirtyThreeOnlyWhileTheBoxIsTi
     EXPECT_EQ(find(rc.trees.typeroots, "THE").listnum, c.list);
     EXPECT_EQ(find(rc.trees.typeroots, "THOSE").listnum, c.list);
     EXPECT_EQ(find(rc.trees.famroots, "THE").listnum, c.list * 100);
-    kestrom::closetempfiles(rc);
+    kestrom::closetempfiles(rc.store, rc.files);
   }
 }
 

@@ -289,7 +289,7 @@ void writeexports(TRunContext& rc, const TProfile& profile, const TExportNames& 
   const TRowSource rows(rc);
   const TRunInfo info =
       runinfo(rc.settings, rc.options, runtexts(rc.screen, rc.options, rc.control));
-  const int files = filecolumns(rc);
+  const int files = filecolumns(rc.options, rc.control);
   std::unique_ptr<TJsonReport> jsonreport;
   std::unique_ptr<TCsvReport> csvreport;
   std::unique_ptr<THtmlReport> htmlreport;
@@ -303,7 +303,7 @@ void writeexports(TRunContext& rc, const TProfile& profile, const TExportNames& 
   // One walk over the types and one over the families give every report its rows: the JSON
   // report those of the results file's sections, the CSV report every type, the HTML report
   // both, up to its limit. The types in no list are always walked, for the names among them.
-  const std::vector<int> listed = listsections(rc);
+  const std::vector<int> listed = listsections(rc.settings, rc.options);
   auto inresults = [&listed](int list) {
     return std::find(listed.begin(), listed.end(), list) != listed.end();
   };

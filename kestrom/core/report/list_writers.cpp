@@ -26,7 +26,7 @@ TRowVisitor rowwriter(TRunContext& rc, bool family) {
         row += '\t';
         common::appendrightaligned(row, node.famfreq, 6);
       }
-      for (int k = 1, files = filecolumns(rc); k <= files; ++k) {
+      for (int k = 1, files = filecolumns(rc.options, rc.control); k <= files; ++k) {
         row += '\t';
         common::appendrightaligned(row, node.filefreq[k], 6);
       }
@@ -50,9 +50,9 @@ void writerows(TRunContext& rc, TRoots& roots, int list) {
 
 }  // namespace
 
-std::string filecolumnheaders(const TRunContext& rc) {
+std::string filecolumnheaders(const TOptions& options, const TRunControl& control) {
   std::string headers;
-  for (int k = 1, files = filecolumns(rc); k <= files; ++k)
+  for (int k = 1, files = filecolumns(options, control); k <= files; ++k)
     headers += "\t    F" + std::to_string(k);
   return headers;
 }
@@ -60,14 +60,15 @@ std::string filecolumnheaders(const TRunContext& rc) {
 void writetypesection(TRunContext& rc, int list) {
   common::TextWriter& out = *rc.files.tempfile;
   out.endline();
-  out.writeline("TYPE" + std::string(26, ' ') + "\t RANGE\t  FREQ" + filecolumnheaders(rc));
+  out.writeline("TYPE" + std::string(26, ' ') + "\t RANGE\t  FREQ" +
+                filecolumnheaders(rc.options, rc.control));
   writerows(rc, rc.trees.typeroots, list);
   out.endline();
 }
 
 void writefamsection(TRunContext& rc, int list) {
   common::TextWriter& out = *rc.files.tempfile;
-  out.writeline("\t RANGE\tTYFREQ\tFAFREQ" + filecolumnheaders(rc));
+  out.writeline("\t RANGE\tTYFREQ\tFAFREQ" + filecolumnheaders(rc.options, rc.control));
   writerows(rc, rc.trees.famroots, list);
   out.endline();
 }

@@ -10,7 +10,7 @@
 namespace kestrom {
 
 // "\t    F1" ... : one header per input file, or the header of file 1 alone in a batch.
-std::string filecolumnheaders(const TRunContext& rc);
+std::string filecolumnheaders(const TOptions& options, const TRunControl& control);
 
 // An empty line, the header line of a type list, the rows of list L (1..basefilecount or 34)
 // and an empty line.

@@ -329,7 +329,7 @@ void addtofiles(TProfile& profile, const TWordNode& node, bool name) {
 // One pass over the nodes: the tokens of each file per list and the tables of ranges, which
 // tally the rows the list sections give.
 void addnodes(TProfile& profile, TRunContext& rc) {
-  const TSectionSet sections(listsections(rc));
+  const TSectionSet sections(listsections(rc.settings, rc.options));
   TWordNode node;
   TNodeKey key;
   for (std::int32_t n = 1, nodes = rc.store.nodecount(); n <= nodes; ++n) {
@@ -464,26 +464,27 @@ std::string coveragesummary(const TProfile& profile) {
 
 std::string reachtext(int k) { return k == 0 ? "not reached" : std::to_string(k); }
 
-int filecolumns(const TRunContext& rc) {
-  return rc.options.optbatch ? 1 : std::min(rc.control.fileindex, TFileFreqs::kSlots);
+int filecolumns(const TOptions& options, const TRunControl& control) {
+  return options.optbatch ? 1 : std::min(control.fileindex, TFileFreqs::kSlots);
 }
 
-std::vector<int> listsections(const TRunContext& rc) {
+std::vector<int> listsections(const TSettings& settings, const TOptions& options) {
   std::vector<int> sections;
-  if (rc.options.optanybase && rc.options.optforms)
-    for (int k = 1; k <= listcount(rc.settings); ++k)
-      if (listswitchedon(rc.options, k)) sections.push_back(k);
-  if (rc.options.optanybase)
-    for (int k = 1; k <= listcount(rc.settings); ++k)
-      if (listswitchedon(rc.options, k)) sections.push_back(kFamilyLists * k);
-  if (rc.options.optothers) sections.push_back(kNoList);
+  if (options.optanybase && options.optforms)
+    for (int k = 1; k <= listcount(settings); ++k)
+      if (listswitchedon(options, k)) sections.push_back(k);
+  if (options.optanybase)
+    for (int k = 1; k <= listcount(settings); ++k)
+      if (listswitchedon(options, k)) sections.push_back(kFamilyLists * k);
+  if (options.optothers) sections.push_back(kNoList);
   return sections;
 }
 
 TProfile computeprofile(TRunContext& rc) {
   TProfile profile;
   addtotals(profile, rc);
-  profile.perfile.resize(static_cast<std::size_t>(std::max(filecolumns(rc), 0)));
+  profile.perfile.resize(
+      static_cast<std::size_t>(std::max(filecolumns(rc.options, rc.control), 0)));
   addnodes(profile, rc);
   return profile;
 }

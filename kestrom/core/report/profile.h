@@ -103,9 +103,9 @@ std::vector<TUnlistedWord> mostfrequentunlisted(TRunContext& rc, std::size_t n);
 // The sections of the results, in the order the results file gives them: the types of each base
 // list switched on (when Forms is ticked), the families of each (list 100 x n), the types in no
 // list (when Others is ticked).
-std::vector<int> listsections(const TRunContext& rc);
+std::vector<int> listsections(const TSettings& settings, const TOptions& options);
 // The number of file columns of the rows: one per input file, or one in a batch run.
-int filecolumns(const TRunContext& rc);
+int filecolumns(const TOptions& options, const TRunControl& control);
 
 // How a walk reads the store: counted, as the results file's walk is recorded in the access
 // counters it prints, or quietly, for every other reader of the rows.

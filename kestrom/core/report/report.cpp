@@ -42,7 +42,7 @@ std::string fixed2(double value, int width) {
   return buf;
 }
 
-bool listwritten(const TRunContext& rc, int k) { return listswitchedon(rc.options, k); }
+bool listwritten(const TOptions& options, int k) { return listswitchedon(options, k); }
 
 std::string uppercased(std::string text) {
   common::uppercase1252(text);
@@ -77,22 +77,22 @@ void writesummary(const TProfile& profile, common::TextWriter& out) {
 
 namespace {
 
-void writelistsizes(TRunContext& rc, const TProfile& profile) {
-  writeprogress(rc.log, "", "", 0);
+void writelistsizes(const TSettings& settings, TProgressLog& log, common::TextWriter& out,
+                    const TProfile& profile) {
+  writeprogress(log, "", "", 0);
   for (int k = 1; k <= profile.alllists(); ++k) {
     const TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
     const std::string file =
-        "Number of " +
-        (k <= profile.lists
-             ? "BASEWRD" + std::to_string(k) + ".txt"
-             : supplementpath(rc.settings, k)
-                   .substr(common::folderpart(supplementpath(rc.settings, k)).size()));
-    writeprogress(rc.log,
+        "Number of " + (k <= profile.lists
+                            ? "BASEWRD" + std::to_string(k) + ".txt"
+                            : supplementpath(settings, k)
+                                  .substr(common::folderpart(supplementpath(settings, k)).size()));
+    writeprogress(log,
                   file + " types: " + std::to_string(list.entries) + "  " + file +
                       " families: " + std::to_string(list.headwords),
                   "", 0);
   }
-  rc.files.resultsfile->endline();
+  out.endline();
 }
 
 void writelists(TRunContext& rc) {
@@ -100,7 +100,7 @@ void writelists(TRunContext& rc) {
   const bool forms = rc.options.optforms;
   if (rc.options.optanybase && forms) {
     for (int k = 1; k <= listcount(rc.settings); ++k) {
-      if (!listwritten(rc, k)) continue;
+      if (!listwritten(rc.options, k)) continue;
       temp.writeline(issupplement(rc.settings, k)
                          ? "Types Found In Supplementary List " + listname(rc.settings, k)
                          : "Types Found In Base List " + capitalized(k));
@@ -112,7 +112,7 @@ void writelists(TRunContext& rc) {
     temp.writeline("LIST OF FAMILY GROUPS");
     temp.endline();
     for (int k = 1; k <= listcount(rc.settings); ++k) {
-      if (!listwritten(rc, k)) continue;
+      if (!listwritten(rc.options, k)) continue;
       temp.write(padright(issupplement(rc.settings, k)
                               ? uppercased(listname(rc.settings, k)) + " FAMILIES"
                               : "BASE " + uppercaseword(k) + " FAMILIES",
@@ -128,11 +128,11 @@ void writelists(TRunContext& rc) {
   }
 }
 
-void writeranges(TRunContext& rc, const char* title, const TRangeTable& byrange) {
-  common::TextWriter& out = *rc.files.resultsfile;
+void writeranges(common::TextWriter& out, const TRunControl& control, const char* title,
+                 const TRangeTable& byrange) {
   out.writeline(title);
   out.endline();
-  for (int r = 1, last = std::min(rc.control.fileindex, kMaxCombinedFiles); r <= last; ++r) {
+  for (int r = 1, last = std::min(control.fileindex, kMaxCombinedFiles); r <= last; ++r) {
     if (byrange[static_cast<std::size_t>(r)] == 0) continue;
     out.writeline(rightaligned(byrange[static_cast<std::size_t>(r)], 6) + "\tWords appear in " +
                   rightaligned(r, 2) + " input files");
@@ -140,11 +140,11 @@ void writeranges(TRunContext& rc, const char* title, const TRangeTable& byrange)
   out.endline();
 }
 
-void copystaging(TRunContext& rc) {
-  rc.files.tempfile->close();
+void copystaging(TRunFiles& files) {
+  files.tempfile->close();
   common::LineReader staged(kTempFileName, common::LineRule::kLfOrCrLf, common::Decoding::kInner);
   std::string_view line;
-  while (staged.next(line)) rc.files.resultsfile->writeline(line);
+  while (staged.next(line)) files.resultsfile->writeline(line);
 }
 
 void writestatistics(TRunContext& rc, const TProfile& profile, std::int64_t elapsed) {
@@ -211,14 +211,14 @@ void writeresultshead(common::TextWriter& out) {
 void writeresults(TRunContext& rc, const TProfile& profile) {
   common::TextWriter& out = *rc.files.resultsfile;
   writesummary(profile, out);
-  writelistsizes(rc, profile);
+  writelistsizes(rc.settings, rc.log, out, profile);
 
   writelists(rc);
   if (rc.options.optothers || rc.options.optforms)
-    writeranges(rc, "Table of Ranges: Types", profile.typesbyrange);
-  writeranges(rc, "Table of Ranges: Families", profile.famsbyrange);
+    writeranges(out, rc.control, "Table of Ranges: Types", profile.typesbyrange);
+  writeranges(out, rc.control, "Table of Ranges: Families", profile.famsbyrange);
   out.endline();
-  copystaging(rc);
+  copystaging(rc.files);
 
   std::int64_t elapsed = clockseconds() - rc.control.starttime;
   if (elapsed < 1) elapsed = 1;

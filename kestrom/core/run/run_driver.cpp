@@ -31,14 +31,14 @@ namespace kestrom {
 
 namespace {
 
-void stopwith(TRunContext& rc, const std::string& message) {
-  writeprogress(rc.log, message, "ERROR", 0);
-  rc.control.stoprun = true;
+void stopwith(TRunControl& control, TProgressLog& log, const std::string& message) {
+  writeprogress(log, message, "ERROR", 0);
+  control.stoprun = true;
 }
 
 void nofiles(TRunContext& rc) {
   rc.screen.inform("No files selected for processing, cannot run");
-  stopwith(rc, "No Files selected for processing cannot run");
+  stopwith(rc.control, rc.log, "No Files selected for processing cannot run");
 }
 
 // Closes every file of a command that an I/O failure or exhausted memory ended, so the next command
@@ -46,7 +46,7 @@ void nofiles(TRunContext& rc) {
 void abandonrun(TRunContext& rc) {
   discardresults(rc.files);
   try {
-    closetempfiles(rc);
+    closetempfiles(rc.store, rc.files);
   } catch (const common::IoError&) {
   }
   rc.store.releaseblocks();
@@ -87,17 +87,17 @@ void refusebusyfolder(TRunContext& rc) {
                               common::shownname(common::currentdir()) + " (" + kTempFileName +
                               ", " + kTreeFileName + "), cannot run";
   rc.screen.inform(message);
-  stopwith(rc, message);
+  stopwith(rc.control, rc.log, message);
 }
 
 // The temporary files of a run in the working folder that a killed run left. The folder's lock
 // says no other run has them; another name of another file under their names is left for
 // openworkfile to refuse.
-void removestaletempfiles(TRunContext& rc) {
+void removestaletempfiles(TProgressLog& log) {
   for (const char* name : {kTempFileName, kTreeFileName}) {
     struct stat st;
     if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
-    if (::unlink(name) == 0) writeprogress(rc.log, common::removedleftovermessage(name), "", 0);
+    if (::unlink(name) == 0) writeprogress(log, common::removedleftovermessage(name), "", 0);
   }
 }
 
@@ -115,7 +115,7 @@ bool locklists(TRunContext& rc, common::TFolderLocks& locks) {
                                 common::shownname(folder.empty() ? "./" : folder) +
                                 " and its base word files, cannot run";
     rc.screen.inform(message);
-    stopwith(rc, message);
+    stopwith(rc.control, rc.log, message);
     return false;
   }
   for (int n = 1; n <= rc.settings.basefilecount; ++n)
@@ -138,28 +138,29 @@ std::string outputname(const TOutput& output) {
   return output.what == TOutput::TWhat::kReport ? "the " + output.kind : output.kind;
 }
 
-void skipinput(TRunContext& rc, const std::string& name, const std::string& reason,
-               const std::string& logline) {
+void skipinput(TRunControl& control, TProgressLog& log, const std::string& name,
+               const std::string& reason, const std::string& logline) {
   // Recorded before it is logged, so a screen that sees the line finds the reason.
-  rc.control.skipped.push_back({name, reason});
-  writeprogress(rc.log, logline, "ERROR", 0);
+  control.skipped.push_back({name, reason});
+  writeprogress(log, logline, "ERROR", 0);
 }
 
 // The results file of a batch run's current text: named by batchname, in the batch folder when
 // one is set.
-std::string batchresultsname(const TRunContext& rc, const std::string& input) {
+std::string batchresultsname(const TSettings& settings, const std::string& input) {
   const std::string name = batchname(input);
-  if (rc.settings.batchfolder.empty()) return name;
-  std::string folder = rc.settings.batchfolder;
+  if (settings.batchfolder.empty()) return name;
+  std::string folder = settings.batchfolder;
   if (folder.back() != '/') folder += '/';
   return folder + name.substr(common::folderpart(name).size());
 }
 
 // The marking of a batch run covers the file of this run only: the store holds its words alone.
-std::vector<std::string> filestomark(const TRunContext& rc) {
-  std::vector<std::string> lines = rc.screen.inputlines();
-  if (rc.options.optbatch) {
-    const auto at = static_cast<std::size_t>(rc.control.fileindex - 1);
+std::vector<std::string> filestomark(const Screen& screen, const TOptions& options,
+                                     const TRunControl& control) {
+  std::vector<std::string> lines = screen.inputlines();
+  if (options.optbatch) {
+    const auto at = static_cast<std::size_t>(control.fileindex - 1);
     return at < lines.size() ? std::vector<std::string>{lines[at]} : std::vector<std::string>{};
   }
   return lines;
@@ -178,7 +179,7 @@ void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
     refusebusyfolder(rc);
     return;
   }
-  removestaletempfiles(rc);
+  removestaletempfiles(rc.log);
   startrun(rc);
   if (!rc.control.stoprun && rc.options.optupdate) locklists(rc, locks);
   checkinputfiles(rc);
@@ -186,11 +187,12 @@ void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
   if (!rc.control.stoprun) checkoutputs(rc);
   if (!rc.control.stoprun && !rc.options.optbatch &&
       rc.screen.inputlines().size() > static_cast<std::size_t>(kMaxCombinedFiles))
-    stopwith(rc, "A combined run takes at most " + std::to_string(kMaxCombinedFiles) +
-                     " input files; tick BatchFiles or choose fewer files, cannot run");
+    stopwith(rc.control, rc.log,
+             "A combined run takes at most " + std::to_string(kMaxCombinedFiles) +
+                 " input files; tick BatchFiles or choose fewer files, cannot run");
   if (rc.control.stoprun) {
     // Nothing is left behind in the user's directory by a command that could not run.
-    closetempfiles(rc);
+    closetempfiles(rc.store, rc.files);
     return;
   }
   std::string name;
@@ -206,7 +208,7 @@ void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
     if (rc.options.optbatch) {
       endrun(rc);
       if (rc.control.stoprun) break;
-      closetempfiles(rc);
+      closetempfiles(rc.store, rc.files);
       startrun(rc);
       if (rc.control.stoprun) break;
     }
@@ -214,7 +216,7 @@ void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
   if (!rc.control.stoprun && !rc.options.optbatch) endrun(rc);
   // A run stopped before its results were complete leaves an earlier results file as it was.
   discardresults(rc.files);
-  closetempfiles(rc);
+  closetempfiles(rc.store, rc.files);
 }
 
 }  // namespace
@@ -248,7 +250,7 @@ void endrun(TRunContext& rc) {
   // once mended counts its texts once.
   TListUpdate update(rc);
   if (rc.options.optupdate) update.stage();
-  if (rc.options.optmarktexts) marktexts(rc, filestomark(rc));
+  if (rc.options.optmarktexts) marktexts(rc, filestomark(rc.screen, rc.options, rc.control));
   if (rc.options.optsortrange)
     sortstore(rc, comparerange);
   else if (rc.options.optsortfreq)
@@ -295,8 +297,9 @@ void startrun(TRunContext& rc) {
   rc.control.stoprun = false;
   takeoptions(rc.screen, rc.options);
   if (rc.settings.basefilecount < 1 || rc.settings.basefilecount > kMaxBaseLists) {
-    stopwith(rc, "Number of Baseword Files must be 1 to " + std::to_string(kMaxBaseLists) +
-                     ", not " + std::to_string(rc.settings.basefilecount) + ", cannot run");
+    stopwith(rc.control, rc.log,
+             "Number of Baseword Files must be 1 to " + std::to_string(kMaxBaseLists) + ", not " +
+                 std::to_string(rc.settings.basefilecount) + ", cannot run");
     return;
   }
   if (rc.options.optanybase) {
@@ -306,26 +309,30 @@ void startrun(TRunContext& rc) {
         const std::string problem =
             listswitchedon(rc.options, k) ? common::inputproblem(*found) : "";
         if (!problem.empty())
-          stopwith(rc, common::shownname(*found) + " cannot be read: " + problem + ", cannot run");
+          stopwith(rc.control, rc.log,
+                   common::shownname(*found) + " cannot be read: " + problem + ", cannot run");
         continue;
       }
       if (!fixbasename(rc.screen, rc.log, rc.settings.progdir, basewrdname(k))) continue;
-      stopwith(rc, common::shownname(rc.settings.progdir) + basewrdname(k) + ".txt" +
-                       " not found, cannot run");
+      stopwith(rc.control, rc.log,
+               common::shownname(rc.settings.progdir) + basewrdname(k) + ".txt" +
+                   " not found, cannot run");
     }
     if (rc.control.stoprun) return;
   }
   if (listcount(rc.settings) > kMaxBaseLists) {
-    stopwith(rc, "The numbered and supplementary lists must be at most " +
-                     std::to_string(kMaxBaseLists) + " together, not " +
-                     std::to_string(listcount(rc.settings)) + ", cannot run");
+    stopwith(rc.control, rc.log,
+             "The numbered and supplementary lists must be at most " +
+                 std::to_string(kMaxBaseLists) + " together, not " +
+                 std::to_string(listcount(rc.settings)) + ", cannot run");
     return;
   }
   for (const std::string& path : rc.settings.supplements) {
     const std::string problem = common::inputproblem(path);
     if (!problem.empty())
-      stopwith(rc, "Supplementary list " + common::shownname(path) + " cannot be read: " + problem +
-                       ", cannot run");
+      stopwith(rc.control, rc.log,
+               "Supplementary list " + common::shownname(path) + " cannot be read: " + problem +
+                   ", cannot run");
   }
   if (rc.control.stoprun) return;
   if (rc.files.tempfile) rc.files.tempfile->close();
@@ -345,10 +352,10 @@ void startrun(TRunContext& rc) {
   if (!loadcharclasses(rc.settings, rc.log)) rc.control.stoprun = true;
 }
 
-void closetempfiles(TRunContext& rc) {
-  if (rc.store.closetreefile()) common::removeifexists(kTreeFileName);
-  if (rc.files.tempfile) {
-    auto file = std::move(rc.files.tempfile);
+void closetempfiles(TNodeStore& store, TRunFiles& files) {
+  if (store.closetreefile()) common::removeifexists(kTreeFileName);
+  if (files.tempfile) {
+    auto file = std::move(files.tempfile);
     common::removeifexists(kTempFileName);
     file->close();
   }
@@ -364,11 +371,12 @@ void checkinputfiles(TRunContext& rc) {
   for (const std::string& line : lines) {
     const std::string problem = common::inputproblem(line);
     if (problem == std::strerror(ENOENT) || problem == std::strerror(EISDIR))
-      skipinput(rc, line, problem, common::shownname(line) + " not found");
+      skipinput(rc.control, rc.log, line, problem, common::shownname(line) + " not found");
     else if (!problem.empty())
-      skipinput(rc, line, problem, common::shownname(line) + " cannot be read: " + problem);
+      skipinput(rc.control, rc.log, line, problem,
+                common::shownname(line) + " cannot be read: " + problem);
     else if (line == rc.settings.resultsname || common::samefile(line, rc.settings.resultsname))
-      skipinput(rc, line, "same as results file",
+      skipinput(rc.control, rc.log, line, "same as results file",
                 common::shownname(line) + " same as results file");
     else
       kept.push_back(line);
@@ -398,7 +406,7 @@ std::vector<TOutput> pressoutputs(const TRunContext& rc) {
   if (rc.options.optbatch)
     for (const std::string& text : texts)
       outputs.push_back({TWhat::kBatchResults, "the results file of " + common::shownname(text),
-                         batchresultsname(rc, text), text});
+                         batchresultsname(rc.settings, text), text});
   for (const TReportName& report : rc.settings.reports) {
     if (report.path.empty() || report.path == "-") continue;
     if (!rc.options.optbatch || !report.perrun) {
@@ -445,10 +453,12 @@ void checkoutputs(TRunContext& rc) {
     switch (output.what) {
       case TWhat::kReport:
         if (read)
-          stopwith(rc, "The " + output.kind + " " + shown + " is a file the run reads, cannot run");
+          stopwith(rc.control, rc.log,
+                   "The " + output.kind + " " + shown + " is a file the run reads, cannot run");
         else if (other != nullptr)
-          stopwith(rc, "The " + output.kind + " " + shown + " is also " + outputname(*other) +
-                           ", cannot run");
+          stopwith(rc.control, rc.log,
+                   "The " + output.kind + " " + shown + " is also " + outputname(*other) +
+                       ", cannot run");
         break;
       case TWhat::kMarked:
         // A text that would be its own marked copy is told when it comes to be marked.
@@ -464,7 +474,9 @@ void checkoutputs(TRunContext& rc) {
         rc.control.failed = true;
         break;
       case TWhat::kResults:
-        if (read) stopwith(rc, "Results file " + shown + " is a file the run reads, cannot run");
+        if (read)
+          stopwith(rc.control, rc.log,
+                   "Results file " + shown + " is a file the run reads, cannot run");
         break;
       case TWhat::kBatchResults:  // openresults leaves such a text out when it comes
         break;
@@ -495,13 +507,14 @@ bool openresults(TRunContext& rc) {
   if (rc.options.optbatch) {
     std::vector<std::string> lines = rc.screen.inputlines();
     const std::string& input = lines.at(static_cast<std::size_t>(rc.control.fileindex - 1));
-    const std::string name = batchresultsname(rc, input);
+    const std::string name = batchresultsname(rc.settings, input);
     const auto& written = rc.files.written;
     // On the command line a text never silently replaces the results of an earlier one; the
     // window lets it, as it always has.
     if (rc.settings.askbatchreplace &&
         std::find(written.begin(), written.end(), name) != written.end()) {
-      skipinput(rc, input, "its results file " + common::shownname(name) + " is an earlier text's",
+      skipinput(rc.control, rc.log, input,
+                "its results file " + common::shownname(name) + " is an earlier text's",
                 common::shownname(input) + " has the results file of an earlier text, " +
                     common::shownname(name) + ", skipped");
       return false;
@@ -509,14 +522,15 @@ bool openresults(TRunContext& rc) {
     if (rc.settings.askbatchreplace && rc.settings.batchreports)
       for (const std::string& report : rc.settings.batchreports(input))
         if (std::find(written.begin(), written.end(), report) != written.end()) {
-          skipinput(rc, input, "its report " + common::shownname(report) + " is an earlier text's",
+          skipinput(rc.control, rc.log, input,
+                    "its report " + common::shownname(report) + " is an earlier text's",
                     common::shownname(input) + " has the report of an earlier text, " +
                         common::shownname(report) + ", skipped");
           return false;
         }
     // Never asked: a file the run reads is not replaced, whatever the answer.
     if (rc.control.readsfile(name)) {
-      skipinput(rc, input,
+      skipinput(rc.control, rc.log, input,
                 "its results file " + common::shownname(name) + " is a file the run reads",
                 common::shownname(input) + " has the results file " + common::shownname(name) +
                     ", which the run reads, skipped");
@@ -524,7 +538,8 @@ bool openresults(TRunContext& rc) {
     }
     if (rc.settings.askbatchreplace && common::fileexists(name) &&
         !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", true)) {
-      skipinput(rc, input, "its results file " + common::shownname(name) + " is kept",
+      skipinput(rc.control, rc.log, input,
+                "its results file " + common::shownname(name) + " is kept",
                 common::shownname(name) + " exists and is kept, " + common::shownname(input) +
                     " skipped");
       return false;
@@ -534,12 +549,13 @@ bool openresults(TRunContext& rc) {
   }
   if (rc.settings.resultsname.empty()) {
     rc.screen.inform("No save file selected, cannot run");
-    stopwith(rc, "Save File not set, cannot run");
+    stopwith(rc.control, rc.log, "Save File not set, cannot run");
     return false;
   }
   if (!rc.files.resultsfile && rc.control.readsfile(rc.settings.resultsname)) {
-    stopwith(rc, "Results file " + common::shownname(rc.settings.resultsname) +
-                     " is a file the run reads, cannot run");
+    stopwith(rc.control, rc.log,
+             "Results file " + common::shownname(rc.settings.resultsname) +
+                 " is a file the run reads, cannot run");
     return false;
   }
   if (!rc.files.resultsfile)

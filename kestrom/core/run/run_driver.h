@@ -23,8 +23,8 @@ void endrun(TRunContext& rc);
 // Prepares a run: options snapshot, base word file check, temporary files, counters, roots,
 // node block 0 and the character classes. Sets stoprun when the run cannot start.
 void startrun(TRunContext& rc);
-// Closes and deletes "tree.dvp" and "temp$$$.dvp".
-void closetempfiles(TRunContext& rc);
+// Closes and deletes "tree.dvp" (the store's overflow file) and "temp$$$.dvp" (files.tempfile).
+void closetempfiles(TNodeStore& store, TRunFiles& files);
 // Logs and removes input lines that name no file, a folder, a file that cannot be read or the
 // results file, recording each in rc.control.skipped; sets stoprun when none is left.
 void checkinputfiles(TRunContext& rc);
