@@ -2,6 +2,7 @@
 // asking before it changes a file, as a run does.
 #include <iostream>
 #include <new>
+#include <string>
 
 #include "common/textfile.h"
 #include "kestrom/cli/cli_screen.h"
@@ -11,6 +12,15 @@
 namespace kestrom::cli {
 
 namespace {
+
+// -d, --from and --to of a list-editing command: its folder and the lists it reads and writes.
+void addlistnames(CLI::App* cmd, TListEditFlags& flags, std::string& from, std::string& to,
+                  const std::string& tohelp) {
+  cmd->add_option("-d,--dir", flags.dir, "the start-up directory; default: current")
+      ->type_name("DIR");
+  cmd->add_option("--from", from, "the source list")->type_name("NAME")->capture_default_str();
+  cmd->add_option("--to", to, tohelp)->type_name("NAME")->capture_default_str();
+}
 
 // --yes, --no and --dry-run of a list-editing command.
 void addquestionflags(CLI::App* cmd, TListEditFlags& flags, bool& dryrun) {
@@ -30,14 +40,7 @@ CLI::App* addmovecopycommand(CLI::App& app, TListEditFlags& flags, bool& quiet) 
       "move-copy",
       "\"Move/Copy Basewords\": moves or copies the families of one base word file to another "
       "by their counts. NAME is a file name without extension in the start-up directory.");
-  movecopy_cmd->add_option("-d,--dir", flags.dir, "the start-up directory; default: current")
-      ->type_name("DIR");
-  movecopy_cmd->add_option("--from", movecopy.from, "the source list")
-      ->type_name("NAME")
-      ->capture_default_str();
-  movecopy_cmd->add_option("--to", movecopy.to, "the target list")
-      ->type_name("NAME")
-      ->capture_default_str();
+  addlistnames(movecopy_cmd, flags, movecopy.from, movecopy.to, "the target list");
   auto* greater_flag =
       movecopy_cmd->add_flag("--greater", flags.greater, "\"greater than\" the number");
   auto* equal_flag =
@@ -67,14 +70,8 @@ CLI::App* addheadwordscommand(CLI::App& app, TListEditFlags& flags, bool& quiet)
       "headwords",
       "\"Make Head Word List\": appends the headwords of a base word file to a word list. NAME "
       "is a file name without extension in the start-up directory.");
-  headwords_cmd->add_option("-d,--dir", flags.dir, "the start-up directory; default: current")
-      ->type_name("DIR");
-  headwords_cmd->add_option("--from", headwords.from, "the source list")
-      ->type_name("NAME")
-      ->capture_default_str();
-  headwords_cmd->add_option("--to", headwords.to, "the headword list, always appended to")
-      ->type_name("NAME")
-      ->capture_default_str();
+  addlistnames(headwords_cmd, flags, headwords.from, headwords.to,
+               "the headword list, always appended to");
   headwords_cmd->add_flag("-q,--quiet", quiet, "no progress log");
   addquestionflags(headwords_cmd, flags, headwords.dryrun);
   return headwords_cmd;

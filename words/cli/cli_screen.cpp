@@ -20,10 +20,8 @@ struct CommandLineHint {
   std::string_view hint;
 };
 const CommandLineHint kHints[] = {
-    {"No file selected, use the open option to select a file",
-     "(give the text files as arguments)"},
-    {"No Save file selected, use the save option to select a file",
-     "(give the results file with -o FILE)"},
+    {kNoInputFile, "(give the text files as arguments)"},
+    {kNoResultsFile, "(give the results file with -o FILE)"},
     {kNothingToWrite, "(give --alpha, or leave out --no-freq)"},
 };
 

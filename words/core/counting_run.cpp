@@ -311,8 +311,7 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
   for (int i = 0; i < memolines; ++i) screen.addmemoline(" ");
 
   if (rc.resultsname.empty()) {
-    screen.confirm("No Save file selected, use the save option to select a file",
-                   TButtons::kCancel);
+    screen.confirm(kNoResultsFile, TButtons::kCancel);
     return false;
   }
   if (!choice.alphabetical && !choice.byfrequency) {
@@ -326,7 +325,7 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
   StagedResults results(rc.resultsname);
   rc.totaltokens = 0;
 
-  const std::string noinput = "No file selected, use the open option to select a file";
+  const std::string noinput = kNoInputFile;
   if (rc.inputfiles.empty()) {
     screen.confirm(noinput, TButtons::kCancel);
     return false;

@@ -17,6 +17,11 @@ namespace words {
 // The class file of the counting program, looked up in the start-up directory.
 constexpr const char* kClassFileName = "talvik.txt";
 
+// The messages of a run without texts and of one without a results file.
+constexpr const char* kNoInputFile = "No file selected, use the open option to select a file";
+constexpr const char* kNoResultsFile =
+    "No Save file selected, use the save option to select a file";
+
 // The message of a run with neither "Alphabetically" nor "By Frequency" ticked.
 constexpr const char* kNothingToWrite =
     "Nothing to write: tick \"Alphabetically\" or \"By Frequency\", or both";
