@@ -181,6 +181,15 @@ void setuphelp(CLI::App& app) {
     app.set_help_all_flag("--help-all", "print this help and the options of every subcommand");
 }
 
+std::pair<CLI::Option*, CLI::Option*> addanswerflags(CLI::App& app, bool& yes, bool& no,
+                                                     const std::string& yeshelp,
+                                                     const std::string& nohelp) {
+  CLI::Option* yes_flag = app.add_flag("--yes", yes, yeshelp);
+  CLI::Option* no_flag = app.add_flag("--no", no, nohelp);
+  yes_flag->excludes(no_flag);
+  return {yes_flag, no_flag};
+}
+
 void addencodingoption(CLI::App& app, std::string& value, const std::string& unicodesource) {
   app.add_option("--encoding", value,
                  "the results file's encoding: auto (UTF-8 when " + unicodesource +

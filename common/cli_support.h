@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace common {
 
@@ -58,6 +59,12 @@ class HelpFormatter : public CLI::Formatter {
 // Gives app and every subcommand of it a HelpFormatter for the terminal's width, and, when it has
 // subcommands, --help-all, which also shows their options.
 void setuphelp(CLI::App& app);
+
+// Adds --yes and --no to app, which exclude each other: the answer to every OK/Cancel question,
+// so that none is asked; returns both.
+std::pair<CLI::Option*, CLI::Option*> addanswerflags(CLI::App& app, bool& yes, bool& no,
+                                                     const std::string& yeshelp,
+                                                     const std::string& nohelp);
 
 // Adds --encoding to app: auto, utf-8 or windows-1252 into value; unicodesource says what makes
 // auto choose UTF-8.

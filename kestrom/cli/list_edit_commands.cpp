@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "common/cli_support.h"
 #include "common/textfile.h"
 #include "kestrom/cli/cli_screen.h"
 #include "kestrom/cli/commands.h"
@@ -24,9 +25,8 @@ void addlistnames(CLI::App* cmd, TListEditFlags& flags, std::string& from, std::
 
 // --yes, --no and --dry-run of a list-editing command.
 void addquestionflags(CLI::App* cmd, TListEditFlags& flags, bool& dryrun) {
-  auto* yes_answer = cmd->add_flag("--yes", flags.yes, "answer OK: change the files");
-  auto* no_answer = cmd->add_flag("--no", flags.no, "answer Cancel: change no file");
-  yes_answer->excludes(no_answer);
+  const auto [yes_answer, no_answer] = common::addanswerflags(
+      *cmd, flags.yes, flags.no, "answer OK: change the files", "answer Cancel: change no file");
   cmd->add_flag("--dry-run", dryrun, "list what would be done and change no file")
       ->excludes(yes_answer)
       ->excludes(no_answer);

@@ -133,13 +133,11 @@ void addrunoptions(CLI::App& app, TRunFlags& flags) {
                "write NAME.mrk beside each text, every word marked with its list (\"Mark Texts\")");
   app.add_flag("--overwrite", flags.overwrite,
                "replace existing .mrk files without asking (\"Overwrite Marked Texts\")");
-  auto* yes_flag = app.add_flag("--yes", flags.yes,
-                                "answer OK to every question of the run (the message boxes' OK)");
-  auto* no_flag = app.add_flag("--no", flags.no,
-                               "answer Cancel to every question of the run (the message boxes' "
-                               "Cancel); without either, the terminal asks, and no terminal "
-                               "answers Cancel");
-  yes_flag->excludes(no_flag);
+  common::addanswerflags(app, flags.yes, flags.no,
+                         "answer OK to every question of the run (the message boxes' OK)",
+                         "answer Cancel to every question of the run (the message boxes' "
+                         "Cancel); without either, the terminal asks, and no terminal "
+                         "answers Cancel");
   app.add_flag("-q,--quiet", flags.quiet,
                "print neither the progress log nor the files written (the \"Progress\" memo); "
                "errors still reach stderr");

@@ -48,13 +48,11 @@ void addcountoptions(CLI::App& app, TCountFlags& flags) {
   app.add_flag("--no-freq", flags.nofreq,
                "leaves out the frequency list, written by default, so --alpha is needed "
                "(unticks \"By Frequency\")");
-  auto* yes_flag = app.add_flag("--yes", flags.yes,
-                                "replaces an existing results file without asking (answers OK "
-                                "to \"File ... exists. Overwrite?\")");
-  auto* no_flag = app.add_flag("--no", flags.no,
-                               "keeps an existing results file and stops (answers Cancel to "
-                               "\"File ... exists. Overwrite?\")");
-  yes_flag->excludes(no_flag);
+  common::addanswerflags(app, flags.yes, flags.no,
+                         "replaces an existing results file without asking (answers OK to "
+                         "\"File ... exists. Overwrite?\")",
+                         "keeps an existing results file and stops (answers Cancel to \"File "
+                         "... exists. Overwrite?\")");
   app.add_flag("-q,--quiet", flags.quiet,
                "prints no progress lines (the memo), no status line and no \"Wrote\" lines; "
                "errors still go to stderr");
