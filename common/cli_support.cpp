@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -180,6 +181,15 @@ void setuphelp(CLI::App& app) {
     app.set_help_all_flag("--help-all", "print this help and the options of every subcommand");
 }
 
+std::pair<CLI::Option*, CLI::Option*> addanswerflags(CLI::App& app, bool& yes, bool& no,
+                                                     const std::string& yeshelp,
+                                                     const std::string& nohelp) {
+  CLI::Option* yes_flag = app.add_flag("--yes", yes, yeshelp);
+  CLI::Option* no_flag = app.add_flag("--no", no, nohelp);
+  yes_flag->excludes(no_flag);
+  return {yes_flag, no_flag};
+}
+
 void addencodingoption(CLI::App& app, std::string& value, const std::string& unicodesource) {
   app.add_option("--encoding", value,
                  "the results file's encoding: auto (UTF-8 when " + unicodesource +
@@ -200,6 +210,31 @@ void setupterminaltext() {
   // Never freed: the streams are flushed at exit, after every static object is gone.
   std::cout.rdbuf(new Utf8Buffer(std::cout.rdbuf()));
   std::cerr.rdbuf(new Utf8Buffer(std::cerr.rdbuf()));
+}
+
+void startcommandline(CLI::App& app, const std::string& version) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  app.set_version_flag("--version", app.get_name() + " " + version);
+}
+
+std::optional<int> parsecommandline(CLI::App& app, const std::string& window, int argc,
+                                    char** argv) {
+  setuphelp(app);
+  if (argc <= 1) {
+    // The window is a program of its own beside this one, so that the command line never
+    // loads the GUI libraries.
+    execwindow(window, argv);
+    std::cerr << app.help();
+    return 2;
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  setupterminaltext();
+  return std::nullopt;
 }
 
 bool askonterminal(bool with_cancel) {

@@ -1,12 +1,27 @@
-// Small pieces both command lines share: the terminal question, the help text and starting the
-// window.
+// Small pieces both command lines share: their start-up, the terminal question, the help text
+// and starting the window.
 #pragma once
 
 #include <CLI/CLI.hpp>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace common {
+
+// The start both command lines make: a write past the file size limit fails with a message
+// instead of SIGXFSZ ending the program with its files half written, and --version prints
+// "NAME VERSION", NAME being app's.
+void startcommandline(CLI::App& app, const std::string& version);
+
+// Once app holds its options and subcommands: gives it the help for the terminal (setuphelp);
+// without arguments starts the window program named window, or, when it cannot start, prints the
+// help to stderr and ends with status 2; parses the arguments, where an error ends with status 2
+// and --help or --version with 0; then makes the terminal show the programs' texts
+// (setupterminaltext). nullopt when the command goes on.
+std::optional<int> parsecommandline(CLI::App& app, const std::string& window, int argc,
+                                    char** argv);
 
 // Asks OK or Cancel on the terminal; Cancel when stdin is not a terminal or gives no answer.
 bool askonterminal(bool with_cancel);
@@ -44,6 +59,12 @@ class HelpFormatter : public CLI::Formatter {
 // Gives app and every subcommand of it a HelpFormatter for the terminal's width, and, when it has
 // subcommands, --help-all, which also shows their options.
 void setuphelp(CLI::App& app);
+
+// Adds --yes and --no to app, which exclude each other: the answer to every OK/Cancel question,
+// so that none is asked; returns both.
+std::pair<CLI::Option*, CLI::Option*> addanswerflags(CLI::App& app, bool& yes, bool& no,
+                                                     const std::string& yeshelp,
+                                                     const std::string& nohelp);
 
 // Adds --encoding to app: auto, utf-8 or windows-1252 into value; unicodesource says what makes
 // auto choose UTF-8.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,18 +21,12 @@ namespace testing_support {
 
 ScratchDir::ScratchDir() {
   previous_ = common::currentdir();
-  std::string pattern = (std::filesystem::temp_directory_path() / "kestrom-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern + "/";
-  if (::chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
+  if (::chdir(path().c_str()) != 0) throw std::runtime_error("chdir failed");
 }
 
+// Back where the test started, before dir_ removes the folder.
 ScratchDir::~ScratchDir() {
-  if (::chdir(previous_.c_str()) != 0) return;
-  std::error_code ec;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(path_, ec);
+  if (::chdir(previous_.c_str()) != 0) std::perror("chdir");
 }
 
 void writefile(const std::string& path, const std::string& bytes) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/scratch_dir.h"
 #include "kestrom/core/run/headless_screen.h"
 #include "kestrom/core/run/run_context.h"
 
@@ -21,10 +22,10 @@ class ScratchDir {
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
   // The directory, ending in "/".
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return dir_.path(); }
 
  private:
-  std::string path_;
+  common::TScratchDir dir_{"kestrom-test"};
   std::string previous_;
 };
 

@@ -1,13 +1,9 @@
 // Shared set-up of the micro-benchmarks.
 #include "bench_support.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <stdexcept>
 
 #include "common/charclasses.h"
 #include "common/codepage.h"
@@ -15,18 +11,6 @@
 #include "kestrom/core/scan/scanner.h"
 
 namespace bench {
-
-ScratchDir::ScratchDir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kestrom-bench-XXXXXX";
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make " + pattern);
-  path_ = pattern + "/";
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 Store::Store() {
   rc.settings.progdir = dir.path();

@@ -1,5 +1,5 @@
-// Shared set-up of the micro-benchmarks: a scratch directory, a run context with an empty word
-// store, and the words they feed it.
+// Shared set-up of the micro-benchmarks: a run context with an empty word store in a scratch
+// folder (common/scratch_dir.h), and the words they feed it.
 #pragma once
 
 #include <cstdint>
@@ -7,30 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "common/scratch_dir.h"
 #include "kestrom/core/run/headless_screen.h"
 #include "kestrom/core/run/run_context.h"
 
 namespace bench {
 
-// A fresh directory under $TMPDIR (or /tmp), removed with everything in it at the end.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  // The directory, ending in "/".
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // A run context prepared as a run's start leaves it: empty trees, node block 0, the overflow
 // file in a scratch directory, the default character classes, filefreq slot 1.
 struct Store {
   Store();
-  ScratchDir dir;
+  common::TScratchDir dir{"kestrom-bench"};
   kestrom::HeadlessScreen screen;
   kestrom::TRunContext rc{screen};
 };

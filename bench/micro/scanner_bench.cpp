@@ -53,7 +53,7 @@ BENCHMARK(BM_uppercase1252);
 // scanfile over the example texts repeated to about 1 MB: reading, upper-casing, cutting and
 // counting in the type tree, as a run does it.
 void BM_scanfile(benchmark::State& state) {
-  bench::ScratchDir dir;
+  common::TScratchDir dir("kestrom-bench");
   const std::string name = dir.path() + "texts.txt";
   {
     common::TextWriter out(name);

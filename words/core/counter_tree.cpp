@@ -17,15 +17,6 @@ void TCounterWord::assign(std::string_view word) {
   std::memcpy(text, word.data(), length);
 }
 
-int compareword(std::string_view a, std::string_view b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  if (common > 0) {
-    int order = std::memcmp(a.data(), b.data(), common);
-    if (order != 0) return order;
-  }
-  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
 TCounterNode* TWordNodeArena::make(std::size_t length) {
   const std::size_t size = bytes(length);
   if (used_ + size > kBlockBytes) {
@@ -266,14 +257,7 @@ void addhashed(TCounterTrees& trees, TCounterNode*& link, std::string_view word,
   ++index.used;
 }
 
-// The first 8 bytes of a word as a big-endian number, zero-filled: when the keys of two words
-// differ, they order the two words as compareword does.
-std::uint64_t wordkey(std::string_view word) {
-  std::uint64_t key = 0;
-  std::memcpy(&key, word.data(), std::min<std::size_t>(word.size(), sizeof key));
-  if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
-  return key;
-}
+using common::wordkey;
 
 struct TSortedNode {
   std::uint64_t key;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/word_order.h"
+
 namespace words {
 
 constexpr int kMaxWordLength = 40;
@@ -22,8 +24,8 @@ struct TCounterWord {
   void assign(std::string_view word);
 };
 
-// Byte order of unsigned character codes; a prefix sorts first. <0, 0 or >0.
-int compareword(std::string_view a, std::string_view b);
+// Byte order of unsigned character codes; a prefix sorts first (common/word_order.h).
+using common::compareword;
 
 // A node of the word tree. It ends with its word, and a node made by the word tree holds only the
 // bytes of its word's length: the rest of word.text lies beyond it, so a node is only handled by

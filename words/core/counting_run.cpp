@@ -229,15 +229,16 @@ class StagedResults {
   common::TStagedFile file_;
 };
 
-// The lists the boxes ask for, after the header, in the results file's encoding.
-void writelists(TRunContext& rc, common::TextWriter& results, bool csv, bool readunicode) {
+// The lists of the run's choice, after the header, in the results file's encoding.
+void writelists(TRunContext& rc, common::TextWriter& results, bool readunicode) {
   Screen& screen = rc.screen;
+  const bool csv = rc.lists.csv;
   // A spreadsheet takes a UTF-8 CSV file for UTF-8 only when it starts with the mark.
   const common::TEncoding encoding = common::resultsencoding(rc.resultsencoding, readunicode);
   results.setencoding(csv && encoding == common::TEncoding::kUtf8 ? common::TEncoding::kUtf8Bom
                                                                   : encoding);
   writeheader(rc, results, csv);
-  if (screen.option(TOption::kAlphabetically)) {
+  if (rc.lists.alphabetical) {
     screen.addmemoline(" ... in alphabetical order ...");
     results.writeline(" ... in alphabetical order ...");
     results.endline();
@@ -246,7 +247,7 @@ void writelists(TRunContext& rc, common::TextWriter& results, bool csv, bool rea
     AlphaLines lines(results, csv);
     writealphalist(rc.trees, lines);
   }
-  if (screen.option(TOption::kByFrequency)) {
+  if (rc.lists.byfrequency) {
     rc.cumpercent = 0;
     screen.addmemoline(" ... in frequency order ...");
     results.writeline(" ... in frequency order ...");
@@ -291,7 +292,14 @@ std::string formatelapsed(std::chrono::system_clock::duration elapsed) {
 }
 
 bool countwords(TRunContext& rc) {
+  return countwords(rc, {.alphabetical = rc.screen.option(TOption::kAlphabetically),
+                         .byfrequency = rc.screen.option(TOption::kByFrequency),
+                         .csv = rc.screen.option(TOption::kCsvFormat)});
+}
+
+bool countwords(TRunContext& rc, const TListChoice& choice) {
   Screen& screen = rc.screen;
+  rc.lists = choice;
   rc.starttime = std::chrono::system_clock::now();
   rc.trees.reset();
   rc.countedfiles.clear();
@@ -303,22 +311,21 @@ bool countwords(TRunContext& rc) {
   for (int i = 0; i < memolines; ++i) screen.addmemoline(" ");
 
   if (rc.resultsname.empty()) {
-    screen.confirm("No Save file selected, use the save option to select a file",
-                   TButtons::kCancel);
+    screen.confirm(kNoResultsFile, TButtons::kCancel);
     return false;
   }
-  if (!screen.option(TOption::kAlphabetically) && !screen.option(TOption::kByFrequency)) {
+  if (!choice.alphabetical && !choice.byfrequency) {
     screen.confirm(kNothingToWrite, TButtons::kCancel);
     return false;
   }
-  const bool csv = screen.option(TOption::kCsvFormat);
+  const bool csv = choice.csv;
   if (!rc.resultsnameasgiven) rc.resultsname = resultsextension(rc.resultsname, csv);
   showresultsname(rc);
 
   StagedResults results(rc.resultsname);
   rc.totaltokens = 0;
 
-  const std::string noinput = "No file selected, use the open option to select a file";
+  const std::string noinput = kNoInputFile;
   if (rc.inputfiles.empty()) {
     screen.confirm(noinput, TButtons::kCancel);
     return false;
@@ -387,7 +394,7 @@ bool countwords(TRunContext& rc) {
   // What killed commands left where the results go.
   for (const std::string& removed : common::removestalestaging(common::folderpart(rc.resultsname)))
     screen.addmemoline(common::removedleftovermessage(removed));
-  writelists(rc, results.out(), csv, readunicode);
+  writelists(rc, results.out(), readunicode);
   results.commit();
 
   screen.addmemoline("... Finished");

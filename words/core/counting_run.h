@@ -17,18 +17,27 @@ namespace words {
 // The class file of the counting program, looked up in the start-up directory.
 constexpr const char* kClassFileName = "talvik.txt";
 
+// The messages of a run without texts and of one without a results file.
+constexpr const char* kNoInputFile = "No file selected, use the open option to select a file";
+constexpr const char* kNoResultsFile =
+    "No Save file selected, use the save option to select a file";
+
 // The message of a run with neither "Alphabetically" nor "By Frequency" ticked.
 constexpr const char* kNothingToWrite =
     "Nothing to write: tick \"Alphabetically\" or \"By Frequency\", or both";
 
-// One press of "Process Files" with the selections and options of rc. Returns true when the
-// results file was written; false when the run stopped at a check, after its message box. The
-// results file is written beside itself and renamed into place at the end, so a run that stops
-// leaves an earlier one as it was. An input file that cannot be opened (missing, unreadable, a
-// folder) is skipped: it goes to rc.skippedfiles and screen.inputskipped, its memo line follows
-// the count, the others are counted and written, and a message box says so at the end; when
-// every one is skipped the run stops. A results file that cannot be written, or an input file
-// that fails while it is read, raises common::IoError; files are closed on the way out.
+// One press of "Process Files" with the selections of rc, writing the lists of choice (kept in
+// rc.lists); no check box is read. Returns true when the results file was written; false when the
+// run stopped at a check, after its message box. The results file is written beside itself and
+// renamed into place at the end, so a run that stops leaves an earlier one as it was. An input file
+// that cannot be opened (missing, unreadable, a folder) is skipped: it goes to rc.skippedfiles and
+// screen.inputskipped, its memo line follows the count, the others are counted and written, and a
+// message box says so at the end; when every one is skipped the run stops. A results file that
+// cannot be written, or an input file that fails while it is read, raises common::IoError; files
+// are closed on the way out.
+bool countwords(TRunContext& rc, const TListChoice& choice);
+
+// countwords with the lists the screen's check boxes ask for at this moment.
 bool countwords(TRunContext& rc);
 
 // Cuts line into tokens by classes: a token starts at a word-start character and takes every

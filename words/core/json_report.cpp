@@ -65,18 +65,6 @@ class WordRows : public TListSink {
 
 }  // namespace
 
-std::string isolocaltime(std::chrono::system_clock::time_point when) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(when);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[40];
-  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-  const long offset = local.tm_gmtoff / 60;
-  std::snprintf(text + length, sizeof text - length, "%c%02ld:%02ld", offset < 0 ? '-' : '+',
-                std::labs(offset) / 60, std::labs(offset) % 60);
-  return text;
-}
-
 void checkjsontarget(const std::string& path, const std::vector<std::string>& inputs,
                      const std::string& classfile, const std::string& results) {
   if (path == "-") return;
@@ -97,15 +85,14 @@ void checkjsontarget(const std::string& path, const std::vector<std::string>& in
 }
 
 void writejson(TRunContext& rc, std::string_view version, common::TextWriter& out) {
-  const Screen& screen = rc.screen;
   member(out, "program", kProgram, true);
   member(out, "version", version);
   member(out, "started", isolocaltime(rc.starttime));
   member(out, "finished", isolocaltime(rc.finishtime));
   member(out, "options",
-         Json{{"alphabetically", screen.option(TOption::kAlphabetically)},
-              {"by_frequency", screen.option(TOption::kByFrequency)},
-              {"csv_format", screen.option(TOption::kCsvFormat)},
+         Json{{"alphabetically", rc.lists.alphabetical},
+              {"by_frequency", rc.lists.byfrequency},
+              {"csv_format", rc.lists.csv},
               {"results_encoding", common::resultsencodingname(rc.resultsencoding)},
               {"results_file", rc.resultsname},
               {"startup_dir", rc.progdir}});

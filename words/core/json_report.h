@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/textfile.h"
+#include "common/timestamp.h"
 #include "words/core/run_context.h"
 
 namespace words {
@@ -34,6 +35,6 @@ void writejson(TRunContext& rc, std::string_view version, common::TextWriter& ou
 void savejson(TRunContext& rc, std::string_view version, const std::string& path);
 
 // The ISO 8601 local time of when, with its offset from UTC: "2024-05-01T14:03:09+02:00".
-std::string isolocaltime(std::chrono::system_clock::time_point when);
+using common::isolocaltime;
 
 }  // namespace words

@@ -17,6 +17,14 @@ namespace words {
 
 constexpr int kMaxInputFiles = 64;
 
+// The lists a run writes and their layout: the window's check boxes "Alphabetically", "By
+// Frequency" and "Results in CSV format", as they start.
+struct TListChoice {
+  bool alphabetical = false;
+  bool byfrequency = true;
+  bool csv = false;
+};
+
 struct TRunContext {
   explicit TRunContext(Screen& s) : screen(s) {}
 
@@ -31,6 +39,7 @@ struct TRunContext {
   common::TResultsEncoding resultsencoding = common::TResultsEncoding::kAuto;
 
   // The run.
+  TListChoice lists;  // what the run writes, fixed as it starts
   common::TCharClasses charclasses;
   TCounterTrees trees;
   std::int32_t totaltokens = 0;

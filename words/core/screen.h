@@ -40,6 +40,10 @@ class Screen {
   // memo lines follow after the count; the command line names the file on stderr at once.
   virtual void inputskipped(const std::string& /*name*/, const std::string& /*reason*/) {}
 
+  // A file the run has written and closed, as it is done (the results file, then the JSON
+  // document); the command line names it on stdout.
+  virtual void filewritten(const std::string& /*name*/) {}
+
   // The status bar's text.
   virtual void setstatus(const std::string& text) = 0;
 

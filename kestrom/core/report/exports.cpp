@@ -24,6 +24,7 @@
 #include "common/filenames.h"
 #include "common/staged_file.h"
 #include "common/textfile.h"
+#include "common/timestamp.h"
 #include "common/word_cutter.h"
 #include "kestrom/core/lists/base_file.h"
 #include "kestrom/core/lists/base_lists.h"
@@ -70,27 +71,6 @@ double lastpercent(const TCoverage& coverage) {
 // ---------------------------------------------------------------------------------------------
 // What the run was
 
-namespace {
-
-std::string localtimestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char time[32];
-  char zone[16];
-  std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%S", &local);
-  std::strftime(zone, sizeof zone, "%z", &local);
-  std::string text = time;
-  const std::string_view offset = zone;
-  if (offset.size() != 5) return text + zone;
-  text += offset.substr(0, 3);  // +0100 -> +01:00
-  text += ':';
-  text += offset.substr(3);
-  return text;
-}
-
-}  // namespace
-
 const char* sortname(const TOptions& options) {
   if (options.optsortalpha) return "alpha";
   if (options.optsortfreq) return "freq";
@@ -109,7 +89,7 @@ std::vector<std::string> runtexts(const Screen& screen, const TOptions& options,
 TRunInfo runinfo(const TSettings& settings, const TOptions& options,
                  std::vector<std::string> texts) {
   TRunInfo info;
-  info.date = localtimestamp();
+  info.date = common::isolocaltime(std::chrono::system_clock::now());
   info.texts = std::move(texts);
   if (!options.optanybase) return info;
   for (int k = 1; k <= listcount(settings); ++k) {

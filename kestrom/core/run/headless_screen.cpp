@@ -1,6 +1,8 @@
 // Headless screen port.
 #include "kestrom/core/run/headless_screen.h"
 
+#include <utility>
+
 namespace kestrom {
 
 HeadlessScreen::HeadlessScreen() {
@@ -17,7 +19,14 @@ int HeadlessScreen::addprogressline(const std::string& text) {
     *echo << text << std::flush;
     echopending_ = true;
   }
-  return static_cast<int>(memo.size()) - 1;
+  const int index = static_cast<int>(memo.size()) - 1;
+  const bool toldbybox = std::exchange(boxshown_, false);
+  // The tag writeprogress leads an error line with.
+  if (text.rfind("ERROR", 0) == 0) {
+    const std::size_t start = text.find_first_not_of(' ', 5);
+    logerror(start == std::string::npos ? std::string() : text.substr(start), toldbybox);
+  }
+  return index;
 }
 
 void HeadlessScreen::replaceprogressline(int index, const std::string& text) {
@@ -44,7 +53,10 @@ void HeadlessScreen::finishecho() {
   echopending_ = false;
 }
 
-void HeadlessScreen::inform(const std::string& text) { boxes.push_back(text); }
+void HeadlessScreen::inform(const std::string& text) {
+  boxes.push_back(text);
+  boxshown_ = true;
+}
 
 bool HeadlessScreen::confirm(const std::string& text, bool with_cancel) {
   boxes.push_back(text);
@@ -53,5 +65,7 @@ bool HeadlessScreen::confirm(const std::string& text, bool with_cancel) {
 }
 
 bool HeadlessScreen::ask(const std::string&, bool) { return false; }
+
+void HeadlessScreen::logerror(const std::string&, bool) {}
 
 }  // namespace kestrom

@@ -1,6 +1,6 @@
 // A screen port over plain fields, for the command line and the tests: check boxes start as the
-// window's do, the memo is kept as lines (and echoed to a stream if asked), questions take
-// scripted answers.
+// window's do, the memo is kept as lines (and echoed to a stream if asked), the log's error lines
+// are also handed on as errors, questions take scripted answers.
 #pragma once
 
 #include <array>
@@ -42,10 +42,15 @@ class HeadlessScreen : public Screen, public common::ScriptedAnswers {
  protected:
   // The answer to a question when neither a scripted answer nor everyanswer is there; Cancel.
   virtual bool ask(const std::string& text, bool with_cancel);
+  // An error the core logged, once its line is in the memo: the line's text after its "ERROR"
+  // tag, and whether a message box told it just before (the core shows some errors both ways,
+  // the box first). Nothing here.
+  virtual void logerror(const std::string& reason, bool toldbybox);
 
  private:
   std::array<bool, kOptionCount> options_{};
   bool echopending_ = false;
+  bool boxshown_ = false;  // the last thing shown was a message box
 };
 
 }  // namespace kestrom

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/word_order.h"
+
 namespace kestrom {
 
 // A word of at most 30 characters: a length byte and 30 character bytes. Bytes past the length
@@ -34,17 +36,8 @@ struct TShortText {
   }
 };
 
-// Word order: bytes compared as unsigned values, the shorter word first when one is a prefix of
-// the other. Negative, zero or positive like memcmp.
-inline int compareword(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto ca = static_cast<unsigned char>(a[i]);
-    const auto cb = static_cast<unsigned char>(b[i]);
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
+// Word order (common/word_order.h), also between two short texts.
+using common::compareword;
 inline int compareword(const TShortText& a, const TShortText& b) {
   return compareword(a.view(), b.view());
 }
@@ -105,15 +98,7 @@ struct TBlockKey {
   std::int32_t right;
 };
 
-// The first 8 bytes of word as a big-endian number, zero-padded. Of two words whose keys differ,
-// the one with the smaller key sorts first; equal keys leave the order to the whole words.
-inline std::uint64_t wordkey(std::string_view word) {
-  unsigned char bytes[8] = {};
-  if (!word.empty()) std::memcpy(bytes, word.data(), word.size() < 8 ? word.size() : 8);
-  std::uint64_t key;
-  std::memcpy(&key, bytes, 8);
-  return __builtin_bswap64(key);
-}
+using common::wordkey;
 
 // Characters 2 to 9 of word as a big-endian number, zero-padded. Of two words with the same first
 // character, the one with the smaller prefix sorts first when the prefixes differ; when they are

@@ -1,0 +1,69 @@
+// kestrom's command-line screen port.
+#include "kestrom/cli/cli_screen.h"
+
+#include <algorithm>
+#include <iostream>
+#include <utility>
+
+#include "common/cli_support.h"
+#include "common/filenames.h"
+
+namespace kestrom::cli {
+
+namespace {
+
+// What a message of the window means on the command line: a message that names one of its
+// controls gets the option that stands for it.
+constexpr std::pair<const char*, const char*> kHints[] = {
+    {"No save file selected", " (use -o FILE)"},
+    {"No files selected for processing", " (name the texts after the options)"},
+    {"tick BatchFiles", " (--batch)"},
+    {"Number of Baseword Files must be", " (-n N)"},
+};
+
+// A message box's text as the terminal shows it: its line breaks are "\r".
+std::string shown(std::string text) {
+  std::replace(text.begin(), text.end(), '\r', '\n');
+  return text;
+}
+
+}  // namespace
+
+std::string withhint(const std::string& text) {
+  for (const auto& [start, hint] : kHints)
+    if (text.find(start) != std::string::npos) return text + hint;
+  return text;
+}
+
+void CliScreen::inform(const std::string& text) {
+  HeadlessScreen::inform(text);
+  finishecho();
+  std::cerr << shown(withhint(text)) << '\n';
+}
+
+bool CliScreen::confirm(const std::string& text, bool with_cancel) {
+  if (!with_cancel || (answers.empty() && !everyanswer)) {
+    finishecho();
+    std::cerr << shown(text) << '\n';
+  }
+  return HeadlessScreen::confirm(text, with_cancel);
+}
+
+bool CliScreen::ask(const std::string&, bool with_cancel) {
+  return common::askonterminal(with_cancel);
+}
+
+void CliScreen::logerror(const std::string& reason, bool toldbybox) {
+  finishecho();
+  if (skipped != nullptr && skipped->size() > skipstold_) {
+    for (; skipstold_ < skipped->size(); ++skipstold_) {
+      const TSkippedInput& skip = (*skipped)[skipstold_];
+      std::cerr << "kestrom: " << common::shownname(skip.name) << ": " << skip.reason << '\n';
+    }
+  } else if (!toldbybox) {
+    // A box and the error the core logs with it are one message: the box has told it.
+    std::cerr << "kestrom: " << withhint(reason) << '\n';
+  }
+}
+
+}  // namespace kestrom::cli

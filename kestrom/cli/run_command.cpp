@@ -1,0 +1,243 @@
+// kestrom FILE...: one "Process Files" run over the files given, with the window's options as
+// flags.
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "common/cli_support.h"
+#include "common/encoding.h"
+#include "common/filenames.h"
+#include "kestrom/cli/cli_screen.h"
+#include "kestrom/cli/commands.h"
+#include "kestrom/core/lists/list_sets.h"
+#include "kestrom/core/run/run_context.h"
+#include "kestrom/core/run/run_request.h"
+
+namespace kestrom::cli {
+
+namespace {
+
+// Where the run's lists come from: -d DIR, --list-set NAME, the current folder when it holds
+// BASEWRD1.txt, or else the default set; fills the request's folder and, from a set, its number
+// of lists and its supplementary lists. False, after saying why once, when there are none.
+bool chooselists(TRunRequest& request, const std::string& dir, const std::string& listset,
+                 bool countgiven, bool nosupplement, bool quiet) {
+  const std::string current = common::currentdir();
+  std::string name = listset;
+  if (dir.empty() && name.empty()) {
+    const bool here = common::findnocase(current, "BASEWRD1.txt") ||
+                      !common::listprefixnocase(current, "BASEWRD1.").empty();
+    if (here) {
+      request.listfolder = current;
+      return true;
+    }
+    name = kDefaultListSet;
+  }
+  if (!dir.empty()) {
+    request.listfolder = dir.back() == '/' ? dir : dir + "/";
+    if (common::findnocase(request.listfolder, "BASEWRD1.txt") ||
+        !common::listprefixnocase(request.listfolder, "BASEWRD1.").empty())
+      return true;
+    std::cerr << "kestrom: no base word files in " << common::shownname(request.listfolder)
+              << " (BASEWRD1.txt not found); name a folder of lists with -d DIR or an installed "
+                 "list set with --list-set NAME (\"kestrom lists\" shows them)\n";
+    return false;
+  }
+  const std::optional<std::string> folder = findlistset(name);
+  if (!folder) {
+    std::cerr << "kestrom: "
+              << (listset.empty() ? "no BASEWRD1.txt in the current folder and the default "
+                                    "list set \"" +
+                                        name + "\" is not installed"
+                                  : "no list set \"" + name + "\" is installed")
+              << "; name a folder of lists with -d DIR or an installed list set with "
+                 "--list-set NAME (\"kestrom lists\" shows them)\n";
+    return false;
+  }
+  try {
+    const TListSet set = readlistset(*folder);
+    request.listfolder = set.folder;
+    if (!countgiven) request.listcount = static_cast<int>(set.lists.size());
+    if (!nosupplement) request.supplements = set.supplementpaths();
+    if (!quiet)
+      std::cout << "Base word files: the list set " << set.name << " (" << set.title << ", "
+                << set.lists.size() << " lists"
+                << (listset.empty() ? "; no BASEWRD1.txt in the current folder" : "") << "), "
+                << common::shownname(set.folder) << '\n';
+    return true;
+  } catch (const TListSetError& e) {
+    std::cerr << "kestrom: " << e.what() << '\n';
+    return false;
+  }
+}
+
+TSortOrder sortorder(const std::string& sort) {
+  return sort == "alpha"   ? TSortOrder::kAlpha
+         : sort == "freq"  ? TSortOrder::kFreq
+         : sort == "range" ? TSortOrder::kRange
+                           : TSortOrder::kNone;
+}
+
+}  // namespace
+
+void addrunoptions(CLI::App& app, TRunFlags& flags) {
+  app.add_option("FILE", flags.files,
+                 "the texts to profile, in this order (\"Files to process\"); one missing or "
+                 "unreadable is left out and makes the exit status 1");
+  app.add_option("-o,--output", flags.output,
+                 "write the results to FILE, named exactly so (\"File to save results in\"); an "
+                 "existing FILE is replaced only after a yes. With --batch, FILE is the folder of "
+                 "the per-text results, made if missing")
+      ->type_name("FILE");
+  auto* dir_option = app.add_option("-d,--dir", flags.dir,
+                                    "read the base word files and kestrom.txt from DIR (the "
+                                    "start-up directory); default: the current folder when it "
+                                    "holds BASEWRD1.txt, else the list set \"" +
+                                        std::string(kDefaultListSet) + "\"")
+                         ->type_name("DIR");
+  flags.listsoption =
+      app.add_option("-n,--lists", flags.lists,
+                     "profile against N base word files, 1 to 32 (\"Number of Baseword Files\")")
+          ->type_name("N")
+          ->capture_default_str();
+  app.add_option("--off", flags.off,
+                 "leave base word file K out of the run (\"BasewrdK On\" unticked); only lists 1 "
+                 "to 3 have this switch")
+      ->delimiter(',')
+      ->check(CLI::Range(1, 3))
+      ->type_name("K[,K...]");
+  app.add_flag("--no-forms", flags.noforms,
+               "leave out the types of each list (\"Forms\" unticked)");
+  app.add_flag("--no-numbers", flags.nonumbers,
+               "leave out the counts of each word in the lists (\"Write Numbers\" unticked)");
+  app.add_flag("--no-others", flags.noothers,
+               "leave out the words in no list (\"List Others\" unticked)");
+  app.add_option("--sort", flags.sort,
+                 "order the lists alphabetically, by frequency, by range or as found "
+                 "(\"Sort By Alpha\", \"Sort by Freq\", \"Sort by Range\", none ticked)")
+      ->check(CLI::IsMember({"alpha", "freq", "range", "none"}))
+      ->capture_default_str();
+  app.add_flag("--batch", flags.batch,
+               "write one results file per text, NAME_kestrom.txt for NAME.txt, beside it or in "
+               "the -o folder (\"BatchFiles\")");
+  app.add_option("--stop", flags.stopfile,
+                 "set apart the words of FILE, one a line, from every count (\"Use Stop List\")")
+      ->type_name("FILE");
+  auto* update_flag =
+      app.add_flag("--update", flags.update,
+                   "write the counts of the run into the base word files (\"Update BaseWords\")");
+  app.add_flag("--zero", flags.zero,
+               "with --update, set every count to 0 before adding the run's (\"Zero BaseWords\")")
+      ->needs(update_flag);
+  app.add_flag("--mark", flags.mark,
+               "write NAME.mrk beside each text, every word marked with its list (\"Mark Texts\")");
+  app.add_flag("--overwrite", flags.overwrite,
+               "replace existing .mrk files without asking (\"Overwrite Marked Texts\")");
+  common::addanswerflags(app, flags.yes, flags.no,
+                         "answer OK to every question of the run (the message boxes' OK)",
+                         "answer Cancel to every question of the run (the message boxes' "
+                         "Cancel); without either, the terminal asks, and no terminal "
+                         "answers Cancel");
+  app.add_flag("-q,--quiet", flags.quiet,
+               "print neither the progress log nor the files written (the \"Progress\" memo); "
+               "errors still reach stderr");
+  common::addencodingoption(app, flags.encoding, "a text or base word file");
+  app.add_option("--html", flags.exports.html,
+                 "also write an HTML report: summary with cumulative coverage, a coverage chart, "
+                 "the word lists and the texts coloured by list (Options > HTML report); - for "
+                 "standard output")
+      ->type_name("FILE");
+  app.add_option("--json", flags.exports.json,
+                 "also write the results as JSON: options, files, lists, summary, coverage, "
+                 "ranges and every row; - for standard output")
+      ->type_name("FILE");
+  app.add_option("--csv", flags.exports.csv,
+                 "also write a CSV table, one row per type: word, list, family, range, count, "
+                 "F1 ... Fn; - for standard output")
+      ->type_name("FILE");
+  app.add_option("--overview", flags.exports.overview,
+                 "also write a CSV table with one row per text: its tokens and types, tokens and "
+                 "share per list, supplementary list, names found and words in none, its "
+                 "cumulative coverage and the lists that reach 95 % and 98 %; with --batch one "
+                 "table for all the texts; - for standard output")
+      ->type_name("FILE");
+
+  app.add_option("--supplement", flags.supplements,
+                 "count the words of FILE as known, in a row of its own named after the file "
+                 "(\"names\" for names.txt): a supplementary list of proper names, marginal "
+                 "words or abbreviations, in the base word file format or one word a line; "
+                 "may be given more than once")
+      ->allow_extra_args(false)
+      ->type_name("FILE");
+  app.add_option("--names", flags.names,
+                 "detect: a word in no list that is capitalised wherever it occurs, and at least "
+                 "once inside a sentence, is a proper noun and counts as known in the reports "
+                 "(the results file keeps it among the words in no list); off: no detection")
+      ->check(CLI::IsMember({"detect", "off"}))
+      ->capture_default_str();
+
+  auto* listset_option =
+      app.add_option("--list-set", flags.listset,
+                     "profile against the installed list set NAME (see \"kestrom lists\"), its "
+                     "supplementary lists counted as known; without --list-set and -d, the "
+                     "current folder's BASEWRD1.txt ... or else the set \"" +
+                         std::string(kDefaultListSet) + "\"")
+          ->type_name("NAME");
+  listset_option->excludes(dir_option);
+  app.add_flag("--no-supplement", flags.nosupplement,
+               "with --list-set, leave the set's supplementary lists out");
+}
+
+bool TRunFlags::quietrun() const {
+  return quiet || exports.html == "-" || exports.json == "-" || exports.csv == "-" ||
+         exports.overview == "-";
+}
+
+int runtexts(const TRunFlags& flags) {
+  const bool quiet = flags.quietrun();
+  CliScreen screen;
+  if (!quiet) screen.echo = &std::cout;
+  if (flags.yes || flags.no) screen.everyanswer = flags.yes;
+  TRunContext rc(screen);
+  screen.skipped = &rc.control.skipped;
+
+  // The request carries the flags as the window's controls would: -o FILE, the lists, the boxes
+  // and the reports (see TRunRequest).
+  TRunRequest request;
+  request.texts = flags.files;
+  request.output = flags.output;
+  request.listcount = flags.lists;
+  const bool countgiven = flags.listsoption != nullptr && flags.listsoption->count() > 0;
+  if (!chooselists(request, flags.dir, flags.listset, countgiven, flags.nosupplement, quiet))
+    return 1;
+  request.supplements.insert(request.supplements.end(), flags.supplements.begin(),
+                             flags.supplements.end());
+  request.off = flags.off;
+  request.forms = !flags.noforms;
+  request.numbers = !flags.nonumbers;
+  request.others = !flags.noothers;
+  request.sort = sortorder(flags.sort);
+  request.batch = flags.batch;
+  if (flags.batch) request.batchfolder = flags.output;
+  request.stopfile = flags.stopfile;
+  request.update = flags.update;
+  request.zero = flags.zero;
+  request.mark = flags.mark;
+  request.overwrite = flags.overwrite;
+  request.detectnames = flags.names == "detect";
+  common::parseresultsencoding(flags.encoding, request.encoding);
+  request.exports = flags.exports;
+
+  const TRunOutcome outcome = runrequest(rc, request);
+  screen.finishecho();
+  for (const std::string& error : outcome.errors) std::cerr << "kestrom: " << error << '\n';
+  if (!quiet) {
+    for (const std::string& name : rc.files.written)
+      std::cout << "Wrote " << common::shownname(name) << '\n';
+    if (outcome.status == 0 || !rc.control.stoprun)
+      for (const std::string& line : outcome.coveragelines) std::cout << line << '\n';
+  }
+  return outcome.status;
+}
+
+}  // namespace kestrom::cli

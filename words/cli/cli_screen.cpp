@@ -1,0 +1,93 @@
+// words' command-line screen port.
+#include "words/cli/cli_screen.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <string_view>
+
+#include "common/cli_support.h"
+#include "common/filenames.h"
+#include "words/core/counting_run.h"
+
+namespace words::cli {
+
+namespace {
+
+// What to do on the command line where a message speaks of the window.
+struct CommandLineHint {
+  std::string_view message;
+  std::string_view hint;
+};
+const CommandLineHint kHints[] = {
+    {kNoInputFile, "(give the text files as arguments)"},
+    {kNoResultsFile, "(give the results file with -o FILE)"},
+    {kNothingToWrite, "(give --alpha, or leave out --no-freq)"},
+};
+
+// text, with the command-line hint when it speaks of the window.
+std::string withhint(const std::string& text) {
+  for (const CommandLineHint& h : kHints)
+    if (text == h.message) return text + " " + std::string(h.hint);
+  return text;
+}
+
+}  // namespace
+
+CliScreen::CliScreen(bool quiet)
+    : quiet_(quiet), statusshown_(!quiet && ::isatty(STDERR_FILENO) != 0) {}
+
+void CliScreen::addmemoline(const std::string& text) {
+  hidestatus();
+  HeadlessScreen::addmemoline(text);
+  drawstatus();
+}
+
+void CliScreen::setstatus(const std::string& text) {
+  status_ = text;
+  drawstatus();
+}
+
+void CliScreen::adderrorline(const std::string& text) {
+  addmemoline(text);
+  hidestatus();
+  std::cerr << text << '\n';
+  drawstatus();
+}
+
+void CliScreen::inputskipped(const std::string& name, const std::string& reason) {
+  hidestatus();
+  std::cerr << "words: " << common::shownname(name) << ": " << reason << '\n';
+  drawstatus();
+}
+
+void CliScreen::filewritten(const std::string& name) {
+  finish();
+  if (!quiet_) std::cout << "Wrote " << common::shownname(name) << '\n' << std::flush;
+}
+
+bool CliScreen::confirm(const std::string& text, TButtons buttons) {
+  hidestatus();
+  if (buttons != TButtons::kOkCancel || (answers.empty() && !everyanswer))
+    std::cerr << withhint(text) << '\n';
+  bool answer = HeadlessScreen::confirm(text, buttons);
+  drawstatus();
+  return answer;
+}
+
+void CliScreen::finish() {
+  if (statusshown_ && !status_.empty()) std::cerr << '\n' << std::flush;
+  status_.clear();
+}
+
+bool CliScreen::ask(const std::string&) { return common::askonterminal(true); }
+
+void CliScreen::drawstatus() {
+  if (statusshown_ && !status_.empty()) std::cerr << "\r\033[K" << status_ << std::flush;
+}
+
+void CliScreen::hidestatus() {
+  if (statusshown_ && !status_.empty()) std::cerr << "\r\033[K" << std::flush;
+}
+
+}  // namespace words::cli

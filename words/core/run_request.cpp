@@ -1,0 +1,74 @@
+// A press run from a front end's request.
+#include "words/core/run_request.h"
+
+#include <new>
+
+#include "common/filenames.h"
+#include "common/textfile.h"
+#include "words/core/counting_run.h"
+#include "words/core/input_files.h"
+#include "words/core/json_report.h"
+#include "words/core/results_name.h"
+#include "words/core/version.h"
+
+namespace words {
+
+namespace {
+
+TRunOutcome failed(TRunFailure failure, std::string error) {
+  TRunOutcome outcome;
+  outcome.failure = failure;
+  outcome.error = std::move(error);
+  return outcome;
+}
+
+}  // namespace
+
+TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
+  if (!request.progdir.empty())
+    rc.progdir = request.progdir.back() == '/' ? request.progdir : request.progdir + "/";
+  rc.resultsencoding = request.encoding;
+  for (const std::string& name : request.texts) addinputfile(rc, name);
+
+  if (!request.json.empty()) {
+    try {
+      checkjsontarget(request.json, rc.inputfiles,
+                      common::resolvenocase(rc.progdir, kClassFileName),
+                      request.output.empty() ? rc.resultsname : request.output);
+    } catch (const common::IoError& e) {
+      return failed(TRunFailure::kJsonTarget, std::string("cannot write ") + e.what());
+    }
+  }
+  // A kept results file ends the press before anything is done.
+  if (!request.output.empty() && !nameresultsfile(rc, request.output))
+    return failed(TRunFailure::kKept,
+                  "kept " + common::shownname(request.output) + "; nothing written");
+
+  TRunOutcome outcome;
+  try {
+    const bool done = countwords(rc, request.lists);
+    outcome.skipped = rc.skippedfiles;
+    if (!done) {
+      outcome.failure = TRunFailure::kStopped;
+      return outcome;
+    }
+    outcome.written.push_back(rc.resultsname);
+    rc.screen.filewritten(rc.resultsname);
+    if (!request.json.empty()) {
+      savejson(rc, kVersion, request.json);
+      outcome.written.push_back(request.json);
+      rc.screen.filewritten(request.json);
+    }
+  } catch (const common::IoError& e) {
+    outcome.failure = TRunFailure::kIo;
+    outcome.error = e.what();
+    outcome.skipped = rc.skippedfiles;
+  } catch (const std::bad_alloc&) {
+    outcome.failure = TRunFailure::kOutOfMemory;
+    outcome.error = "out of memory";
+    outcome.skipped = rc.skippedfiles;
+  }
+  return outcome;
+}
+
+}  // namespace words
