@@ -93,7 +93,7 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
   while (nextheadword(rc, lines, index, head)) {
     const int list = rc.options.optstoplist && isstopword(rc, head.word.view()) ? kStopList : n;
     type.nodenum = -1;
-    checklist(rc, typeroot(rc, head.word), head.word.view(), used, type);
+    checklist(treerun(rc), typeroot(rc, head.word), head.word.view(), used, type);
     if (used) {
       writeprogress(rc,
                     "The headword " + head.word.str() + " at " + std::to_string(index) +
@@ -120,7 +120,7 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
     while (nextmember(rc, lines, index, member)) {
       ++rc.counts.listmembers[list];
       type.nodenum = -1;
-      checklist(rc, typeroot(rc, member.word), member.word.view(), used, type);
+      checklist(treerun(rc), typeroot(rc, member.word), member.word.view(), used, type);
       if (type.nodenum == -1) continue;
       if (used) {
         writeprogress(rc,
@@ -149,8 +149,10 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
       for (int k = 1; k <= TFileFreqs::kSlots; ++k) family.filefreq[k] += type.filefreq[k];
     }
     if (family.famfreq > 0) {
-      addtofamlist(rc, rc.trees.famroots[static_cast<unsigned char>(head.word.chars[0])], family,
-                   rc.trees.famgrew);
+      if (!addtofamlist(treerun(rc),
+                        rc.trees.famroots[static_cast<unsigned char>(head.word.chars[0])], family,
+                        rc.trees.famgrew))
+        writeprogress(rc, "Serious Error in Add to Fam List!", "ERROR", 1);
       ++rc.counts.listfams[list];
     }
   }

@@ -313,16 +313,18 @@ void writeexports(TRunContext& rc, const TProfile& profile, const TExportNames& 
     if (!typewalk && lists->empty()) continue;
     if (!typewalk && !jsonreport && !htmlreport) continue;
     if (jsonreport) jsonreport->startarray(typewalk ? "types" : "families");
-    walksections(rc, *lists, TAccess::kQuiet, [&](int list, const TWordNode& node, int range) {
-      const TRow row = rowof(rc, node, range, files);
-      if (jsonreport && inresults(list)) jsonreport->add(row);
-      if (csvreport && typewalk) csvreport->add(row);
-      if (auto html = htmlsections.find(list); html != htmlsections.end()) html->second->add(row);
-      if (row.name) {
-        if (jsonreport) propernouns.push_back(row);
-        if (htmlnames) htmlnames->add(row);
-      }
-    });
+    walksections(walkrun(rc), *lists, TAccess::kQuiet,
+                 [&](int list, const TWordNode& node, int range) {
+                   const TRow row = rowof(rc, node, range, files);
+                   if (jsonreport && inresults(list)) jsonreport->add(row);
+                   if (csvreport && typewalk) csvreport->add(row);
+                   if (auto html = htmlsections.find(list); html != htmlsections.end())
+                     html->second->add(row);
+                   if (row.name) {
+                     if (jsonreport) propernouns.push_back(row);
+                     if (htmlnames) htmlnames->add(row);
+                   }
+                 });
   }
   for (auto& [list, section] : htmlsections) section->finish();
   if (htmlnames) htmlnames->finish();
