@@ -33,7 +33,12 @@ struct BareStore {
   }
 
   kestrom::TWalkRun walk(bool alphabetical) {
-    return kestrom::TWalkRun{store, trees, 0, 2, false, alphabetical};
+    return kestrom::TWalkRun{.store = store,
+                             .trees = trees,
+                             .depth = 0,
+                             .files = 2,
+                             .oneslot = false,
+                             .alphabetical = alphabetical};
   }
 
   testing_support::ScratchDir dir;

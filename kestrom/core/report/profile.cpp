@@ -221,8 +221,12 @@ std::vector<int> listsections(const TRunContext& rc) {
 }
 
 TWalkRun walkrun(TRunContext& rc) {
-  return TWalkRun{rc.store,    rc.trees,      rc.control.depth, rc.control.fileindex,
-                  oneslot(rc), alphaorder(rc)};
+  return TWalkRun{.store = rc.store,
+                  .trees = rc.trees,
+                  .depth = rc.control.depth,
+                  .files = rc.control.fileindex,
+                  .oneslot = oneslot(rc),
+                  .alphabetical = alphaorder(rc)};
 }
 
 TProfile computeprofile(TRunContext& rc) {
