@@ -40,7 +40,8 @@ class BaseUpdateTest : public ::testing::Test {
     for (const char* w :
          {"ABANDON", "ABANDON", "ABANDON", "ABANDONED", "ACT", "BIG", "BIG", "BIG"}) {
       rc.control.depth = 0;
-      kestrom::addtowrdlist(rc, rc.trees.typeroots[static_cast<unsigned char>(w[0])],
+      kestrom::addtowrdlist(kestrom::typerun(rc),
+                            rc.trees.typeroots[static_cast<unsigned char>(w[0])],
                             kestrom::TShortText::of(w), rc.trees.typegrew);
     }
     screen.memo.clear();

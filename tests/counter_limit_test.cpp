@@ -126,7 +126,7 @@ TEST_P(WordCountLimitTest, StopsTheRunBeforeTheCountWraps) {
   scan("seed.txt", "a the\n");
   TWordNode the = node("THE");
   ASSERT_NE(the.nodenum, -1);
-  ASSERT_EQ(rc.store.ondisk(the.nodenum), c.memlimit < kestrom::kMemLimit);
+  ASSERT_EQ(the.nodenum > rc.store.memlimit(), c.memlimit < kestrom::kMemLimit);
   the.typefreq = the.filefreq[1] = kMaxNodeCount - 1;
   kestrom::writenode(rc, the.nodenum, the);
 

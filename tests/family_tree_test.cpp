@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrom/core/run/progress.h"
 #include "kestrom/core/store/node_store.h"
 #include "kestrom/core/store/word_tree.h"
 #include "test_support.h"
@@ -41,10 +42,13 @@ class FamilyTreeTest : public ::testing::Test {
  protected:
   FamilyTreeTest() { testing_support::emptystore(h.rc); }
 
+  // Adds a family as the loader does, which logs a headword the tree holds already.
   void addfamily(const TWordNode& node) {
     h.rc.control.depth = 0;
-    kestrom::addtofamlist(h.rc, h.rc.trees.famroots[static_cast<unsigned char>(node.word.chars[0])],
-                          node, h.rc.trees.famgrew);
+    if (!kestrom::addtofamlist(kestrom::treerun(h.rc),
+                               h.rc.trees.famroots[static_cast<unsigned char>(node.word.chars[0])],
+                               node, h.rc.trees.famgrew))
+      kestrom::writeprogress(h.rc.log, "Serious Error in Add to Fam List!", "ERROR", 1);
   }
 
   void addtype(const std::string& word) { testing_support::addtype(h.rc, word); }
@@ -137,20 +141,20 @@ TEST_F(LookupTest, FoundAndNotFound) {
     result.typefreq = 99;
     result.word.assign("SENTINEL");
     bool found = true;
-    kestrom::checklist(h.rc, root(), c.word, found, result);
+    kestrom::checklist(kestrom::treerun(h.rc), root(), c.word, found, result);
     EXPECT_FALSE(found);  // no list has claimed any type yet
     if (c.type.empty()) {
       EXPECT_EQ(result.nodenum, -1);
       EXPECT_EQ(result.typefreq, 99);  // the rest of result is left alone
       EXPECT_EQ(result.word.str(), "SENTINEL");
-      EXPECT_EQ(kestrom::checklistnum(h.rc, root(), c.word), 0);
+      EXPECT_EQ(kestrom::checklistnum(kestrom::treerun(h.rc), root(), c.word), 0);
     } else {
       EXPECT_EQ(result.word.str(), c.type);
       EXPECT_EQ(result.typefreq, c.freq);
       EXPECT_EQ(node(result.nodenum).word.str(), c.type);
-      EXPECT_EQ(kestrom::checklistnum(h.rc, root(), c.word), 34);
+      EXPECT_EQ(kestrom::checklistnum(kestrom::treerun(h.rc), root(), c.word), 34);
     }
-    EXPECT_EQ(kestrom::checkfreq(h.rc, root(), c.word), c.freq);
+    EXPECT_EQ(kestrom::checkfreq(kestrom::treerun(h.rc), root(), c.word), c.freq);
   }
   EXPECT_EQ(h.rc.store.cachewrites(), writes);  // lookups change nothing
 }
@@ -158,27 +162,27 @@ TEST_F(LookupTest, FoundAndNotFound) {
 TEST_F(LookupTest, ClaimedTypeIsFound) {
   TWordNode result;
   bool found = false;
-  kestrom::checklist(h.rc, root(), "HOUSE", found, result);
+  kestrom::checklist(kestrom::treerun(h.rc), root(), "HOUSE", found, result);
   ASSERT_NE(result.nodenum, -1);
   result.listnum = 2;  // as the loader marks a type taken into list 2
   kestrom::writenode(h.rc, result.nodenum, result);
 
   TWordNode again;
-  kestrom::checklist(h.rc, root(), "HOUSE", found, again);
+  kestrom::checklist(kestrom::treerun(h.rc), root(), "HOUSE", found, again);
   EXPECT_TRUE(found);
   EXPECT_EQ(again.listnum, 2);
-  EXPECT_EQ(kestrom::checklistnum(h.rc, root(), "HOUSE"), 2);
-  EXPECT_EQ(kestrom::checkfreq(h.rc, root(), "HOUSE"), 7);
+  EXPECT_EQ(kestrom::checklistnum(kestrom::treerun(h.rc), root(), "HOUSE"), 2);
+  EXPECT_EQ(kestrom::checkfreq(kestrom::treerun(h.rc), root(), "HOUSE"), 7);
 }
 
 TEST_F(FamilyTreeTest, LookupsInAnEmptyTree) {
   TWordNode result{};
   bool found = true;
-  kestrom::checklist(h.rc, -1, "ANY", found, result);
+  kestrom::checklist(kestrom::treerun(h.rc), -1, "ANY", found, result);
   EXPECT_FALSE(found);
   EXPECT_EQ(result.nodenum, -1);
-  EXPECT_EQ(kestrom::checkfreq(h.rc, -1, "ANY"), 0);
-  EXPECT_EQ(kestrom::checklistnum(h.rc, -1, "ANY"), 0);
+  EXPECT_EQ(kestrom::checkfreq(kestrom::treerun(h.rc), -1, "ANY"), 0);
+  EXPECT_EQ(kestrom::checklistnum(kestrom::treerun(h.rc), -1, "ANY"), 0);
 }
 
 TEST(BrokenLink, NamesTheCallerAndDepth) {
@@ -190,24 +194,25 @@ TEST(BrokenLink, NamesTheCallerAndDepth) {
       {"whereami: addtowrdlistlist_ptr: 5000depth: 1",
        [](kestrom::TRunContext& rc) {
          rc.trees.typeroots['A'] = 5000;
-         kestrom::addtowrdlist(rc, rc.trees.typeroots['A'], kestrom::TShortText::of("AB"),
-                               rc.trees.typegrew);
+         kestrom::addtowrdlist(kestrom::typerun(rc), rc.trees.typeroots['A'],
+                               kestrom::TShortText::of("AB"), rc.trees.typegrew);
        }},
       {"whereami: addtofamlistlist_ptr: 5000depth: 1",
        [](kestrom::TRunContext& rc) {
          rc.trees.famroots['A'] = 5000;
-         kestrom::addtofamlist(rc, rc.trees.famroots['A'], family("AB", 2), rc.trees.famgrew);
+         kestrom::addtofamlist(kestrom::treerun(rc), rc.trees.famroots['A'], family("AB", 2),
+                               rc.trees.famgrew);
        }},
       {"whereami: checklistlist_ptr: 5000depth: 0",
        [](kestrom::TRunContext& rc) {
          bool found;
          TWordNode result;
-         kestrom::checklist(rc, 5000, "AB", found, result);
+         kestrom::checklist(kestrom::treerun(rc), 5000, "AB", found, result);
        }},
       {"whereami: checklistlist_ptr: 5000depth: 0",
-       [](kestrom::TRunContext& rc) { kestrom::checkfreq(rc, 5000, "AB"); }},
+       [](kestrom::TRunContext& rc) { kestrom::checkfreq(kestrom::treerun(rc), 5000, "AB"); }},
       {"whereami: checklistlist_ptr: 5000depth: 0",
-       [](kestrom::TRunContext& rc) { kestrom::checklistnum(rc, 5000, "AB"); }},
+       [](kestrom::TRunContext& rc) { kestrom::checklistnum(kestrom::treerun(rc), 5000, "AB"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -1,11 +1,13 @@
 // The node store: where each node number lives, the record layout of "tree.dvp", the access
-// counters, the fatal error of a bad read, and the overflow file's page cache.
+// counters the store keeps itself, the searches, the fatal error of a bad read, and the overflow
+// file's page cache.
 #include "kestrom/core/store/node_store.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -148,18 +150,18 @@ TEST_F(NodeStoreTest, ChangesInPlaceReachTheOverflowRecord) {
   rc.control.curslot = 2;
   store.countinplace(12, 2);
   store.countinplace(12, 2);
-  store.setlinks(12, kestrom::TNodeLinks{3, 14, -1});
-  store.setlinks(13, kestrom::TNodeLinks{-1, 5, 1});
+  store.placelinks(12, kestrom::TNodeLinks{3, 14, -1});
+  store.placelinks(13, kestrom::TNodeLinks{-1, 5, 1});
   store.countinplace(13, 2);
-  store.setlinks(4, kestrom::TNodeLinks{7, 8, 1});
+  store.placelinks(4, kestrom::TNodeLinks{7, 8, 1});
   EXPECT_TRUE(store.counts() == before);
-  const kestrom::TNodeLinks links = store.readlinks(12, "test", 0);
+  const kestrom::TNodeLinks links = store.peeklinks(12, "test", 0);
   EXPECT_EQ(links.left, 3);
   EXPECT_EQ(links.right, 14);
   EXPECT_EQ(links.balance, -1);
 
   kestrom::writenode(rc, 14, marked(99));  // a whole node replaces what waited for it
-  store.setlinks(14, kestrom::TNodeLinks{1, 2, 0});
+  store.placelinks(14, kestrom::TNodeLinks{1, 2, 0});
   kestrom::writenode(rc, 14, marked(98));
 
   struct Case {
@@ -222,6 +224,101 @@ TEST_F(NodeStoreTest, CountersCountLogicalAccesses) {
   EXPECT_EQ(counted.diskreads, 3);
   EXPECT_EQ(counted.cachereads, 5);
   EXPECT_EQ(counted.cachewrites, 2);
+}
+
+// The store counts its own accesses, where the node lives: the read* and write* ways in, a
+// walk's counted look and pass, and a found word's path; the peek* and place* ways count none.
+TEST_F(NodeStoreTest, StoreCountsItsAccessesWhereTheNodeLives) {
+  kestrom::TNodeStore& store = h.rc.store;
+  store.setmemlimit(10);
+  create(1, 14);
+  using Way = std::function<void(kestrom::TNodeStore&, std::int32_t)>;
+  struct Case {
+    const char* what;
+    Way way;
+    std::int64_t reads, writes;  // where node n lives
+  };
+  const kestrom::TNodeLinks links{1, 2, 0};
+  kestrom::TNodeKey key;
+  const Case cases[] = {
+      {"readlinks", [](auto& s, auto n) { s.readlinks(n, "test", 0); }, 1, 0},
+      {"writelinks", [&](auto& s, auto n) { s.writelinks(n, links); }, 0, 1},
+      {"peeklinks", [](auto& s, auto n) { s.peeklinks(n, "test", 0); }, 0, 0},
+      {"placelinks", [&](auto& s, auto n) { s.placelinks(n, links); }, 0, 0},
+      {"counted readkey",
+       [&](auto& s, auto n) { s.readkey(n, key, kestrom::TAccess::kCounted, "test", 0); }, 1, 0},
+      {"quiet readkey",
+       [&](auto& s, auto n) { s.readkey(n, key, kestrom::TAccess::kQuiet, "test", 0); }, 0, 0},
+      {"counted passby", [](auto& s, auto n) { s.passby(n, kestrom::TAccess::kCounted); }, 1, 0},
+      {"quiet passby", [](auto& s, auto n) { s.passby(n, kestrom::TAccess::kQuiet); }, 0, 0},
+      {"countinplace", [](auto& s, auto n) { s.countinplace(n, 2); }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    for (std::int32_t n : {5, 12}) {
+      SCOPED_TRACE(std::string(c.what) + " of node " + std::to_string(n));
+      const kestrom::TAccessCounts before = store.counts();
+      c.way(store, n);
+      const kestrom::TAccessCounts counted = store.counts() - before;
+      const bool disk = n > store.memlimit();
+      EXPECT_EQ(counted, (kestrom::TAccessCounts{disk ? 0 : c.reads, disk ? 0 : c.writes,
+                                                 disk ? c.reads : 0, disk ? c.writes : 0}));
+    }
+  }
+
+  // A found word counts the path that found it, each node read and written back once, whatever
+  // node holds the word; a full count changes and counts nothing.
+  const std::int32_t had = read(12).typefreq;
+  const kestrom::TAccessCounts before = store.counts();
+  ASSERT_TRUE(store.addfound(12, 2, kestrom::TStorePath{3, 2}));
+  EXPECT_EQ(store.counts() - before, (kestrom::TAccessCounts{3, 3, 2, 2}));
+  EXPECT_EQ(read(12).typefreq, had + 1);
+  TWordNode full = marked(6);
+  full.typefreq = kestrom::kMaxNodeCount;
+  kestrom::writenode(h.rc, 6, full);
+  const kestrom::TAccessCounts beforefull = store.counts();
+  EXPECT_FALSE(store.addfound(6, 2, kestrom::TStorePath{3, 2}));
+  EXPECT_EQ(store.counts() - beforefull, kestrom::TAccessCounts{});
+}
+
+// A search a step at a time, as the type tree's batches run it, ends where a descent node by
+// node ends, found or not, with the same path, in memory and in the overflow file; neither
+// counts an access.
+TEST_F(NodeStoreTest, SearchByStepsEndsWhereTheDescentEnds) {
+  kestrom::TRunContext& rc = h.rc;
+  testing_support::emptystore(rc);
+  rc.store.setmemlimit(6);
+  const std::vector<std::string> words = {"MOON", "MOTH", "MAP",  "MILK", "MUD", "MOST",
+                                          "MOSS", "MAST", "MEAL", "MYTH", "MINT"};
+  for (const std::string& word : words) testing_support::addtype(rc, word);
+  ASSERT_GT(rc.store.nodecount(), rc.store.memlimit());
+  const std::int32_t root = rc.trees.typeroots['M'];
+  const kestrom::TAccessCounts before = rc.store.counts();
+  for (const char* text : {"MOON", "MINT", "MYTH", "MAP", "MOSSY", "MA", "MZZ", "MOTHS"}) {
+    SCOPED_TRACE(text);
+    const kestrom::TShortText word = kestrom::TShortText::of(text);
+    const std::uint64_t prefix = kestrom::wordprefix(word.view());
+    std::int32_t found = -1;
+    kestrom::TStorePath path;
+    for (std::int32_t n = root; n != -1;) {
+      int order;
+      std::int32_t left, right;
+      ASSERT_TRUE(rc.store.descend(n, word, prefix, path, order, left, right));
+      if (order == 0) {
+        found = n;
+        break;
+      }
+      n = order > 0 ? left : right;
+    }
+    kestrom::TWordSearch s;
+    rc.store.startsearch(s, root, word);
+    while (rc.store.searchstep(s, word, 1)) {
+    }
+    EXPECT_EQ(s.found ? s.n : -1, found);
+    EXPECT_EQ(s.path.memory, path.memory);
+    EXPECT_EQ(s.path.disk, path.disk);
+    EXPECT_EQ(found != -1, std::find(words.begin(), words.end(), text) != words.end());
+  }
+  EXPECT_EQ(rc.store.counts(), before);
 }
 
 struct BadRead {

@@ -217,18 +217,18 @@ TEST_P(ProfileWalkTest, QuietWalkGivesTheListedRowsAndCountsNothing) {
   std::vector<std::string> rows;
   kestrom::TRangeTable types{}, families{};
   bool unchanged = false, again = false;
-  r.run({"a.txt", "b.txt", "c.txt"},
-        [&](kestrom::TRunContext& rc, const kestrom::TProfile& profile) {
-          const kestrom::TAccessCounts before = rc.store.counts();
-          for (int list : kestrom::listsections(rc.settings, rc.options))
-            kestrom::walksection(
-                rc, list, kestrom::TAccess::kQuiet, [&](const kestrom::TWordNode& node, int range) {
-                  rows.push_back(node.word.str());
-                  ++(list >= 100 ? families : types)[static_cast<std::size_t>(range)];
-                });
-          again = kestrom::computeprofile(rc).typesbyrange == profile.typesbyrange;
-          unchanged = rc.store.counts() == before;
-        });
+  r.run({"a.txt", "b.txt", "c.txt"}, [&](kestrom::TRunContext& rc,
+                                         const kestrom::TProfile& profile) {
+    const kestrom::TAccessCounts before = rc.store.counts();
+    for (int list : kestrom::listsections(rc.settings, rc.options))
+      kestrom::walksection(kestrom::walkrun(rc), list, kestrom::TAccess::kQuiet,
+                           [&](const kestrom::TWordNode& node, int range) {
+                             rows.push_back(node.word.str());
+                             ++(list >= 100 ? families : types)[static_cast<std::size_t>(range)];
+                           });
+    again = kestrom::computeprofile(rc).typesbyrange == profile.typesbyrange;
+    unchanged = rc.store.counts() == before;
+  });
   const kestrom::TProfile& profile = *r.profile;
   EXPECT_TRUE(unchanged);
   EXPECT_TRUE(again);
@@ -408,7 +408,7 @@ TEST_P(TreeWalkTest, GivesTheRowsInWordOrderAndCountsEveryNode) {
   const TreeWalkCase c = GetParam();
   std::vector<std::string> rows;
   const kestrom::TAccessCounts before = s.h.rc.store.counts();
-  kestrom::walktree(s.h.rc, s.root(c.letter), c.list, c.access,
+  kestrom::walktree(kestrom::walkrun(s.h.rc), s.root(c.letter), c.list, c.access,
                     [&](const kestrom::TWordNode& node, int) { rows.push_back(rowtext(node)); });
   EXPECT_EQ(rows, expectedrows(s, c.letter, c.list));
   EXPECT_EQ(s.h.rc.store.counts() - before, c.access == kestrom::TAccess::kCounted
@@ -456,9 +456,9 @@ TEST(TreeWalkFault, BrokenLinkGivesTheRowsBeforeItThenTheError) {
       n = leaf.nodenum;
       last = leaf.word.str();
     }
-    const kestrom::TNodeLinks links = rc.store.readlinks(n, "test", 0);
-    rc.store.setlinks(n, b.leaf ? kestrom::TNodeLinks{links.left, b.link, links.balance}
-                                : kestrom::TNodeLinks{b.link, links.right, links.balance});
+    const kestrom::TNodeLinks links = rc.store.peeklinks(n, "test", 0);
+    rc.store.placelinks(n, b.leaf ? kestrom::TNodeLinks{links.left, b.link, links.balance}
+                                  : kestrom::TNodeLinks{b.link, links.right, links.balance});
     std::vector<std::string> expected;
     for (const std::string& row : expectedrows(s, 'K', kestrom::kNoList))
       if (row.substr(0, 4) <= last) expected.push_back(row);
@@ -468,7 +468,7 @@ TEST(TreeWalkFault, BrokenLinkGivesTheRowsBeforeItThenTheError) {
     std::string what;
     try {
       kestrom::walktree(
-          rc, s.root('K'), kestrom::kNoList, b.access,
+          kestrom::walkrun(rc), s.root('K'), kestrom::kNoList, b.access,
           [&](const kestrom::TWordNode& node, int) { rows.push_back(rowtext(node)); });
       ADD_FAILURE() << "no fatal error";
     } catch (const kestrom::TFatalStoreError& e) {
@@ -496,7 +496,7 @@ NodeWalk walkinnodeorder(kestrom::TRunContext& rc, const std::vector<int>& lists
   NodeWalk walk;
   const kestrom::TAccessCounts before = rc.store.counts();
   kestrom::walknodes(
-      rc, lists, kestrom::TAccess::kCounted,
+      kestrom::walkrun(rc), lists, kestrom::TAccess::kCounted,
       [&](int, const kestrom::TWordNode& node, int) { walk.rows.push_back(rowtext(node)); });
   walk.reads = rc.store.counts() - before;
   return walk;

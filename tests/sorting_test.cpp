@@ -109,18 +109,19 @@ TEST_F(SortingTest, CompareFunctionsOrderByKeyDescendingThenWord) {
        makenode("BEE", 2, {0, 0, 0, 1, 1}), makenode("ANT", 1, {1}), 1},
       {"tie", kestrom::comparerange, makenode("ANT", 1, {1}), makenode("ANT", 7, {0, 0, 7}), -99},
   };
-  for (const CompareCase& c : cases) EXPECT_EQ(c.compare(rc, c.a, c.b), c.expected) << c.what;
+  for (const CompareCase& c : cases)
+    EXPECT_EQ(c.compare(rc.control.fileindex, c.a, c.b), c.expected) << c.what;
 }
 
 TEST_F(SortingTest, RangeCountsPositiveSlotsOfTheRunsFilesOnly) {
   std::vector<int> all(32, 1);
   TWordNode node = makenode("X", 32, all);
   rc.control.fileindex = 1;
-  EXPECT_EQ(kestrom::noderange(rc, node), 1);
+  EXPECT_EQ(kestrom::noderange(rc.control.fileindex, node), 1);
   rc.control.fileindex = 40;  // never more than the 32 slots
-  EXPECT_EQ(kestrom::noderange(rc, node), 32);
+  EXPECT_EQ(kestrom::noderange(rc.control.fileindex, node), 32);
   rc.control.fileindex = 3;
-  EXPECT_EQ(kestrom::noderange(rc, makenode("X", 2, {0, -1, 2})), 1);
+  EXPECT_EQ(kestrom::noderange(rc.control.fileindex, makenode("X", 2, {0, -1, 2})), 1);
 }
 
 struct OrderCase {
@@ -146,7 +147,7 @@ TEST_F(SortingTest, SortStoreOrdersTheWholeStoreAfterTheSpareNode) {
   };
   for (const OrderCase& c : cases) {
     store(c.nodes);
-    kestrom::sortstore(rc, c.compare);
+    kestrom::sortstore(kestrom::treerun(rc), rc.control.fileindex, c.compare);
     EXPECT_EQ(nodecount(), static_cast<std::int32_t>(c.nodes.size()) + 1) << c.what;
     EXPECT_EQ(words(), c.expected) << c.what;
   }
@@ -157,17 +158,21 @@ TEST_F(SortingTest, TreeSearchAfterTheSortIsRefusedUntilTheNextReset) {
   testing_support::emptystore(rc);
   for (const char* word : {"CAT", "COW", "CAT", "ANT"}) testing_support::addtype(rc, word);
   kestrom::TRoots& roots = rc.trees.typeroots;
-  EXPECT_EQ(kestrom::checkfreq(rc, roots['C'], "CAT"), 2);
-  kestrom::sortstore(rc, kestrom::comparefreq);
+  EXPECT_EQ(kestrom::checkfreq(kestrom::treerun(rc), roots['C'], "CAT"), 2);
+  kestrom::sortstore(kestrom::treerun(rc), rc.control.fileindex, kestrom::comparefreq);
   EXPECT_FALSE(rc.store.treesvalid());
 
   bool found = false;
   TWordNode node;
-  EXPECT_THROW(kestrom::checklist(rc, roots['C'], "CAT", found, node), kestrom::TFatalStoreError);
-  EXPECT_THROW(kestrom::checklistnum(rc, roots['C'], "COW"), kestrom::TFatalStoreError);
-  EXPECT_THROW(kestrom::checkfreq(rc, roots['A'], "ANT"), kestrom::TFatalStoreError);
+  EXPECT_THROW(kestrom::checklist(kestrom::treerun(rc), roots['C'], "CAT", found, node),
+               kestrom::TFatalStoreError);
+  EXPECT_THROW(kestrom::checklistnum(kestrom::treerun(rc), roots['C'], "COW"),
+               kestrom::TFatalStoreError);
+  EXPECT_THROW(kestrom::checkfreq(kestrom::treerun(rc), roots['A'], "ANT"),
+               kestrom::TFatalStoreError);
   try {
-    kestrom::addtowrdlist(rc, roots['D'], kestrom::TShortText::of("DOG"), rc.trees.typegrew);
+    kestrom::addtowrdlist(kestrom::typerun(rc), roots['D'], kestrom::TShortText::of("DOG"),
+                          rc.trees.typegrew);
     ADD_FAILURE() << "addtowrdlist searched a sorted store";
   } catch (const kestrom::TFatalStoreError& refused) {
     EXPECT_NE(std::string(refused.what()).find("addtowrdlist"), std::string::npos);
@@ -177,12 +182,12 @@ TEST_F(SortingTest, TreeSearchAfterTheSortIsRefusedUntilTheNextReset) {
   testing_support::emptystore(rc);
   EXPECT_TRUE(rc.store.treesvalid());
   testing_support::addtype(rc, "DOG");
-  EXPECT_EQ(kestrom::checkfreq(rc, rc.trees.typeroots['D'], "DOG"), 1);
+  EXPECT_EQ(kestrom::checkfreq(kestrom::treerun(rc), rc.trees.typeroots['D'], "DOG"), 1);
 }
 
 TEST_F(SortingTest, SpareNodeIsACopyOfTheBlankNode) {
   store({});
-  kestrom::sortstore(rc, kestrom::comparefreq);
+  kestrom::sortstore(kestrom::treerun(rc), rc.control.fileindex, kestrom::comparefreq);
   EXPECT_EQ(accesses().cachewrites, 1);  // one node: nothing to move
   EXPECT_EQ(accesses().cachereads, 0);
   TWordNode spare;
@@ -211,7 +216,8 @@ TEST_F(SortingTest, InsertionSortMovesTheRecordByPairsOfWrites) {
     std::vector<TWordNode> nodes;
     for (const std::string& w : c.words) nodes.push_back(makenode(w, 1));
     store(nodes);
-    kestrom::insertion_sort(rc, 1, nodecount(), kestrom::comparefreq);
+    kestrom::insertion_sort(kestrom::treerun(rc), 1, nodecount(), rc.control.fileindex,
+                            kestrom::comparefreq);
     const kestrom::TAccessCounts sorting = accesses();
     std::vector<std::string> sorted = c.words;
     std::sort(sorted.begin(), sorted.end());
@@ -239,7 +245,8 @@ TEST_F(SortingTest, LeftPartOfTwentyGoesToInsertionSortAndOfTwentyOneIsPartition
     std::vector<TWordNode> nodes{makenode(kword(c.nodes), 1)};
     for (int k = 1; k < c.nodes; ++k) nodes.push_back(makenode(kword(k), 1));
     store(nodes);
-    kestrom::quicksort(rc, 1, nodecount(), kestrom::comparefreq);
+    kestrom::quicksort(kestrom::treerun(rc), 1, nodecount(), rc.control.fileindex,
+                       kestrom::comparefreq);
     EXPECT_EQ(accesses().cachereads, c.reads) << c.nodes;
     EXPECT_EQ(accesses().cachewrites, c.writes) << c.nodes;
     EXPECT_EQ(words(), storewords(1, c.nodes)) << c.nodes;
@@ -258,7 +265,7 @@ struct ModelSort {
 
   int cmp(const TWordNode& x, const TWordNode& y) {
     if (logging) log.emplace_back(x.word.str(), y.word.str());
-    return compare(rc, x, y);
+    return compare(rc.control.fileindex, x, y);
   }
   TWordNode get(int n) {
     ++(n > rc.store.memlimit() ? counts.diskreads : counts.cachereads);
@@ -306,9 +313,9 @@ struct ModelSort {
 std::vector<std::pair<std::string, std::string>>* comparelog = nullptr;
 
 template <TSortCompare Compare>
-int logged(const kestrom::TRunContext& rc, const TWordNode& a, const TWordNode& b) {
+int logged(int files, const TWordNode& a, const TWordNode& b) {
   comparelog->emplace_back(a.word.str(), b.word.str());
-  return Compare(rc, a, b);
+  return Compare(files, a, b);
 }
 
 TEST_F(SortingTest, MakesTheComparisonsAndTransfersOfTheRecursiveSort) {
@@ -339,7 +346,7 @@ TEST_F(SortingTest, MakesTheComparisonsAndTransfersOfTheRecursiveSort) {
     std::vector<std::pair<std::string, std::string>> log;
     comparelog = &log;
     store(nodes);
-    kestrom::quicksort(rc, 1, nodecount(), compares.second);
+    kestrom::quicksort(kestrom::treerun(rc), 1, nodecount(), rc.control.fileindex, compares.second);
     comparelog = nullptr;
 
     EXPECT_TRUE(log == model.log) << name;
@@ -402,7 +409,7 @@ TEST_F(SortingTest, SortThroughProxiesTakesTheStepsOfTheRecordSort) {
           node.left = n % 5;
           node.right = n % 13;
           node.balance = static_cast<std::int8_t>(n % 3 - 1);
-          rc.store.setlinks(n, kestrom::TNodeLinks{node.left, node.right, node.balance});
+          rc.store.placelinks(n, kestrom::TNodeLinks{node.left, node.right, node.balance});
         }
       }
       const int last = nodecount() - way.unsorted;
@@ -410,7 +417,7 @@ TEST_F(SortingTest, SortThroughProxiesTakesTheStepsOfTheRecordSort) {
       model.a.insert(model.a.end(), now.begin(), now.end());
       model.quicksort(1, last);
 
-      kestrom::quicksort(rc, 1, last, compare, way.limits);
+      kestrom::quicksort(kestrom::treerun(rc), 1, last, rc.control.fileindex, compare, way.limits);
 
       EXPECT_GT(model.counts.diskwrites, 0);
       EXPECT_EQ(accesses(), model.counts);
@@ -455,7 +462,10 @@ TEST_F(SortingTest, DeepLeftRecursionOverAStoreInTheOverflowFileNeedsNoDeepStack
   for (int k : rest) nodes.push_back(makenode(kword(k), 1));
   store(nodes);
 
-  onsmallstack([&] { kestrom::quicksort(rc, 1, nodecount(), kestrom::comparefreq); });
+  onsmallstack([&] {
+    kestrom::quicksort(kestrom::treerun(rc), 1, nodecount(), rc.control.fileindex,
+                       kestrom::comparefreq);
+  });
 
   EXPECT_GT(accesses().diskreads, 0);
   EXPECT_GT(accesses().diskwrites, 0);

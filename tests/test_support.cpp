@@ -138,7 +138,8 @@ void emptystore(kestrom::TRunContext& rc) {
 
 void addtype(kestrom::TRunContext& rc, const std::string& word) {
   rc.control.depth = 0;
-  kestrom::addtowrdlist(rc, rc.trees.typeroots[static_cast<unsigned char>(word[0])],
+  kestrom::addtowrdlist(kestrom::typerun(rc),
+                        rc.trees.typeroots[static_cast<unsigned char>(word[0])],
                         kestrom::TShortText::of(word), rc.trees.typegrew);
 }
 
@@ -152,7 +153,8 @@ kestrom::TWordNode findnode(kestrom::TRunContext& rc, kestrom::TRoots& roots,
                             const std::string& word) {
   kestrom::TWordNode node{};
   bool found = false;
-  kestrom::checklist(rc, roots[static_cast<unsigned char>(word[0])], word, found, node);
+  kestrom::checklist(kestrom::treerun(rc), roots[static_cast<unsigned char>(word[0])], word, found,
+                     node);
   return node;
 }
 

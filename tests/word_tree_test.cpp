@@ -245,8 +245,8 @@ void insertwholenodes(kestrom::TRunContext& rc, const std::string& text) {
   const kestrom::TShortText word = kestrom::TShortText::of(text);
   rc.control.depth = 0;
   kestrom::avlinsert(
-      rc, rc.trees.typeroots[static_cast<unsigned char>(text[0])], word, rc.trees.typegrew,
-      "addtowrdlist",
+      kestrom::treerun(rc), rc.trees.typeroots[static_cast<unsigned char>(text[0])], word,
+      rc.trees.typegrew, "addtowrdlist",
       [&](TWordNode& p) {
         p = TWordNode{};
         p.word = word;
@@ -333,7 +333,7 @@ TEST(TypeAdderTest, MatchesAddingWordByWord) {
     while (word.size() < length) word += letters[rng() % letters.size()];
     forms.push_back(word);
   }
-  kestrom::TTypeAdder adder(batched.rc);
+  kestrom::TTypeAdder adder(kestrom::typerun(batched.rc), batched.rc.trees, batched.rc.evidence);
   std::geometric_distribution<int> pick(0.01);
   for (int i = 0; i < 60000; ++i) {
     const std::string& word = forms[static_cast<std::size_t>(pick(rng)) % forms.size()];

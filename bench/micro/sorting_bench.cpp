@@ -16,7 +16,7 @@ void sortbench(benchmark::State& state, kestrom::TSortCompare compare) {
     bench::Store store;
     bench::fillstore(store.rc, count);
     state.ResumeTiming();
-    kestrom::sortstore(store.rc, compare);
+    kestrom::sortstore(kestrom::treerun(store.rc), store.rc.control.fileindex, compare);
     benchmark::DoNotOptimize(store.rc.store.nodecount());
   }
   state.SetItemsProcessed(state.iterations() * count);

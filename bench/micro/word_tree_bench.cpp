@@ -15,7 +15,8 @@ namespace {
 
 void insert(kestrom::TRunContext& rc, const kestrom::TShortText& word) {
   rc.control.depth = 0;
-  kestrom::addtowrdlist(rc, rc.trees.typeroots[static_cast<unsigned char>(word.chars[0])], word,
+  kestrom::addtowrdlist(kestrom::typerun(rc),
+                        rc.trees.typeroots[static_cast<unsigned char>(word.chars[0])], word,
                         rc.trees.typegrew);
 }
 
@@ -92,7 +93,7 @@ void BM_typeadder_zipf(benchmark::State& state) {
     state.PauseTiming();
     bench::Store store;
     state.ResumeTiming();
-    kestrom::TTypeAdder adder(store.rc);
+    kestrom::TTypeAdder adder(kestrom::typerun(store.rc), store.rc.trees, store.rc.evidence);
     for (const auto& word : tokens) adder.add(word);
     adder.flush();
     benchmark::DoNotOptimize(store.rc.store.nodecount());

@@ -94,7 +94,7 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
     const int list =
         rc.options.optstoplist && isstopword(rc.settings, head.word.view()) ? kStopList : n;
     type.nodenum = -1;
-    checklist(rc, typeroot(rc, head.word), head.word.view(), used, type);
+    checklist(treerun(rc), typeroot(rc, head.word), head.word.view(), used, type);
     if (used) {
       writeprogress(rc.log,
                     "The headword " + head.word.str() + " at " + std::to_string(index) +
@@ -121,7 +121,7 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
     while (nextmember(rc.settings.charclasses, rc.log, lines, index, member)) {
       ++rc.counts.listmembers[list];
       type.nodenum = -1;
-      checklist(rc, typeroot(rc, member.word), member.word.view(), used, type);
+      checklist(treerun(rc), typeroot(rc, member.word), member.word.view(), used, type);
       if (type.nodenum == -1) continue;
       if (used) {
         writeprogress(rc.log,
@@ -150,8 +150,10 @@ void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines)
       for (int k = 1; k <= TFileFreqs::kSlots; ++k) family.filefreq[k] += type.filefreq[k];
     }
     if (family.famfreq > 0) {
-      addtofamlist(rc, rc.trees.famroots[static_cast<unsigned char>(head.word.chars[0])], family,
-                   rc.trees.famgrew);
+      if (!addtofamlist(treerun(rc),
+                        rc.trees.famroots[static_cast<unsigned char>(head.word.chars[0])], family,
+                        rc.trees.famgrew))
+        writeprogress(rc.log, "Serious Error in Add to Fam List!", "ERROR", 1);
       ++rc.counts.listfams[list];
     }
   }

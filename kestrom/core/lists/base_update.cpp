@@ -103,8 +103,9 @@ void updatebasefile(TRunContext& rc, const std::vector<std::string>& lines,
     common::uppercase1252(upper);
     entry.count = 0;
     if (!parseentry(rc.settings.charclasses, rc.log, upper, entry)) continue;
-    const std::int64_t observed = checkfreq(
-        rc, rc.trees.typeroots[static_cast<unsigned char>(entry.word.chars[0])], entry.word.view());
+    const std::int64_t observed =
+        checkfreq(treerun(rc), rc.trees.typeroots[static_cast<unsigned char>(entry.word.chars[0])],
+                  entry.word.view());
     const std::int64_t count = rc.options.optzerobase ? observed : entry.count + observed;
     entry.count = static_cast<std::int32_t>(
         std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));

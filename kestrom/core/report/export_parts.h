@@ -85,7 +85,7 @@ struct TReportRun {
 // store: all that the report writers read of it.
 class TRowSource {
  public:
-  explicit TRowSource(TRunContext& rc) : rc_(rc) {}
+  explicit TRowSource(const TWalkRun& run) : run_(run) {}
   // row(list, node, range) for each row of the sections lists, as walksections gives them.
   void walk(const std::vector<int>& lists, const TSectionVisitor& row) const;
   // visit(word, list) for each stored type in node order, families left out; word stays valid
@@ -93,7 +93,7 @@ class TRowSource {
   void types(const std::function<void(std::string_view word, int list)>& visit) const;
 
  private:
-  TRunContext& rc_;  // the walks over the store read through the run
+  TWalkRun run_;
 };
 
 // A row of a list section.

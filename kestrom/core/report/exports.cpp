@@ -104,13 +104,13 @@ TRunInfo runinfo(const TSettings& settings, const TOptions& options,
 // Rows
 
 void TRowSource::walk(const std::vector<int>& lists, const TSectionVisitor& row) const {
-  walksections(rc_, lists, TAccess::kQuiet, row);
+  walksections(run_, lists, TAccess::kQuiet, row);
 }
 
 void TRowSource::types(const std::function<void(std::string_view word, int list)>& visit) const {
   TNodeKey key;
-  for (std::int32_t n = 1, nodes = rc_.store.nodecount(); n <= nodes; ++n)
-    if (rc_.store.peekkey(n, key) && key.listnum < kFamilyLists) visit(key.word, key.listnum);
+  for (std::int32_t n = 1, nodes = run_.store.nodecount(); n <= nodes; ++n)
+    if (run_.store.peekkey(n, key) && key.listnum < kFamilyLists) visit(key.word, key.listnum);
 }
 
 TRow rowof(const TNameSet& names, const TWordNode& node, int range, int files) {
@@ -266,7 +266,7 @@ namespace {
 // hook is handed the run, and this is where the writers' parts of it are taken.
 void writeexports(TRunContext& rc, const TProfile& profile, const TExportNames& names) {
   const TReportRun run{rc.settings, rc.options, rc.names, rc.control.fileindex};
-  const TRowSource rows(rc);
+  const TRowSource rows(walkrun(rc));
   const TRunInfo info =
       runinfo(rc.settings, rc.options, runtexts(rc.screen, rc.options, rc.control));
   const int files = filecolumns(rc.options, rc.control);

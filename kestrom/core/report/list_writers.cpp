@@ -74,15 +74,15 @@ void writefamsection(TRunContext& rc, int list) {
 }
 
 void writetypelist(TRunContext& rc, std::int32_t root, int list) {
-  walktree(rc, root, list, TAccess::kCounted, rowwriter(rc, false));
+  walktree(walkrun(rc), root, list, TAccess::kCounted, rowwriter(rc, false));
 }
 
 void writefamlist(TRunContext& rc, std::int32_t root, int list) {
-  walktree(rc, root, list, TAccess::kCounted, rowwriter(rc, true));
+  walktree(walkrun(rc), root, list, TAccess::kCounted, rowwriter(rc, true));
 }
 
 void dumpsort(TRunContext& rc, int list) {
-  walknodes(rc, list, TAccess::kCounted, rowwriter(rc, list >= kFamilyLists));
+  walknodes(walkrun(rc), list, TAccess::kCounted, rowwriter(rc, list >= kFamilyLists));
 }
 
 }  // namespace kestrom

@@ -1,15 +1,15 @@
 // The profile of a run: the figures of its results, computed once the lists are classified, the
-// store sorted and the stop words set apart, and read-only from then on; and the walk over the
-// rows of each list section, which every writer of the results shares.
+// store sorted and the stop words set apart, and read-only from then on; and the run's walk over
+// the rows of each list section, which every writer of the results shares.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "kestrom/core/run/run_context.h"
+#include "kestrom/core/store/store_walk.h"
 
 namespace kestrom {
 
@@ -107,27 +107,7 @@ std::vector<int> listsections(const TSettings& settings, const TOptions& options
 // The number of file columns of the rows: one per input file, or one in a batch run.
 int filecolumns(const TOptions& options, const TRunControl& control);
 
-// How a walk reads the store: counted, as the results file's walk is recorded in the access
-// counters it prints, or quietly, for every other reader of the rows.
-enum class TAccess { kCounted, kQuiet };
-
-// Calls row(node, range) for each row of list section `list` (1..lists and 34 for types, 100 x n
-// for families), in the run's order: alphabetical through the trees, or in node order once the
-// store is sorted by frequency or range. Only the fields of a row are set in node: word, typefreq,
-// famfreq, listnum and the counts of the file columns.
-using TRowVisitor = std::function<void(const TWordNode& node, int range)>;
-void walksection(TRunContext& rc, int list, TAccess access, const TRowVisitor& row);
-// The rows of several sections in one walk: row(listnum, node, range) for each, every section's
-// rows in the run's order. In alphabetical order the type sections come first, then the family
-// sections; in node order they come mixed.
-using TSectionVisitor = std::function<void(int list, const TWordNode& node, int range)>;
-void walksections(TRunContext& rc, const std::vector<int>& lists, TAccess access,
-                  const TSectionVisitor& row);
-// The rows of list in one tree, in word order.
-void walktree(TRunContext& rc, std::int32_t root, int list, TAccess access, const TRowVisitor& row);
-// The rows of list in node-number order.
-void walknodes(TRunContext& rc, int list, TAccess access, const TRowVisitor& row);
-void walknodes(TRunContext& rc, const std::vector<int>& lists, TAccess access,
-               const TSectionVisitor& row);
+// The walk over the rows of the run in rc (store/store_walk.h): its store, trees and order.
+TWalkRun walkrun(TRunContext& rc);
 
 }  // namespace kestrom

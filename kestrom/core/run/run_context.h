@@ -19,29 +19,17 @@
 #include "kestrom/core/run/screen.h"
 #include "kestrom/core/scan/proper_nouns.h"
 #include "kestrom/core/store/node_store.h"
+#include "kestrom/core/store/tree_context.h"
 
 namespace kestrom {
 
-constexpr int kMaxBaseLists = 32;
-constexpr int kStopList = 33;
-constexpr int kNoList = 34;
 constexpr int kMaxCombinedFiles = 32;
-constexpr int kFirstRootCode = 65;  // tree roots exist for first characters 65 to 255
 
 struct TRunContext;
 struct TProfile;
 // A further writer of a run's results, called with the profile while the store still holds the
 // run's nodes.
 using TProfileWriter = std::function<void(TRunContext& rc, const TProfile& profile)>;
-
-// Node numbers of the tree roots, indexed by the code of the first character (65 to 255).
-struct TRoots {
-  std::int32_t root[256];
-  std::int32_t& operator[](unsigned char c) { return root[c]; }
-  void clear() {
-    for (auto& r : root) r = -1;
-  }
-};
 
 // A report a front end writes beside the results: its kind as messages name it ("JSON report"),
 // its path ("-" for standard output), and whether each run of a batch writes its own, named after
@@ -122,13 +110,6 @@ struct TRunControl {
   bool failed = false;
 };
 
-// The roots of the type and family trees in the store, and whether the last insertion grew one.
-struct TTrees {
-  TRoots typeroots;
-  TRoots famroots;
-  bool typegrew = false, famgrew = false;
-};
-
 // What a run counts. Tokens are counted in 64 bits, since a large corpus has more than 2^31 of
 // them; the per-list counters share one type, so that a run start clears them alike.
 struct TRunCounts {
@@ -187,6 +168,12 @@ inline void writenode(TRunContext& rc, std::int32_t n, const TWordNode& node) {
 }
 inline void readnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* whereami) {
   rc.store.readnode(n, node, whereami, rc.control.depth);
+}
+
+// The run's part that the tree code takes (store/tree_context.h).
+inline TTreeRun treerun(TRunContext& rc) { return TTreeRun{rc.store, rc.control.depth}; }
+inline TTypeRun typerun(TRunContext& rc) {
+  return TTypeRun{treerun(rc), rc.control.curslot, rc.counts.newtypes, rc.counts.othertypes};
 }
 
 }  // namespace kestrom

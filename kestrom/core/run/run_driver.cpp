@@ -252,9 +252,9 @@ void endrun(TRunContext& rc) {
   if (rc.options.optupdate) update.stage();
   if (rc.options.optmarktexts) marktexts(rc, filestomark(rc.screen, rc.options, rc.control));
   if (rc.options.optsortrange)
-    sortstore(rc, comparerange);
+    sortstore(treerun(rc), rc.control.fileindex, comparerange);
   else if (rc.options.optsortfreq)
-    sortstore(rc, comparefreq);
+    sortstore(treerun(rc), rc.control.fileindex, comparefreq);
   writeresultshead(*rc.files.resultsfile);
   if (rc.options.optstoplist) processstopwords(rc);
   const TProfile profile = computeprofile(rc);

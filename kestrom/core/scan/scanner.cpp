@@ -235,7 +235,7 @@ void scanfile(TRunContext& rc, const std::string& name) {
   TTextCutter cutter(reader, rc.settings.charclasses, rc.settings.detectnames);
   common::TChunkQueue<TCutChunk> queue([&cutter](TCutChunk& chunk) { cutter.cut(chunk); });
   // Words go into the type tree in batches, each complete before any progress is logged.
-  TTypeAdder adder(rc);
+  TTypeAdder adder(typerun(rc), rc.trees, rc.evidence);
   try {
     for (;;) {
       TCutChunk& chunk = queue.take();

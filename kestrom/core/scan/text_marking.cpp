@@ -86,8 +86,8 @@ class TTextMarker {
       out_.write(pending_);
       pending_.clear();
       const std::string_view stored(word, found.len);
-      out_.write(listmark(
-          checklistnum(rc_, rc_.trees.typeroots[static_cast<unsigned char>(word[0])], stored)));
+      out_.write(listmark(checklistnum(
+          treerun(rc_), rc_.trees.typeroots[static_cast<unsigned char>(word[0])], stored)));
       from = found.end;
     }
     copy(from, end);

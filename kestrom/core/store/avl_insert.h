@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "kestrom/core/run/run_context.h"
 #include "kestrom/core/store/node_store.h"
+#include "kestrom/core/store/tree_context.h"
 
 namespace kestrom {
 
@@ -14,22 +14,22 @@ namespace kestrom {
 // (P a copy of it) and writes what it changes. grew tells the caller whether the subtree under root
 // grew in height.
 template <class MakeNode, class OnEqual>
-void avlinsert(TRunContext& rc, std::int32_t& root, const TShortText& key, bool& grew,
+void avlinsert(const TTreeRun& run, std::int32_t& root, const TShortText& key, bool& grew,
                const char* whereami, MakeNode&& makenode, OnEqual&& onequal) {
-  ++rc.control.depth;
+  ++run.depth;
   TWordNode p;
   if (root == -1) {
-    root = rc.store.newnode();
+    root = run.store.newnode();
     makenode(p);
     p.nodenum = root;
     p.balance = 0;
     p.left = -1;
     p.right = -1;
     grew = true;
-    writenode(rc, root, p);
+    run.store.writenode(root, p);
     return;
   }
-  readnode(rc, root, p, whereami);
+  run.store.readnode(root, p, whereami, run.depth);
   int order = compareword(p.word, key);
   if (order == 0) {
     onequal(p, root);
@@ -37,20 +37,20 @@ void avlinsert(TRunContext& rc, std::int32_t& root, const TShortText& key, bool&
     return;
   }
   const bool leftside = order > 0;
-  avlinsert(rc, leftside ? p.left : p.right, key, grew, whereami, makenode, onequal);
-  writenode(rc, root, p);
+  avlinsert(run, leftside ? p.left : p.right, key, grew, whereami, makenode, onequal);
+  run.store.writenode(root, p);
   if (!grew) return;
   // sign is -1 when the left side grew, +1 when the right side grew.
   const std::int8_t sign = leftside ? -1 : 1;
   if (p.balance == -sign) {
     p.balance = 0;
     grew = false;
-    writenode(rc, root, p);
+    run.store.writenode(root, p);
     return;
   }
   if (p.balance == 0) {
     p.balance = sign;
-    writenode(rc, root, p);
+    run.store.writenode(root, p);
     return;
   }
   // Rebalance: the grown side was already the higher one.
@@ -58,32 +58,32 @@ void avlinsert(TRunContext& rc, std::int32_t& root, const TShortText& key, bool&
   auto far = [leftside](TWordNode& n) -> std::int32_t& { return leftside ? n.right : n.left; };
   const std::int32_t child = near(p);
   TWordNode p1;
-  readnode(rc, child, p1, whereami);
+  run.store.readnode(child, p1, whereami, run.depth);
   if (p1.balance == sign) {
     near(p) = far(p1);
     far(p1) = root;
     p.balance = 0;
-    writenode(rc, root, p);
+    run.store.writenode(root, p);
     root = child;
-    writenode(rc, child, p1);
+    run.store.writenode(child, p1);
   } else {
     const std::int32_t middle = far(p1);
     TWordNode p2;
-    readnode(rc, middle, p2, whereami);
+    run.store.readnode(middle, p2, whereami, run.depth);
     far(p1) = near(p2);
     near(p2) = child;
     near(p) = far(p2);
     far(p2) = root;
     p.balance = p2.balance == sign ? static_cast<std::int8_t>(-sign) : 0;
     p1.balance = p2.balance == -sign ? sign : 0;
-    writenode(rc, root, p);
-    writenode(rc, child, p1);
+    run.store.writenode(root, p);
+    run.store.writenode(child, p1);
     root = middle;
-    writenode(rc, middle, p2);
+    run.store.writenode(middle, p2);
   }
-  readnode(rc, root, p, whereami);
+  run.store.readnode(root, p, whereami, run.depth);
   p.balance = 0;
-  writenode(rc, root, p);
+  run.store.writenode(root, p);
   grew = false;
 }
 

@@ -1,29 +1,28 @@
 // Family tree insertion and type tree lookups.
 #include "kestrom/core/store/family_tree.h"
 
-#include "kestrom/core/run/progress.h"
 #include "kestrom/core/store/avl_insert.h"
 
 namespace kestrom {
 
-void addtofamlist(TRunContext& rc, std::int32_t& root, const TWordNode& node, bool& grew) {
-  rc.store.requiretrees("addtofamlist");
+bool addtofamlist(const TTreeRun& run, std::int32_t& root, const TWordNode& node, bool& grew) {
+  run.store.requiretrees("addtofamlist");
+  bool inserted = true;
   avlinsert(
-      rc, root, node.word, grew, "addtofamlist", [&](TWordNode& p) { p = node; },
-      [&](TWordNode&, std::int32_t) {
-        writeprogress(rc.log, "Serious Error in Add to Fam List!", "ERROR", 1);
-      });
+      run, root, node.word, grew, "addtofamlist", [&](TWordNode& p) { p = node; },
+      [&](TWordNode&, std::int32_t) { inserted = false; });
+  return inserted;
 }
 
 namespace {
 
 // The node of word under root, or -1; reads one node per level.
-std::int32_t findtype(TRunContext& rc, std::int32_t root, std::string_view word, TWordNode& p,
+std::int32_t findtype(const TTreeRun& run, std::int32_t root, std::string_view word, TWordNode& p,
                       const char* whereami) {
-  rc.store.requiretrees(whereami);
+  run.store.requiretrees(whereami);
   if (word.size() > TShortText::kMax) word = word.substr(0, TShortText::kMax);
   while (root != -1) {
-    readnode(rc, root, p, "checklist");
+    run.store.readnode(root, p, "checklist", run.depth);
     int order = compareword(p.word.view(), word);
     if (order == 0) return root;
     root = order > 0 ? p.left : p.right;
@@ -33,10 +32,10 @@ std::int32_t findtype(TRunContext& rc, std::int32_t root, std::string_view word,
 
 }  // namespace
 
-void checklist(TRunContext& rc, std::int32_t root, std::string_view word, bool& found,
+void checklist(const TTreeRun& run, std::int32_t root, std::string_view word, bool& found,
                TWordNode& result) {
   TWordNode p;
-  if (findtype(rc, root, word, p, "checklist") == -1) {
+  if (findtype(run, root, word, p, "checklist") == -1) {
     found = false;
     result.nodenum = -1;
     return;
@@ -45,14 +44,14 @@ void checklist(TRunContext& rc, std::int32_t root, std::string_view word, bool& 
   found = p.listnum != kNoList;
 }
 
-std::int32_t checkfreq(TRunContext& rc, std::int32_t root, std::string_view word) {
+std::int32_t checkfreq(const TTreeRun& run, std::int32_t root, std::string_view word) {
   TWordNode p;
-  return findtype(rc, root, word, p, "checkfreq") == -1 ? 0 : p.typefreq;
+  return findtype(run, root, word, p, "checkfreq") == -1 ? 0 : p.typefreq;
 }
 
-std::int32_t checklistnum(TRunContext& rc, std::int32_t root, std::string_view word) {
+std::int32_t checklistnum(const TTreeRun& run, std::int32_t root, std::string_view word) {
   TWordNode p;
-  return findtype(rc, root, word, p, "checklistnum") == -1 ? 0 : p.listnum;
+  return findtype(run, root, word, p, "checklistnum") == -1 ? 0 : p.listnum;
 }
 
 }  // namespace kestrom

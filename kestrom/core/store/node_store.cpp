@@ -1,6 +1,8 @@
 // Node store: memory blocks for the first 179999 nodes, the cached overflow file beyond.
 #include "kestrom/core/store/node_store.h"
 
+#include <cstring>
+
 #include "common/filenames.h"
 
 namespace kestrom {
@@ -59,8 +61,12 @@ void TNodeStore::newblock(int b) {
 
 void TNodeStore::setblocknode(int b, int s, const TWordNode& node, std::int32_t nodenum) {
   TNodeBlock& block = blocks_[static_cast<std::size_t>(b)];
-  block.nodes[s] = TBlockNode{nodenum,      node.balance, node.word, node.famrange, node.typefreq,
-                              node.famfreq, node.listnum, node.left, node.right};
+  // Both records are trivially copyable; the head is the same bytes in each.
+  TBlockNode& target = block.nodes[s];
+  std::memcpy(static_cast<void*>(&target), &node, TBlockNode::kHeadBytes);
+  target.nodenum = nodenum;
+  target.left = node.left;
+  target.right = node.right;
   block.keys[s] = TBlockKey{wordprefix(node.word.view()), node.left, node.right};
   for (int k = 1; k <= TFileFreqs::kSlots; ++k) {
     std::unique_ptr<std::int32_t[]>& counts = block.filefreqs[static_cast<std::size_t>(k - 1)];
@@ -75,13 +81,7 @@ void TNodeStore::getblocknode(std::int32_t n, TWordNode& node) const {
   const TNodeBlock& block = blocks_[static_cast<std::size_t>(n / kBlockNodes)];
   const int s = n % kBlockNodes;
   const TBlockNode& b = block.nodes[s];
-  node.nodenum = b.nodenum;
-  node.balance = b.balance;
-  node.word = b.word;
-  node.famrange = b.famrange;
-  node.typefreq = b.typefreq;
-  node.famfreq = b.famfreq;
-  node.listnum = b.listnum;
+  std::memcpy(static_cast<void*>(&node), &b, TBlockNode::kHeadBytes);
   node.left = b.left;
   node.right = b.right;
   for (int k = 1; k <= TFileFreqs::kSlots; ++k) {
@@ -180,19 +180,34 @@ void TNodeStore::placerun(std::int32_t first, std::int32_t count, TWordNode* nod
                           static_cast<std::size_t>(count - k), nodes + k);
 }
 
+bool TNodeStore::children(std::int32_t n, std::int32_t& left, std::int32_t& right) {
+  if (inblock(n)) {
+    const TBlockKey& key = blockkey(n);
+    left = key.left;
+    right = key.right;
+    return true;
+  }
+  if (!infile(n)) return false;
+  TNodeKey key;
+  filekey(n, key);
+  left = key.left;
+  right = key.right;
+  return true;
+}
+
 std::string TNodeStore::scratchfolder() const {
   const std::string folder = treefile_ ? common::folderpart(treefile_->path()) : std::string();
   return folder.empty() ? "./" : folder;
 }
 
-TNodeLinks TNodeStore::readlinks(std::int32_t n, const char* whereami, int depth) {
+TNodeLinks TNodeStore::peeklinks(std::int32_t n, const char* whereami, int depth) {
   if (!stored(n)) fault(n, whereami, depth);
   if (n > memlimit_) return treefile_->links(static_cast<std::int64_t>(n) - memlimit_);
   const TBlockNode& node = blocknode(n);
   return TNodeLinks{node.left, node.right, node.balance};
 }
 
-void TNodeStore::setlinks(std::int32_t n, const TNodeLinks& links) {
+void TNodeStore::placelinks(std::int32_t n, const TNodeLinks& links) {
   if (n > memlimit_) {
     treefile_->setlinks(static_cast<std::int64_t>(n) - memlimit_, links);
     return;

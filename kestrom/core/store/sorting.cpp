@@ -11,6 +11,24 @@
 
 namespace kestrom {
 
+// The store's side of the sort: records fetched and placed in runs, uncounted, and the reads and
+// writes of the stand-ins that move in their place counted as the records' own.
+class TSortMoves {
+ public:
+  static void countread(TNodeStore& store, std::int32_t n) { store.countread(n); }
+  static void countwrite(TNodeStore& store, std::int32_t n) { store.countwrite(n); }
+  static void fetchrun(TNodeStore& store, std::int32_t first, std::int32_t count, TWordNode* nodes,
+                       const char* whereami, int depth) {
+    store.fetchrun(first, count, nodes, whereami, depth);
+  }
+  static void placerun(TNodeStore& store, std::int32_t first, std::int32_t count,
+                       TWordNode* nodes) {
+    store.placerun(first, count, nodes);
+  }
+  static std::string scratchfolder(const TNodeStore& store) { return store.scratchfolder(); }
+  static void dropindex(TNodeStore& store) { store.dropindex(); }
+};
+
 namespace {
 
 constexpr std::int32_t kInsertionLimit = 20;
@@ -151,11 +169,11 @@ void settle(TWordNode* records, std::size_t count) {
 class TProxySpace {
  public:
   using Item = TProxy;
-  using TKeyOf = int (*)(const TRunContext&, const TWordNode&);
+  using TKeyOf = int (*)(int files, const TWordNode&);
 
-  TProxySpace(TRunContext& rc, std::int32_t lo, std::int32_t hi, TKeyOf keyof)
-      : store_(rc.store),
-        depth_(rc.control.depth),
+  TProxySpace(const TTreeRun& run, int files, std::int32_t lo, std::int32_t hi, TKeyOf keyof)
+      : store_(run.store),
+        depth_(run.depth),
         lo_(lo),
         size_(static_cast<std::size_t>(hi - lo + 1)),
         proxies_(size_),
@@ -169,7 +187,7 @@ class TProxySpace {
         const TWordNode& node = chunk[j];
         const std::size_t k = start + j;
         proxies_[k] =
-            TProxy{keyof(rc, node), static_cast<std::uint32_t>(k), wordkey(node.word.view())};
+            TProxy{keyof(files, node), static_cast<std::uint32_t>(k), wordkey(node.word.view())};
         lengths_[k] = node.word.len;
         slots_ = std::max(slots_, highestslot(node));
         tailat_[k] = static_cast<std::uint32_t>(tails_.size());
@@ -197,7 +215,7 @@ class TProxySpace {
       store(0, records);
       return;
     }
-    TScratchFile scratch(store_.scratchfolder());
+    TScratchFile scratch(TSortMoves::scratchfolder(store_));
     const TPacking packing(slots_);
     const std::size_t packed = packing.size();
     const std::size_t windows = (size_ + span - 1) / span;
@@ -236,17 +254,17 @@ class TProxySpace {
         std::memcpy(&at, &packs[j * packed], sizeof at);  // the nodenum, packed first
         packing.unpack(&packs[j * packed], records[static_cast<std::size_t>(at)]);
       }
-      store_.placerun(lo_ + static_cast<std::int32_t>(w * span), static_cast<std::int32_t>(count),
-                      records.data());
+      TSortMoves::placerun(store_, lo_ + static_cast<std::int32_t>(w * span),
+                           static_cast<std::int32_t>(count), records.data());
     }
   }
 
   void get(std::int32_t n, TProxy& x, const char*) {
-    store_.countread(n);
+    TSortMoves::countread(store_, n);
     x = proxies_[static_cast<std::size_t>(n - lo_)];
   }
   void put(std::int32_t n, const TProxy& x) {
-    store_.countwrite(n);
+    TSortMoves::countwrite(store_, n);
     proxies_[static_cast<std::size_t>(n - lo_)] = x;
   }
   int compare(const TProxy& a, const TProxy& b) const {
@@ -265,14 +283,14 @@ class TProxySpace {
   }
   // Records at offsets first to first + count - 1 of the stretch.
   void fetch(std::size_t first, std::size_t count, TWordNode* records) {
-    store_.fetchrun(lo_ + static_cast<std::int32_t>(first), static_cast<std::int32_t>(count),
-                    records, "quicksort", depth_);
+    TSortMoves::fetchrun(store_, lo_ + static_cast<std::int32_t>(first),
+                         static_cast<std::int32_t>(count), records, "quicksort", depth_);
   }
   // Records whose nodenum is their offset from first: put in order and stored there.
   void store(std::size_t first, std::vector<TWordNode>& records) {
     settle(records.data(), records.size());
-    store_.placerun(lo_ + static_cast<std::int32_t>(first),
-                    static_cast<std::int32_t>(records.size()), records.data());
+    TSortMoves::placerun(store_, lo_ + static_cast<std::int32_t>(first),
+                         static_cast<std::int32_t>(records.size()), records.data());
   }
 
   TNodeStore& store_;
@@ -286,7 +304,7 @@ class TProxySpace {
   int slots_ = 0;  // the highest file slot any record uses
 };
 
-int typefreqof(const TRunContext&, const TWordNode& node) { return node.typefreq; }
+int typefreqof(int, const TWordNode& node) { return node.typefreq; }
 
 // The records of the store, moved whole by readnode and writenode. A stretch short enough goes
 // to proxies when the compare is one whose key is known.
@@ -294,27 +312,31 @@ class TRecordSpace {
  public:
   using Item = TWordNode;
 
-  TRecordSpace(TRunContext& rc, TSortCompare compare, const TSortLimits& limits)
-      : rc_(rc),
+  TRecordSpace(const TTreeRun& run, int files, TSortCompare compare, const TSortLimits& limits)
+      : run_(run),
+        files_(files),
         compare_(compare),
         limits_(limits),
         keyof_(compare == comparefreq    ? typefreqof
                : compare == comparerange ? noderange
                                          : nullptr) {}
 
-  void get(std::int32_t n, TWordNode& x, const char* whereami) { readnode(rc_, n, x, whereami); }
-  void put(std::int32_t n, const TWordNode& x) { writenode(rc_, n, x); }
-  int compare(const TWordNode& a, const TWordNode& b) const { return compare_(rc_, a, b); }
+  void get(std::int32_t n, TWordNode& x, const char* whereami) {
+    run_.store.readnode(n, x, whereami, run_.depth);
+  }
+  void put(std::int32_t n, const TWordNode& x) { run_.store.writenode(n, x); }
+  int compare(const TWordNode& a, const TWordNode& b) const { return compare_(files_, a, b); }
   bool whole(std::int32_t lo, std::int32_t hi) {
     if (!keyof_ || hi - lo >= limits_.proxies) return false;
-    TProxySpace proxies(rc_, lo, hi, keyof_);
+    TProxySpace proxies(run_, files_, lo, hi, keyof_);
     quicksortin(proxies, lo, hi);
     proxies.place(limits_.window);
     return true;
   }
 
  private:
-  TRunContext& rc_;
+  TTreeRun run_;
+  int files_;
   TSortCompare compare_;
   TSortLimits limits_;
   TProxySpace::TKeyOf keyof_;
@@ -322,44 +344,46 @@ class TRecordSpace {
 
 }  // namespace
 
-int noderange(const TRunContext& rc, const TWordNode& node) {
-  const int files = std::min(rc.control.fileindex, TFileFreqs::kSlots);
+int noderange(int files, const TWordNode& node) {
+  const int slots = std::min(files, TFileFreqs::kSlots);
   int range = 0;
-  for (int k = 1; k <= files; ++k)
+  for (int k = 1; k <= slots; ++k)
     if (node.filefreq[k] > 0) ++range;
   return range;
 }
 
-int comparefreq(const TRunContext&, const TWordNode& a, const TWordNode& b) {
+int comparefreq(int, const TWordNode& a, const TWordNode& b) {
   return a.typefreq == b.typefreq ? byword(a, b) : bykey(a.typefreq, b.typefreq);
 }
 
-int comparerange(const TRunContext& rc, const TWordNode& a, const TWordNode& b) {
-  const int ra = noderange(rc, a);
-  const int rb = noderange(rc, b);
+int comparerange(int files, const TWordNode& a, const TWordNode& b) {
+  const int ra = noderange(files, a);
+  const int rb = noderange(files, b);
   return ra == rb ? byword(a, b) : bykey(ra, rb);
 }
 
-void quicksort(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortCompare compare,
-               const TSortLimits& limits) {
-  TRecordSpace records(rc, compare, limits);
+void quicksort(const TTreeRun& run, std::int32_t lo, std::int32_t hi, int files,
+               TSortCompare compare, const TSortLimits& limits) {
+  TRecordSpace records(run, files, compare, limits);
   quicksortin(records, lo, hi);
 }
 
-void insertion_sort(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortCompare compare) {
-  TRecordSpace records(rc, compare, TSortLimits{});
+void insertion_sort(const TTreeRun& run, std::int32_t lo, std::int32_t hi, int files,
+                    TSortCompare compare) {
+  TRecordSpace records(run, files, compare, TSortLimits{});
   insertionsort(records, lo, hi);
 }
 
-void sortstore(TRunContext& rc, TSortCompare compare) {
+void sortstore(const TTreeRun& run, int files, TSortCompare compare) {
+  TNodeStore& store = run.store;
   // Records are about to move between numbers: the overflow file's search index goes.
-  rc.store.dropindex();
-  rc.store.marktreesinvalid();
-  const std::int32_t spare = rc.store.newnode();
+  TSortMoves::dropindex(store);
+  store.marktreesinvalid();
+  const std::int32_t spare = store.newnode();
   // The walks of the sorted store pass over the nodes of other lists by their kept list numbers.
-  rc.store.keeplists();
-  writenode(rc, spare, rc.store.blanknode());
-  quicksort(rc, 1, spare, compare);
+  store.keeplists();
+  store.writenode(spare, store.blanknode());
+  quicksort(run, 1, spare, files, compare);
 }
 
 }  // namespace kestrom

@@ -4,19 +4,20 @@
 
 #include <cstdint>
 
-#include "kestrom/core/run/run_context.h"
+#include "kestrom/core/store/tree_context.h"
 
 namespace kestrom {
 
-// A compare function: 1 when a must come after b, -1 when before, -99 when neither.
-using TSortCompare = int (*)(const TRunContext& rc, const TWordNode& a, const TWordNode& b);
+// A compare function: 1 when a must come after b, -1 when before, -99 when neither. files is the
+// number of input files the run has read, whose counts make a node's range.
+using TSortCompare = int (*)(int files, const TWordNode& a, const TWordNode& b);
 
-// Input files (of the first fileindex, at most 32) in which the node has a positive count.
-int noderange(const TRunContext& rc, const TWordNode& node);
+// Input files (of the first files, at most 32) in which the node has a positive count.
+int noderange(int files, const TWordNode& node);
 // typefreq descending, then word ascending.
-int comparefreq(const TRunContext& rc, const TWordNode& a, const TWordNode& b);
+int comparefreq(int files, const TWordNode& a, const TWordNode& b);
 // noderange descending, then word ascending.
-int comparerange(const TRunContext& rc, const TWordNode& a, const TWordNode& b);
+int comparerange(int files, const TWordNode& a, const TWordNode& b);
 
 // What the sort holds in memory under comparefreq and comparerange: a stretch of at most
 // proxies nodes is sorted through 16-byte proxies of its records (with each word's length and
@@ -34,12 +35,13 @@ struct TSortLimits {
 // and comparerange a stretch within limits.proxies is sorted through proxies, with the same
 // steps and the same reads and writes counted, and each record is then moved once; any other
 // compare, and the partitions of a longer stretch, move the records at every step.
-void quicksort(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortCompare compare,
-               const TSortLimits& limits = {});
+void quicksort(const TTreeRun& run, std::int32_t lo, std::int32_t hi, int files,
+               TSortCompare compare, const TSortLimits& limits = {});
 // Sorts a short stretch lo to hi in place under compare.
-void insertion_sort(TRunContext& rc, std::int32_t lo, std::int32_t hi, TSortCompare compare);
+void insertion_sort(const TTreeRun& run, std::int32_t lo, std::int32_t hi, int files,
+                    TSortCompare compare);
 
 // Appends the spare node (a copy of blanknode) and sorts the whole store under compare.
-void sortstore(TRunContext& rc, TSortCompare compare);
+void sortstore(const TTreeRun& run, int files, TSortCompare compare);
 
 }  // namespace kestrom

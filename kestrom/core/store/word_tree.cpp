@@ -17,21 +17,11 @@ namespace {
 
 constexpr const char* kWhere = "addtowrdlist";
 
-// The word order of node n's word against word, whose prefix is given, for n in a memory block:
-// the block key decides unless the prefixes are equal.
-int compareblockword(const TNodeStore& store, std::int32_t n, const TBlockKey& key,
-                     std::uint64_t prefix, const TShortText& word) {
-  if (key.prefix != prefix) return key.prefix > prefix ? 1 : -1;
-  return compareword(store.blockword(n), word.view());
-}
-
-// A word found at node n after a path of memory and disk nodes gains one token in place.
-void countfound(TRunContext& rc, std::int32_t n, std::int32_t memory, std::int32_t disk,
+// A word found at node n at the end of path gains one token in place.
+void countfound(const TTypeRun& run, std::int32_t n, const TStorePath& path,
                 const TShortText& word) {
-  if (!rc.store.countinplace(n, rc.control.curslot)) throw TCountLimitError(word);
-  // The recursive insertion reads every node on its path once and writes it back once.
-  rc.store.countpath(memory, disk);
-  rc.control.depth += memory + disk;
+  if (!run.tree.store.addfound(n, run.slot, path)) throw TCountLimitError(word);
+  run.tree.depth += path.nodes();
 }
 
 // One node on the way down to a word, and the side the way goes on from it.
@@ -45,23 +35,23 @@ constexpr int kMaxPath = 64;
 
 // The insertion as the recursive algorithm does it, reading and writing whole nodes; kept for a
 // broken tree, whose fatal error it reports with the caller's name and depth.
-void insertwhole(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew) {
+void insertwhole(const TTypeRun& run, std::int32_t& root, const TShortText& word, bool& grew) {
   avlinsert(
-      rc, root, word, grew, kWhere,
+      run.tree, root, word, grew, kWhere,
       [&](TWordNode& p) {
         p = TWordNode{};
         p.word = word;
         p.typefreq = 1;
         p.listnum = kNoList;
-        p.filefreq[rc.control.curslot] = 1;
-        ++rc.counts.othertypes;
-        ++rc.counts.newtypes;
+        p.filefreq[run.slot] = 1;
+        ++run.othertypes;
+        ++run.newtypes;
       },
       [&](TWordNode& p, std::int32_t n) {
         if (p.typefreq == kMaxNodeCount) throw TCountLimitError(word);
         ++p.typefreq;
-        ++p.filefreq[rc.control.curslot];
-        writenode(rc, n, p);
+        ++p.filefreq[run.slot];
+        run.tree.store.writenode(n, p);
       });
 }
 
@@ -118,9 +108,9 @@ struct TReshape {
 };
 
 // insertwhole, for insertword: it may move any node of the tree.
-bool insertwholereshaping(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew,
-                          TReshape& reshape) {
-  insertwhole(rc, root, word, grew);
+bool insertwholereshaping(const TTypeRun& run, std::int32_t& root, const TShortText& word,
+                          bool& grew, TReshape& reshape) {
+  insertwhole(run, root, word, grew);
   reshape.haslow = reshape.hashigh = false;
   return true;
 }
@@ -129,45 +119,36 @@ bool insertwholereshaping(TRunContext& rc, std::int32_t& root, const TShortText&
 // word's own counts, or the children and balances of the nodes that take a new node and
 // rebalance. This does those changes in place, field by field, and counts the same reads and
 // writes, where each node lives. Returns true, with reshape filled, when it rotated a subtree.
-bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew,
+bool insertword(const TTypeRun& run, std::int32_t& root, const TShortText& word, bool& grew,
                 TReshape& reshape, std::int32_t& at) {
   at = -1;
-  TNodeStore& store = rc.store;
+  TNodeStore& store = run.tree.store;
+  int& depth = run.tree.depth;
   std::array<TStep, kMaxPath> path;
   int steps = 0;
-  std::int32_t memory = 0;
-  std::int32_t disk = 0;
-  TNodeKey key;
+  TStorePath passed;
   const std::uint64_t prefix = wordprefix(word.view());
   for (std::int32_t n = root; n != -1;) {
-    if (steps == kMaxPath) return insertwholereshaping(rc, root, word, grew, reshape);
+    if (steps == kMaxPath) return insertwholereshaping(run, root, word, grew, reshape);
     int order;
-    if (store.inblock(n)) {
-      const TBlockKey& k = store.blockkey(n);
-      order = compareblockword(store, n, k, prefix, word);
-      key.left = k.left;
-      key.right = k.right;
-      ++memory;
-    } else if (store.peekkey(n, key)) {
-      order = compareword(key.word, word.view());
-      ++(store.ondisk(n) ? disk : memory);
-    } else {
-      return insertwholereshaping(rc, root, word, grew, reshape);
-    }
+    std::int32_t left;
+    std::int32_t right;
+    if (!store.descend(n, word, prefix, passed, order, left, right))
+      return insertwholereshaping(run, root, word, grew, reshape);
     if (order == 0) {
-      countfound(rc, n, memory, disk, word);
+      countfound(run, n, passed, word);
       at = n;
       grew = false;
       return false;
     }
     path[static_cast<std::size_t>(steps++)] = TStep{n, order > 0};
-    n = order > 0 ? key.left : key.right;
+    n = order > 0 ? left : right;
   }
 
   // A new word: every node on the path is read and written back once, and the new node is
   // written below the last one.
-  store.countpath(memory, disk);
-  rc.control.depth += steps + 1;
+  store.rewritepath(passed);
+  depth += steps + 1;
   const std::int32_t fresh = store.newnode();
   at = fresh;
   TWordNode p{};
@@ -175,12 +156,12 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
   p.word = word;
   p.typefreq = 1;
   p.listnum = kNoList;
-  p.filefreq[rc.control.curslot] = 1;
+  p.filefreq[run.slot] = 1;
   p.left = -1;
   p.right = -1;
-  ++rc.counts.othertypes;
-  writenode(rc, fresh, p);
-  ++rc.counts.newtypes;
+  ++run.othertypes;
+  store.writenode(fresh, p);
+  ++run.newtypes;
 
   // Points the link that led to path step i at node n.
   auto relink = [&](int i, std::int32_t n) {
@@ -189,9 +170,9 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
       return;
     }
     const TStep& parent = path[static_cast<std::size_t>(i - 1)];
-    TNodeLinks links = store.readlinks(parent.node, kWhere, rc.control.depth);
+    TNodeLinks links = store.peeklinks(parent.node, kWhere, depth);
     (parent.left ? links.left : links.right) = n;
-    store.setlinks(parent.node, links);
+    store.placelinks(parent.node, links);
   };
   relink(steps, fresh);
 
@@ -202,41 +183,36 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
     const std::int32_t top = path[static_cast<std::size_t>(i)].node;
     const bool leftside = path[static_cast<std::size_t>(i)].left;
     const std::int8_t sign = leftside ? -1 : 1;  // the side that grew
-    TNodeLinks lp = store.readlinks(top, kWhere, rc.control.depth);
+    // The nodes of the path were read already: a change of one is written back once more.
+    TNodeLinks lp = store.peeklinks(top, kWhere, depth);
     if (lp.balance == -sign) {
       lp.balance = 0;
       grew = false;
-      store.setlinks(top, lp);
-      store.countwrite(top);
+      store.writelinks(top, lp);
       continue;
     }
     if (lp.balance == 0) {
       lp.balance = sign;
-      store.setlinks(top, lp);
-      store.countwrite(top);
+      store.writelinks(top, lp);
       continue;
     }
     // Rebalance: the grown side was already the higher one.
     auto near = [leftside](TNodeLinks& l) -> std::int32_t& { return leftside ? l.left : l.right; };
     auto far = [leftside](TNodeLinks& l) -> std::int32_t& { return leftside ? l.right : l.left; };
     const std::int32_t child = near(lp);
-    TNodeLinks lc = store.readlinks(child, kWhere, rc.control.depth);
-    store.countread(child);
+    TNodeLinks lc = store.readlinks(child, kWhere, depth);
     std::int32_t newtop;
     if (lc.balance == sign) {
       near(lp) = far(lc);
       far(lc) = top;
       lp.balance = 0;
       lc.balance = 0;  // the new top, read again and balanced below
-      store.setlinks(top, lp);
-      store.setlinks(child, lc);
-      store.countwrite(top);
-      store.countwrite(child);
+      store.writelinks(top, lp);
+      store.writelinks(child, lc);
       newtop = child;
     } else {
       const std::int32_t middle = far(lc);
-      TNodeLinks lm = store.readlinks(middle, kWhere, rc.control.depth);
-      store.countread(middle);
+      TNodeLinks lm = store.readlinks(middle, kWhere, depth);
       far(lc) = near(lm);
       near(lm) = child;
       near(lp) = far(lm);
@@ -244,16 +220,13 @@ bool insertword(TRunContext& rc, std::int32_t& root, const TShortText& word, boo
       lp.balance = lm.balance == sign ? static_cast<std::int8_t>(-sign) : 0;
       lc.balance = lm.balance == -sign ? sign : 0;
       lm.balance = 0;
-      store.setlinks(top, lp);
-      store.setlinks(child, lc);
-      store.setlinks(middle, lm);
-      store.countwrite(top);
-      store.countwrite(child);
-      store.countwrite(middle);
+      store.writelinks(top, lp);
+      store.writelinks(child, lc);
+      store.writelinks(middle, lm);
       newtop = middle;
     }
-    store.countread(newtop);
-    store.countwrite(newtop);
+    // The recursive insertion reads the new top of the subtree once more and writes it back.
+    store.writelinks(newtop, store.readlinks(newtop, kWhere, depth));
     relink(i, newtop);
     grew = false;
     rotated = true;
@@ -280,18 +253,10 @@ TCountLimitError::TCountLimitError(const TShortText& w)
       word(w) {}
 
 // One word's search in a batch.
-struct TTypeAdder::TSearch {
-  std::int32_t n;       // the node to look at next, or the word's node once found
-  std::int32_t memory;  // nodes on the path so far, by where they live
-  std::int32_t disk;
-  std::uint32_t stamp;   // rotations when the search began
-  std::uint32_t range;   // the word's wordrange
-  std::uint32_t slot;    // the word's place in the path cache
-  std::uint64_t prefix;  // the word's, for the block keys
-  TNodeKey key;          // an overflow node's key, fetched a step before it is compared
-  bool havekey;
-  bool haveprefix;  // node n's prefix is the word's; its record is being fetched
-  bool found;
+struct TTypeAdder::TSearch : TWordSearch {
+  std::uint32_t stamp;  // rotations when the search began
+  std::uint32_t range;  // the word's wordrange
+  std::uint32_t slot;   // the word's place in the path cache
 };
 
 namespace {
@@ -322,56 +287,11 @@ bool sameword(const A& a, const B& b) {
 
 }  // namespace
 
-// One step of search s for word; false once the search has ended, found or not. A node a
-// search cannot look at ends it unfound, and the insertion deals with it.
-bool TTypeAdder::step(TNodeStore& store, int slot, TSearch& s, const TShortText& word) {
-  int order;
-  std::int32_t left;
-  std::int32_t right;
-  if (store.inblock(s.n)) {
-    const TBlockKey& key = store.blockkey(s.n);
-    if (key.prefix == s.prefix && !s.haveprefix) {
-      // Most likely the word itself: fetch the record's word and counts for the next round.
-      store.prefetchword(s.n);
-      store.prefetchcount(s.n, slot);
-      s.haveprefix = true;
-      return true;
-    }
-    s.haveprefix = false;
-    order = compareblockword(store, s.n, key, s.prefix, word);
-    left = key.left;
-    right = key.right;
-    ++s.memory;
-  } else if (store.infile(s.n)) {
-    if (!s.havekey) {
-      store.filekey(s.n, s.key);
-      prefetchline(s.key.word.data());
-      s.havekey = true;
-      return true;
-    }
-    s.havekey = false;
-    order = compareword(s.key.word, word.view());
-    left = s.key.left;
-    right = s.key.right;
-    ++s.disk;
-  } else {
-    return false;
-  }
-  if (order == 0) {
-    s.found = true;
-    return false;
-  }
-  s.n = order > 0 ? left : right;
-  if (s.n == -1) return false;
-  store.prefetchkey(s.n);
-  return true;
-}
-
-void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew) {
-  rc.store.requiretrees("addtowrdlist");
+void addtowrdlist(const TTypeRun& run, std::int32_t& root, const TShortText& word, bool& grew) {
+  run.tree.store.requiretrees("addtowrdlist");
   TReshape reshape;
   std::int32_t at;
-  insertword(rc, root, word, grew, reshape, at);
+  insertword(run, root, word, grew, reshape, at);
 }
 
 namespace {
@@ -409,8 +329,13 @@ struct alignas(64) TTypeAdder::TCacheSet {
   }
 };
 
-TTypeAdder::TTypeAdder(TRunContext& rc)
-    : rc_(rc), cache_(kCacheSets), moved_(kRanges), searches_(kMaxWordBatch) {}
+TTypeAdder::TTypeAdder(const TTypeRun& run, TTrees& trees, TEvidenceTable& evidence)
+    : run_(run),
+      trees_(trees),
+      evidencetable_(evidence),
+      cache_(kCacheSets),
+      moved_(kRanges),
+      searches_(kMaxWordBatch) {}
 
 TTypeAdder::~TTypeAdder() = default;
 
@@ -424,7 +349,8 @@ void TTypeAdder::rotated(std::uint32_t low, std::uint32_t high) {
 }
 
 void TTypeAdder::flush() {
-  rc_.store.requiretrees("addtowrdlist");
+  TNodeStore& store = run_.tree.store;
+  store.requiretrees("addtowrdlist");
   // Searches for words already in the trees change nothing, so they all run before the batch
   // is applied, kWindow at a time: one step of each in turn, each next node being fetched while
   // the other searches take their steps. A word whose path is cached needs no search.
@@ -444,22 +370,18 @@ void TTypeAdder::flush() {
       const TShortText& word = words_[static_cast<std::size_t>(i)];
       const auto first = static_cast<unsigned char>(word.chars[0]);
       TSearch& s = searches_[static_cast<std::size_t>(i)];
-      s.n = rc_.trees.typeroots[first];
-      s.memory = s.disk = 0;
       s.stamp = rotations_;
-      s.havekey = s.haveprefix = s.found = false;
       const TCachedPath* cached = cache_[s.slot].find(word);
       if (cached && unmoved(s.range, cached->stamp)) {
         s.n = cached->node;
-        s.memory = cached->memory;
-        s.disk = cached->disk;
+        s.path = TStorePath{cached->memory, cached->disk};
+        s.havekey = s.haveprefix = false;
         s.found = true;
-        rc_.store.prefetchcount(s.n, rc_.control.curslot);
+        store.prefetchcount(s.n, run_.slot);
         continue;
       }
+      store.startsearch(s, trees_.typeroots[first], word);
       if (s.n == -1) continue;
-      s.prefix = wordprefix(word.view());
-      rc_.store.prefetchkey(s.n);
       return i;
     }
     return -1;
@@ -472,7 +394,7 @@ void TTypeAdder::flush() {
     for (int& slot : window) {
       if (slot < 0) continue;
       const auto i = static_cast<std::size_t>(slot);
-      if (step(rc_.store, rc_.control.curslot, searches_[i], words_[i])) continue;
+      if (store.searchstep(searches_[i], words_[i], run_.slot)) continue;
       slot = start();
       if (slot < 0) --running;
     }
@@ -486,30 +408,30 @@ void TTypeAdder::flush() {
   constexpr int kEvidenceAhead = 8;
   for (int i = 0; i < kEvidenceAhead && i < waiting; ++i)
     if (searches_[static_cast<std::size_t>(i)].found)
-      rc_.evidence.prefetch(searches_[static_cast<std::size_t>(i)].n);
+      evidencetable_.prefetch(searches_[static_cast<std::size_t>(i)].n);
   for (int i = 0; i < waiting; ++i) {
     // The evidence table's entry of a word found further on is asked for while this one is
     // counted.
     if (i + kEvidenceAhead < waiting && evidence_[static_cast<std::size_t>(i + kEvidenceAhead)] &&
         searches_[static_cast<std::size_t>(i + kEvidenceAhead)].found)
-      rc_.evidence.prefetch(searches_[static_cast<std::size_t>(i + kEvidenceAhead)].n);
+      evidencetable_.prefetch(searches_[static_cast<std::size_t>(i + kEvidenceAhead)].n);
     const TSearch& s = searches_[static_cast<std::size_t>(i)];
     const TShortText& word = words_[static_cast<std::size_t>(i)];
     const auto first = static_cast<unsigned char>(word.chars[0]);
-    rc_.control.depth = 0;
+    run_.tree.depth = 0;
     if (s.found && unmoved(s.range, s.stamp)) {
-      countfound(rc_, s.n, s.memory, s.disk, word);
-      rc_.trees.typegrew = false;
+      countfound(run_, s.n, s.path, word);
+      trees_.typegrew = false;
       remember(s, word, evidence_[static_cast<std::size_t>(i)]);
       continue;
     }
     TReshape reshape;
     std::int32_t at;
-    if (insertword(rc_, rc_.trees.typeroots[first], word, rc_.trees.typegrew, reshape, at))
+    if (insertword(run_, trees_.typeroots[first], word, trees_.typegrew, reshape, at))
       rotated(reshape.lowest(first), reshape.highest(first));
     // A broken tree's insertion by whole records tells no node; its fatal error ends the run.
     if (evidence_[static_cast<std::size_t>(i)] != 0)
-      rc_.evidence.note(at, evidence_[static_cast<std::size_t>(i)]);
+      evidencetable_.note(at, evidence_[static_cast<std::size_t>(i)]);
   }
 }
 
@@ -521,7 +443,7 @@ void TTypeAdder::remember(const TSearch& s, const TShortText& word, std::uint8_t
   // The evidence goes into the table unless the cached place has noted it already, which saves
   // a frequent word a visit to its table entry.
   auto note = [&](std::uint8_t noted) {
-    if ((noted | evidence) != noted) rc_.evidence.note(s.n, evidence);
+    if ((noted | evidence) != noted) evidencetable_.note(s.n, evidence);
   };
   if (word.len > TCachedWord::kMax) {
     note(0);
@@ -548,8 +470,8 @@ void TTypeAdder::remember(const TSearch& s, const TShortText& word, std::uint8_t
   cached.evidence |= evidence;
   if (cached.hits < 3) ++cached.hits;
   cached.node = s.n;
-  cached.memory = static_cast<std::uint8_t>(s.memory);
-  cached.disk = static_cast<std::uint8_t>(s.disk);
+  cached.memory = static_cast<std::uint8_t>(s.path.memory);
+  cached.disk = static_cast<std::uint8_t>(s.path.disk);
   cached.stamp = rotations_;
 }
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "common/zeroed_array.h"
-#include "kestrom/core/run/run_context.h"
+#include "kestrom/core/scan/proper_nouns.h"
+#include "kestrom/core/store/tree_context.h"
 
 namespace kestrom {
 
@@ -21,26 +22,27 @@ struct TCountLimitError : std::runtime_error {
 };
 
 // Inserts word (1 to 30 characters, upper case) under root, or counts one more occurrence of
-// it in the filefreq slot rc.control.curslot. grew tells whether the tree under root grew in
-// height. Throws TCountLimitError when the word's count is full.
-void addtowrdlist(TRunContext& rc, std::int32_t& root, const TShortText& word, bool& grew);
+// it in the filefreq slot run.slot. grew tells whether the tree under root grew in height.
+// Throws TCountLimitError when the word's count is full.
+void addtowrdlist(const TTypeRun& run, std::int32_t& root, const TShortText& word, bool& grew);
 
-// Adds the words of the texts to the type tree as addtowrdlist does, word by word in the order
-// given, with rc.control.depth set to 0 before each word and rc.trees.typegrew as grew. Words wait
+// Adds the words of the texts to the type tree under trees.typeroots as addtowrdlist does, word
+// by word in the order given, with the depth set to 0 before each word and trees.typegrew as
+// grew. Words wait
 // in a batch until it is full or flushed: their searches run side by side, so that their memory
 // accesses overlap, and the paths of frequent words are cached until a rotation may have moved
 // them. A word whose count is full ends the flush with TCountLimitError; the words before it in
 // the batch are counted, it and those after it are not.
 class TTypeAdder {
  public:
-  explicit TTypeAdder(TRunContext& rc);
+  TTypeAdder(const TTypeRun& run, TTrees& trees, TEvidenceTable& evidence);
   ~TTypeAdder();
   TTypeAdder(const TTypeAdder&) = delete;
   TTypeAdder& operator=(const TTypeAdder&) = delete;
 
   void add(const TShortText& word) { add(word, placeof(word), 0); }
   // add, for a word whose placeof is known: a reader thread works it out beside the cutting. The
-  // occurrence's name evidence is noted for the word's node in rc.evidence.
+  // occurrence's name evidence is noted for the word's node in evidence.
   void add(const TShortText& word, std::uint32_t place, std::uint8_t evidence) {
     const auto i = static_cast<std::size_t>(count_++);
     words_[i] = word;
@@ -60,9 +62,6 @@ class TTypeAdder {
   struct TCachedPath;
   struct TCacheSet;
   struct TSearch;
-  // One step of search s for word, whose tokens count in filefreq slot; false once the search
-  // has ended.
-  static bool step(TNodeStore& store, int slot, TSearch& s, const TShortText& word);
   // False when a rotation since stamp may have moved the node of a word of this wordrange.
   bool unmoved(std::uint32_t range, std::uint32_t stamp) const;
   // Notes that a rotation moved nodes of the wordranges low to high.
@@ -70,7 +69,9 @@ class TTypeAdder {
   // Caches the path of search s, which found word, and notes the occurrence's evidence.
   void remember(const TSearch& s, const TShortText& word, std::uint8_t evidence);
 
-  TRunContext& rc_;
+  TTypeRun run_;
+  TTrees& trees_;
+  TEvidenceTable& evidencetable_;
   std::array<TShortText, kMaxWordBatch> words_;
   std::array<std::uint32_t, kMaxWordBatch> places_;
   std::array<std::uint8_t, kMaxWordBatch> evidence_;
