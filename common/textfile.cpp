@@ -112,6 +112,7 @@ void LineReader::rewind() {
   raw_.clear();
   report_ = TDecodeReport();
   lineno_ = 0;
+  bytesread_ = 0;
   encoding_ = TEncoding::kWindows1252;
   start();
 }
@@ -124,6 +125,7 @@ bool LineReader::readsome(char* into, std::size_t room, std::size_t& got) {
       throw IoError(path_, errno);
     }
     got = static_cast<std::size_t>(n);
+    bytesread_ += n;
     return n > 0;
   }
 }

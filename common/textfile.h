@@ -97,6 +97,8 @@ class LineReader {
   std::string_view rawline() const { return rawline_; }
   // Characters outside Windows-1252 and invalid bytes met in the lines handed out so far.
   const TDecodeReport& report() const { return report_; }
+  // Bytes of the file read so far, before decoding (its size once it is read to the end).
+  std::int64_t bytesread() const { return bytesread_; }
 
  private:
   bool take(std::string_view& line, bool* whole);  // next(), or nextpart() when whole is given
@@ -120,8 +122,9 @@ class LineReader {
   Decoding decoding_;
   TEncoding encoding_ = TEncoding::kWindows1252;
   TDecodeReport report_;
-  std::int64_t lineno_ = 0;  // lines handed out (or begun, in parts)
-  std::string raw_;          // UTF-16 bytes not transcoded yet
+  std::int64_t lineno_ = 0;     // lines handed out (or begun, in parts)
+  std::int64_t bytesread_ = 0;  // bytes of the file read, see bytesread()
+  std::string raw_;             // UTF-16 bytes not transcoded yet
   bool keepraw_ = false;
   std::string_view rawline_;
   std::string rawcopy_;
