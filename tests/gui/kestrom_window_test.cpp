@@ -39,6 +39,7 @@
 #include "kestrom/gui/move_copy_dialog.h"
 #include "kestrom/gui/results_view.h"
 #include "menu_shortcuts.h"
+#include "run_support.h"
 
 namespace {
 
@@ -567,6 +568,7 @@ class KestromWindowTest : public QObject {
     w.answers = {true};
     w.Save1Click();
     w.Process_filesClick();
+    waitforrun(w.Worker);
     QVERIFY2(w.Progress->toPlainText().contains("Processing file: " + text),
              qPrintable(w.Progress->toPlainText()));
     QVERIFY(QFile::exists("named_kestrom.txt"));
@@ -584,6 +586,7 @@ class KestromWindowTest : public QObject {
     w.answers = {true};
     w.Save1Click();
     QTest::mouseClick(w.Process_files, Qt::LeftButton);
+    waitforrun(w.Worker);
     QVERIFY(QFile::exists("run_kestrom.txt"));
     QVERIFY(w.Progress->toPlainText().contains("...Finished"));
     QVERIFY(readall("run_kestrom.txt").find("Table of Ranges: Families") != std::string::npos);
@@ -599,6 +602,7 @@ class KestromWindowTest : public QObject {
     QCOMPARE(w.Results->Summary->rowCount(), 0);
     setupthree(w, folder);
     w.Process_filesClick();
+    waitforrun(w.Worker);
     const std::string results = readall((folder + "/three_kestrom.txt").toStdString());
 
     const QTableWidget* table = w.Results->Summary;
@@ -722,6 +726,7 @@ class KestromWindowTest : public QObject {
     w.ChooseSupplementsClick();
     w.NamesKnown->setChecked(names);
     w.Process_filesClick();
+    waitforrun(w.Worker);
 
     QCOMPARE(w.Results->KnownReach->text(), known);
     QCOMPARE(w.Results->ListsReach->text(),
@@ -794,6 +799,7 @@ class KestromWindowTest : public QObject {
       next.answers = {true};
       next.Save1Click();
       next.Process_filesClick();
+      waitforrun(next.Worker);
       QVERIFY2(next.Progress->toPlainText().contains("Reading: " + chosen[1]),
                qPrintable(next.Progress->toPlainText()));
       next.ClearSupplements->click();
@@ -920,6 +926,7 @@ class KestromWindowTest : public QObject {
     setupthree(w, folder);
     w.setoption(TOption::kBatchFiles, batch);
     QTest::mouseClick(w.Process_files, Qt::LeftButton);
+    waitforrun(w.Worker);
     QCOMPARE(w.Results->Caption->text(), caption);
     QVERIFY(w.Results->OpenResults->isEnabled());
     QTest::mouseClick(w.Results->OpenResults, Qt::LeftButton);
@@ -953,9 +960,11 @@ class KestromWindowTest : public QObject {
     setupthree(w, folder);
     w.setoption(TOption::kBatchFiles, batch);
     w.Process_filesClick();
+    waitforrun(w.Worker);
     const std::size_t writers = w.context().settings.profilewriters.size();
     w.answers = {true};
     w.Process_filesClick();
+    waitforrun(w.Worker);
     QCOMPARE(calls, batch ? 4 : 2);
     QCOMPARE(w.context().settings.profilewriters.size(), writers);
 
@@ -983,6 +992,7 @@ class KestromWindowTest : public QObject {
     w.setinputlines(
         {(folder + "/a.txt").toStdString(), (folder + "/three_kestrom.html").toStdString()});
     w.Process_filesClick();
+    waitforrun(w.Worker);
     QCOMPARE(readall((folder + "/three_kestrom.html").toStdString()), text);
     QVERIFY(!QFileInfo::exists(folder + "/three_kestrom.txt"));
     QVERIFY2(w.Progress->toPlainText().contains("is a file the run reads"),
@@ -1032,6 +1042,7 @@ class KestromWindowTest : public QObject {
     w.Save1Click();
     w.HtmlReport->setChecked(true);
     QTest::mouseClick(w.Process_files, Qt::LeftButton);
+    waitforrun(w.Worker);
     QVERIFY(w.Results->OpenHtml->isEnabled());
     QVERIFY(QFile::exists("examples_kestrom.html"));
     const auto& bars = w.Results->Chart->bars();
@@ -1072,6 +1083,7 @@ class KestromWindowTest : public QObject {
     w.supplementsanswer = {abbreviations, taught};
     w.ChooseSupplementsClick();
     QTest::mouseClick(w.Process_files, Qt::LeftButton);
+    waitforrun(w.Worker);
     const auto& bars = w.Results->Chart->bars();
     QCOMPARE(bars.size(), std::size_t{4});
     for (const kestrom::TCoverageBar& bar : bars) QVERIFY2(bar.known > 10, qPrintable(bar.label));
@@ -1130,6 +1142,7 @@ class KestromWindowTest : public QObject {
       openwhileasked = w.isVisible();
     };
     w.Process_filesClick();  // no input files: says so in a box
+    waitforrun(w.Worker);
     QVERIFY(!w.shown.isEmpty());
     QVERIFY(openwhileasked);
     w.Exit1Click();
@@ -1172,6 +1185,7 @@ class KestromWindowTest : public QObject {
     next.answers = {true};
     next.Save1Click();
     next.Process_filesClick();
+    waitforrun(next.Worker);
     QVERIFY2(next.Progress->toPlainText().contains("Reading: " + lists + "/BASEWRD1.txt"),
              qPrintable(next.Progress->toPlainText()));
     QVERIFY(readall((dir_.path() + "/folder_kestrom.txt").toStdString()).find("three ") !=
@@ -1204,6 +1218,7 @@ class KestromWindowTest : public QObject {
     w.answers = {true};
     w.Save1Click();
     w.Process_filesClick();
+    waitforrun(w.Worker);
     const QString memo = w.Progress->toPlainText();
     QVERIFY2(memo.startsWith(set + "Base word files: " + empty + "\n"), qPrintable(memo));
     QVERIFY(!memo.contains("No BASEWRD1.txt"));
@@ -1273,6 +1288,7 @@ class KestromWindowTest : public QObject {
       next.answers = {true};
       next.Save1Click();
       next.Process_filesClick();
+      waitforrun(next.Worker);
       for (const QString& read : {tiny + "/BASEWRD2.txt", tiny + "/names.txt"})
         QVERIFY2(next.Progress->toPlainText().contains("Reading: " + read),
                  qPrintable(next.Progress->toPlainText()));
@@ -1505,6 +1521,7 @@ class KestromWindowTest : public QObject {
 
     setupthree(w, folder);
     w.Process_filesClick();
+    waitforrun(w.Worker);
     QVERIFY(w.Progress->toPlainText().contains("...Finished"));
     QCOMPARE(across->value(), 0);
 

@@ -33,6 +33,7 @@
 #include "drop_support.h"
 #include "encoding_menu_support.h"
 #include "menu_shortcuts.h"
+#include "run_support.h"
 #include "words/gui/main_screen.h"
 
 namespace {
@@ -549,6 +550,7 @@ class WordsWindowTest : public QObject {
     w.Save1Click();
     QTest::mouseClick(w.CheckBox1, Qt::LeftButton);
     QTest::mouseClick(w.Button3, Qt::LeftButton);
+    waitforrun(w.Worker);
 
     QVERIFY(w.shown.isEmpty());
     const QStringList memo = lines(w.Memo1);
@@ -584,6 +586,7 @@ class WordsWindowTest : public QObject {
     w.CheckBox1->setChecked(true);
     w.CheckBox2->setChecked(false);  // the view does not depend on the frequency list
     QTest::mouseClick(w.Button3, Qt::LeftButton);
+    waitforrun(w.Worker);
     QVERIFY2(w.shown.isEmpty(), qPrintable(w.shown.join(" | ")));
 
     QCOMPARE(w.TotalsLabel->text(), QString("Most frequent words of 30 tokens, 27 types"));
@@ -600,6 +603,7 @@ class WordsWindowTest : public QObject {
     // A run that stops at a check (neither list ticked) leaves the view empty.
     w.CheckBox1->setChecked(false);
     w.Button3Click();
+    waitforrun(w.Worker);
     QCOMPARE(w.ResultsView->topLevelItemCount(), 0);
     QCOMPARE(w.TotalsLabel->text(), QString("Most frequent words"));
   }
@@ -618,6 +622,7 @@ class WordsWindowTest : public QObject {
     w.answers = {true};
     w.Save1Click();
     QTest::mouseClick(w.Button3, Qt::LeftButton);
+    waitforrun(w.Worker);
     QVERIFY(w.shown.isEmpty());
     QCOMPARE(w.ResultsView->topLevelItemCount(), 20);
     for (int i = 1; i < 20; ++i)
@@ -636,7 +641,9 @@ class WordsWindowTest : public QObject {
     w.saveanswer = "no/such/dir/out.txt";
     w.Save1Click();
     w.Button3Click();
+    waitforrun(w.Worker);
     w.Button3Click();  // the failed run left the window ready for the next
+    waitforrun(w.Worker);
     const QString error = "no/such/dir/out_result.txt: No such file or directory";
     QCOMPARE(w.shown, QStringList({error, error}));
   }
@@ -680,7 +687,10 @@ class WordsWindowTest : public QObject {
       w.saveanswer = "out.txt";
       w.Save1Click();
     }
-    if (run) w.Button3Click();
+    if (run) {
+      w.Button3Click();
+      waitforrun(w.Worker);
+    }
     QVERIFY(answerer.seen);
     QCOMPARE(answerer.text, text);
     QCOMPARE(answerer.buttons, buttons);
@@ -697,6 +707,7 @@ class WordsWindowTest : public QObject {
       openwhileasked = w.isVisible();
     };
     w.Button3Click();  // asks for a results file
+    waitforrun(w.Worker);
     QVERIFY(openwhileasked);
     w.Exit1Click();
     QVERIFY(!w.isVisible());
