@@ -117,6 +117,12 @@ void LineReader::rewind() {
   start();
 }
 
+std::int64_t LineReader::bytesread() const {
+  // What is read but not handed out yet: the buffer's rest and UTF-16 not transcoded yet.
+  const auto waiting = static_cast<std::int64_t>(end_ - begin_ + raw_.size());
+  return std::max<std::int64_t>(0, bytesread_ - waiting);
+}
+
 bool LineReader::readsome(char* into, std::size_t room, std::size_t& got) {
   for (;;) {
     ssize_t n = ::read(fd_, into, room);
