@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -16,6 +18,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 #include <deque>
 #include <filesystem>
@@ -44,6 +48,22 @@
 namespace {
 
 using kestrom::TOption;
+
+// Counts the events of one type a widget gets while it lives.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QObject* watched, QEvent::Type type, int& count) : type_(type), count_(count) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++count_;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  int& count_;
+};
 
 // The window with its file dialogs and message boxes answered by the test.
 class ScriptedScreen : public kestrom::Tmain_screen {
@@ -1147,6 +1167,119 @@ class KestromWindowTest : public QObject {
     QVERIFY(openwhileasked);
     w.Exit1Click();
     QVERIFY(!w.isVisible());
+  }
+
+  // A long run goes on a worker thread: the window keeps painting and its event loop turning,
+  // the progress bar moves, the controls that would change the run are disabled. Cancel, or
+  // closing the window with a yes to its question, stops the run at its next chunk: the earlier
+  // results file is as it was, and the window is ready again.
+  void longRunPaintsMovesItsBarAndStops_data() {
+    QTest::addColumn<bool>("byclosing");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("closing the window") << true;
+  }
+  void longRunPaintsMovesItsBarAndStops() {
+    QFETCH(bool, byclosing);
+    const QString folder = copythree(dir_.path() + "/long-" + QTest::currentDataTag());
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "the cat sat on the mat\r\n";
+    writeall((folder + "/long.txt").toStdString(), text);
+    ScriptedScreen w;
+    setupthree(w, folder);
+    w.setinputlines({(folder + "/long.txt").toStdString()});
+    const std::string results = (folder + "/three_kestrom.txt").toStdString();
+    writeall(results, "earlier results\r\n");
+    // Each chunk of words takes a while, as in a text of many megabytes.
+    w.Worker->chunkhook = [](int, std::int64_t) { QThread::msleep(25); };
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QProgressBar* bar = w.Worker->bar();
+    int paints = 0;
+    EventCounter painted(bar, QEvent::Paint, paints);
+    int ticks = 0;
+    QSet<int> values;
+    QTimer timer;
+    timer.setInterval(5);
+    connect(&timer, &QTimer::timeout, [&] {
+      ++ticks;
+      values << bar->value();
+    });
+    timer.start();
+
+    w.Process_filesClick();
+    QVERIFY(w.Worker->running());
+    QCOMPARE(w.Process_files->text(), QString("Cancel"));
+    QVERIFY(bar->isVisible());
+    for (QWidget* frozen : std::initializer_list<QWidget*>{
+             w.ListFiles, w.checkbox(TOption::kForms), w.checkbox(TOption::kBatchFiles),
+             w.BaseWrdNum, w.NamesKnown, w.ChooseSupplements})
+      QVERIFY(!frozen->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(values.size() >= 3, 20000);  // 0 and two steps on
+    QVERIFY(w.Worker->running());
+    QVERIFY(ticks > 2);
+    QVERIFY(paints > 0);
+    if (byclosing) {
+      w.answers = {true};
+      QVERIFY(w.close());
+      QVERIFY(!w.Worker->running());
+      QVERIFY(w.shown.last().contains("Cancel the run and close?"));
+    } else {
+      QTest::mouseClick(w.Process_files, Qt::LeftButton);
+      waitforrun(w.Worker);
+    }
+    timer.stop();
+    QVERIFY(*std::max_element(values.begin(), values.end()) < bar->maximum());
+    QCOMPARE(readall(results), std::string("earlier results\r\n"));
+    QVERIFY(
+        w.Progress->toPlainText().contains("Cancelled: the results of this run are not written"));
+    QVERIFY(!QFileInfo::exists("temp$$$.dvp") && !QFileInfo::exists("tree.dvp"));
+    if (byclosing) return;
+    QCOMPARE(w.Process_files->text(), QString("Process Files"));
+    QCOMPARE(w.Process_files->shortcut().toString(), QString("Ctrl+R"));
+    QVERIFY(w.ListFiles->isEnabled() && w.checkbox(TOption::kForms)->isEnabled());
+    QVERIFY(!w.checkbox(TOption::kZeroBaseWords)->isEnabled());  // as before the run
+    QVERIFY(!bar->isVisible());
+    // Ready for the next press, which runs to its end.
+    w.Worker->chunkhook = nullptr;
+    w.Process_filesClick();
+    waitforrun(w.Worker);
+    QVERIFY(readall(results).find(" ...Finished") != std::string::npos);
+  }
+
+  // A question of the run (a marked copy that exists) is a message box of the window, answered
+  // there while the worker waits for it.
+  void runQuestionIsAnsweredInTheWindow() {
+    const QString folder = copythree(dir_.path() + "/question");
+    kestrom::Tmain_screen w;
+    w.context().settings.progdir = folder.toStdString() + "/";
+    w.setinputlines({(folder + "/a.txt").toStdString()});
+    QVERIFY(kestrom::chooseresultsname(w.context(), (folder + "/three.txt").toStdString()));
+    w.setoption(TOption::kMarkTexts, true);
+    const std::string marked = (folder + "/a.mrk").toStdString();
+    writeall(marked, "old marks\r\n");
+    w.show();
+    QString asked;
+    bool workerwaited = false;
+    QWidget* parent = nullptr;
+    std::function<void()> look = [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) {
+        QTimer::singleShot(5, &w, look);
+        return;
+      }
+      asked = box->text();
+      parent = box->parentWidget();
+      workerwaited = w.Worker->running();
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    };
+    QTimer::singleShot(0, &w, look);
+    w.Process_filesClick();
+    waitforrun(w.Worker);
+    QCOMPARE(asked, "File " + folder + "/a.mrk exists. Overwrite?");
+    QCOMPARE(parent, &w);
+    QVERIFY(workerwaited);
+    QVERIFY(readall(marked) != "old marks\r\n");
+    QVERIFY(QFileInfo::exists(folder + "/three_kestrom.txt"));
   }
 
   // The folder chosen in the dialog is shown, remembered for the next window, and the one the run
