@@ -8,12 +8,14 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -696,6 +698,41 @@ class WordsWindowTest : public QObject {
     QCOMPARE(answerer.buttons, buttons);
     QCOMPARE(answerer.parent, &w);
     if (!input.isEmpty()) QCOMPARE(lines(w.Memo1).last(), "Couldn't find " + input + "!");
+  }
+
+  // A long count goes on a worker thread with the boxes frozen and the progress bar moving;
+  // Cancel stops it at its next chunk and the earlier results file is as it was.
+  void longCountMovesItsBarAndCancels() {
+    std::string text;
+    for (int i = 0; i < 80000; ++i) text += "the cat sat on the mat\r\n";
+    writeall("long.txt", text);
+    ScriptedScreen w;
+    w.openanswer = {"long.txt"};
+    w.Open1Click();
+    w.saveanswer = "counted.txt";
+    w.Save1Click();
+    const std::string results = w.context().resultsname;
+    writeall(results, "earlier results");
+    w.Worker->chunkhook = [](int, std::int64_t) { QThread::msleep(30); };
+    w.show();
+    QSet<int> values;
+    QTimer timer;
+    timer.setInterval(5);
+    connect(&timer, &QTimer::timeout, [&] { values << w.Worker->bar()->value(); });
+    timer.start();
+    w.Button3Click();
+    QCOMPARE(w.Button3->text(), QString("Cancel"));
+    QVERIFY(!w.CheckBox1->isEnabled() && !w.CSVFormat->isEnabled() && !w.ListFiles->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(values.size() >= 3, 20000);
+    QVERIFY(w.Worker->running());
+    QTest::mouseClick(w.Button3, Qt::LeftButton);
+    waitforrun(w.Worker);
+    timer.stop();
+    QCOMPARE(readall(results), std::string("earlier results"));
+    QCOMPARE(lines(w.Memo1).last(), QString("Cancelled: the results file is not written"));
+    QVERIFY(w.shown.isEmpty());
+    QCOMPARE(w.Button3->text(), QString("Process Files"));
+    QVERIFY(w.CheckBox1->isEnabled() && w.CSVFormat->isEnabled() && w.ListFiles->isEnabled());
   }
 
   void windowStaysOpenDuringARun() {
