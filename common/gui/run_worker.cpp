@@ -83,6 +83,7 @@ void RunWorker::ended() {
 void RunWorker::setrunning(bool on) {
   if (on) {
     buttontext_ = button_->text();
+    buttontip_ = button_->toolTip();
     shortcut_ = button_->shortcut();
     button_->setText("Cancel");
     button_->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -102,7 +103,7 @@ void RunWorker::setrunning(bool on) {
   }
   button_->setText(buttontext_);
   button_->setShortcut(shortcut_);
-  button_->setToolTip(QString());
+  button_->setToolTip(buttontip_);
   button_->setEnabled(true);
   std::size_t at = 0;
   for (const QPointer<QWidget>& widget : widgets_)

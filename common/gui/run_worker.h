@@ -73,6 +73,7 @@ class RunWorker : public QObject {
   QPushButton* button_;
   QProgressBar* bar_;
   QString buttontext_;
+  QString buttontip_;
   QKeySequence shortcut_;
   QList<QPointer<QWidget>> widgets_;
   QList<QPointer<QAction>> actions_;
