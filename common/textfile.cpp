@@ -112,8 +112,15 @@ void LineReader::rewind() {
   raw_.clear();
   report_ = TDecodeReport();
   lineno_ = 0;
+  bytesread_ = 0;
   encoding_ = TEncoding::kWindows1252;
   start();
+}
+
+std::int64_t LineReader::bytesread() const {
+  // What is read but not handed out yet: the buffer's rest and UTF-16 not transcoded yet.
+  const auto waiting = static_cast<std::int64_t>(end_ - begin_ + raw_.size());
+  return std::max<std::int64_t>(0, bytesread_ - waiting);
 }
 
 bool LineReader::readsome(char* into, std::size_t room, std::size_t& got) {
@@ -124,6 +131,7 @@ bool LineReader::readsome(char* into, std::size_t room, std::size_t& got) {
       throw IoError(path_, errno);
     }
     got = static_cast<std::size_t>(n);
+    bytesread_ += n;
     return n > 0;
   }
 }

@@ -97,6 +97,10 @@ class LineReader {
   std::string_view rawline() const { return rawline_; }
   // Characters outside Windows-1252 and invalid bytes met in the lines handed out so far.
   const TDecodeReport& report() const { return report_; }
+  // How far into the file the lines handed out so far reach, in bytes of the file (about, in a
+  // UTF-16 file): its size once it is read to the end. A progress bar's measure, which the
+  // buffer's read-ahead does not move.
+  std::int64_t bytesread() const;
 
  private:
   bool take(std::string_view& line, bool* whole);  // next(), or nextpart() when whole is given
@@ -120,8 +124,9 @@ class LineReader {
   Decoding decoding_;
   TEncoding encoding_ = TEncoding::kWindows1252;
   TDecodeReport report_;
-  std::int64_t lineno_ = 0;  // lines handed out (or begun, in parts)
-  std::string raw_;          // UTF-16 bytes not transcoded yet
+  std::int64_t lineno_ = 0;     // lines handed out (or begun, in parts)
+  std::int64_t bytesread_ = 0;  // bytes read from the file
+  std::string raw_;             // UTF-16 bytes not transcoded yet
   bool keepraw_ = false;
   std::string_view rawline_;
   std::string rawcopy_;

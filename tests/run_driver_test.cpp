@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -431,6 +432,76 @@ TEST_F(RunDriverTest, SavingOverAnExistingFileAsksFirst) {
   EXPECT_TRUE(kestrom::chooseresultsname(rc.settings, rc.screen, "report.txt"));
   EXPECT_EQ(rc.settings.resultsname, "report_kestrom.txt");
   EXPECT_EQ(screen.resultslabel, "report_kestrom.txt");
+}
+
+// A screen that notes how far each text is read, and can cancel the run from there as a window's
+// Cancel does from its own thread.
+struct ReadingScreen : kestrom::HeadlessScreen {
+  std::vector<std::pair<int, std::int64_t>> reads;
+  std::function<void()> onread;
+  void textread(int text, std::int64_t bytes) override {
+    reads.emplace_back(text, bytes);
+    if (onread) onread();
+  }
+};
+
+// A text of many short lines, several chunks of words long, and a one-line text after it; a
+// Cancel at the first chunk stops the run there. A combined run leaves its earlier results file
+// as it was; a batch has put the results of the texts before in place and leaves the rest alone.
+TEST(RunProgressTest, TextsAreReadToTheirSizeAndCancelStopsAtTheNextChunk) {
+  struct Case {
+    bool batch;
+    int cancelat;  // the text whose first chunk cancels; -1 for none
+  };
+  for (const Case c : {Case{false, -1}, Case{true, -1}, Case{false, 0}, Case{true, 1}}) {
+    SCOPED_TRACE(std::string(c.batch ? "batch" : "combined") + ", cancel at " +
+                 std::to_string(c.cancelat));
+    testing_support::ScratchDir dir;
+    ReadingScreen screen;
+    kestrom::TRunContext rc(screen);
+    rc.settings.progdir = dir.path();
+    for (int k = 1; k <= 3; ++k) writefile("BASEWRD" + std::to_string(k) + ".txt", "the\r\n");
+    std::string many;
+    for (int i = 0; i < 12000; ++i) many += "the cat sat\r\n";
+    writefile("a.txt", many);
+    writefile("b.txt", "one two\r\n");
+    for (const char* earlier : {"out_kestrom.txt", "a_kestrom.txt", "b_kestrom.txt"})
+      writefile(earlier, "earlier");
+    screen.inputs = {"a.txt", "b.txt"};
+    screen.setoption(TOption::kBatchFiles, c.batch);
+    rc.settings.resultsname = "out_kestrom.txt";
+    screen.onread = [&] {
+      if (screen.reads.back().first == c.cancelat) rc.control.cancel = true;
+    };
+    kestrom::Process_filesClick(rc);
+
+    std::vector<std::int64_t> last(2, -1);
+    for (const auto& [text, bytes] : screen.reads) {
+      ASSERT_TRUE(text == 0 || text == 1);
+      EXPECT_GE(bytes, last[static_cast<std::size_t>(text)]);
+      last[static_cast<std::size_t>(text)] = bytes;
+    }
+    EXPECT_EQ(rc.control.stoprun, c.cancelat >= 0);
+    if (c.cancelat < 0) {
+      EXPECT_GT(screen.reads.size(), 3u);
+      EXPECT_EQ(last, (std::vector<std::int64_t>{static_cast<std::int64_t>(many.size()), 9}));
+      EXPECT_NE(readfile(c.batch ? "b_kestrom.txt" : "out_kestrom.txt"), "earlier");
+      continue;
+    }
+    // One chunk of the text it cancels, none after.
+    EXPECT_EQ(screen.reads.back().first, c.cancelat);
+    EXPECT_EQ(std::count_if(screen.reads.begin(), screen.reads.end(),
+                            [&](const auto& read) { return read.first == c.cancelat; }),
+              1);
+    EXPECT_NE(std::find(screen.memo.begin(), screen.memo.end(),
+                        " Cancelled: the results of this run are not written"),
+              screen.memo.end());
+    EXPECT_EQ(readfile("out_kestrom.txt"), "earlier");
+    EXPECT_EQ(readfile("b_kestrom.txt"), "earlier");
+    EXPECT_EQ(readfile("a_kestrom.txt") == "earlier", c.cancelat == 0 || !c.batch);
+    EXPECT_FALSE(exists("tree.dvp"));
+    EXPECT_FALSE(exists("temp$$$.dvp"));
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -437,6 +438,55 @@ TEST_F(CountingRunTest, ResultsFileThatCannotBeCreatedRaisesIoError) {
   } catch (const common::IoError& e) {
     EXPECT_EQ(std::string(e.what()), "no/such/dir/r_result.txt: No such file or directory");
   }
+}
+
+// A screen that notes how far each text is read, and can cancel the run from there as a window's
+// Cancel does from its own thread.
+struct ReadingScreen : words::HeadlessScreen {
+  std::vector<std::pair<int, std::int64_t>> reads;
+  std::function<void()> onread;
+  void textread(int text, std::int64_t bytes) override {
+    reads.emplace_back(text, bytes);
+    if (onread) onread();
+  }
+};
+
+// Lines of two words, enough of them for several chunks.
+std::string manylines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "alpha beta" + std::to_string(i % 7) + "\r\n";
+  return text;
+}
+
+TEST(CountingRunProgress, EachTextIsReadToItsSizeAndCancelKeepsTheEarlierResults) {
+  testing_support::ScratchDir dir;
+  ReadingScreen screen;
+  words::TRunContext rc{screen};
+  rc.progdir = dir.path();
+  writefile("a.txt", manylines(60000));
+  writefile("b.txt", "one two\r\n");
+  rc.inputfiles = {"a.txt", "b.txt"};
+  rc.resultsname = "r_result.txt";
+  ASSERT_TRUE(words::countwords(rc));
+  ASSERT_GT(screen.reads.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(screen.reads.begin(), screen.reads.end()));
+  EXPECT_EQ(screen.reads.front().first, 0);
+  const auto asize = static_cast<std::int64_t>(std::filesystem::file_size("a.txt"));
+  EXPECT_LT(screen.reads.front().second, asize);
+  EXPECT_EQ(screen.reads.back(), std::make_pair(1, std::int64_t{9}));
+  const auto aend = std::find_if(screen.reads.begin(), screen.reads.end(),
+                                 [](const auto& read) { return read.first == 1; });
+  EXPECT_EQ(std::prev(aend)->second, asize);
+
+  writefile("r_result.txt", "old results");
+  screen.reads.clear();
+  screen.onread = [&rc] { rc.cancel = true; };
+  EXPECT_FALSE(words::countwords(rc));
+  EXPECT_EQ(screen.reads.size(), 1u);
+  EXPECT_EQ(screen.memo.back(), "Cancelled: the results file is not written");
+  EXPECT_TRUE(screen.boxes.empty());
+  EXPECT_EQ(readfile("r_result.txt"), "old results");
+  EXPECT_EQ(directoryentries(), (std::vector<std::string>{"a.txt", "b.txt", "r_result.txt"}));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "common/gui/qtext.h"
 #include "common/gui/recent_texts.h"
 #include "common/gui/results_encoding_menu.h"
+#include "common/gui/run_worker.h"
 #include "common/gui/text_input.h"
 #include "common/gui/window_setup.h"
 #include "common/textfile.h"
@@ -46,7 +47,7 @@
 #include "kestrom/core/report/exports.h"
 #include "kestrom/core/report/profile.h"
 #include "kestrom/core/run/results_name.h"
-#include "kestrom/core/run/run_driver.h"
+#include "kestrom/core/run/run_request.h"
 #include "kestrom/gui/base_word_folder.h"
 #include "kestrom/gui/headword_dialog.h"
 #include "kestrom/gui/help_page.h"
@@ -66,13 +67,6 @@ constexpr char kHtmlReportKey[] = "htmlReport";
 constexpr char kSupplementsKey[] = "supplementaryLists";
 constexpr char kNamesKnownKey[] = "countNamesKnown";
 constexpr std::size_t kUnlistedShown = 20;  // the words in no list the results view lists
-
-// A profile writer of the window's own, told apart from the writers others registered so that
-// each run replaces the window's and keeps theirs.
-struct TWindowWriter {
-  TProfileWriter write;
-  void operator()(TRunContext& rc, const TProfile& profile) const { write(rc, profile); }
-};
 
 constexpr int kFolderEntryWidth = 420;  // the room of the folder's path in File > List Set
 
@@ -98,7 +92,7 @@ QLabel* yieldinglabel(QWidget* parent) {
 
 }  // namespace
 
-Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
+Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this), rc_(port_) {
   setWindowTitle("Kestrom");
   // The controls in their places of old over the results view; the lists and the view share the
   // room the window gains.
@@ -236,21 +230,31 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   statusBar()->showMessage("Version 1.29");
 
   QMenu* File1 = menuBar()->addMenu("&File");
-  File1->addAction("&Open", QKeySequence("Ctrl+O"), this, &Tmain_screen::Open1Click);
-  Recent = new common::RecentTexts(File1->addMenu("Open &Recent"), kSettingsApplication,
+  QList<QAction*> frozenactions;
+  frozenactions << File1->addAction("&Open", QKeySequence("Ctrl+O"), this,
+                                    &Tmain_screen::Open1Click);
+  QMenu* recent = File1->addMenu("Open &Recent");
+  frozenactions << recent->menuAction();
+  Recent = new common::RecentTexts(recent, kSettingsApplication,
                                    [this](const QString& path) { addtexts({path}); });
-  File1->addAction("&Save", QKeySequence("Ctrl+S"), this, &Tmain_screen::Save1Click);
+  frozenactions << File1->addAction("&Save", QKeySequence("Ctrl+S"), this,
+                                    &Tmain_screen::Save1Click);
   ListSetMenu = File1->addMenu("List Set");
+  frozenactions << ListSetMenu->menuAction();
   ListSetMenu->setObjectName("ListSetMenu");
   listsetgroup_ = new QActionGroup(this);
   // Sets installed while the window is open show the next time the menu opens.
   connect(ListSetMenu, &QMenu::aboutToShow, this, &Tmain_screen::filllistsetmenu);
-  File1->addAction("Base Word Folder...", this, &Tmain_screen::BaseWordFolder1Click);
-  File1->addAction("Move/Copy Basewords", this, &Tmain_screen::MakeNewBaseList1Click);
-  File1->addAction("Make Head Word List", this, &Tmain_screen::MakeHeadWordList1Click);
+  frozenactions << File1->addAction("Base Word Folder...", this,
+                                    &Tmain_screen::BaseWordFolder1Click);
+  frozenactions << File1->addAction("Move/Copy Basewords", this,
+                                    &Tmain_screen::MakeNewBaseList1Click);
+  frozenactions << File1->addAction("Make Head Word List", this,
+                                    &Tmain_screen::MakeHeadWordList1Click);
   File1->addAction("&Exit", QKeySequence("Ctrl+Q"), this, &Tmain_screen::Exit1Click);
   rc_.settings.resultsencoding = common::loadresultsencoding(kSettingsApplication);
   QMenu* options = menuBar()->addMenu("&Options");
+  frozenactions << options->menuAction();
   common::addresultsencodingmenu(options, kSettingsApplication, rc_.settings.resultsencoding);
   const QSettings settings(common::kSettingsOrganisation, kSettingsApplication);
   htmlreport_ = settings.value(kHtmlReportKey, false).toBool();
@@ -271,6 +275,12 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
     box->viewport()->setAcceptDrops(false);
   }
 
+  // A run goes on a worker thread; the controls that would change it wait for its end.
+  Worker = new common::RunWorker(this, Process_files);
+  QList<QWidget*> frozen{ListFiles, BaseWrdNum, NamesKnown, ChooseSupplements, ClearSupplements};
+  for (QCheckBox* box : boxes_) frozen << box;
+  Worker->freeze(frozen, frozenactions);
+  connect(Worker, &common::RunWorker::finished, this, &Tmain_screen::runended);
   connect(Process_files, &QPushButton::clicked, this, &Tmain_screen::Process_filesClick);
   connect(Results->OpenResults, &QPushButton::clicked, this, &Tmain_screen::OpenResultsClick);
   connect(Results->OpenHtml, &QPushButton::clicked, this, &Tmain_screen::OpenHtmlClick);
@@ -316,6 +326,8 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), rc_(*this) {
 
   common::sizeandcentre(this, kClientWidth, kClientHeight + kResultsHeight);
 }
+
+Tmain_screen::~Tmain_screen() { Worker->cancelandwait(); }
 
 QCheckBox* Tmain_screen::addcheckbox(TOption which, const char* caption, bool ticked) {
   auto* box = new QCheckBox(caption, centralWidget());
@@ -483,8 +495,8 @@ void Tmain_screen::usesupplements(const QStringList& paths) {
 void Tmain_screen::showsupplements() {
   // Each list by the category it gives its words, the name of its file without the extension.
   QStringList categories;
-  for (const std::string& path : rc_.settings.supplements)
-    categories << common::pathtoqt(supplementname(path));
+  for (const QString& path : supplements_)
+    categories << common::pathtoqt(supplementname(common::fromqtpath(path)));
   const QString text =
       "Supplementary lists: " + (categories.isEmpty() ? QString("none") : categories.join(", "));
   Supplements->setToolTip(supplements_.join('\n'));
@@ -493,7 +505,9 @@ void Tmain_screen::showsupplements() {
 }
 
 bool Tmain_screen::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == BaseFolder && event->type() == QEvent::Resize) showbasewordfolder();
+  // The folder is the run's during a run; the label catches up when it ends.
+  if (watched == BaseFolder && event->type() == QEvent::Resize && !(Worker && Worker->running()))
+    showbasewordfolder();
   if (watched == Supplements && event->type() == QEvent::Resize) showsupplements();
   return QMainWindow::eventFilter(watched, event);
 }
@@ -534,8 +548,6 @@ int Tmain_screen::addprogressline(const std::string& text) {
     Progress->setTextCursor(start);
   }
   keepprogressleft(across);
-  // Keep painting during a run, but take no input until it ends.
-  if (running_) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   return static_cast<int>(memo_.size()) - 1;
 }
 
@@ -553,7 +565,6 @@ void Tmain_screen::replaceprogressline(int index, const std::string& text) {
   cursor.insertText(common::toqt(text));
   keepprogressleft(across);
   bar->setValue(following ? bar->maximum() : kept);
-  if (running_) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void Tmain_screen::keepprogressleft(int across) {
@@ -634,13 +645,13 @@ void Tmain_screen::addtexts(const QStringList& paths) {
 void Tmain_screen::Open1Click() { addtexts(chooseinputfiles()); }
 
 void Tmain_screen::dragEnterEvent(QDragEnterEvent* event) {
-  if (!running_ && !common::droppedfiles(event->mimeData()).isEmpty())
+  if (!Worker->running() && !common::droppedfiles(event->mimeData()).isEmpty())
     event->acceptProposedAction();
 }
 
 void Tmain_screen::dropEvent(QDropEvent* event) {
   const QStringList files = common::droppedfiles(event->mimeData());
-  if (running_ || files.isEmpty()) return;
+  if (Worker->running() || files.isEmpty()) return;
   addtexts(files);
   event->acceptProposedAction();
 }
@@ -653,7 +664,7 @@ void Tmain_screen::Save1Click() {
 }
 
 void Tmain_screen::ListSetClick(QAction* chosen) {
-  if (!running_) {
+  if (!Worker->running()) {
     if (chosen == folderentry_) {
       if (listset_) {
         leavelistset();
@@ -670,7 +681,7 @@ void Tmain_screen::ListSetClick(QAction* chosen) {
 }
 
 void Tmain_screen::BaseWordFolder1Click() {
-  if (running_) return;
+  if (Worker->running()) return;
   QString chosen = choosebasewordfolder();
   if (chosen.isEmpty()) return;
   chosen = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
@@ -683,7 +694,7 @@ void Tmain_screen::BaseWordFolder1Click() {
 }
 
 void Tmain_screen::ChooseSupplementsClick() {
-  if (running_) return;
+  if (Worker->running()) return;
   QStringList chosen = choosesupplements();
   if (chosen.isEmpty()) return;
   for (QString& path : chosen) path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -692,7 +703,7 @@ void Tmain_screen::ChooseSupplementsClick() {
 }
 
 void Tmain_screen::ClearSupplementsClick() {
-  if (running_) return;
+  if (Worker->running()) return;
   usesupplements({});
   // An empty list, not none: a set's own lists stay cleared at the next start.
   QSettings(common::kSettingsOrganisation, kSettingsApplication)
@@ -705,9 +716,12 @@ void Tmain_screen::NamesKnownClick(bool on) {
 }
 
 void Tmain_screen::closeEvent(QCloseEvent* event) {
-  if (running_) {
-    event->ignore();
-    return;
+  if (Worker->running()) {
+    if (!confirm("Files are being processed. Cancel the run and close?", true)) {
+      event->ignore();
+      return;
+    }
+    Worker->cancelandwait();
   }
   QMainWindow::closeEvent(event);
 }
@@ -727,33 +741,73 @@ void Tmain_screen::MakeHeadWordList1Click() {
 }
 
 void Tmain_screen::Process_filesClick() {
-  if (running_) return;
-  running_ = true;
+  if (Worker->running()) {
+    Worker->cancel();
+    return;
+  }
   showbasewordfolder();  // the folder this run reads, however it was set
   settlemissinglists();  // lists may have come into the folder since it was chosen
   // What the window shows is what the run counts as known.
   usesupplements(supplements_);
   rc_.settings.detectnames = NamesKnown->isChecked();
-  preparewriters();
-  try {
-    kestrom::Process_filesClick(rc_);
-  } catch (const common::IoError& e) {
-    showerror(common::toqt(e.what()));
-  } catch (const std::bad_alloc&) {
-    showerror("Out of memory");
-  } catch (const TFatalStoreError& e) {
-    running_ = false;
-    showerror(common::toqt(e.what()));
-    QApplication::exit(1);
-    return;
-  }
-  running_ = false;
-  updateopeners();
+  TRunRequest request = pressrequest();
+  std::int64_t textbytes = 0;
+  for (const std::string& text : request.texts)
+    textbytes += QFileInfo(common::pathtoqt(text)).size();
+  port_.begin(*Worker, memo_);
+  Worker->start([this, request = std::move(request)] { outcome_ = runrequest(rc_, request); },
+                &rc_.control.cancel, textbytes);
 }
 
-void Tmain_screen::preparewriters() {
-  std::vector<TProfileWriter>& writers = rc_.settings.profilewriters;
-  std::erase_if(writers, [](const TProfileWriter& w) { return w.target<TWindowWriter>(); });
+void Tmain_screen::runended() {
+  port_.end();
+  showbasewordfolder();
+  showsupplements();
+  const TRunOutcome outcome = std::move(outcome_);
+  outcome_ = TRunOutcome();
+  updateopeners();
+  if (outcome.failure == TRunOutcome::TFailure::kMemory) {
+    showerror("Out of memory");
+  } else if (!outcome.errors.empty()) {
+    QStringList lines;
+    for (const std::string& line : outcome.errors) lines << common::toqt(line);
+    showerror(lines.join('\n'));
+  }
+  // The word store is inconsistent: nothing more can be run.
+  if (outcome.failure == TRunOutcome::TFailure::kStore) QApplication::exit(1);
+}
+
+TRunRequest Tmain_screen::pressrequest() {
+  TRunRequest request;
+  request.texts = inputlines();
+  request.listfolder = rc_.settings.progdir;
+  request.listcount = rc_.settings.basefilecount;
+  request.supplements = rc_.settings.supplements;
+  const TOption lists[] = {TOption::kBasewrd1On, TOption::kBasewrd2On, TOption::kBasewrd3On};
+  for (int k = 1; k <= 3; ++k)
+    if (!option(lists[k - 1])) request.off.push_back(k);
+  request.forms = option(TOption::kForms);
+  request.numbers = option(TOption::kWriteNumbers);
+  request.others = option(TOption::kListOthers);
+  request.sort = option(TOption::kSortByAlpha)   ? TSortOrder::kAlpha
+                 : option(TOption::kSortByFreq)  ? TSortOrder::kFreq
+                 : option(TOption::kSortByRange) ? TSortOrder::kRange
+                                                 : TSortOrder::kNone;
+  request.batch = option(TOption::kBatchFiles);
+  // The window replaces a text's earlier batch results, as it always has.
+  request.askbatchreplace = false;
+  request.keepstoplist = option(TOption::kUseStopList);
+  request.update = option(TOption::kUpdateBaseWords);
+  request.zero = option(TOption::kZeroBaseWords);
+  request.mark = option(TOption::kMarkTexts);
+  request.overwrite = option(TOption::kOverwriteMarkedTexts);
+  request.detectnames = rc_.settings.detectnames;
+  request.encoding = rc_.settings.resultsencoding;
+  preparewriters(request);
+  return request;
+}
+
+void Tmain_screen::preparewriters(TRunRequest& request) {
   Results->clear();
   resultspath_.clear();
   htmlpath_.clear();
@@ -761,30 +815,31 @@ void Tmain_screen::preparewriters() {
   // name chosen with File > Save and the text (the report writer puts in the text's stem), since
   // the results name itself follows the texts of the last batch; a batch started without a chosen
   // name takes its first results file's.
-  htmlname_.clear();
-  rc_.settings.reports.clear();
+  auto htmlname = std::make_shared<std::string>();
   if (htmlreport_) {
     const std::string& results =
         option(TOption::kBatchFiles) ? chosenname_ : rc_.settings.resultsname;
-    if (!results.empty()) htmlname_ = htmlbeside(results);
+    if (!results.empty()) *htmlname = htmlbeside(results);
     // Checked with the run's other outputs, so the report never replaces a file the run reads.
-    if (!htmlname_.empty()) rc_.settings.reports.push_back({"HTML report", htmlname_, true});
-    writers.push_back(TWindowWriter{[this](TRunContext& rc, const TProfile& profile) {
-      if (htmlname_.empty()) htmlname_ = htmlbeside(rc.settings.resultsname);
-      if (TProfileWriter html = exportwriter(TExportNames{htmlname_, "", ""})) html(rc, profile);
-    }});
+    if (!htmlname->empty()) request.reports.push_back({"HTML report", *htmlname, true});
+    request.writers.push_back([htmlname](TRunContext& rc, const TProfile& profile) {
+      if (htmlname->empty()) *htmlname = htmlbeside(rc.settings.resultsname);
+      if (TProfileWriter html = exportwriter(TExportNames{*htmlname, "", ""})) html(rc, profile);
+    });
   }
-  writers.push_back(TWindowWriter{
-      [this](TRunContext& rc, const TProfile& profile) { takeresults(rc, profile); }});
+  request.writers.push_back([this, htmlname](TRunContext& rc, const TProfile& profile) {
+    takeresults(rc, profile, *htmlname);
+  });
 }
 
-void Tmain_screen::takeresults(TRunContext& rc, const TProfile& profile) {
+void Tmain_screen::takeresults(TRunContext& rc, const TProfile& profile,
+                               const std::string& htmlname) {
   const std::vector<std::string> lines = rc.screen.inputlines();
   QStringList texts;
   for (const std::string& line : lines) texts << common::pathtoqt(line);
-  resultspath_ = absolutepath(rc.settings.resultsname);
-  htmlpath_ = htmlname_.empty() ? QString() : absolutepath(exportname(rc, htmlname_));
-  const QString results = QFileInfo(resultspath_).fileName();
+  const QString resultspath = absolutepath(rc.settings.resultsname);
+  const QString htmlpath = htmlname.empty() ? QString() : absolutepath(exportname(rc, htmlname));
+  const QString results = QFileInfo(resultspath).fileName();
   QString caption;
   if (rc.options.optbatch) {
     // A batch writes one profile per text; the view keeps the latest, and says which it is.
@@ -800,9 +855,15 @@ void Tmain_screen::takeresults(TRunContext& rc, const TProfile& profile) {
                   .arg(lines.size())
                   .arg(lines.size() == 1 ? "text" : "texts");
   }
-  Results->showprofile(profile, texts, caption);
-  Results->showunlisted(mostfrequentunlisted(rc, kUnlistedShown),
-                        profile.othertypes - profile.nametypes);
+  // Read while the store holds the run; shown on the UI thread.
+  std::vector<TUnlistedWord> unlisted = mostfrequentunlisted(rc, kUnlistedShown);
+  Worker->post(
+      [this, profile, texts, caption, resultspath, htmlpath, unlisted = std::move(unlisted)] {
+        resultspath_ = resultspath;
+        htmlpath_ = htmlpath;
+        Results->showprofile(profile, texts, caption);
+        Results->showunlisted(unlisted, profile.othertypes - profile.nametypes);
+      });
 }
 
 void Tmain_screen::updateopeners() {

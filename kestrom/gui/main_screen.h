@@ -1,6 +1,7 @@
 // The main window of kestrom: input list, progress log, options, the folder of the base word files
-// and the supplementary lists, the menu, and the results view of the last run. It is also the
-// core's screen port: the run reads its check boxes and writes into its memo.
+// and the supplementary lists, the menu, and the results view of the last run. A press of "Process
+// Files" runs as a request built from the controls, on a worker thread; the window is the core's
+// screen port between runs, and the run's port shows what the run says in it (run_port.h).
 #pragma once
 
 #include <QMainWindow>
@@ -11,7 +12,9 @@
 
 #include "kestrom/core/lists/list_sets.h"
 #include "kestrom/core/run/run_context.h"
+#include "kestrom/core/run/run_request.h"
 #include "kestrom/core/run/screen.h"
+#include "kestrom/gui/run_port.h"
 
 class QAction;
 class QActionGroup;
@@ -28,6 +31,7 @@ class QSpinBox;
 namespace common {
 class ElidedLabel;
 class RecentTexts;
+class RunWorker;
 }  // namespace common
 
 namespace kestrom {
@@ -38,6 +42,8 @@ class Tmain_screen : public QMainWindow, public Screen {
   Q_OBJECT
  public:
   explicit Tmain_screen(QWidget* parent = nullptr);
+  // A run still going on is cancelled and waited for.
+  ~Tmain_screen() override;
 
   TRunContext& context() { return rc_; }
 
@@ -69,6 +75,7 @@ class Tmain_screen : public QMainWindow, public Screen {
   QAction* HtmlReport;          // Options > HTML report
   QMenu* ListSetMenu;           // File > List Set: the installed sets and the base word folder
   common::RecentTexts* Recent;  // File > Open Recent
+  common::RunWorker* Worker = nullptr;  // runs a press, with the progress bar and Cancel
 
   // The folder of the base word files, which is the run's start-up directory (progdir).
   QString basewordfolder() const;
@@ -97,6 +104,7 @@ class Tmain_screen : public QMainWindow, public Screen {
   void Help1Click();
   void MakeNewBaseList1Click();
   void MakeHeadWordList1Click();
+  // Starts a run on the worker thread; during one, cancels it.
   void Process_filesClick();
   void BaseWrdNumChange(int value);
   void Udate_BasewordsClick();
@@ -120,7 +128,7 @@ class Tmain_screen : public QMainWindow, public Screen {
   // Opens a file of the run (results, HTML report) in the program the desktop chooses for it.
   virtual void openfile(const QString& path);
 
-  // A window closed in the middle of a run would leave the run writing into a dead window.
+  // A window closed during a run asks first; yes cancels the run and waits for its end.
   void closeEvent(QCloseEvent* event) override;
   // Shortens the base folder's path and the supplementary lists to the room their labels get.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -158,17 +166,23 @@ class Tmain_screen : public QMainWindow, public Screen {
   // Makes paths the supplementary lists of the runs and shows them.
   void usesupplements(const QStringList& paths);
   void showsupplements();
-  // Replaces the window's own profile writers among the run's, keeping those of others.
-  void preparewriters();
-  // The profile writer that shows a run's results in the view.
-  void takeresults(TRunContext& rc, const TProfile& profile);
+  // The press the controls ask for.
+  TRunRequest pressrequest();
+  // The window's own profile writers of a press: the HTML report and the results view.
+  void preparewriters(TRunRequest& request);
+  // The profile writer that shows a run's results in the view: it reads the run on the worker
+  // and posts what the view shows.
+  void takeresults(TRunContext& rc, const TProfile& profile, const std::string& htmlname);
+  // The worker's run is over: errors shown, the open buttons and the labels brought up to date.
+  void runended();
   // Enables the open buttons for the files the last run left.
   void updateopeners();
 
+  TRunPort port_;
   TRunContext rc_;
+  TRunOutcome outcome_;  // of the last press, written by the worker
   bool htmlreport_ = false;
   std::string chosenname_;  // the results name last chosen with File > Save
-  std::string htmlname_;    // the HTML report asked for at the start of the run; empty when none
   QString resultspath_;     // the files of the run the view shows, as absolute paths
   QString htmlpath_;
   QStringList supplements_;
@@ -180,7 +194,6 @@ class Tmain_screen : public QMainWindow, public Screen {
   QCheckBox* boxes_[kOptionCount] = {};
   std::vector<std::string> memo_;  // the memo's lines as the core wrote them
   int missinglists_ = -1;          // the memo line that says the folder holds no BASEWRD1.txt
-  bool running_ = false;
 };
 
 }  // namespace kestrom

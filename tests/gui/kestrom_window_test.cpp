@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -16,6 +18,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 #include <deque>
 #include <filesystem>
@@ -39,10 +43,27 @@
 #include "kestrom/gui/move_copy_dialog.h"
 #include "kestrom/gui/results_view.h"
 #include "menu_shortcuts.h"
+#include "run_support.h"
 
 namespace {
 
 using kestrom::TOption;
+
+// Counts the events of one type a widget gets while it lives.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QObject* watched, QEvent::Type type, int& count) : type_(type), count_(count) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++count_;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  int& count_;
+};
 
 // The window with its file dialogs and message boxes answered by the test.
 class ScriptedScreen : public kestrom::Tmain_screen {
@@ -567,6 +588,7 @@ class KestromWindowTest : public QObject {
     w.answers = {true};
     w.Save1Click();
     w.Process_filesClick();
+    waitforrun(w.Worker);
     QVERIFY2(w.Progress->toPlainText().contains("Processing file: " + text),
              qPrintable(w.Progress->toPlainText()));
     QVERIFY(QFile::exists("named_kestrom.txt"));
@@ -584,6 +606,7 @@ class KestromWindowTest : public QObject {
     w.answers = {true};
     w.Save1Click();
     QTest::mouseClick(w.Process_files, Qt::LeftButton);
+    waitforrun(w.Worker);
     QVERIFY(QFile::exists("run_kestrom.txt"));
     QVERIFY(w.Progress->toPlainText().contains("...Finished"));
     QVERIFY(readall("run_kestrom.txt").find("Table of Ranges: Families") != std::string::npos);
@@ -599,6 +622,7 @@ class KestromWindowTest : public QObject {
     QCOMPARE(w.Results->Summary->rowCount(), 0);
     setupthree(w, folder);
     w.Process_filesClick();
+    waitforrun(w.Worker);
     const std::string results = readall((folder + "/three_kestrom.txt").toStdString());
 
     const QTableWidget* table = w.Results->Summary;
@@ -722,6 +746,7 @@ class KestromWindowTest : public QObject {
     w.ChooseSupplementsClick();
     w.NamesKnown->setChecked(names);
     w.Process_filesClick();
+    waitforrun(w.Worker);
 
     QCOMPARE(w.Results->KnownReach->text(), known);
     QCOMPARE(w.Results->ListsReach->text(),
@@ -794,6 +819,7 @@ class KestromWindowTest : public QObject {
       next.answers = {true};
       next.Save1Click();
       next.Process_filesClick();
+      waitforrun(next.Worker);
       QVERIFY2(next.Progress->toPlainText().contains("Reading: " + chosen[1]),
                qPrintable(next.Progress->toPlainText()));
       next.ClearSupplements->click();
@@ -920,6 +946,7 @@ class KestromWindowTest : public QObject {
     setupthree(w, folder);
     w.setoption(TOption::kBatchFiles, batch);
     QTest::mouseClick(w.Process_files, Qt::LeftButton);
+    waitforrun(w.Worker);
     QCOMPARE(w.Results->Caption->text(), caption);
     QVERIFY(w.Results->OpenResults->isEnabled());
     QTest::mouseClick(w.Results->OpenResults, Qt::LeftButton);
@@ -953,9 +980,11 @@ class KestromWindowTest : public QObject {
     setupthree(w, folder);
     w.setoption(TOption::kBatchFiles, batch);
     w.Process_filesClick();
+    waitforrun(w.Worker);
     const std::size_t writers = w.context().settings.profilewriters.size();
     w.answers = {true};
     w.Process_filesClick();
+    waitforrun(w.Worker);
     QCOMPARE(calls, batch ? 4 : 2);
     QCOMPARE(w.context().settings.profilewriters.size(), writers);
 
@@ -983,6 +1012,7 @@ class KestromWindowTest : public QObject {
     w.setinputlines(
         {(folder + "/a.txt").toStdString(), (folder + "/three_kestrom.html").toStdString()});
     w.Process_filesClick();
+    waitforrun(w.Worker);
     QCOMPARE(readall((folder + "/three_kestrom.html").toStdString()), text);
     QVERIFY(!QFileInfo::exists(folder + "/three_kestrom.txt"));
     QVERIFY2(w.Progress->toPlainText().contains("is a file the run reads"),
@@ -1032,6 +1062,7 @@ class KestromWindowTest : public QObject {
     w.Save1Click();
     w.HtmlReport->setChecked(true);
     QTest::mouseClick(w.Process_files, Qt::LeftButton);
+    waitforrun(w.Worker);
     QVERIFY(w.Results->OpenHtml->isEnabled());
     QVERIFY(QFile::exists("examples_kestrom.html"));
     const auto& bars = w.Results->Chart->bars();
@@ -1072,6 +1103,7 @@ class KestromWindowTest : public QObject {
     w.supplementsanswer = {abbreviations, taught};
     w.ChooseSupplementsClick();
     QTest::mouseClick(w.Process_files, Qt::LeftButton);
+    waitforrun(w.Worker);
     const auto& bars = w.Results->Chart->bars();
     QCOMPARE(bars.size(), std::size_t{4});
     for (const kestrom::TCoverageBar& bar : bars) QVERIFY2(bar.known > 10, qPrintable(bar.label));
@@ -1130,10 +1162,124 @@ class KestromWindowTest : public QObject {
       openwhileasked = w.isVisible();
     };
     w.Process_filesClick();  // no input files: says so in a box
+    waitforrun(w.Worker);
     QVERIFY(!w.shown.isEmpty());
     QVERIFY(openwhileasked);
     w.Exit1Click();
     QVERIFY(!w.isVisible());
+  }
+
+  // A long run goes on a worker thread: the window keeps painting and its event loop turning,
+  // the progress bar moves, the controls that would change the run are disabled. Cancel, or
+  // closing the window with a yes to its question, stops the run at its next chunk: the earlier
+  // results file is as it was, and the window is ready again.
+  void longRunPaintsMovesItsBarAndStops_data() {
+    QTest::addColumn<bool>("byclosing");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("closing the window") << true;
+  }
+  void longRunPaintsMovesItsBarAndStops() {
+    QFETCH(bool, byclosing);
+    const QString folder = copythree(dir_.path() + "/long-" + QTest::currentDataTag());
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "the cat sat on the mat\r\n";
+    writeall((folder + "/long.txt").toStdString(), text);
+    ScriptedScreen w;
+    setupthree(w, folder);
+    w.setinputlines({(folder + "/long.txt").toStdString()});
+    const std::string results = (folder + "/three_kestrom.txt").toStdString();
+    writeall(results, "earlier results\r\n");
+    // Each chunk of words takes a while, as in a text of many megabytes.
+    w.Worker->chunkhook = [](int, std::int64_t) { QThread::msleep(25); };
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QProgressBar* bar = w.Worker->bar();
+    int paints = 0;
+    EventCounter painted(bar, QEvent::Paint, paints);
+    int ticks = 0;
+    QSet<int> values;
+    QTimer timer;
+    timer.setInterval(5);
+    connect(&timer, &QTimer::timeout, [&] {
+      ++ticks;
+      values << bar->value();
+    });
+    timer.start();
+
+    w.Process_filesClick();
+    QVERIFY(w.Worker->running());
+    QCOMPARE(w.Process_files->text(), QString("Cancel"));
+    QVERIFY(bar->isVisible());
+    for (QWidget* frozen : std::initializer_list<QWidget*>{
+             w.ListFiles, w.checkbox(TOption::kForms), w.checkbox(TOption::kBatchFiles),
+             w.BaseWrdNum, w.NamesKnown, w.ChooseSupplements})
+      QVERIFY(!frozen->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(values.size() >= 3, 20000);  // 0 and two steps on
+    QVERIFY(w.Worker->running());
+    QVERIFY(ticks > 2);
+    QVERIFY(paints > 0);
+    if (byclosing) {
+      w.answers = {true};
+      QVERIFY(w.close());
+      QVERIFY(!w.Worker->running());
+      QVERIFY(w.shown.last().contains("Cancel the run and close?"));
+    } else {
+      QTest::mouseClick(w.Process_files, Qt::LeftButton);
+      waitforrun(w.Worker);
+    }
+    timer.stop();
+    QVERIFY(*std::max_element(values.begin(), values.end()) < bar->maximum());
+    QCOMPARE(readall(results), std::string("earlier results\r\n"));
+    QVERIFY(
+        w.Progress->toPlainText().contains("Cancelled: the results of this run are not written"));
+    QVERIFY(!QFileInfo::exists("temp$$$.dvp") && !QFileInfo::exists("tree.dvp"));
+    if (byclosing) return;
+    QCOMPARE(w.Process_files->text(), QString("Process Files"));
+    QCOMPARE(w.Process_files->shortcut().toString(), QString("Ctrl+R"));
+    QVERIFY(w.ListFiles->isEnabled() && w.checkbox(TOption::kForms)->isEnabled());
+    QVERIFY(!w.checkbox(TOption::kZeroBaseWords)->isEnabled());  // as before the run
+    QVERIFY(!bar->isVisible());
+    // Ready for the next press, which runs to its end.
+    w.Worker->chunkhook = nullptr;
+    w.Process_filesClick();
+    waitforrun(w.Worker);
+    QVERIFY(readall(results).find(" ...Finished") != std::string::npos);
+  }
+
+  // A question of the run (a marked copy that exists) is a message box of the window, answered
+  // there while the worker waits for it.
+  void runQuestionIsAnsweredInTheWindow() {
+    const QString folder = copythree(dir_.path() + "/question");
+    kestrom::Tmain_screen w;
+    w.context().settings.progdir = folder.toStdString() + "/";
+    w.setinputlines({(folder + "/a.txt").toStdString()});
+    QVERIFY(kestrom::chooseresultsname(w.context(), (folder + "/three.txt").toStdString()));
+    w.setoption(TOption::kMarkTexts, true);
+    const std::string marked = (folder + "/a.mrk").toStdString();
+    writeall(marked, "old marks\r\n");
+    w.show();
+    QString asked;
+    bool workerwaited = false;
+    QWidget* parent = nullptr;
+    std::function<void()> look = [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) {
+        QTimer::singleShot(5, &w, look);
+        return;
+      }
+      asked = box->text();
+      parent = box->parentWidget();
+      workerwaited = w.Worker->running();
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    };
+    QTimer::singleShot(0, &w, look);
+    w.Process_filesClick();
+    waitforrun(w.Worker);
+    QCOMPARE(asked, "File " + folder + "/a.mrk exists. Overwrite?");
+    QCOMPARE(parent, &w);
+    QVERIFY(workerwaited);
+    QVERIFY(readall(marked) != "old marks\r\n");
+    QVERIFY(QFileInfo::exists(folder + "/three_kestrom.txt"));
   }
 
   // The folder chosen in the dialog is shown, remembered for the next window, and the one the run
@@ -1172,6 +1318,7 @@ class KestromWindowTest : public QObject {
     next.answers = {true};
     next.Save1Click();
     next.Process_filesClick();
+    waitforrun(next.Worker);
     QVERIFY2(next.Progress->toPlainText().contains("Reading: " + lists + "/BASEWRD1.txt"),
              qPrintable(next.Progress->toPlainText()));
     QVERIFY(readall((dir_.path() + "/folder_kestrom.txt").toStdString()).find("three ") !=
@@ -1204,6 +1351,7 @@ class KestromWindowTest : public QObject {
     w.answers = {true};
     w.Save1Click();
     w.Process_filesClick();
+    waitforrun(w.Worker);
     const QString memo = w.Progress->toPlainText();
     QVERIFY2(memo.startsWith(set + "Base word files: " + empty + "\n"), qPrintable(memo));
     QVERIFY(!memo.contains("No BASEWRD1.txt"));
@@ -1273,6 +1421,7 @@ class KestromWindowTest : public QObject {
       next.answers = {true};
       next.Save1Click();
       next.Process_filesClick();
+      waitforrun(next.Worker);
       for (const QString& read : {tiny + "/BASEWRD2.txt", tiny + "/names.txt"})
         QVERIFY2(next.Progress->toPlainText().contains("Reading: " + read),
                  qPrintable(next.Progress->toPlainText()));
@@ -1505,6 +1654,7 @@ class KestromWindowTest : public QObject {
 
     setupthree(w, folder);
     w.Process_filesClick();
+    waitforrun(w.Worker);
     QVERIFY(w.Progress->toPlainText().contains("...Finished"));
     QCOMPARE(across->value(), 0);
 

@@ -8,12 +8,14 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -33,6 +35,7 @@
 #include "drop_support.h"
 #include "encoding_menu_support.h"
 #include "menu_shortcuts.h"
+#include "run_support.h"
 #include "words/gui/main_screen.h"
 
 namespace {
@@ -549,6 +552,7 @@ class WordsWindowTest : public QObject {
     w.Save1Click();
     QTest::mouseClick(w.CheckBox1, Qt::LeftButton);
     QTest::mouseClick(w.Button3, Qt::LeftButton);
+    waitforrun(w.Worker);
 
     QVERIFY(w.shown.isEmpty());
     const QStringList memo = lines(w.Memo1);
@@ -584,6 +588,7 @@ class WordsWindowTest : public QObject {
     w.CheckBox1->setChecked(true);
     w.CheckBox2->setChecked(false);  // the view does not depend on the frequency list
     QTest::mouseClick(w.Button3, Qt::LeftButton);
+    waitforrun(w.Worker);
     QVERIFY2(w.shown.isEmpty(), qPrintable(w.shown.join(" | ")));
 
     QCOMPARE(w.TotalsLabel->text(), QString("Most frequent words of 30 tokens, 27 types"));
@@ -600,6 +605,7 @@ class WordsWindowTest : public QObject {
     // A run that stops at a check (neither list ticked) leaves the view empty.
     w.CheckBox1->setChecked(false);
     w.Button3Click();
+    waitforrun(w.Worker);
     QCOMPARE(w.ResultsView->topLevelItemCount(), 0);
     QCOMPARE(w.TotalsLabel->text(), QString("Most frequent words"));
   }
@@ -618,6 +624,7 @@ class WordsWindowTest : public QObject {
     w.answers = {true};
     w.Save1Click();
     QTest::mouseClick(w.Button3, Qt::LeftButton);
+    waitforrun(w.Worker);
     QVERIFY(w.shown.isEmpty());
     QCOMPARE(w.ResultsView->topLevelItemCount(), 20);
     for (int i = 1; i < 20; ++i)
@@ -636,7 +643,9 @@ class WordsWindowTest : public QObject {
     w.saveanswer = "no/such/dir/out.txt";
     w.Save1Click();
     w.Button3Click();
+    waitforrun(w.Worker);
     w.Button3Click();  // the failed run left the window ready for the next
+    waitforrun(w.Worker);
     const QString error = "no/such/dir/out_result.txt: No such file or directory";
     QCOMPARE(w.shown, QStringList({error, error}));
   }
@@ -680,12 +689,50 @@ class WordsWindowTest : public QObject {
       w.saveanswer = "out.txt";
       w.Save1Click();
     }
-    if (run) w.Button3Click();
+    if (run) {
+      w.Button3Click();
+      waitforrun(w.Worker);
+    }
     QVERIFY(answerer.seen);
     QCOMPARE(answerer.text, text);
     QCOMPARE(answerer.buttons, buttons);
     QCOMPARE(answerer.parent, &w);
     if (!input.isEmpty()) QCOMPARE(lines(w.Memo1).last(), "Couldn't find " + input + "!");
+  }
+
+  // A long count goes on a worker thread with the boxes frozen and the progress bar moving;
+  // Cancel stops it at its next chunk and the earlier results file is as it was.
+  void longCountMovesItsBarAndCancels() {
+    std::string text;
+    for (int i = 0; i < 80000; ++i) text += "the cat sat on the mat\r\n";
+    writeall("long.txt", text);
+    ScriptedScreen w;
+    w.openanswer = {"long.txt"};
+    w.Open1Click();
+    w.saveanswer = "counted.txt";
+    w.Save1Click();
+    const std::string results = w.context().resultsname;
+    writeall(results, "earlier results");
+    w.Worker->chunkhook = [](int, std::int64_t) { QThread::msleep(30); };
+    w.show();
+    QSet<int> values;
+    QTimer timer;
+    timer.setInterval(5);
+    connect(&timer, &QTimer::timeout, [&] { values << w.Worker->bar()->value(); });
+    timer.start();
+    w.Button3Click();
+    QCOMPARE(w.Button3->text(), QString("Cancel"));
+    QVERIFY(!w.CheckBox1->isEnabled() && !w.CSVFormat->isEnabled() && !w.ListFiles->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(values.size() >= 3, 20000);
+    QVERIFY(w.Worker->running());
+    QTest::mouseClick(w.Button3, Qt::LeftButton);
+    waitforrun(w.Worker);
+    timer.stop();
+    QCOMPARE(readall(results), std::string("earlier results"));
+    QCOMPARE(lines(w.Memo1).last(), QString("Cancelled: the results file is not written"));
+    QVERIFY(w.shown.isEmpty());
+    QCOMPARE(w.Button3->text(), QString("Process Files"));
+    QVERIFY(w.CheckBox1->isEnabled() && w.CSVFormat->isEnabled() && w.ListFiles->isEnabled());
   }
 
   void windowStaysOpenDuringARun() {
@@ -697,6 +744,7 @@ class WordsWindowTest : public QObject {
       openwhileasked = w.isVisible();
     };
     w.Button3Click();  // asks for a results file
+    waitforrun(w.Worker);
     QVERIFY(openwhileasked);
     w.Exit1Click();
     QVERIFY(!w.isVisible());

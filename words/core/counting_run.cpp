@@ -130,6 +130,7 @@ struct TWordChunk {
   std::vector<std::uint32_t> ends;  // where each word's bytes end
   bool last = false;                // the text ends with this chunk
   std::exception_ptr error;         // reading failed after the chunk's words
+  std::int64_t bytesread = 0;       // of the text, once the chunk's words were cut
 };
 
 // Reads a text in parts of its lines and cuts them into words as scanline does, a chunk at a
@@ -158,7 +159,7 @@ class TTextWords {
           bool whole;
           if (!reader_.nextpart(part, whole)) {
             chunk.last = true;
-            return;
+            break;
           }
           cutter_.give(part, whole);
           inpart_ = true;
@@ -173,6 +174,7 @@ class TTextWords {
       chunk.error = std::current_exception();
       chunk.last = true;
     }
+    chunk.bytesread = reader_.bytesread();
   }
 
  private:
@@ -209,11 +211,13 @@ bool countfile(TRunContext& rc, common::LineReader& reader) {
     }
     if (chunk.error && !full) std::rethrow_exception(chunk.error);
     last = chunk.last;
+    rc.screen.textread(static_cast<int>(rc.countedfiles.size()), chunk.bytesread);
     queue.give(chunk);
+    if (rc.cancel) break;  // a window's Cancel: the run ends with this file
   }
   queue.finish();
   addwords(rc.trees, batch);
-  return !full;
+  return !full && !rc.cancel;
 }
 
 // The results file, written to a staging file beside it (common::TStagedFile) and renamed over it
@@ -370,6 +374,10 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
     rc.countedfiles.push_back(name);
     rc.filetokens.push_back(rc.totaltokens - before);
     if (reader->report().outside > 0) screen.addmemoline(common::outsidemessage(reader->report()));
+    if (!counted && rc.cancel) {
+      screen.addmemoline("Cancelled: the results file is not written");
+      return false;
+    }
     if (!counted) {
       screen.confirm("Too many words: a run counts at most " + std::to_string(rc.maxtokens) +
                          " words, can't continue!",

@@ -2,6 +2,7 @@
 // the command line) makes, and the state of the current counting run.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -51,6 +52,9 @@ struct TRunContext {
   std::int32_t rank = 0;
   double cumpercent = 0;
   std::chrono::system_clock::time_point starttime, finishtime;
+  // Set from another thread (a window's Cancel) to stop the run at the next chunk of text it
+  // reads; nothing is written then. The front end clears it before a run.
+  std::atomic<bool> cancel{false};
   // Tokens a run may count; one more stops it, since counts and totals are 32-bit. Tests lower it.
   std::int32_t maxtokens = std::numeric_limits<std::int32_t>::max();
 };

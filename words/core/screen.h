@@ -2,6 +2,7 @@
 // window implements it over its widgets; the command line and the tests over plain fields.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace words {
@@ -49,6 +50,10 @@ class Screen {
 
   // A modal message box; true only when it is closed with OK.
   virtual bool confirm(const std::string& text, TButtons buttons) = 0;
+
+  // How far the count has read: bytes of the file of the text counted (0 for the first) read so
+  // far. Called once a chunk of words is cut, so a window can show a progress bar.
+  virtual void textread(int /*text*/, std::int64_t /*bytes*/) {}
 };
 
 }  // namespace words

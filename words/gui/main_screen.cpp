@@ -28,6 +28,7 @@
 #include "common/gui/qtext.h"
 #include "common/gui/recent_texts.h"
 #include "common/gui/results_encoding_menu.h"
+#include "common/gui/run_worker.h"
 #include "common/gui/text_input.h"
 #include "common/gui/window_setup.h"
 #include "common/textfile.h"
@@ -72,7 +73,7 @@ QPlainTextEdit* listbox(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), rc_(*this) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), port_(*this), rc_(port_) {
   setWindowTitle("Talvik: a word counting program");
   // The controls in their places of old; the input list, the memo and the results view take the
   // room the window gains.
@@ -144,14 +145,18 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), rc_(*this) {
   StatusBar1->addWidget(statuspanel_, 1);
 
   QMenu* File1 = menuBar()->addMenu("&File");
-  File1->addAction("&Open", QKeySequence("Ctrl+O"), this, &TForm1::Open1Click);
-  Recent = new common::RecentTexts(File1->addMenu("Open &Recent"), kSettingsApplication,
+  QList<QAction*> frozenactions;
+  frozenactions << File1->addAction("&Open", QKeySequence("Ctrl+O"), this, &TForm1::Open1Click);
+  QMenu* recent = File1->addMenu("Open &Recent");
+  frozenactions << recent->menuAction();
+  Recent = new common::RecentTexts(recent, kSettingsApplication,
                                    [this](const QString& path) { addtexts({path}); });
-  File1->addAction("&Save", QKeySequence("Ctrl+S"), this, &TForm1::Save1Click);
+  frozenactions << File1->addAction("&Save", QKeySequence("Ctrl+S"), this, &TForm1::Save1Click);
   File1->addAction("&Exit", QKeySequence("Ctrl+Q"), this, &TForm1::Exit1Click);
   rc_.resultsencoding = common::loadresultsencoding(kSettingsApplication);
-  common::addresultsencodingmenu(menuBar()->addMenu("&Options"), kSettingsApplication,
-                                 rc_.resultsencoding);
+  QMenu* options = menuBar()->addMenu("&Options");
+  frozenactions << options->menuAction();
+  common::addresultsencodingmenu(options, kSettingsApplication, rc_.resultsencoding);
   menuBar()->addAction("Help", this, &TForm1::Help1Click)->setShortcut(QKeySequence("F1"));
   Button3->setShortcut(QKeySequence("Ctrl+R"));
   // Texts dropped anywhere on the window go to the input list, not into it as text.
@@ -161,6 +166,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), rc_(*this) {
     box->viewport()->setAcceptDrops(false);
   }
 
+  // A run goes on a worker thread; the controls that would change it wait for its end.
+  Worker = new common::RunWorker(this, Button3);
+  Worker->freeze({ListFiles, CSVFormat, CheckBox1, CheckBox2}, frozenactions);
+  connect(Worker, &common::RunWorker::finished, this, &TForm1::runended);
   connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
   connect(CSVFormat, &QCheckBox::toggled, this, &TForm1::CSVFormatClick);
 
@@ -169,6 +178,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), rc_(*this) {
 
   common::sizeandcentre(this, kClientWidth, kClientHeight);
 }
+
+TForm1::~TForm1() { Worker->cancelandwait(); }
 
 bool TForm1::option(TOption which) const {
   switch (which) {
@@ -203,29 +214,23 @@ void TForm1::addinputline(const std::string& name) {
 void TForm1::showresultsname(const std::string&) {
   // The core hands over the first 80 characters; the label shows the whole name, which is the
   // file the run writes.
-  Label4->setname(common::pathtoqt(rc_.resultsname));
-  repaintduringrun();
+  showresultsfile(rc_.resultsname);
 }
+
+void TForm1::showresultsfile(const std::string& name) { Label4->setname(common::pathtoqt(name)); }
 
 int TForm1::memolinecount() const {
   // The lines typed by the user count too, as they do for the run's blanking of the memo.
   return Memo1->document()->isEmpty() ? 0 : Memo1->document()->blockCount();
 }
 
-void TForm1::clearmemo() {
-  Memo1->clear();
-  repaintduringrun();
-}
+void TForm1::clearmemo() { Memo1->clear(); }
 
 void TForm1::addmemoline(const std::string& text) {
   common::appendfollowing(Memo1, common::toqt(text));
-  repaintduringrun();
 }
 
-void TForm1::setstatus(const std::string& text) {
-  statuspanel_->setText(common::toqt(text));
-  repaintduringrun();
-}
+void TForm1::setstatus(const std::string& text) { statuspanel_->setText(common::toqt(text)); }
 
 QString TForm1::statustext() const { return statuspanel_->text(); }
 
@@ -259,14 +264,13 @@ void TForm1::showresults() {
   }
 }
 
-void TForm1::repaintduringrun() {
-  if (running_) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (running_) {
-    event->ignore();
-    return;
+  if (Worker->running()) {
+    if (!confirm("Files are being counted. Cancel the run and close?", TButtons::kOkCancel)) {
+      event->ignore();
+      return;
+    }
+    Worker->cancelandwait();
   }
   QMainWindow::closeEvent(event);
 }
@@ -300,13 +304,13 @@ void TForm1::addtexts(const QStringList& paths) {
 void TForm1::Open1Click() { addtexts(chooseinputfiles()); }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (!running_ && !common::droppedfiles(event->mimeData()).isEmpty())
+  if (!Worker->running() && !common::droppedfiles(event->mimeData()).isEmpty())
     event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
   const QStringList files = common::droppedfiles(event->mimeData());
-  if (running_ || files.isEmpty()) return;
+  if (Worker->running() || files.isEmpty()) return;
   event->acceptProposedAction();
   addtexts(files);
 }
@@ -324,26 +328,41 @@ void TForm1::Help1Click() { common::showhelp(this, "Talvik Help", helppage()); }
 void TForm1::CSVFormatClick() { words::CSVFormatClick(rc_); }
 
 void TForm1::Button3Click() {
-  if (running_) return;
-  running_ = true;
-  clearresults();
-  QString error;
-  try {
-    if (countwords(rc_)) {
-      showresults();
-      // The file name as the system names it, which the status line's own text may not hold.
-      statuspanel_->setText(QString("Finished: %1 tokens, %2 types, results in %3")
-                                .arg(rc_.totaltokens)
-                                .arg(rc_.trees.uniquewords)
-                                .arg(QFileInfo(common::pathtoqt(rc_.resultsname)).fileName()));
-    }
-  } catch (const common::IoError& e) {
-    error = common::toqt(e.what());
-  } catch (const std::bad_alloc&) {
-    error = "Out of memory";
+  if (Worker->running()) {
+    Worker->cancel();
+    return;
   }
-  running_ = false;
-  if (!error.isEmpty()) showerror(error);
+  clearresults();
+  counted_ = false;
+  error_.clear();
+  std::int64_t textbytes = 0;
+  for (const std::string& name : rc_.inputfiles)
+    textbytes += QFileInfo(common::pathtoqt(name)).size();
+  port_.begin(*Worker);
+  Worker->start(
+      [this] {
+        try {
+          counted_ = countwords(rc_);
+        } catch (const common::IoError& e) {
+          error_ = common::toqt(e.what());
+        } catch (const std::bad_alloc&) {
+          error_ = "Out of memory";
+        }
+      },
+      &rc_.cancel, textbytes);
+}
+
+void TForm1::runended() {
+  port_.end();
+  if (counted_) {
+    showresults();
+    // The file name as the system names it, which the status line's own text may not hold.
+    statuspanel_->setText(QString("Finished: %1 tokens, %2 types, results in %3")
+                              .arg(rc_.totaltokens)
+                              .arg(rc_.trees.uniquewords)
+                              .arg(QFileInfo(common::pathtoqt(rc_.resultsname)).fileName()));
+  }
+  if (!error_.isEmpty()) showerror(error_);
 }
 
 }  // namespace words

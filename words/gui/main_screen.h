@@ -1,6 +1,7 @@
-// The main window of words: the chosen files, the memo of the run, the options and the menu. It is
-// also the core's screen port: the run reads its check boxes and writes into its memo and status
-// bar.
+// The main window of words: the chosen files, the memo of the run, the options and the menu. A
+// press of "Process Files" counts on a worker thread with the check boxes as they were when it
+// started; the window is the core's screen port between runs, and the run's port shows what the
+// run says in it (run_port.h).
 #pragma once
 
 #include <QMainWindow>
@@ -9,6 +10,7 @@
 
 #include "words/core/run_context.h"
 #include "words/core/screen.h"
+#include "words/gui/run_port.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -23,6 +25,7 @@ class QTreeWidget;
 namespace common {
 class ElidedLabel;
 class RecentTexts;
+class RunWorker;
 }  // namespace common
 
 namespace words {
@@ -31,6 +34,8 @@ class TForm1 : public QMainWindow, public Screen {
   Q_OBJECT
  public:
   explicit TForm1(QWidget* parent = nullptr);
+  // A run still going on is cancelled and waited for.
+  ~TForm1() override;
 
   TRunContext& context() { return rc_; }
 
@@ -47,6 +52,8 @@ class TForm1 : public QMainWindow, public Screen {
 
   // The text of the status bar's one panel.
   QString statustext() const;
+  // Label4 shows name, the whole results file name.
+  void showresultsfile(const std::string& name);
 
   // Adds texts to the input list in their order, as File > Open does; the desktop's "Open with",
   // a drop and File > Open Recent come here too.
@@ -63,9 +70,10 @@ class TForm1 : public QMainWindow, public Screen {
   QCheckBox* CheckBox1;  // "Alphabetically"
   QCheckBox* CheckBox2;  // "By Frequency"
   QStatusBar* StatusBar1;
-  QLabel* TotalsLabel;          // the tokens and types of the last run
-  QTreeWidget* ResultsView;     // its most frequent words with count and percent
-  common::RecentTexts* Recent;  // File > Open Recent
+  QLabel* TotalsLabel;                  // the tokens and types of the last run
+  QTreeWidget* ResultsView;             // its most frequent words with count and percent
+  common::RecentTexts* Recent;          // File > Open Recent
+  common::RunWorker* Worker = nullptr;  // runs a press, with the progress bar and Cancel
 
  public slots:
   void Open1Click();
@@ -73,6 +81,7 @@ class TForm1 : public QMainWindow, public Screen {
   void Exit1Click();
   void Help1Click();
   void CSVFormatClick();
+  // Starts a run on the worker thread; during one, cancels it.
   void Button3Click();
 
  protected:
@@ -82,7 +91,7 @@ class TForm1 : public QMainWindow, public Screen {
   // Shows an error that ended a command (an I/O failure, exhausted memory) in a message box.
   virtual void showerror(const QString& text);
 
-  // A window closed in the middle of a run would leave the run writing into a dead window.
+  // A window closed during a run asks first; yes cancels the run and waits for its end.
   void closeEvent(QCloseEvent* event) override;
   // Text files dropped on the window join the input list.
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -93,12 +102,15 @@ class TForm1 : public QMainWindow, public Screen {
   // before a run.
   void showresults();
   void clearresults();
-  // Lets the window paint what a running command has just shown; input waits for the run's end.
-  void repaintduringrun();
+  // The worker's run is over: its results shown, or the error that ended it.
+  void runended();
 
+  TRunPort port_;
   TRunContext rc_;
   QLabel* statuspanel_;
-  bool running_ = false;
+  // What the last run came to, written by the worker.
+  bool counted_ = false;
+  QString error_;
 };
 
 }  // namespace words

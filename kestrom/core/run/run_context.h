@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,6 +92,9 @@ struct TSkippedInput {
 // Where a run stands: whether it stops, its file, start time and tree depth, the scanner, the memo.
 struct TRunControl {
   bool stoprun = false;
+  // Set from another thread (a window's Cancel) to stop the run at the next chunk of text it
+  // reads, through stoprun; the front end clears it before a press.
+  std::atomic<bool> cancel{false};
   int fileindex = 0;
   int starttime = 0;
   int depth = 0;

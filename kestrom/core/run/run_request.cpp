@@ -2,6 +2,7 @@
 #include "kestrom/core/run/run_request.h"
 
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -33,8 +34,33 @@ void setoptions(Screen& screen, const TRunRequest& request) {
   screen.setoption(TOption::kZeroBaseWords, request.zero);
   screen.setoption(TOption::kMarkTexts, request.mark);
   screen.setoption(TOption::kOverwriteMarkedTexts, request.overwrite);
+  if (request.keepstoplist) screen.setoption(TOption::kUseStopList, true);
   screen.setinputlines(request.texts);
 }
+
+// The writers and reports a press adds to the context's settings, taken out again when it ends,
+// so that a context that serves many presses (a window's) does not pile them up.
+class TPressWriters {
+ public:
+  explicit TPressWriters(TSettings& settings)
+      : settings_(settings),
+        writers_(settings.profilewriters),
+        reports_(settings.reports),
+        batchreports_(settings.batchreports) {}
+  ~TPressWriters() {
+    settings_.profilewriters = std::move(writers_);
+    settings_.reports = std::move(reports_);
+    settings_.batchreports = std::move(batchreports_);
+  }
+  TPressWriters(const TPressWriters&) = delete;
+  TPressWriters& operator=(const TPressWriters&) = delete;
+
+ private:
+  TSettings& settings_;
+  std::vector<TProfileWriter> writers_;
+  std::vector<TReportName> reports_;
+  std::function<std::vector<std::string>(const std::string&)> batchreports_;
+};
 
 // Makes folder and its parents; the reason when it cannot be made.
 std::optional<std::string> makefolder(const std::string& folder) {
@@ -49,6 +75,7 @@ std::optional<std::string> makefolder(const std::string& folder) {
 
 TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
   TRunOutcome outcome;
+  const TPressWriters restored(rc.settings);
   const TExportNames& exports = request.exports;
   rc.settings.askbatchreplace = request.askbatchreplace;
   rc.settings.progdir = request.listfolder;
@@ -84,6 +111,8 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
                                            std::tuple{"CSV report", &exports.csv, true},
                                            std::tuple{"overview", &exports.overview, false}})
     if (!name->empty()) rc.settings.reports.push_back({kind, *name, perrun});
+  rc.settings.reports.insert(rc.settings.reports.end(), request.reports.begin(),
+                             request.reports.end());
   if (exports.any()) {
     rc.settings.batchreports = [exports](const std::string& text) {
       return batchexportnames(exports, text);
@@ -113,6 +142,8 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
         }
         coveragelines.push_back(line);
       });
+  rc.settings.profilewriters.insert(rc.settings.profilewriters.end(), request.writers.begin(),
+                                    request.writers.end());
 
   // The request names the results file itself; a kept file ends the press before anything is
   // done.
@@ -134,15 +165,19 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
       rc.files.written.push_back(exports.overview);
     }
     outcome.status = rc.control.stoprun || !rc.control.skipped.empty() || rc.control.failed;
+    outcome.cancelled = rc.control.stoprun && rc.control.cancel;
   } catch (const common::IoError& e) {
     outcome.errors.push_back(e.what());
     outcome.status = 1;
+    outcome.failure = TRunOutcome::TFailure::kIo;
   } catch (const TFatalStoreError& e) {
     outcome.errors.push_back(e.what());
     outcome.status = 1;
+    outcome.failure = TRunOutcome::TFailure::kStore;
   } catch (const std::bad_alloc&) {
     outcome.errors.push_back("out of memory");
     outcome.status = 1;
+    outcome.failure = TRunOutcome::TFailure::kMemory;
   }
   return outcome;
 }

@@ -33,6 +33,14 @@ struct TRunRequest {
   bool detectnames = true;
   common::TResultsEncoding encoding = common::TResultsEncoding::kAuto;
   TExportNames exports;
+  // The stop list the context already holds stays in use (a window read it when its box was
+  // ticked); stopfile reads one instead.
+  bool keepstoplist = false;
+  // A front end's own writers of each run's profile (a window's results view and report), after
+  // the exports', with the files they write, checked with the run's other outputs. They belong
+  // to this press: the context's writers and reports are as they were once it returns.
+  std::vector<TProfileWriter> writers;
+  std::vector<TReportName> reports;
 };
 
 // What a press came to. The files written, the inputs left out and the log stay in the run
@@ -47,6 +55,12 @@ struct TRunOutcome {
   // One line per run that says how far the lists reach (coveragesummary), the text's name before
   // it in a batch.
   std::vector<std::string> coveragelines;
+  // What ended the press when errors say why: an I/O failure, exhausted memory, or a fault of
+  // the word store, after which a window closes the program.
+  enum class TFailure { kNone, kIo, kMemory, kStore };
+  TFailure failure = TFailure::kNone;
+  // The press stopped at a Cancel (rc.control.cancel) before its last results were written.
+  bool cancelled = false;
 };
 
 // Sets up rc (settings and the screen's check boxes) from request and runs the press: the

@@ -2,6 +2,7 @@
 // its widgets; the command line and the tests implement it over plain fields.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ class Screen {
   // A confirmation box; true for OK, false for Cancel or a closed box. with_cancel tells whether
   // the box has a Cancel button besides OK.
   virtual bool confirm(const std::string& text, bool with_cancel) = 0;
+
+  // How far the scan of a text has read: bytes of the file of input line text (0 for the first)
+  // read so far. Called once a chunk of words is cut, so a window can show a progress bar.
+  virtual void textread(int /*text*/, std::int64_t /*bytes*/) {}
 };
 
 }  // namespace kestrom

@@ -67,8 +67,9 @@ struct TCutChunk {
   // Each word's TTypeAdder::placeof, its name evidence from bit kEvidenceShift on.
   std::vector<std::uint32_t> places;
   std::vector<TProgressMark> marks;
-  bool last = false;         // the text ends with this chunk
-  std::exception_ptr error;  // reading failed after the chunk's words
+  bool last = false;           // the text ends with this chunk
+  std::exception_ptr error;    // reading failed after the chunk's words
+  std::int64_t bytesread = 0;  // of the text, once the chunk's words were cut
 };
 
 // Reads a text's lines and cuts them into upper-case words, a chunk at a time. A line longer
@@ -137,6 +138,7 @@ class TTextCutter {
       chunk.last = true;
     }
     words_ += static_cast<std::int64_t>(chunk.words.size());
+    chunk.bytesread = reader_.bytesread();
   }
   std::int64_t lines() const { return lines_; }
   std::int64_t words() const { return words_; }
@@ -260,7 +262,14 @@ void scanfile(TRunContext& rc, const std::string& name) {
       if (!chunk.words.empty()) rc.control.curword = chunk.words.back();
       if (chunk.error) std::rethrow_exception(chunk.error);
       const bool last = chunk.last;
+      rc.screen.textread(rc.control.fileindex - 1, chunk.bytesread);
       queue.give(chunk);
+      if (rc.control.cancel) {
+        // The run ends as one stopped at a check: its results file is not put in place.
+        writeprogress(rc, "Cancelled: the results of this run are not written", "", 0);
+        rc.control.stoprun = true;
+        return;
+      }
       if (last) break;
     }
     adder.flush();
