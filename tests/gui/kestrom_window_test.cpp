@@ -1253,7 +1253,8 @@ class KestromWindowTest : public QObject {
     kestrom::Tmain_screen w;
     w.context().settings.progdir = folder.toStdString() + "/";
     w.setinputlines({(folder + "/a.txt").toStdString()});
-    QVERIFY(kestrom::chooseresultsname(w.context(), (folder + "/three.txt").toStdString()));
+    QVERIFY(kestrom::chooseresultsname(w.context().settings, w.context().screen,
+                                       (folder + "/three.txt").toStdString()));
     w.setoption(TOption::kMarkTexts, true);
     const std::string marked = (folder + "/a.mrk").toStdString();
     writeall(marked, "old marks\r\n");

@@ -266,7 +266,7 @@ void scanfile(TRunContext& rc, const std::string& name) {
       queue.give(chunk);
       if (rc.control.cancel) {
         // The run ends as one stopped at a check: its results file is not put in place.
-        writeprogress(rc, "Cancelled: the results of this run are not written", "", 0);
+        writeprogress(rc.log, "Cancelled: the results of this run are not written", "", 0);
         rc.control.stoprun = true;
         return;
       }
