@@ -19,14 +19,12 @@ int HeadlessScreen::addprogressline(const std::string& text) {
     *echo << text << std::flush;
     echopending_ = true;
   }
-  const int index = static_cast<int>(memo.size()) - 1;
-  const bool toldbybox = std::exchange(boxshown_, false);
-  // The tag writeprogress leads an error line with.
-  if (text.rfind("ERROR", 0) == 0) {
-    const std::size_t start = text.find_first_not_of(' ', 5);
-    logerror(start == std::string::npos ? std::string() : text.substr(start), toldbybox);
-  }
-  return index;
+  lastlinetoldbybox_ = std::exchange(boxshown_, false);
+  return static_cast<int>(memo.size()) - 1;
+}
+
+void HeadlessScreen::logged(TMessageKind kind, const std::string& text) {
+  if (kind == TMessageKind::kError) logerror(text, lastlinetoldbybox_);
 }
 
 void HeadlessScreen::replaceprogressline(int index, const std::string& text) {

@@ -27,6 +27,7 @@ class HeadlessScreen : public Screen, public common::ScriptedAnswers {
   int addprogressline(const std::string& text) override;
   void replaceprogressline(int index, const std::string& text) override;
   std::string progressline(int index) const override;
+  void logged(TMessageKind kind, const std::string& text) override;
   void inform(const std::string& text) override;
   bool confirm(const std::string& text, bool with_cancel) override;
 
@@ -42,15 +43,16 @@ class HeadlessScreen : public Screen, public common::ScriptedAnswers {
  protected:
   // The answer to a question when neither a scripted answer nor everyanswer is there; Cancel.
   virtual bool ask(const std::string& text, bool with_cancel);
-  // An error the core logged, once its line is in the memo: the line's text after its "ERROR"
-  // tag, and whether a message box told it just before (the core shows some errors both ways,
+  // An error the core logged, once its line is in the memo: the line's text after its tag, and
+  // whether a message box told it just before (the core shows some errors both ways,
   // the box first). Nothing here.
   virtual void logerror(const std::string& reason, bool toldbybox);
 
  private:
   std::array<bool, kOptionCount> options_{};
   bool echopending_ = false;
-  bool boxshown_ = false;  // the last thing shown was a message box
+  bool boxshown_ = false;           // the last thing shown was a message box
+  bool lastlinetoldbybox_ = false;  // a message box came just before the last memo line
 };
 
 }  // namespace kestrom

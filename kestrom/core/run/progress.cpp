@@ -5,6 +5,17 @@
 
 namespace kestrom {
 
+namespace {
+
+// The kind of a log line by the tag it is written with.
+TMessageKind kindoftag(const std::string& tag) {
+  if (tag.rfind("ERROR", 0) == 0) return TMessageKind::kError;
+  if (tag.rfind("SKIPPING", 0) == 0) return TMessageKind::kWarning;
+  return TMessageKind::kProgress;
+}
+
+}  // namespace
+
 void TProgressLog::write(const std::string& message, const std::string& tag, int count) {
   const std::string text = tag.substr(0, 30) + " " + message;
   if (count == -1) {
@@ -16,6 +27,9 @@ void TProgressLog::write(const std::string& message, const std::string& tag, int
     return;
   }
   lastline_ = screen_.addprogressline(text);
+  const std::size_t start = message.find_first_not_of(' ');
+  screen_.logged(kindoftag(tag),
+                 start == std::string::npos ? std::string() : message.substr(start));
   if (resultsfile_) resultsfile_->writeline(text);
   for (int i = 0; i < count; ++i) {
     lastline_ = screen_.addprogressline(" ");

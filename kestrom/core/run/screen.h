@@ -28,6 +28,10 @@ enum class TOption {
 };
 constexpr int kOptionCount = 15;
 
+// What a line of the log tells: how the run goes, a line of input it passed over, or an error
+// that stopped the run or left an output out.
+enum class TMessageKind { kProgress, kWarning, kError };
+
 class Screen {
  public:
   virtual ~Screen() = default;
@@ -47,6 +51,9 @@ class Screen {
   virtual int addprogressline(const std::string& text) = 0;
   virtual void replaceprogressline(int index, const std::string& text) = 0;
   virtual std::string progressline(int index) const = 0;
+  // What the line just added by addprogressline tells, with its text after the tag. Nothing by
+  // default: the memo line shows it.
+  virtual void logged(TMessageKind /*kind*/, const std::string& /*text*/) {}
 
   // A message box with one OK button whose answer does not matter.
   virtual void inform(const std::string& text) = 0;
