@@ -35,6 +35,7 @@
 #include "words/core/counting_run.h"
 #include "words/core/input_files.h"
 #include "words/core/results_name.h"
+#include "words/core/run_request.h"
 #include "words/gui/help_page.h"
 
 namespace words {
@@ -338,16 +339,19 @@ void TForm1::Button3Click() {
   std::int64_t textbytes = 0;
   for (const std::string& name : rc_.inputfiles)
     textbytes += QFileInfo(common::pathtoqt(name)).size();
+  // The request holds the boxes as they are now; the run reads no widget.
+  TRunRequest request;
+  request.lists = {.alphabetical = rc_.screen.option(TOption::kAlphabetically),
+                   .byfrequency = rc_.screen.option(TOption::kByFrequency),
+                   .csv = rc_.screen.option(TOption::kCsvFormat)};
+  request.encoding = rc_.resultsencoding;
   port_.begin(*Worker);
   Worker->start(
-      [this] {
-        try {
-          counted_ = countwords(rc_);
-        } catch (const common::IoError& e) {
-          error_ = common::toqt(e.what());
-        } catch (const std::bad_alloc&) {
-          error_ = "Out of memory";
-        }
+      [this, request] {
+        const TRunOutcome outcome = runrequest(rc_, request);
+        counted_ = outcome.failure == TRunFailure::kNone;
+        if (outcome.failure == TRunFailure::kIo) error_ = common::toqt(outcome.error);
+        if (outcome.failure == TRunFailure::kOutOfMemory) error_ = "Out of memory";
       },
       &rc_.cancel, textbytes);
 }
