@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,15 @@ struct TReportName {
   bool perrun = true;
 };
 
+// Every check box a run reads, frozen when the run starts, so a click during a run changes nothing.
+struct TOptions {
+  bool optbase1 = false, optbase2 = false, optbase3 = false, optanybase = false;
+  bool optothers = false, optwritenumbers = false, optmarktexts = false, optoverwrite = false;
+  bool optupdate = false, optzerobase = false;
+  bool optforms = false, optbatch = false, optstoplist = false;
+  bool optsortalpha = false, optsortfreq = false, optsortrange = false;
+};
+
 // Settings that live as long as the program.
 struct TSettings {
   std::string progdir;  // ends in "/"
@@ -72,15 +82,9 @@ struct TSettings {
   std::vector<std::string> supplements;
   // Whether the types in no list whose every occurrence is capitalised are taken as proper nouns.
   bool detectnames = true;
-};
-
-// Every check box a run reads, frozen when the run starts, so a click during a run changes nothing.
-struct TOptions {
-  bool optbase1 = false, optbase2 = false, optbase3 = false, optanybase = false;
-  bool optothers = false, optwritenumbers = false, optmarktexts = false, optoverwrite = false;
-  bool optupdate = false, optzerobase = false;
-  bool optforms = false, optbatch = false, optstoplist = false;
-  bool optsortalpha = false, optsortfreq = false, optsortrange = false;
+  // The options a request asks for, which each run of its press takes instead of the screen's
+  // check boxes; none outside a request.
+  std::optional<TOptions> requested;
 };
 
 // An input file a run left out, and why ("No such file or directory").

@@ -295,7 +295,10 @@ void takeoptions(const Screen& s, TOptions& options) {
 
 void startrun(TRunContext& rc) {
   rc.control.stoprun = false;
-  takeoptions(rc.screen, rc.options);
+  if (rc.settings.requested)
+    rc.options = *rc.settings.requested;
+  else
+    takeoptions(rc.screen, rc.options);
   if (rc.settings.basefilecount < 1 || rc.settings.basefilecount > kMaxBaseLists) {
     stopwith(rc.control, rc.log,
              "Number of Baseword Files must be 1 to " + std::to_string(kMaxBaseLists) + ", not " +

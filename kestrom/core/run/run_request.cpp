@@ -1,6 +1,7 @@
 // A press run from a front end's request.
 #include "kestrom/core/run/run_request.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -20,37 +21,44 @@ namespace kestrom {
 
 namespace {
 
-void setoptions(Screen& screen, const TRunRequest& request) {
-  for (int k : request.off)
-    screen.setoption(static_cast<TOption>(static_cast<int>(TOption::kBasewrd1On) + k - 1), false);
-  screen.setoption(TOption::kForms, request.forms);
-  screen.setoption(TOption::kWriteNumbers, request.numbers);
-  screen.setoption(TOption::kListOthers, request.others);
-  screen.setoption(TOption::kSortByAlpha, request.sort == TSortOrder::kAlpha);
-  screen.setoption(TOption::kSortByFreq, request.sort == TSortOrder::kFreq);
-  screen.setoption(TOption::kSortByRange, request.sort == TSortOrder::kRange);
-  screen.setoption(TOption::kBatchFiles, request.batch);
-  screen.setoption(TOption::kUpdateBaseWords, request.update);
-  screen.setoption(TOption::kZeroBaseWords, request.zero);
-  screen.setoption(TOption::kMarkTexts, request.mark);
-  screen.setoption(TOption::kOverwriteMarkedTexts, request.overwrite);
-  if (request.keepstoplist) screen.setoption(TOption::kUseStopList, true);
-  screen.setinputlines(request.texts);
+// The options of each run of the press, as the request asks for them; stoplist tells whether a
+// stop list was read for it.
+TOptions optionsof(const TRunRequest& request, bool stoplist) {
+  TOptions options;
+  bool* const base[] = {&options.optbase1, &options.optbase2, &options.optbase3};
+  for (int k = 1; k <= 3; ++k)
+    *base[k - 1] = std::find(request.off.begin(), request.off.end(), k) == request.off.end();
+  options.optanybase = options.optbase1 || options.optbase2 || options.optbase3;
+  options.optothers = request.others;
+  options.optwritenumbers = request.numbers;
+  options.optmarktexts = request.mark;
+  options.optoverwrite = request.overwrite;
+  options.optupdate = request.update;
+  options.optzerobase = request.zero;
+  options.optforms = request.forms;
+  options.optbatch = request.batch;
+  options.optstoplist = stoplist;
+  options.optsortalpha = request.sort == TSortOrder::kAlpha;
+  options.optsortfreq = request.sort == TSortOrder::kFreq;
+  options.optsortrange = request.sort == TSortOrder::kRange;
+  return options;
 }
 
-// The writers and reports a press adds to the context's settings, taken out again when it ends,
-// so that a context that serves many presses (a window's) does not pile them up.
+// The writers, reports and options a press adds to the context's settings, taken out again when
+// it ends, so that a context that serves many presses (a window's) does not keep them.
 class TPressWriters {
  public:
   explicit TPressWriters(TSettings& settings)
       : settings_(settings),
         writers_(settings.profilewriters),
         reports_(settings.reports),
-        batchreports_(settings.batchreports) {}
+        batchreports_(settings.batchreports),
+        requested_(settings.requested) {}
   ~TPressWriters() {
     settings_.profilewriters = std::move(writers_);
     settings_.reports = std::move(reports_);
     settings_.batchreports = std::move(batchreports_);
+    settings_.requested = requested_;
   }
   TPressWriters(const TPressWriters&) = delete;
   TPressWriters& operator=(const TPressWriters&) = delete;
@@ -60,6 +68,7 @@ class TPressWriters {
   std::vector<TProfileWriter> writers_;
   std::vector<TReportName> reports_;
   std::function<std::vector<std::string>(const std::string&)> batchreports_;
+  std::optional<TOptions> requested_;
 };
 
 // Makes folder and its parents; the reason when it cannot be made.
@@ -83,7 +92,7 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
   rc.settings.supplements = request.supplements;
   rc.settings.detectnames = request.detectnames;
   rc.settings.resultsencoding = request.encoding;
-  setoptions(rc.screen, request);
+  rc.screen.setinputlines(request.texts);
 
   // The folder of a batch is made first, so that reports may go into it too.
   if (request.batch && !request.batchfolder.empty()) {
@@ -159,6 +168,8 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
       rc.screen.setoption(TOption::kUseStopList, true);
       UseStopListClick(rc.settings, rc.screen, rc.log, request.stopfile);
     }
+    rc.settings.requested = optionsof(
+        request, (request.keepstoplist || !request.stopfile.empty()) && rc.settings.stopwords);
     Process_filesClick(rc);
     if (overview && !overview->empty()) {
       overview->write();
