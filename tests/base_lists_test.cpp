@@ -82,7 +82,7 @@ TEST_F(BaseListsTest, FillsCountersTypesAndFamiliesOverTheEdgeCases) {
   ASSERT_EQ(rc.counts.othertypes, 12);
   screen.memo.clear();
 
-  kestrom::readbaselists(rc);
+  kestrom::readbaselists(kestrom::listrun(rc));
 
   const std::vector<std::string> memo = {
       "  Reading: " + dir + "BASEWRD1.txt",
@@ -176,7 +176,7 @@ TEST_F(BaseListsTest, ListsOneToThreeFollowTheirSwitchesAndLaterListsAreAlwaysRe
     for (const std::string& w : heads) text(1, {w.c_str()});
     screen.memo.clear();
 
-    kestrom::readbaselists(rc);
+    kestrom::readbaselists(kestrom::listrun(rc));
 
     std::vector<std::string> memo;
     for (int n : c.read)

@@ -106,7 +106,7 @@ TEST_F(BaseUpdateTest, CopiesRewritesOrDropsEachLineInAddAndZeroModes) {
     for (int n = 1; n <= 3; ++n) writefile(base(n), n == 1 ? input : "");
     start(c.zero);
 
-    kestrom::updatebaselists(rc);
+    kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
 
     EXPECT_EQ(readfile(base(1)), c.output);
     const std::vector<std::string> memo = {
@@ -125,7 +125,7 @@ TEST_F(BaseUpdateTest, ListTwoSwitchedOffIsLeftAloneAndLaterListsAreAlwaysUpdate
   screen.setoption(TOption::kBasewrd2On, false);
   start();
 
-  kestrom::updatebaselists(rc);
+  kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
 
   EXPECT_EQ(readfile(base(2)), original);
   for (int n : {1, 3, 4}) EXPECT_EQ(readfile(base(n)), "ABANDON 4\r\n\tACT 1\r\n") << n;
@@ -135,8 +135,8 @@ TEST_F(BaseUpdateTest, ListTwoSwitchedOffIsLeftAloneAndLaterListsAreAlwaysUpdate
 TEST_F(BaseUpdateTest, RunningTwiceAddsTheObservedCountsTwice) {
   for (int n = 1; n <= 3; ++n) writefile(base(n), "abandon 10\n\tabandoned\n");
   start();
-  kestrom::updatebaselists(rc);
-  kestrom::updatebaselists(rc);
+  kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
+  kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
   EXPECT_EQ(readfile(base(1)), "ABANDON 16\r\n\tABANDONED 2\r\n");
 }
 
@@ -147,7 +147,7 @@ TEST_F(BaseUpdateTest, RewritesTheFileUnderTheNameItHasOnDisk) {
   writefile(base(3), "");
   start();
 
-  kestrom::updatebaselists(rc);
+  kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
 
   EXPECT_EQ(readfile(dir + "basewrd1.TXT"), "ABANDON 13\r\n");
   EXPECT_EQ(common::listprefixnocase(dir, "basewrd1."), std::vector<std::string>{"basewrd1.TXT"});
@@ -170,7 +170,7 @@ TEST_F(BaseUpdateTest, RewriteKeepsTheModeAndTheLink) {
     writefile(base(2), "");
     writefile(base(3), "");
     start();
-    kestrom::updatebaselists(rc);
+    kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
     kestrom::closetempfiles(rc.store, rc.files);
 
     EXPECT_EQ(readfile(file), "ABANDON 13\r\n");
@@ -193,7 +193,7 @@ TEST_F(BaseUpdateTest, FailedReplacementKeepsTheOldFileAndGoesOn) {
   writefile(dir + "BASEWRD1.tmp/keep", "x");
   start();
 
-  kestrom::updatebaselists(rc);
+  kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
 
   EXPECT_EQ(readfile(base(1)), original);
   EXPECT_EQ(readfile(dir + "BASEWRD1.tmp/keep"), "x");
@@ -211,7 +211,7 @@ TEST_F(BaseUpdateTest, FileGoneSinceLoadingIsLoggedAndPassedOver) {
   start();
   ASSERT_EQ(std::remove(base(2).c_str()), 0);
 
-  kestrom::updatebaselists(rc);
+  kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
 
   const std::vector<std::string> memo = {updating(1), updating(2),
                                          "ERROR Could not update " + base(2) +
@@ -237,7 +237,7 @@ TEST_F(BaseUpdateTest, ReadOnlyFolderKeepsTheOldFile) {
     ~Writable() { ::chmod(folder.c_str(), 0777); }
   } writable{lists};
 
-  kestrom::updatebaselists(rc);
+  kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
 
   EXPECT_EQ(readfile(lists + "BASEWRD1.txt"), original);
   EXPECT_EQ(screen.memo.at(1), "ERROR Could not update " + lists +

@@ -207,7 +207,7 @@ TEST(FamilyCountLimitTest, StopsTheRunBeforeTheFamilyCountWraps) {
       kestrom::writenode(rc, type.nodenum, type);
     }
 
-    kestrom::readbasefile(rc, 1, {"be", "\tis"});
+    kestrom::readbasefile(kestrom::listrun(rc), 1, {"be", "\tis"});
     const std::string context = std::to_string(c.be) + " + " + std::to_string(c.is);
     EXPECT_EQ(rc.control.stoprun, c.stops) << context;
     const TWordNode family = testing_support::findnode(rc, rc.trees.famroots, "BE");

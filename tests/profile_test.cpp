@@ -185,7 +185,8 @@ TEST(ProfileTest, MostFrequentUnlistedWords) {
     std::vector<std::string> got;
     h.rc.settings.profilewriters.push_back(
         [&got, &c](kestrom::TRunContext& rc, const kestrom::TProfile&) {
-          for (const kestrom::TUnlistedWord& w : kestrom::mostfrequentunlisted(rc, c.n))
+          for (const kestrom::TUnlistedWord& w :
+               kestrom::mostfrequentunlisted(kestrom::walkrun(rc), rc.names, c.n))
             got.push_back(w.word + " " + std::to_string(w.tokens) + " " + std::to_string(w.range));
         });
     kestrom::Process_filesClick(h.rc);
@@ -226,7 +227,8 @@ TEST_P(ProfileWalkTest, QuietWalkGivesTheListedRowsAndCountsNothing) {
                              rows.push_back(node.word.str());
                              ++(list >= 100 ? families : types)[static_cast<std::size_t>(range)];
                            });
-    again = kestrom::computeprofile(rc).typesbyrange == profile.typesbyrange;
+    again = kestrom::computeprofile(kestrom::walkrun(rc), kestrom::reportrun(rc), rc.counts)
+                .typesbyrange == profile.typesbyrange;
     unchanged = rc.store.counts() == before;
   });
   const kestrom::TProfile& profile = *r.profile;

@@ -74,10 +74,10 @@ TEST_F(StopListTest, PassMovesStopWordsInNoListToListThirtyThree) {
   start({"cat\n\tin\n", "", ""}, "the\nand \nof\nin\n");
   text(1, {"THE", "THE", "AND", "OF", "CAT", "IN"});
   text(2, {"THE", "AND", "IN"});
-  kestrom::readbaselists(rc);
+  kestrom::readbaselists(kestrom::listrun(rc));
   ASSERT_EQ(rc.counts.othertypes, 3);
 
-  kestrom::processstopwords(rc);
+  kestrom::processstopwords(kestrom::listrun(rc));
 
   struct Type {
     const char* word;
@@ -106,7 +106,7 @@ TEST_F(StopListTest, LoadingFilesStopFamiliesUnderThirtyThreeOnlyWhileTheBoxIsTi
     start({"the\n\tthose\n", "", ""}, "the\n");
     text(1, {"THE", "THOSE"});
 
-    kestrom::readbaselists(rc);
+    kestrom::readbaselists(kestrom::listrun(rc));
 
     EXPECT_EQ(rc.counts.listheads[c.list], 1);
     EXPECT_EQ(rc.counts.listtypes[c.list], 2);

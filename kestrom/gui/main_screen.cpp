@@ -856,7 +856,7 @@ void Tmain_screen::takeresults(TRunContext& rc, const TProfile& profile,
                   .arg(lines.size() == 1 ? "text" : "texts");
   }
   // Read while the store holds the run; shown on the UI thread.
-  std::vector<TUnlistedWord> unlisted = mostfrequentunlisted(rc, kUnlistedShown);
+  std::vector<TUnlistedWord> unlisted = mostfrequentunlisted(walkrun(rc), rc.names, kUnlistedShown);
   Worker->post(
       [this, profile, texts, caption, resultspath, htmlpath, unlisted = std::move(unlisted)] {
         resultspath_ = resultspath;

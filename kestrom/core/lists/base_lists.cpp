@@ -61,100 +61,100 @@ std::string basefilepath(const TSettings& settings, int n) {
   return found ? *found : settings.progdir + basewrdname(n) + ".txt";
 }
 
-void readbaselists(TRunContext& rc) {
-  for (int n = 1; n <= listcount(rc.settings); ++n) {
-    if (!listswitchedon(rc.options, n)) continue;
-    const std::string shown = issupplement(rc.settings, n)
-                                  ? supplementpath(rc.settings, n)
-                                  : rc.settings.progdir + basewrdname(n) + ".txt";
-    writeprogress(rc.log, " Reading: " + common::shownname(shown), "", 0);
-    const common::TTextLines text = common::readtext(basefilepath(rc.settings, n));
-    reportoutside(rc.log, text.report);
-    readbasefile(rc, n, text.lines);
-    if (rc.control.stoprun) return;
+void readbaselists(const TListRun& run) {
+  for (int n = 1; n <= listcount(run.settings); ++n) {
+    if (!listswitchedon(run.options, n)) continue;
+    const std::string shown = issupplement(run.settings, n)
+                                  ? supplementpath(run.settings, n)
+                                  : run.settings.progdir + basewrdname(n) + ".txt";
+    writeprogress(run.log, " Reading: " + common::shownname(shown), "", 0);
+    const common::TTextLines text = common::readtext(basefilepath(run.settings, n));
+    reportoutside(run.log, text.report);
+    readbasefile(run, n, text.lines);
+    if (run.control.stoprun) return;
   }
 }
 
 namespace {
 
-std::int32_t& typeroot(TRunContext& rc, const TShortText& word) {
-  return rc.trees.typeroots[static_cast<unsigned char>(word.chars[0])];
+std::int32_t& typeroot(const TListRun& run, const TShortText& word) {
+  return run.trees.typeroots[static_cast<unsigned char>(word.chars[0])];
 }
 
 }  // namespace
 
-void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines) {
-  rc.control.depth = 0;
+void readbasefile(const TListRun& run, int n, const std::vector<std::string>& lines) {
+  run.control.depth = 0;
   std::size_t index = 0;
   TBaseEntry head;
   TBaseEntry member;
   TWordNode type;
   bool used;
-  while (nextheadword(rc.settings.charclasses, rc.log, lines, index, head)) {
+  while (nextheadword(run.settings.charclasses, run.log, lines, index, head)) {
     const int list =
-        rc.options.optstoplist && isstopword(rc.settings, head.word.view()) ? kStopList : n;
+        run.options.optstoplist && isstopword(run.settings, head.word.view()) ? kStopList : n;
     type.nodenum = -1;
-    checklist(treerun(rc), typeroot(rc, head.word), head.word.view(), used, type);
+    checklist(run.treerun(), typeroot(run, head.word), head.word.view(), used, type);
     if (used) {
-      writeprogress(rc.log,
+      writeprogress(run.log,
                     "The headword " + head.word.str() + " at " + std::to_string(index) +
                         " has already been used in a basewrd list! ",
                     "ERROR", 1);
       skiptoheadword(lines, index);
       continue;
     }
-    ++rc.counts.listheads[list];
+    ++run.counts.listheads[list];
     TWordNode family{};
     if (type.nodenum != -1) {
       type.listnum = list;
-      writenode(rc, type.nodenum, type);
-      --rc.counts.othertypes;
-      ++rc.counts.listtypes[list];
+      run.store.writenode(type.nodenum, type);
+      --run.counts.othertypes;
+      ++run.counts.listtypes[list];
       family = type;
       family.famfreq = type.typefreq;
-      rc.counts.listtokens[list] += type.typefreq;
+      run.counts.listtokens[list] += type.typefreq;
     } else {
       family.word = head.word;
     }
     family.famrange = 0;
     family.listnum = list * 100;
-    while (nextmember(rc.settings.charclasses, rc.log, lines, index, member)) {
-      ++rc.counts.listmembers[list];
+    while (nextmember(run.settings.charclasses, run.log, lines, index, member)) {
+      ++run.counts.listmembers[list];
       type.nodenum = -1;
-      checklist(treerun(rc), typeroot(rc, member.word), member.word.view(), used, type);
+      checklist(run.treerun(), typeroot(run, member.word), member.word.view(), used, type);
       if (type.nodenum == -1) continue;
       if (used) {
-        writeprogress(rc.log,
+        writeprogress(run.log,
                       "The word " + member.word.str() + " at " + std::to_string(index) +
                           " has already been used in a basewrd list! ",
                       "ERROR", 1);
-        --rc.counts.listmembers[list];
+        --run.counts.listmembers[list];
         continue;
       }
       if (family.famfreq > kMaxNodeCount - type.typefreq) {
         // The family's count would wrap: the run stops, and its figures are never written.
-        writeprogress(rc.log,
+        writeprogress(run.log,
                       "Too many words: the family of \"" + head.word.str() +
                           "\" occurs more than " + std::to_string(kMaxNodeCount) +
                           " times, a count cannot go higher, cannot run",
                       "ERROR", 0);
-        rc.control.stoprun = true;
+        run.control.stoprun = true;
         return;
       }
       type.listnum = list;
-      writenode(rc, type.nodenum, type);
-      ++rc.counts.listtypes[list];
-      --rc.counts.othertypes;
+      run.store.writenode(type.nodenum, type);
+      ++run.counts.listtypes[list];
+      --run.counts.othertypes;
       family.famfreq += type.typefreq;
-      rc.counts.listtokens[list] += type.typefreq;
+      run.counts.listtokens[list] += type.typefreq;
       for (int k = 1; k <= TFileFreqs::kSlots; ++k) family.filefreq[k] += type.filefreq[k];
     }
     if (family.famfreq > 0) {
-      if (!addtofamlist(treerun(rc),
-                        rc.trees.famroots[static_cast<unsigned char>(head.word.chars[0])], family,
-                        rc.trees.famgrew))
-        writeprogress(rc.log, "Serious Error in Add to Fam List!", "ERROR", 1);
-      ++rc.counts.listfams[list];
+      if (!addtofamlist(run.treerun(),
+                        run.trees.famroots[static_cast<unsigned char>(head.word.chars[0])], family,
+                        run.trees.famgrew))
+        writeprogress(run.log, "Serious Error in Add to Fam List!", "ERROR", 1);
+      ++run.counts.listfams[list];
     }
   }
 }

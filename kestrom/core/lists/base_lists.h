@@ -33,12 +33,12 @@ std::string basefilepath(const TSettings& settings, int n);
 // Reads the base word files 1 to basefilecount that are switched on, then the supplementary
 // lists, in ascending order, until one stops the run. A word already in a numbered list stays
 // there.
-void readbaselists(TRunContext& rc);
+void readbaselists(const TListRun& run);
 // Loads base list n from its lines: gives every type of the texts found in it the list number,
 // builds and inserts a family node per family that occurs in the texts, fills the per-list
 // counters. A family whose headword is a stop word goes to list 33. A family whose count would
-// pass kMaxNodeCount logs an ERROR line, sets rc.control.stoprun and ends the loading there.
-void readbasefile(TRunContext& rc, int n, const std::vector<std::string>& lines);
+// pass kMaxNodeCount logs an ERROR line, sets run.control.stoprun and ends the loading there.
+void readbasefile(const TListRun& run, int n, const std::vector<std::string>& lines);
 
 // Looks in directory for name + "." + any extension and offers to rename the first one found
 // to name + ".txt". Returns true when the file is still missing.

@@ -39,14 +39,14 @@ void cannotupdate(TRunControl& control, TProgressLog& log, const std::string& pa
 TListUpdate::~TListUpdate() = default;
 
 void TListUpdate::stage() {
-  writtenat_ = rc_.files.written.size();
-  for (int n = 1; n <= rc_.settings.basefilecount; ++n) {
-    if (!listswitchedon(rc_.options, n)) continue;
-    writeprogress(rc_.log,
-                  " Updating: " + common::shownname(rc_.settings.progdir) + "basewrd" +
+  writtenat_ = written_.size();
+  for (int n = 1; n <= run_.settings.basefilecount; ++n) {
+    if (!listswitchedon(run_.options, n)) continue;
+    writeprogress(run_.log,
+                  " Updating: " + common::shownname(run_.settings.progdir) + "basewrd" +
                       std::to_string(n) + ".txt",
                   "", 0);
-    const std::string path = basefilepath(rc_.settings, n);
+    const std::string path = basefilepath(run_.settings, n);
     try {
       const common::TTextLines text = common::readtext(path);
       // The list is written back in the encoding it was read in, with its byte-order mark if it
@@ -54,11 +54,11 @@ void TListUpdate::stage() {
       auto file = std::make_unique<common::TStagedFile>(
           path,
           common::TStagingOptions{.staging = common::TStaging::kFixed, .encoding = text.encoding});
-      updatebasefile(rc_, text.lines, file->out());
+      updatebasefile(run_, text.lines, file->out());
       file->out().flush();
       staged_.push_back({path, std::move(file)});
     } catch (const common::IoError& e) {
-      cannotupdate(rc_.control, rc_.log, path, e);
+      cannotupdate(run_.control, run_.log, path, e);
       complete_ = false;
     }
   }
@@ -71,27 +71,26 @@ void TListUpdate::commit() {
       list.file->commit();
       names.push_back(list.path);
     } catch (const common::IoError& e) {
-      cannotupdate(rc_.control, rc_.log, list.path, e);
+      cannotupdate(run_.control, run_.log, list.path, e);
     }
   }
   staged_.clear();
   // Named where the lists were written, before the files the run wrote after them.
-  auto& written = rc_.files.written;
-  const std::size_t at = std::min(writtenat_, written.size());
-  written.insert(written.begin() + static_cast<std::ptrdiff_t>(at), names.begin(), names.end());
+  const std::size_t at = std::min(writtenat_, written_.size());
+  written_.insert(written_.begin() + static_cast<std::ptrdiff_t>(at), names.begin(), names.end());
 }
 
 void TListUpdate::discard() { staged_.clear(); }
 
-void updatebaselists(TRunContext& rc) {
-  TListUpdate update(rc);
+void updatebaselists(const TListRun& run, std::vector<std::string>& written) {
+  TListUpdate update(run, written);
   update.stage();
   update.commit();
 }
 
-void updatebasefile(TRunContext& rc, const std::vector<std::string>& lines,
+void updatebasefile(const TListRun& run, const std::vector<std::string>& lines,
                     common::TextWriter& out) {
-  rc.control.depth = 0;
+  run.control.depth = 0;
   std::string upper;
   TBaseEntry entry;
   for (const std::string& line : lines) {
@@ -102,11 +101,11 @@ void updatebasefile(TRunContext& rc, const std::vector<std::string>& lines,
     upper = line;
     common::uppercase1252(upper);
     entry.count = 0;
-    if (!parseentry(rc.settings.charclasses, rc.log, upper, entry)) continue;
-    const std::int64_t observed =
-        checkfreq(treerun(rc), rc.trees.typeroots[static_cast<unsigned char>(entry.word.chars[0])],
-                  entry.word.view());
-    const std::int64_t count = rc.options.optzerobase ? observed : entry.count + observed;
+    if (!parseentry(run.settings.charclasses, run.log, upper, entry)) continue;
+    const std::int64_t observed = checkfreq(
+        run.treerun(), run.trees.typeroots[static_cast<unsigned char>(entry.word.chars[0])],
+        entry.word.view());
+    const std::int64_t count = run.options.optzerobase ? observed : entry.count + observed;
     entry.count = static_cast<std::int32_t>(
         std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
     out.writeline(entryline(entry));

@@ -16,7 +16,9 @@ namespace kestrom {
 // a run that fails before then gives them up, so that it changes no list.
 class TListUpdate {
  public:
-  explicit TListUpdate(TRunContext& rc) : rc_(rc) {}
+  // The lists put in place are named in written.
+  TListUpdate(const TListRun& run, std::vector<std::string>& written)
+      : run_(run), written_(written) {}
   ~TListUpdate();  // gives up the lists not put in place
   TListUpdate(const TListUpdate&) = delete;
   TListUpdate& operator=(const TListUpdate&) = delete;
@@ -24,12 +26,12 @@ class TListUpdate {
   // Writes every base word file that loading reads (same switches) to its ".tmp" staging file
   // beside it (common::TStaging::kFixed), while the trees can still be searched. A list that
   // cannot be read or written is logged as an "ERROR" line naming the file and the system's
-  // reason, sets rc.control.failed and is left out; the others go on.
+  // reason, sets run.control.failed and is left out; the others go on.
   void stage();
   // Whether every list was staged.
   bool complete() const { return complete_; }
-  // Puts the staged lists in place, each keeping its name on disk, and names them in
-  // rc.files.written where they were written; one that cannot be renamed is logged as above.
+  // Puts the staged lists in place, each keeping its name on disk, and names them in written
+  // where they were written; one that cannot be renamed is logged as above.
   void commit();
   // Gives the staged lists up, leaving every list as it was.
   void discard();
@@ -39,7 +41,8 @@ class TListUpdate {
     std::string path;
     std::unique_ptr<common::TStagedFile> file;
   };
-  TRunContext& rc_;
+  TListRun run_;
+  std::vector<std::string>& written_;
   std::vector<TStaged> staged_;
   bool complete_ = true;
   std::size_t writtenat_ = 0;
@@ -47,11 +50,11 @@ class TListUpdate {
 
 // Stages and puts in place every base word file at once (TListUpdate): a list that fails is
 // logged and left as it was, and the others are still updated.
-void updatebaselists(TRunContext& rc);
+void updatebaselists(const TListRun& run, std::vector<std::string>& written);
 
 // Writes the updated lines of one base word file to out: blank and comment lines as they are,
 // lines with a word as the written form of their entry with the new count, others dropped.
-void updatebasefile(TRunContext& rc, const std::vector<std::string>& lines,
+void updatebasefile(const TListRun& run, const std::vector<std::string>& lines,
                     common::TextWriter& out);
 
 }  // namespace kestrom

@@ -61,19 +61,19 @@ bool isstopword(const TSettings& settings, std::string_view word) {
   return std::binary_search(settings.stopwords->begin(), settings.stopwords->end(), key);
 }
 
-void processstopwords(TRunContext& rc) {
-  const std::int32_t nodes = rc.store.nodecount();
+void processstopwords(const TListRun& run) {
+  const std::int32_t nodes = run.store.nodecount();
   if (nodes == 0) return;
   TWordNode node;
   for (std::int32_t n = 1; n <= nodes; ++n) {
-    readnode(rc, n, node, "process stop words");
-    if (node.listnum != kNoList || !isstopword(rc.settings, node.word.view())) continue;
+    run.store.readnode(n, node, "process stop words", run.control.depth);
+    if (node.listnum != kNoList || !isstopword(run.settings, node.word.view())) continue;
     node.listnum = kStopList;
-    writenode(rc, n, node);
-    --rc.counts.othertypes;
+    run.store.writenode(n, node);
+    --run.counts.othertypes;
     std::int64_t tokens = 0;
     for (int k = 1; k <= TFileFreqs::kSlots; ++k) tokens += node.filefreq[k];
-    rc.counts.totaltokens -= tokens;
+    run.counts.totaltokens -= tokens;
   }
 }
 

@@ -24,6 +24,6 @@ bool isstopword(const TSettings& settings, std::string_view word);
 
 // Moves every type still in no list that is a stop word to list 33, taking it off othertypes
 // and its tokens off totaltokens.
-void processstopwords(TRunContext& rc);
+void processstopwords(const TListRun& run);
 
 }  // namespace kestrom

@@ -72,15 +72,6 @@ std::vector<std::string> runtexts(const Screen& screen, const TOptions& options,
                                   const TRunControl& control);
 const char* sortname(const TOptions& options);
 
-// What a report writer reads of its run besides the profile and the rows, all read-only: the
-// settings and options the run had, the proper nouns it found, and how many texts it had read.
-struct TReportRun {
-  const TSettings& settings;
-  const TOptions& options;
-  const TNameSet& names;
-  int fileindex = 0;
-};
-
 // The rows of a run's list sections and the list of each stored type, read quietly from the word
 // store: all that the report writers read of it.
 class TRowSource {

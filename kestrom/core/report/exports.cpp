@@ -265,7 +265,7 @@ namespace {
 // The reports of one run, from its profile and a read-only view of the run: the profile writer's
 // hook is handed the run, and this is where the writers' parts of it are taken.
 void writeexports(TRunContext& rc, const TProfile& profile, const TExportNames& names) {
-  const TReportRun run{rc.settings, rc.options, rc.names, rc.control.fileindex};
+  const TReportRun run = reportrun(rc);
   const TRowSource rows(walkrun(rc));
   const TRunInfo info =
       runinfo(rc.settings, rc.options, runtexts(rc.screen, rc.options, rc.control));

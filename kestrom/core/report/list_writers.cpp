@@ -13,10 +13,10 @@ namespace {
 constexpr int kFamilyLists = 100;
 
 // The results file's row of node, written into the staging file.
-TRowVisitor rowwriter(TRunContext& rc, bool family) {
-  return [&rc, family](const TWordNode& node, int range) {
+TRowVisitor rowwriter(const TSectionWriter& writer, bool family) {
+  return [&writer, family](const TWordNode& node, int range) {
     std::string row = node.word.str();
-    if (rc.options.optwritenumbers) {
+    if (writer.numbers) {
       row.append(std::max<std::size_t>(1, TShortText::kMax - node.word.len), ' ');
       row += '\t';
       common::appendrightaligned(row, range, 6);
@@ -26,63 +26,67 @@ TRowVisitor rowwriter(TRunContext& rc, bool family) {
         row += '\t';
         common::appendrightaligned(row, node.famfreq, 6);
       }
-      for (int k = 1, files = filecolumns(rc.options, rc.control); k <= files; ++k) {
+      for (int k = 1; k <= writer.files; ++k) {
         row += '\t';
         common::appendrightaligned(row, node.filefreq[k], 6);
       }
     }
-    rc.files.tempfile->writeline(row);
+    writer.out.writeline(row);
   };
 }
 
-void writerows(TRunContext& rc, TRoots& roots, int list) {
-  if (!rc.options.optsortalpha) {
-    dumpsort(rc, list);
+void writerows(const TSectionWriter& writer, const TRoots& roots, int list) {
+  if (!writer.walk.alphabetical) {
+    dumpsort(writer, list);
     return;
   }
   for (int c = kFirstRootCode; c <= 255; ++c) {
     if (list < kFamilyLists)
-      writetypelist(rc, roots[static_cast<unsigned char>(c)], list);
+      writetypelist(writer, roots[static_cast<unsigned char>(c)], list);
     else
-      writefamlist(rc, roots[static_cast<unsigned char>(c)], list);
+      writefamlist(writer, roots[static_cast<unsigned char>(c)], list);
   }
 }
 
 }  // namespace
 
-std::string filecolumnheaders(const TOptions& options, const TRunControl& control) {
+std::string filecolumnheaders(int files) {
   std::string headers;
-  for (int k = 1, files = filecolumns(options, control); k <= files; ++k)
-    headers += "\t    F" + std::to_string(k);
+  for (int k = 1; k <= files; ++k) headers += "\t    F" + std::to_string(k);
   return headers;
 }
 
-void writetypesection(TRunContext& rc, int list) {
-  common::TextWriter& out = *rc.files.tempfile;
-  out.endline();
-  out.writeline("TYPE" + std::string(26, ' ') + "\t RANGE\t  FREQ" +
-                filecolumnheaders(rc.options, rc.control));
-  writerows(rc, rc.trees.typeroots, list);
-  out.endline();
+TSectionWriter sectionwriter(TRunContext& rc) {
+  return TSectionWriter{.walk = walkrun(rc),
+                        .numbers = rc.options.optwritenumbers,
+                        .files = filecolumns(rc.options, rc.control),
+                        .out = *rc.files.tempfile};
 }
 
-void writefamsection(TRunContext& rc, int list) {
-  common::TextWriter& out = *rc.files.tempfile;
-  out.writeline("\t RANGE\tTYFREQ\tFAFREQ" + filecolumnheaders(rc.options, rc.control));
-  writerows(rc, rc.trees.famroots, list);
-  out.endline();
+void writetypesection(const TSectionWriter& writer, int list) {
+  writer.out.endline();
+  writer.out.writeline("TYPE" + std::string(26, ' ') + "\t RANGE\t  FREQ" +
+                       filecolumnheaders(writer.files));
+  writerows(writer, writer.walk.trees.typeroots, list);
+  writer.out.endline();
 }
 
-void writetypelist(TRunContext& rc, std::int32_t root, int list) {
-  walktree(walkrun(rc), root, list, TAccess::kCounted, rowwriter(rc, false));
+void writefamsection(const TSectionWriter& writer, int list) {
+  writer.out.writeline("\t RANGE\tTYFREQ\tFAFREQ" + filecolumnheaders(writer.files));
+  writerows(writer, writer.walk.trees.famroots, list);
+  writer.out.endline();
 }
 
-void writefamlist(TRunContext& rc, std::int32_t root, int list) {
-  walktree(walkrun(rc), root, list, TAccess::kCounted, rowwriter(rc, true));
+void writetypelist(const TSectionWriter& writer, std::int32_t root, int list) {
+  walktree(writer.walk, root, list, TAccess::kCounted, rowwriter(writer, false));
 }
 
-void dumpsort(TRunContext& rc, int list) {
-  walknodes(walkrun(rc), list, TAccess::kCounted, rowwriter(rc, list >= kFamilyLists));
+void writefamlist(const TSectionWriter& writer, std::int32_t root, int list) {
+  walktree(writer.walk, root, list, TAccess::kCounted, rowwriter(writer, true));
+}
+
+void dumpsort(const TSectionWriter& writer, int list) {
+  walknodes(writer.walk, list, TAccess::kCounted, rowwriter(writer, list >= kFamilyLists));
 }
 
 }  // namespace kestrom

@@ -5,24 +5,38 @@
 #include <cstdint>
 #include <string>
 
+#include "common/textfile.h"
 #include "kestrom/core/run/run_context.h"
+#include "kestrom/core/store/store_walk.h"
 
 namespace kestrom {
 
-// "\t    F1" ... : one header per input file, or the header of file 1 alone in a batch.
-std::string filecolumnheaders(const TOptions& options, const TRunControl& control);
+// "\t    F1" ... : one header per file column.
+std::string filecolumnheaders(int files);
+
+// What the writers of the list sections read of a run: the walk over its rows (counted, as the
+// results file prints the counters), whether a row carries its numbers, the number of file
+// columns and the staging file the sections go to.
+struct TSectionWriter {
+  TWalkRun walk;
+  bool numbers;
+  int files;
+  common::TextWriter& out;
+};
+// The section writer of the run in rc, writing into its files.tempfile.
+TSectionWriter sectionwriter(TRunContext& rc);
 
 // An empty line, the header line of a type list, the rows of list L (1..basefilecount or 34)
 // and an empty line.
-void writetypesection(TRunContext& rc, int list);
+void writetypesection(const TSectionWriter& writer, int list);
 // Completes the caller's title line with the family column headers, then the rows of list L
 // (100 x n) and an empty line.
-void writefamsection(TRunContext& rc, int list);
+void writefamsection(const TSectionWriter& writer, int list);
 
 // The qualifying rows of one tree in word order.
-void writetypelist(TRunContext& rc, std::int32_t root, int list);
-void writefamlist(TRunContext& rc, std::int32_t root, int list);
+void writetypelist(const TSectionWriter& writer, std::int32_t root, int list);
+void writefamlist(const TSectionWriter& writer, std::int32_t root, int list);
 // The qualifying rows of list L in node-number order.
-void dumpsort(TRunContext& rc, int list);
+void dumpsort(const TSectionWriter& writer, int list);
 
 }  // namespace kestrom

@@ -21,31 +21,31 @@ bool oneslot(const TRunContext& rc) { return rc.options.optbatch || rc.control.f
 
 bool alphaorder(const TRunContext& rc) { return rc.options.optsortalpha; }
 
-void addtotals(TProfile& profile, const TRunContext& rc) {
-  profile.lists = rc.settings.basefilecount;
+void addtotals(TProfile& profile, const TReportRun& run, const TRunCounts& counts) {
+  profile.lists = run.settings.basefilecount;
   profile.supplements.clear();
-  for (const std::string& path : rc.settings.supplements)
+  for (const std::string& path : run.settings.supplements)
     profile.supplements.push_back(supplementname(path));
-  profile.namesdetected = rc.settings.detectnames;
+  profile.namesdetected = run.settings.detectnames;
   std::int64_t listedtokens = 0;
   std::int64_t listedtypes = 0;
   std::int64_t families = 0;
   for (int k = 1; k <= profile.alllists(); ++k) {
     TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
-    list.tokens = rc.counts.listtokens[k];
+    list.tokens = counts.listtokens[k];
     // Types, families and entries are nodes or base list lines: they fit in 32 bits.
-    list.types = static_cast<std::int32_t>(rc.counts.listtypes[k]);
-    list.families = static_cast<std::int32_t>(rc.counts.listfams[k]);
-    list.entries = static_cast<std::int32_t>(rc.counts.listmembers[k] + rc.counts.listheads[k]);
-    list.headwords = static_cast<std::int32_t>(rc.counts.listheads[k]);
+    list.types = static_cast<std::int32_t>(counts.listtypes[k]);
+    list.families = static_cast<std::int32_t>(counts.listfams[k]);
+    list.entries = static_cast<std::int32_t>(counts.listmembers[k] + counts.listheads[k]);
+    list.headwords = static_cast<std::int32_t>(counts.listheads[k]);
     listedtokens += list.tokens;
     listedtypes += list.types;
     families += list.families;
   }
-  profile.othertokens = rc.counts.totaltokens - listedtokens - rc.counts.listtokens[kStopList];
-  profile.totaltokens = rc.counts.totaltokens - rc.counts.listtokens[kStopList];
-  profile.othertypes = rc.counts.othertypes;
-  profile.totaltypes = listedtypes + rc.counts.othertypes;
+  profile.othertokens = counts.totaltokens - listedtokens - counts.listtokens[kStopList];
+  profile.totaltokens = counts.totaltokens - counts.listtokens[kStopList];
+  profile.othertypes = counts.othertypes;
+  profile.totaltypes = listedtypes + counts.othertypes;
   profile.totalfams = static_cast<std::int32_t>(families);
 }
 
@@ -67,13 +67,13 @@ void addtofiles(TProfile& profile, const TWordNode& node, bool name) {
 
 // One pass over the nodes: the tokens of each file per list and the tables of ranges, which
 // tally the rows the list sections give.
-void addnodes(TProfile& profile, TRunContext& rc) {
-  const TSectionSet sections(listsections(rc.settings, rc.options));
+void addnodes(TProfile& profile, const TWalkRun& walk, const TReportRun& run) {
+  const TSectionSet sections(listsections(run.settings, run.options));
   TWordNode node;
   TNodeKey key;
-  for (std::int32_t n = 1, nodes = rc.store.nodecount(); n <= nodes; ++n) {
-    if (!rc.store.peekkey(n, key)) {
-      rc.store.fetchnode(n, node, "profile", rc.control.depth);  // stops with its error
+  for (std::int32_t n = 1, nodes = walk.store.nodecount(); n <= nodes; ++n) {
+    if (!walk.store.peekkey(n, key)) {
+      walk.store.fetchnode(n, node, "profile", walk.depth);  // stops with its error
       continue;
     }
     if (key.word.empty()) continue;
@@ -84,16 +84,16 @@ void addnodes(TProfile& profile, TRunContext& rc) {
     const bool listed = sections.listed(listnum);
     const bool counted = type && listnum != kStopList;
     if (!listed && !counted) continue;
-    if (type && oneslot(rc)) {
+    if (type && walk.oneslot) {
       node = TWordNode{};
       node.listnum = listnum;
       node.typefreq = key.typefreq;
       node.filefreq[1] = key.typefreq;
     } else {
-      rc.store.fetchnode(n, node, "profile", rc.control.depth);
+      walk.store.fetchnode(n, node, "profile", walk.depth);
     }
     if (counted) {
-      const bool name = listnum == kNoList && node.typefreq > 0 && rc.names.contains(key.word);
+      const bool name = listnum == kNoList && node.typefreq > 0 && run.names.contains(key.word);
       if (name) {
         profile.nametokens += node.typefreq;
         ++profile.nametypes;
@@ -102,8 +102,7 @@ void addnodes(TProfile& profile, TRunContext& rc) {
     }
     if (listed && (type ? node.typefreq > 0 : node.famfreq > 0))
       ++(type ? profile.typesbyrange
-              : profile
-                    .famsbyrange)[static_cast<std::size_t>(noderange(rc.control.fileindex, node))];
+              : profile.famsbyrange)[static_cast<std::size_t>(noderange(walk.files, node))];
   }
 }
 
@@ -205,7 +204,10 @@ std::string coveragesummary(const TProfile& profile) {
 std::string reachtext(int k) { return k == 0 ? "not reached" : std::to_string(k); }
 
 int filecolumns(const TOptions& options, const TRunControl& control) {
-  return options.optbatch ? 1 : std::min(control.fileindex, TFileFreqs::kSlots);
+  return filecolumns(options, control.fileindex);
+}
+int filecolumns(const TOptions& options, int fileindex) {
+  return options.optbatch ? 1 : std::min(fileindex, TFileFreqs::kSlots);
 }
 
 std::vector<int> listsections(const TSettings& settings, const TOptions& options) {
@@ -229,24 +231,25 @@ TWalkRun walkrun(TRunContext& rc) {
                   .alphabetical = alphaorder(rc)};
 }
 
-TProfile computeprofile(TRunContext& rc) {
+TProfile computeprofile(const TWalkRun& walk, const TReportRun& run, const TRunCounts& counts) {
   TProfile profile;
-  addtotals(profile, rc);
+  addtotals(profile, run, counts);
   profile.perfile.resize(
-      static_cast<std::size_t>(std::max(filecolumns(rc.options, rc.control), 0)));
-  addnodes(profile, rc);
+      static_cast<std::size_t>(std::max(filecolumns(run.options, run.fileindex), 0)));
+  addnodes(profile, walk, run);
   return profile;
 }
 
-std::vector<TUnlistedWord> mostfrequentunlisted(TRunContext& rc, std::size_t n) {
+std::vector<TUnlistedWord> mostfrequentunlisted(const TWalkRun& walk, const TNameSet& names,
+                                                std::size_t n) {
   const auto morefrequent = [](const TUnlistedWord& a, const TUnlistedWord& b) {
     return a.tokens != b.tokens ? a.tokens > b.tokens : compareword(a.word, b.word) < 0;
   };
   // A heap whose front is the least frequent word kept.
   std::vector<TUnlistedWord> kept;
   if (n == 0) return kept;
-  walksection(walkrun(rc), kNoList, TAccess::kQuiet, [&](const TWordNode& node, int range) {
-    if (rc.names.contains(node.word.view())) return;
+  walksection(walk, kNoList, TAccess::kQuiet, [&](const TWordNode& node, int range) {
+    if (names.contains(node.word.view())) return;
     TUnlistedWord word{node.word.str(), node.typefreq, range};
     if (kept.size() < n) {
       kept.push_back(std::move(word));

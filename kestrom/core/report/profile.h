@@ -86,9 +86,21 @@ std::string coveragesummary(const TProfile& profile);
 // "1" ... for a threshold reached with lists 1..k, "not reached" otherwise.
 std::string reachtext(int k);
 
-// The figures of the run in rc. Reads the store without counting an access: every counter and
-// every node stays as it is.
-TProfile computeprofile(TRunContext& rc);
+// What the profile and the report writers read of a run besides its rows, all read-only: the
+// settings and options the run had, the proper nouns it found, and how many texts it had read.
+struct TReportRun {
+  const TSettings& settings;
+  const TOptions& options;
+  const TNameSet& names;
+  int fileindex = 0;
+};
+inline TReportRun reportrun(const TRunContext& rc) {
+  return TReportRun{rc.settings, rc.options, rc.names, rc.control.fileindex};
+}
+
+// The figures of a run: its counters, and its nodes read through walk's store without counting
+// an access, so that every counter and every node stays as it is.
+TProfile computeprofile(const TWalkRun& walk, const TReportRun& run, const TRunCounts& counts);
 
 // A type in no list: its tokens and the number of texts it occurs in.
 struct TUnlistedWord {
@@ -96,9 +108,10 @@ struct TUnlistedWord {
   std::int64_t tokens = 0;
   int range = 0;
 };
-// The n most frequent types in no list of the run in rc, proper nouns found left out, most
+// The n most frequent types in no list of walk's run, the proper nouns in names left out, most
 // frequent first and equal counts in word order. Reads the store as computeprofile does.
-std::vector<TUnlistedWord> mostfrequentunlisted(TRunContext& rc, std::size_t n);
+std::vector<TUnlistedWord> mostfrequentunlisted(const TWalkRun& walk, const TNameSet& names,
+                                                std::size_t n);
 
 // The sections of the results, in the order the results file gives them: the types of each base
 // list switched on (when Forms is ticked), the families of each (list 100 x n), the types in no
@@ -106,6 +119,7 @@ std::vector<TUnlistedWord> mostfrequentunlisted(TRunContext& rc, std::size_t n);
 std::vector<int> listsections(const TSettings& settings, const TOptions& options);
 // The number of file columns of the rows: one per input file, or one in a batch run.
 int filecolumns(const TOptions& options, const TRunControl& control);
+int filecolumns(const TOptions& options, int fileindex);
 
 // The walk over the rows of the run in rc (store/store_walk.h): its store, trees and order.
 TWalkRun walkrun(TRunContext& rc);

@@ -97,6 +97,7 @@ void writelistsizes(const TSettings& settings, TProgressLog& log, common::TextWr
 
 void writelists(TRunContext& rc) {
   common::TextWriter& temp = *rc.files.tempfile;
+  const TSectionWriter writer = sectionwriter(rc);
   const bool forms = rc.options.optforms;
   if (rc.options.optanybase && forms) {
     for (int k = 1; k <= listcount(rc.settings); ++k) {
@@ -104,7 +105,7 @@ void writelists(TRunContext& rc) {
       temp.writeline(issupplement(rc.settings, k)
                          ? "Types Found In Supplementary List " + listname(rc.settings, k)
                          : "Types Found In Base List " + capitalized(k));
-      writetypesection(rc, k);
+      writetypesection(writer, k);
     }
   }
   if (rc.options.optanybase) {
@@ -117,13 +118,13 @@ void writelists(TRunContext& rc) {
                               ? uppercased(listname(rc.settings, k)) + " FAMILIES"
                               : "BASE " + uppercaseword(k) + " FAMILIES",
                           30));
-      writefamsection(rc, 100 * k);
+      writefamsection(writer, 100 * k);
     }
   }
   if (rc.options.optothers) {
     temp.endline();
     temp.writeline("Types Not Found In Any List");
-    writetypesection(rc, kNoList);
+    writetypesection(writer, kNoList);
     temp.endline();
   }
 }

@@ -184,4 +184,22 @@ inline TTypeRun typerun(TRunContext& rc) {
   return TTypeRun{treerun(rc), rc.control.curslot, rc.counts.newtypes, rc.counts.othertypes};
 }
 
+// What list loading and the passes over the loaded lists read and change of a run: the settings
+// and options, the control (its depth, stoprun and failed), the store and its trees, the counters
+// and the progress log.
+struct TListRun {
+  const TSettings& settings;
+  const TOptions& options;
+  TRunControl& control;
+  TNodeStore& store;
+  TTrees& trees;
+  TRunCounts& counts;
+  TProgressLog& log;
+
+  TTreeRun treerun() const { return TTreeRun{store, control.depth}; }
+};
+inline TListRun listrun(TRunContext& rc) {
+  return TListRun{rc.settings, rc.options, rc.control, rc.store, rc.trees, rc.counts, rc.log};
+}
+
 }  // namespace kestrom

@@ -240,24 +240,26 @@ void Process_filesClick(TRunContext& rc) {
 }
 
 void endrun(TRunContext& rc) {
-  if (rc.options.optanybase) readbaselists(rc);
+  const TListRun lists = listrun(rc);
+  if (rc.options.optanybase) readbaselists(lists);
   // A family count that cannot go higher stops the run before anything is written or updated.
   if (rc.control.stoprun) return;
   // Before the sort, which renumbers the nodes the evidence is kept by.
-  findpropernouns(rc);
+  findpropernouns(lists, rc.evidence, rc.names);
   // The lists are written now, while the trees can be searched, and put in place last, once all
   // else of the run is written: a run that fails before then changes no list, and the same run
   // once mended counts its texts once.
-  TListUpdate update(rc);
+  TListUpdate update(lists, rc.files.written);
   if (rc.options.optupdate) update.stage();
-  if (rc.options.optmarktexts) marktexts(rc, filestomark(rc.screen, rc.options, rc.control));
+  if (rc.options.optmarktexts)
+    marktexts(lists, rc.screen, rc.files.written, filestomark(rc.screen, rc.options, rc.control));
   if (rc.options.optsortrange)
     sortstore(treerun(rc), rc.control.fileindex, comparerange);
   else if (rc.options.optsortfreq)
     sortstore(treerun(rc), rc.control.fileindex, comparefreq);
   writeresultshead(*rc.files.resultsfile);
-  if (rc.options.optstoplist) processstopwords(rc);
-  const TProfile profile = computeprofile(rc);
+  if (rc.options.optstoplist) processstopwords(lists);
+  const TProfile profile = computeprofile(walkrun(rc), reportrun(rc), rc.counts);
   writeresults(rc, profile);
   for (const TProfileWriter& write : rc.settings.profilewriters) write(rc, profile);
   if (rc.options.optupdate) {

@@ -91,30 +91,30 @@ void TNameSet::add(std::string_view word, bool initial) {
   ++size_;
 }
 
-void findpropernouns(TRunContext& rc) {
-  rc.names.clear();
-  if (rc.settings.detectnames) {
+void findpropernouns(const TListRun& run, TEvidenceTable& evidence, TNameSet& names) {
+  names.clear();
+  if (run.settings.detectnames) {
     TWordNode node;
     TNodeKey key;
-    for (std::int32_t n = 1, nodes = rc.store.nodecount(); n <= nodes; ++n) {
-      const std::uint8_t evidence = rc.evidence.at(n);
-      if (!ispropernoun(evidence)) continue;
+    for (std::int32_t n = 1, nodes = run.store.nodecount(); n <= nodes; ++n) {
+      const std::uint8_t seen = evidence.at(n);
+      if (!ispropernoun(seen)) continue;
       std::string_view word;
       std::int32_t listnum;
-      if (rc.store.peekkey(n, key)) {
+      if (run.store.peekkey(n, key)) {
         word = key.word;
         listnum = key.listnum;
       } else {
-        rc.store.fetchnode(n, node, "proper nouns", rc.control.depth);
+        run.store.fetchnode(n, node, "proper nouns", run.control.depth);
         word = node.word.view();
         listnum = node.listnum;
       }
       if (listnum != kNoList || word.empty()) continue;
-      if (rc.options.optstoplist && isstopword(rc.settings, word)) continue;
-      rc.names.add(word, (evidence & kSeenCapitalInitial) != 0);
+      if (run.options.optstoplist && isstopword(run.settings, word)) continue;
+      names.add(word, (seen & kSeenCapitalInitial) != 0);
     }
   }
-  rc.evidence.clear();
+  evidence.clear();
 }
 
 }  // namespace kestrom

@@ -14,7 +14,7 @@
 
 namespace kestrom {
 
-struct TRunContext;
+struct TListRun;
 
 // What occurrences of a type were seen as, OR-ed together over the whole run.
 enum TNameEvidence : std::uint8_t {
@@ -138,8 +138,8 @@ class TNameSet {
   std::size_t size_ = 0;
 };
 
-// After the lists are read: finds the proper nouns among the types in no list (stop words left
-// out) by the evidence the scan kept, puts them in rc.names and frees the evidence.
-void findpropernouns(TRunContext& rc);
+// After the lists are read: finds the proper nouns among the types in no list of run's store
+// (stop words left out) by the evidence the scan kept, puts them in names and frees the evidence.
+void findpropernouns(const TListRun& run, TEvidenceTable& evidence, TNameSet& names);
 
 }  // namespace kestrom

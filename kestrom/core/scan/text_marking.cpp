@@ -38,11 +38,11 @@ class TTextMarker {
  public:
   // unicode: the text is UTF-8 or UTF-16, and its lines are written from the file's own
   // characters, so that what Windows-1252 lacks comes out as it was.
-  TTextMarker(TRunContext& rc, common::TextWriter& out, bool unicode)
-      : rc_(rc),
+  TTextMarker(const TListRun& run, common::TextWriter& out, bool unicode)
+      : run_(run),
         out_(out),
         unicode_(unicode),
-        upper_(rc.settings.charclasses, common::kUpper1252.map),
+        upper_(run.settings.charclasses, common::kUpper1252.map),
         cutter_(upper_) {}
 
   // The next part of the text: part as decoded, raw its UTF-8 (for a unicode text), whole when
@@ -87,7 +87,7 @@ class TTextMarker {
       pending_.clear();
       const std::string_view stored(word, found.len);
       out_.write(listmark(checklistnum(
-          treerun(rc_), rc_.trees.typeroots[static_cast<unsigned char>(word[0])], stored)));
+          run_.treerun(), run_.trees.typeroots[static_cast<unsigned char>(word[0])], stored)));
       from = found.end;
     }
     copy(from, end);
@@ -130,7 +130,7 @@ class TTextMarker {
     atstart_ = true;
   }
 
-  TRunContext& rc_;
+  const TListRun& run_;
   common::TextWriter& out_;
   const bool unicode_;
   const common::TMappedTableLens upper_;
@@ -146,56 +146,57 @@ class TTextMarker {
 
 }  // namespace
 
-void marktexts(TRunContext& rc, const std::vector<std::string>& lines) {
-  writeprogress(rc.log, "", "", 0);
+void marktexts(const TListRun& run, Screen& screen, std::vector<std::string>& written,
+               const std::vector<std::string>& lines) {
+  writeprogress(run.log, "", "", 0);
   for (const std::string& name : lines) {
     // Its marked copy would replace a file of the run, as the run said before it began.
-    const auto& unmarked = rc.control.unmarked;
+    const auto& unmarked = run.control.unmarked;
     if (std::find(unmarked.begin(), unmarked.end(), name) != unmarked.end()) continue;
     common::LineReader text(name, common::LineRule::kAnyLineEnd);
     text.keeprawlines();
     const std::string markname = common::changeextension(name, ".mrk");
     if (markname == name || common::samefile(markname, name)) {
-      writeprogress(rc.log,
+      writeprogress(run.log,
                     "File " + common::shownname(name) + " would be its own marked copy, not marked",
                     "ERROR", 0);
-      rc.control.failed = true;
+      run.control.failed = true;
       continue;
     }
     // Marking must not replace a text still to be marked, a base word file or the results.
-    if (rc.control.readsfile(markname) || common::samefile(markname, rc.settings.resultsname)) {
-      writeprogress(rc.log,
+    if (run.control.readsfile(markname) || common::samefile(markname, run.settings.resultsname)) {
+      writeprogress(run.log,
                     "File " + common::shownname(markname) + " is a file the run reads, " +
                         common::shownname(name) + " not marked",
                     "ERROR", 0);
-      rc.control.failed = true;
+      run.control.failed = true;
       continue;
     }
-    if (common::fileexists(markname) && !rc.options.optoverwrite &&
-        !rc.screen.confirm("File " + common::shownname(markname) + " exists. Overwrite?", true))
+    if (common::fileexists(markname) && !run.options.optoverwrite &&
+        !screen.confirm("File " + common::shownname(markname) + " exists. Overwrite?", true))
       continue;
-    writeprogress(rc.log, "Marking file: " + common::shownname(name), "", 0);
-    writeprogress(rc.log, "    as " + common::shownname(markname), "", 0);
+    writeprogress(run.log, "Marking file: " + common::shownname(name), "", 0);
+    writeprogress(run.log, "    as " + common::shownname(markname), "", 0);
     // The marked copy is written in its text's encoding, with the text's byte-order mark, beside
     // its place and put there once whole.
     common::TStagedFile staged(markname, {.encoding = text.encoding()});
     common::TextWriter& mark = staged.out();
     mark.endline();
     mark.writeline("Unmarked words are in Basewrd1.txt");
-    for (int k = 2; k <= rc.settings.basefilecount; ++k)
+    for (int k = 2; k <= run.settings.basefilecount; ++k)
       mark.writeline("Words marked with <" + std::to_string(k) + "> are in Basewrd" +
                      std::to_string(k) + ".txt");
-    for (int k = rc.settings.basefilecount + 1; k <= listcount(rc.settings); ++k)
+    for (int k = run.settings.basefilecount + 1; k <= listcount(run.settings); ++k)
       mark.writeline("Words marked with <" + std::to_string(k) + "> are in " +
-                     common::shownname(basefilepath(rc.settings, k)));
+                     common::shownname(basefilepath(run.settings, k)));
     mark.writeline("Words marked with <!> are not in any of the lists");
     mark.endline();
-    TTextMarker marker(rc, mark, common::isunicode(text.encoding()));
+    TTextMarker marker(run, mark, common::isunicode(text.encoding()));
     std::string_view part;
     bool whole;
     while (text.nextpart(part, whole)) marker.add(part, text.rawline(), whole);
     staged.commit();
-    rc.files.written.push_back(markname);
+    written.push_back(markname);
   }
 }
 

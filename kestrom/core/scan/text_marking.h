@@ -17,6 +17,8 @@ std::string listmark(int list);
 // existing copy is replaced only with "Overwrite Marked Texts" on or after an OK. The copy of a
 // UTF-8 or UTF-16 text is in the text's encoding and keeps its characters, also those that the
 // words were cut around as spaces.
-void marktexts(TRunContext& rc, const std::vector<std::string>& lines);
+// The texts are lines; screen asks before a copy is replaced, and written names each copy made.
+void marktexts(const TListRun& run, Screen& screen, std::vector<std::string>& written,
+               const std::vector<std::string>& lines);
 
 }  // namespace kestrom
