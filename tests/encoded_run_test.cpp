@@ -229,7 +229,8 @@ TEST_F(EncodedRunTest, ListEditingKeepsEachFilesEncoding) {
   h.screen.everyanswer = true;  // OK to the question asked before any file changes
   kestrom::TMoveCopyOptions options;
   options.to = "fresh";
-  ASSERT_EQ(kestrom::movecopybasewords(h.rc, options), kestrom::TListEditEnd::kDone);
+  ASSERT_EQ(kestrom::movecopybasewords(h.rc.settings, h.rc.screen, h.rc.log, options),
+            kestrom::TListEditEnd::kDone);
   // The moved-from list and a new target are both in the source's encoding, mark and all.
   EXPECT_EQ(readfile("BASEWRD1.txt"), mark + "NA\xC3\x8FVE 2\r\n\r\n");
   EXPECT_EQ(readfile("fresh.txt"), mark + "CAF\xC3\x89 0\r\n\tCAF\xC3\x89S 0\r\n");
@@ -238,15 +239,18 @@ TEST_F(EncodedRunTest, ListEditingKeepsEachFilesEncoding) {
   options.from = "fresh";
   options.to = "old";
   options.copywords = true;
-  ASSERT_EQ(kestrom::movecopybasewords(h.rc, options), kestrom::TListEditEnd::kDone);
+  ASSERT_EQ(kestrom::movecopybasewords(h.rc.settings, h.rc.screen, h.rc.log, options),
+            kestrom::TListEditEnd::kDone);
   EXPECT_EQ(readfile("old.txt"), "R\xC9SUM\xC9 1\r\nCAF\xC9 0\r\n\tCAF\xC9S 0\r\n");
 
   kestrom::THeadwordOptions heads;
   heads.from = "fresh";
   heads.to = "heads";
-  ASSERT_EQ(kestrom::makeheadwordlist(h.rc, heads), kestrom::TListEditEnd::kDone);
+  ASSERT_EQ(kestrom::makeheadwordlist(h.rc.settings, h.rc.screen, h.rc.log, heads),
+            kestrom::TListEditEnd::kDone);
   // Appended without a second mark.
-  ASSERT_EQ(kestrom::makeheadwordlist(h.rc, heads), kestrom::TListEditEnd::kDone);
+  ASSERT_EQ(kestrom::makeheadwordlist(h.rc.settings, h.rc.screen, h.rc.log, heads),
+            kestrom::TListEditEnd::kDone);
   EXPECT_EQ(readfile("heads.txt"), mark + "CAF\xC3\x89\r\nCAF\xC3\x89\r\n");
 }
 

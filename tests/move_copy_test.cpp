@@ -80,7 +80,8 @@ TEST_F(MoveCopyTest, SelectionByCount) {
     options.number = c.number;
     options.familytotals = c.familytotals;
     options.copywords = true;
-    ASSERT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kDone);
+    ASSERT_EQ(kestrom::movecopybasewords(h.rc.settings, h.rc.screen, h.rc.log, options),
+              TListEditEnd::kDone);
     EXPECT_EQ(readfile("basewrd4.txt"), c.target);
     EXPECT_EQ(lastmemo(), " Wrote " + std::to_string(c.selected) + " families out of 3 to file " +
                               h.dir.path() + "basewrd4.txt");
@@ -92,7 +93,8 @@ TEST_F(MoveCopyTest, MoveTakesFamiliesOutButKeepsCommentsAndStrayLines) {
   kestrom::TMoveCopyOptions options;
   options.test = TCountTest::kGreaterThan;
   options.number = "10";
-  ASSERT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kDone);
+  ASSERT_EQ(kestrom::movecopybasewords(h.rc.settings, h.rc.screen, h.rc.log, options),
+            TListEditEnd::kDone);
   EXPECT_EQ(readfile("basewrd4.txt"), "EEL 12\r\n\tEELS 2\r\n");
   EXPECT_EQ(readfile("BASEWRD1.txt"),
             "\tstray 1\r\ncat\r\n\tcats 0\r\ndog 4\r\n\tdogs 4\r\n\tdoggy 3\r\n"
@@ -107,7 +109,8 @@ TEST_F(MoveCopyTest, ListWithCrLineEndsKeepsItsFamilies) {
   kestrom::TMoveCopyOptions options;
   options.test = TCountTest::kGreaterThan;
   options.number = "10";
-  ASSERT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kDone);
+  ASSERT_EQ(kestrom::movecopybasewords(h.rc.settings, h.rc.screen, h.rc.log, options),
+            TListEditEnd::kDone);
   EXPECT_EQ(readfile("basewrd4.txt"), "EEL 12\r\n\tEELS 2\r\n");
   EXPECT_EQ(readfile("BASEWRD1.txt"), "cat\r\n\tcats 0\r\ndog 4\r\n\tdogs 4\r\n\r\n");
 }
@@ -115,7 +118,8 @@ TEST_F(MoveCopyTest, ListWithCrLineEndsKeepsItsFamilies) {
 TEST_F(MoveCopyTest, MoveOfNothingStillRewritesTheSourceWithOneMoreEmptyLine) {
   kestrom::TMoveCopyOptions options;
   options.number = "99";
-  ASSERT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kDone);
+  ASSERT_EQ(kestrom::movecopybasewords(h.rc.settings, h.rc.screen, h.rc.log, options),
+            TListEditEnd::kDone);
   EXPECT_EQ(readfile("basewrd4.txt"), "");
   EXPECT_EQ(readfile("BASEWRD1.txt"), std::string(kSource) + "\r\n");
 }
@@ -127,12 +131,14 @@ TEST_F(MoveCopyTest, HeadwordsOnlyKeepsTheSourceAndAppendOrReplaceTheTarget) {
   options.familytotals = true;
   options.test = TCountTest::kGreaterThan;
   options.number = "10";
-  ASSERT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kDone);
+  ASSERT_EQ(kestrom::movecopybasewords(h.rc.settings, h.rc.screen, h.rc.log, options),
+            TListEditEnd::kDone);
   EXPECT_EQ(readfile("basewrd4.txt"), "OLD 1\r\nDOG 4\r\nEEL 12\r\n");
   EXPECT_EQ(readfile("BASEWRD1.txt"), kSource);
 
   options.append = false;
-  ASSERT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kDone);
+  ASSERT_EQ(kestrom::movecopybasewords(h.rc.settings, h.rc.screen, h.rc.log, options),
+            TListEditEnd::kDone);
   EXPECT_EQ(readfile("basewrd4.txt"), "DOG 4\r\nEEL 12\r\n");
 }
 
@@ -152,7 +158,8 @@ TEST_F(MoveCopyTest, RefusalsChangeNoFile) {
     kestrom::TMoveCopyOptions options;
     options.from = c.from;
     options.to = c.to;
-    EXPECT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kStopped);
+    EXPECT_EQ(kestrom::movecopybasewords(h.rc.settings, h.rc.screen, h.rc.log, options),
+              TListEditEnd::kStopped);
     EXPECT_EQ(lastmemo(), c.message);
     EXPECT_EQ(readfile("BASEWRD1.txt"), kSource);
     EXPECT_FALSE(exists("basewrd4.txt"));
@@ -160,7 +167,8 @@ TEST_F(MoveCopyTest, RefusalsChangeNoFile) {
     kestrom::THeadwordOptions headwords;
     headwords.from = c.from;
     headwords.to = c.to;
-    EXPECT_EQ(kestrom::makeheadwordlist(h.rc, headwords), TListEditEnd::kStopped);
+    EXPECT_EQ(kestrom::makeheadwordlist(h.rc.settings, h.rc.screen, h.rc.log, headwords),
+              TListEditEnd::kStopped);
     EXPECT_EQ(lastmemo(), c.message);
     EXPECT_EQ(readfile("BASEWRD1.txt"), kSource);
   }
@@ -200,7 +208,8 @@ TEST_F(MoveCopyTest, QuestionNamesTheFilesAndTheActionAndCancelChangesNothing) {
     options.headwordsonly = c.headwordsonly;
     options.append = c.append;
     h.screen.answers = {false};
-    EXPECT_EQ(kestrom::movecopybasewords(h.rc, options), TListEditEnd::kCancelled);
+    EXPECT_EQ(kestrom::movecopybasewords(h.rc.settings, h.rc.screen, h.rc.log, options),
+              TListEditEnd::kCancelled);
     EXPECT_EQ(h.screen.boxes.back(), c.question);
     EXPECT_EQ(lastmemo(), " Cancelled, no file changed");
     EXPECT_EQ(readfile("BASEWRD1.txt"), kSource);
@@ -211,7 +220,9 @@ TEST_F(MoveCopyTest, QuestionNamesTheFilesAndTheActionAndCancelChangesNothing) {
   }
 
   h.screen.answers = {false};
-  EXPECT_EQ(kestrom::makeheadwordlist(h.rc, kestrom::THeadwordOptions{}), TListEditEnd::kCancelled);
+  EXPECT_EQ(
+      kestrom::makeheadwordlist(h.rc.settings, h.rc.screen, h.rc.log, kestrom::THeadwordOptions{}),
+      TListEditEnd::kCancelled);
   EXPECT_EQ(h.screen.boxes.back(), "Append 3 headwords of " + d + "BASEWRD1.txt to the new file " +
                                        d + "headwords.txt:\r  CAT\r  DOG\r  EEL\rGo on?");
   EXPECT_FALSE(exists("headwords.txt"));
@@ -239,7 +250,8 @@ TEST_F(MoveCopyTest, UnwritableTargetLeavesTheSourceAlone) {
   std::filesystem::create_directory(h.dir.path() + "list.txt");
   kestrom::TMoveCopyOptions options;
   options.to = "list";
-  EXPECT_THROW(kestrom::movecopybasewords(h.rc, options), common::IoError);
+  EXPECT_THROW(kestrom::movecopybasewords(h.rc.settings, h.rc.screen, h.rc.log, options),
+               common::IoError);
   EXPECT_EQ(readfile("BASEWRD1.txt"), kSource);
 }
 
@@ -277,7 +289,9 @@ TEST_F(MoveCopyTest, HeadwordListIsAppendedEachTime) {
             "abandon\t25\r\n\tabandoned 3\r\n# not this\r\n\r\nice cream 12\r\n"
             "a.m. 4\r\n 2nd\r\n12 monkeys\r\n");
   for (int run = 1; run <= 2; ++run) {
-    ASSERT_EQ(kestrom::makeheadwordlist(h.rc, kestrom::THeadwordOptions{}), TListEditEnd::kDone);
+    ASSERT_EQ(kestrom::makeheadwordlist(h.rc.settings, h.rc.screen, h.rc.log,
+                                        kestrom::THeadwordOptions{}),
+              TListEditEnd::kDone);
     EXPECT_EQ(lastmemo(), " Wrote 3 Headwords to file " + h.dir.path() + "headwords.txt");
   }
   EXPECT_EQ(readfile("headwords.txt"),

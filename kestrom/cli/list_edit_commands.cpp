@@ -95,7 +95,8 @@ int editlists(const TListEditFlags& flags, bool movecopy, const TRunFlags& run) 
   int status = 1;
   try {
     const TListEditEnd end =
-        movecopy ? movecopybasewords(rc, movecopyoptions) : makeheadwordlist(rc, flags.headwords);
+        movecopy ? movecopybasewords(rc.settings, rc.screen, rc.log, movecopyoptions)
+                 : makeheadwordlist(rc.settings, rc.screen, rc.log, flags.headwords);
     status = end == TListEditEnd::kDone || end == TListEditEnd::kListed ? 0 : 1;
     if (end == TListEditEnd::kCancelled) {
       screen.finishecho();

@@ -56,7 +56,7 @@ THeadwordOptions TMakeHeadWord::options() const {
 
 void TMakeHeadWord::CopyOKClick() {
   try {
-    makeheadwordlist(rc_, options());
+    makeheadwordlist(rc_.settings, rc_.screen, rc_.log, options());
   } catch (const common::IoError& e) {
     QMessageBox::critical(this, windowTitle(), common::toqt(e.what()));
   }

@@ -91,7 +91,7 @@ TMoveCopyOptions TFormCopyHeadwords::options() const {
 
 void TFormCopyHeadwords::CopyOKClick() {
   try {
-    movecopybasewords(rc_, options());
+    movecopybasewords(rc_.settings, rc_.screen, rc_.log, options());
   } catch (const common::IoError& e) {
     QMessageBox::critical(this, windowTitle(), common::toqt(e.what()));
   }

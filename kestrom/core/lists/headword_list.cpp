@@ -45,12 +45,13 @@ std::string headwordquestion(const std::string& source, const std::string& targe
          common::shownname(target) + ":" + shortlist(headwords) + "\rGo on?";
 }
 
-TListEditEnd makeheadwordlist(TRunContext& rc, const THeadwordOptions& options) {
-  const auto files = findlistfiles(rc.settings, rc.log, options.from, options.to);
+TListEditEnd makeheadwordlist(TSettings& settings, Screen& screen, TProgressLog& log,
+                              const THeadwordOptions& options) {
+  const auto files = findlistfiles(settings, log, options.from, options.to);
   if (!files) return TListEditEnd::kStopped;
   // From before the source is read until the headword list is written.
   common::TFolderLocks locks;
-  if (!options.dryrun && !locklistfiles(rc.settings, rc.log, locks, *files))
+  if (!options.dryrun && !locklistfiles(settings, log, locks, *files))
     return TListEditEnd::kStopped;
   common::LineReader in(files->source, common::LineRule::kAnyLineEnd);
   std::vector<std::string> headwords;
@@ -65,21 +66,21 @@ TListEditEnd makeheadwordlist(TRunContext& rc, const THeadwordOptions& options) 
   const bool targetexists = common::fileexists(files->target);
 
   if (options.dryrun) {
-    reportoutside(rc.log, in.report());
-    writeprogress(rc.log, "Dry run, no file changed:", "", 0);
-    writeprogress(rc.log,
+    reportoutside(log, in.report());
+    writeprogress(log, "Dry run, no file changed:", "", 0);
+    writeprogress(log,
                   "Append " + std::to_string(headwords.size()) + " headwords of " +
                       common::shownname(files->source) +
                       (targetexists ? " to the end of " : " to the new file ") +
                       common::shownname(files->targetname) + ":",
                   "", 0);
-    for (const std::string& word : headwords) writeprogress(rc.log, word, "", 0);
+    for (const std::string& word : headwords) writeprogress(log, word, "", 0);
     return TListEditEnd::kListed;
   }
-  if (!rc.screen.confirm(
-          headwordquestion(files->source, files->targetname, targetexists, headwords), true)) {
-    reportoutside(rc.log, in.report());
-    writeprogress(rc.log, "Cancelled, no file changed", "", 1);
+  if (!screen.confirm(headwordquestion(files->source, files->targetname, targetexists, headwords),
+                      true)) {
+    reportoutside(log, in.report());
+    writeprogress(log, "Cancelled, no file changed", "", 1);
     return TListEditEnd::kCancelled;
   }
 
@@ -89,8 +90,8 @@ TListEditEnd makeheadwordlist(TRunContext& rc, const THeadwordOptions& options) 
         for (const std::string& word : headwords) out.writeline(word);
       },
       common::appendencoding(files->target, in.encoding()));
-  reportoutside(rc.log, in.report());
-  writeprogress(rc.log,
+  reportoutside(log, in.report());
+  writeprogress(log,
                 "Wrote " + std::to_string(headwords.size()) + " Headwords to file " +
                     common::shownname(files->targetname),
                 "", 1);

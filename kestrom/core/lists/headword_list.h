@@ -37,6 +37,7 @@ std::string headwordquestion(const std::string& source, const std::string& targe
 // to file ...". The screen is asked headwordquestion first (OK/Cancel); Cancel changes nothing
 // and logs so. With options.dryrun every headword is logged instead and no file is touched.
 // An I/O failure propagates as common::IoError.
-TListEditEnd makeheadwordlist(TRunContext& rc, const THeadwordOptions& options);
+TListEditEnd makeheadwordlist(TSettings& settings, Screen& screen, TProgressLog& log,
+                              const THeadwordOptions& options);
 
 }  // namespace kestrom

@@ -140,13 +140,14 @@ std::string movecopyquestion(const TMoveCopyPlan& plan) {
   return planhead(plan) + shortlist(lines) + "\r" + plantail(plan) + "\rGo on?";
 }
 
-TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options) {
-  if (!loadcharclasses(rc.settings, rc.log)) return TListEditEnd::kStopped;
-  const auto files = findlistfiles(rc.settings, rc.log, options.from, options.to);
+TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog& log,
+                               const TMoveCopyOptions& options) {
+  if (!loadcharclasses(settings, log)) return TListEditEnd::kStopped;
+  const auto files = findlistfiles(settings, log, options.from, options.to);
   if (!files) return TListEditEnd::kStopped;
   // From before the source is read until both files are written.
   common::TFolderLocks locks;
-  if (!options.dryrun && !locklistfiles(rc.settings, rc.log, locks, *files))
+  if (!options.dryrun && !locklistfiles(settings, log, locks, *files))
     return TListEditEnd::kStopped;
   std::int32_t number = 0;
   if (!common::parseinteger(options.number, number)) number = 0;
@@ -161,7 +162,7 @@ TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options)
   plan.replace = !options.append && targetexists;
 
   common::TTextLines source = common::readtext(files->source);
-  reportoutside(rc.log, source.report);
+  reportoutside(log, source.report);
   std::vector<std::string>& lines = source.lines;
   // The picked families: their span of source lines and their lines as the target gets them.
   struct TSpan {
@@ -174,13 +175,13 @@ TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options)
   TBaseEntry head;
   TBaseEntry member;
   std::vector<std::string> family;
-  while (nextheadword(rc.settings.charclasses, rc.log, lines, index, head)) {
+  while (nextheadword(settings.charclasses, log, lines, index, head)) {
     const std::size_t start = index - 1;
     ++plan.familiesread;
     family.assign(1, entryline(head));
     std::int64_t total = head.count;
     bool selected = !options.familytotals && passes(options.test, head.count, number);
-    while (nextmember(rc.settings.charclasses, rc.log, lines, index, member)) {
+    while (nextmember(settings.charclasses, log, lines, index, member)) {
       family.push_back(entryline(member));
       total += member.count;
       if (!options.familytotals && passes(options.test, member.count, number)) selected = true;
@@ -192,15 +193,14 @@ TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options)
   }
 
   if (options.dryrun) {
-    writeprogress(rc.log, "Dry run, no file changed:", "", 0);
-    writeprogress(rc.log, planhead(plan), "", 0);
-    for (const TPickedFamily& picked : plan.families)
-      writeprogress(rc.log, familyline(picked), "", 0);
-    writeprogress(rc.log, plantail(plan), "", 1);
+    writeprogress(log, "Dry run, no file changed:", "", 0);
+    writeprogress(log, planhead(plan), "", 0);
+    for (const TPickedFamily& picked : plan.families) writeprogress(log, familyline(picked), "", 0);
+    writeprogress(log, plantail(plan), "", 1);
     return TListEditEnd::kListed;
   }
-  if (!rc.screen.confirm(movecopyquestion(plan), true)) {
-    writeprogress(rc.log, "Cancelled, no file changed", "", 1);
+  if (!screen.confirm(movecopyquestion(plan), true)) {
+    writeprogress(log, "Cancelled, no file changed", "", 1);
     return TListEditEnd::kCancelled;
   }
 
@@ -243,7 +243,7 @@ TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options)
         },
         source.encoding);
   }
-  writeprogress(rc.log,
+  writeprogress(log,
                 "Wrote " + std::to_string(plan.families.size()) + " families out of " +
                     std::to_string(plan.familiesread) + " to file " +
                     common::shownname(files->targetname),

@@ -66,7 +66,8 @@ std::string movecopyquestion(const TMoveCopyPlan& plan);
 // target is written and closed before the source is rewritten through a ".tmp" file renamed over
 // it, so a failure can duplicate families but never lose one. Logs "Wrote ... families out of
 // ..." when done. An I/O failure propagates as common::IoError.
-TListEditEnd movecopybasewords(TRunContext& rc, const TMoveCopyOptions& options);
+TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog& log,
+                               const TMoveCopyOptions& options);
 
 // The source and target of a list-editing job, each named by a file name without extension in
 // progdir: the files as they are on disk (letter case ignored), or as named when missing.
