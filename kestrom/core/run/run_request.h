@@ -63,8 +63,8 @@ struct TRunOutcome {
   bool cancelled = false;
 };
 
-// Sets up rc (settings and the screen's check boxes) from request and runs the press: the
-// reports are checked before a text is read, written for each run, the overview once all are
+// Sets up rc (settings, the options of its runs, the input list) from request and runs the press:
+// the reports are checked before a text is read, written for each run, the overview once all are
 // done. I/O failures, a fatal store error and exhausted memory end in outcome.errors.
 TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request);
 
