@@ -17,6 +17,8 @@
 
 #include "common/encoding.h"
 #include "common/filenames.h"
+#include "common/staged_file.h"
+#include "common/stop_signals.h"
 
 namespace common {
 
@@ -214,6 +216,9 @@ void setupterminaltext() {
 
 void startcommandline(CLI::App& app, const std::string& version) {
   std::signal(SIGXFSZ, SIG_IGN);
+  // A command stopped by Ctrl-C or kill removes what it has not put in place.
+  setstagingprogram(app.get_name() == "words" ? "words" : "kestrom");
+  installstophandlers();
   app.set_version_flag("--version", app.get_name() + " " + version);
 }
 

@@ -11,7 +11,8 @@
 namespace common {
 
 // The start both command lines make: a write past the file size limit fails with a message
-// instead of SIGXFSZ ending the program with its files half written, and --version prints
+// instead of SIGXFSZ ending the program with its files half written, Ctrl-C and kill remove
+// the files the command has not put in place (common/stop_signals.h), and --version prints
 // "NAME VERSION", NAME being app's.
 void startcommandline(CLI::App& app, const std::string& version);
 

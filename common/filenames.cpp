@@ -123,11 +123,23 @@ bool TFileSet::contains(const std::string& path) const {
 std::string linktarget(const std::string& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (real == nullptr) return path;
-  std::string target = real;
-  std::free(real);
-  return target;
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    std::string target = real;
+    std::free(real);
+    return target;
+  }
+  // A dangling link: the name it finally leads to, which writing through it makes. The links
+  // are followed by hand, each relative one from its own folder, as the system would.
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string next(PATH_MAX, '\0');
+    const ssize_t len = ::readlink(at.c_str(), next.data(), next.size());
+    if (len <= 0) return path;
+    next.resize(static_cast<std::size_t>(len));
+    at = next[0] == '/' ? next : folderpart(at) + next;
+  }
+  return path;
 }
 
 void syncfolder(const std::string& path) {

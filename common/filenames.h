@@ -59,8 +59,9 @@ class TFileSet {
   std::vector<std::pair<unsigned long long, unsigned long long>> ids_;  // sorted
 };
 
-// The file a symbolic link path finally points to, as a path; path itself when it is no link
-// (or a broken one).
+// The file a symbolic link path finally points to, as a path: for a dangling link, the name its
+// last link names, which does not exist yet; path itself when it is no link (or links in a
+// loop).
 std::string linktarget(const std::string& path);
 
 // Flushes the entries of the folder that holds path (a file renamed or created there) to the

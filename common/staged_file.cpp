@@ -18,16 +18,23 @@
 #include <string_view>
 
 #include "common/filenames.h"
+#include "common/folder_commit.h"
+#include "common/stop_signals.h"
 
 namespace common {
 
 namespace {
 
-constexpr std::string_view kPartSuffix = ".part";
 constexpr std::size_t kRandomChars = 6;
 constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kNameAttempts = 100;
+constexpr std::string_view kPrograms[] = {"kestrom", "words"};
+constexpr std::string_view kKinds[] = {".staging", ".backup"};
+// Room left in a file name for the hidden dot and the tail ".words-PID-XXXXXX.staging".
+constexpr std::size_t kNameRoom = 200;
+
+const char* stagingprogram = "kestrom";
 
 // Fills bytes with the system's randomness; false when it has none to give at once.
 bool randombytes(unsigned char* bytes, std::size_t count) {
@@ -39,15 +46,66 @@ bool randombytes(unsigned char* bytes, std::size_t count) {
 #endif
 }
 
-// Six characters no one can tell in advance; attempt makes each try differ when the system
-// has no randomness to give.
-std::string randomchars(int attempt) {
+// Creates path for writing: a new file, never an existing one, never through a link.
+int createnew(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+bool alldigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process that wrote a staging or backup file named by the rule of stagingname; 0 for any
+// other name.
+pid_t writerof(std::string_view name) {
+  if (name.size() < 2 || name[0] != '.') return 0;
+  bool kind = false;
+  for (std::string_view tail : kKinds)
+    if (name.ends_with(tail)) {
+      name.remove_suffix(tail.size());
+      kind = true;
+      break;
+    }
+  if (!kind || name.size() < kRandomChars + 1) return 0;
+  const std::string_view random = name.substr(name.size() - kRandomChars);
+  if (std::any_of(random.begin(), random.end(),
+                  [](char c) { return kAlphabet.find(c) == std::string_view::npos; }))
+    return 0;
+  name.remove_suffix(kRandomChars);
+  if (!name.ends_with('-')) return 0;
+  name.remove_suffix(1);
+  const std::size_t dash = name.rfind('-');
+  if (dash == std::string_view::npos) return 0;
+  const std::string_view digits = name.substr(dash + 1);
+  if (!alldigits(digits) || digits.size() > 9 || digits[0] == '0') return 0;
+  name.remove_suffix(digits.size() + 1);
+  bool program = false;
+  for (std::string_view tag : kPrograms)
+    if (name.size() > tag.size() + 2 && name.ends_with(tag) &&
+        name[name.size() - tag.size() - 1] == '.') {
+      program = true;
+      break;
+    }
+  if (!program) return 0;
+  pid_t pid = 0;
+  for (char c : digits) pid = pid * 10 + (c - '0');
+  return pid;
+}
+
+}  // namespace
+
+void setstagingprogram(const char* program) { stagingprogram = program; }
+
+std::string stagingrandom() {
   unsigned char bytes[kRandomChars];
   if (!randombytes(bytes, sizeof bytes)) {
+    // No randomness at once: a clock mix, which O_EXCL still keeps from taking another's name.
+    static unsigned long long counter = 0;
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) ^
-                             (static_cast<unsigned long long>(attempt + 1) * 0x9E3779B97F4A7C15ull);
+    unsigned long long mix =
+        static_cast<unsigned long long>(now.tv_nsec) ^ (++counter * 0x9E3779B97F4A7C15ull);
     for (unsigned char& byte : bytes) {
       mix = mix * 6364136223846793005ull + 1442695040888963407ull;
       byte = static_cast<unsigned char>(mix >> 56);
@@ -58,34 +116,19 @@ std::string randomchars(int attempt) {
   return chars;
 }
 
-// Creates path for writing: a new file, never an existing one, never through a link.
-int createnew(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+std::string stagingname(const std::string& target, const char* kind, const std::string& random) {
+  std::string name = namepart(target);
+  if (name.size() > kNameRoom) name.resize(kNameRoom);
+  return folderpart(target) + "." + name + "." + stagingprogram + "-" + std::to_string(::getpid()) +
+         "-" + random + "." + kind;
 }
 
-// The process that wrote a staging file named by the kUnique rule ("NAME.PID.XXXXXX.part");
-// 0 for any other name.
-pid_t writerof(std::string_view name) {
-  if (!name.ends_with(kPartSuffix)) return 0;
-  name.remove_suffix(kPartSuffix.size());
-  if (name.size() < kRandomChars + 1) return 0;
-  const std::string_view random = name.substr(name.size() - kRandomChars);
-  if (std::any_of(random.begin(), random.end(),
-                  [](char c) { return kAlphabet.find(c) == std::string_view::npos; }))
-    return 0;
-  name.remove_suffix(kRandomChars);
-  if (!name.ends_with('.')) return 0;
-  name.remove_suffix(1);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return 0;
-  const std::string_view digits = name.substr(dot + 1);
-  if (digits.empty() || digits.size() > 9 ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return 0;
-  pid_t pid = 0;
-  for (char c : digits) pid = pid * 10 + (c - '0');
-  return pid;
+bool isworkingname(const std::string& path) {
+  const std::string name = namepart(path);
+  return writerof(name) != 0 || name == kJournalName;
 }
+
+namespace {
 
 // Copies the bytes of from into fd; errors name from when reading and shown when writing.
 void copybytes(const std::string& from, int fd, const std::string& shown) {
@@ -158,41 +201,31 @@ std::unique_ptr<TextWriter> openstaged(const std::string& path, const TStagingOp
     return writerover(path, fd, options.encoding);
   }
   int fd = -1;
-  std::string shown;
-  if (options.staging == TStaging::kFixed) {
-    place.staging = fixedstagingname(place.target);
-    struct stat at;
-    if (::lstat(place.staging.c_str(), &at) == 0 && S_ISDIR(at.st_mode))
-      throw IoError(place.staging, EISDIR);
-    removefixedleftover(place.target);
+  for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+    place.staging = stagingname(place.target, "staging", stagingrandom());
     fd = createnew(place.staging);
-    if (fd < 0) throw IoError(place.staging, errno);
-    shown = place.staging;
-  } else {
-    const std::string stem = place.target + "." + std::to_string(::getpid()) + ".";
-    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
-      place.staging = stem + randomchars(attempt) + std::string(kPartSuffix);
-      fd = createnew(place.staging);
-      if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) throw IoError(path, errno);
-    // Held until the file is closed: a later command takes a file whose lock it can have, and
-    // whose process has ended, for a killed writer's.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    shown = path;
+    if (fd < 0 && errno != EEXIST) break;
   }
+  if (fd < 0) throw IoError(path, errno);
+  // Held until the file is closed: a later command takes a file whose lock it can have, and
+  // whose process has ended, for a killed writer's.
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  removeonstop(place.staging);
+  const std::string& shown = path;
   try {
     if (old && ::fchmod(fd, st.st_mode & 07777) != 0) throw IoError(shown, errno);
     if (options.keepbytes && old) copybytes(place.target, fd, shown);
   } catch (...) {
     ::close(fd);
     ::unlink(place.staging.c_str());
+    keeponstop(place.staging);
     throw;
   }
   try {
     return writerover(shown, fd, options.encoding);
   } catch (...) {
     ::unlink(place.staging.c_str());
+    keeponstop(place.staging);
     throw;
   }
 }
@@ -210,24 +243,18 @@ void commitstaged(TextWriter& out, const TStagingPlace& place) {
   } catch (...) {
     out.abandon();
     ::unlink(place.staging.c_str());
+    keeponstop(place.staging);
     throw;
   }
+  keeponstop(place.staging);
   syncfolder(place.target);
 }
 
 void discardstaged(TextWriter& out, const TStagingPlace& place) {
   out.abandon();
-  if (!place.inplace) ::unlink(place.staging.c_str());
-}
-
-std::string fixedstagingname(const std::string& path) { return changeextension(path, ".tmp"); }
-
-std::optional<std::string> removefixedleftover(const std::string& path) {
-  const std::string name = fixedstagingname(linktarget(path));
-  struct stat st;
-  if (::lstat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
-  if (::unlink(name.c_str()) != 0) return std::nullopt;
-  return name;
+  if (place.inplace) return;
+  ::unlink(place.staging.c_str());
+  keeponstop(place.staging);
 }
 
 std::vector<std::string> removestalestaging(const std::string& folder) {
@@ -235,6 +262,12 @@ std::vector<std::string> removestalestaging(const std::string& folder) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return removed;
   const int dfd = ::dirfd(dir);
+  // An unfinished commit's staging files and backups are the commit's to complete or undo.
+  struct stat journal;
+  if (::fstatat(dfd, kJournalName, &journal, AT_SYMLINK_NOFOLLOW) == 0) {
+    ::closedir(dir);
+    return removed;
+  }
   while (const dirent* entry = ::readdir(dir)) {
     const pid_t pid = writerof(entry->d_name);
     if (pid <= 0 || pid == ::getpid()) continue;
@@ -244,7 +277,7 @@ std::vector<std::string> removestalestaging(const std::string& folder) {
     if (fd < 0) continue;
     struct stat st;
     const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-                       ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+                       st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     if (stale && ::unlinkat(dfd, entry->d_name, 0) == 0) removed.push_back(folder + entry->d_name);
     ::close(fd);
   }

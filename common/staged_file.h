@@ -14,21 +14,18 @@
 
 namespace common {
 
-// How a staging file is named.
-enum class TStaging {
-  // "NAME.PID.XXXXXX.part" beside NAME: the writer's process number and six random characters.
-  // No other writer shares the name, and no one can plant a file under it in advance. The writer
-  // holds a lock (flock) on it while it is open, which tells a leftover from a file at work.
-  kUnique,
-  // NAME with its extension replaced by ".tmp" (BASEWRD1.tmp): for files that only the holder of
-  // the folder's lock writes (the base word files, and the lists move-copy and headwords write),
-  // so that anything but a folder under that name is a killed writer's leftover, and removed.
-  kFixed,
-};
+// A staging file is named ".NAME.PROGRAM-PID-XXXXXX.staging" beside NAME: hidden, with the
+// program's name, the writer's process number and six random characters, so that no other
+// writer shares it, no one can plant a file under it in advance, and no name a person gives a
+// file is taken for one. The writer holds a lock (flock) on it while it is open, which tells a
+// leftover from a file at work. A backup a commit of several files keeps (common/folder_commit.h)
+// is named the same way, ending ".backup".
+
+// The program named in the staging files this process makes: "kestrom" (the default) or "words".
+void setstagingprogram(const char* program);
 
 // How a file is written.
 struct TStagingOptions {
-  TStaging staging = TStaging::kUnique;
   TEncoding encoding = TEncoding::kWindows1252;
   // The new file starts as a copy of the old one's bytes (none when there is none), for adding
   // to a file without ever leaving it cut short.
@@ -41,11 +38,10 @@ struct TStagingOptions {
 inline constexpr const char* kStandardOutputName = "standard output";
 
 // Where a file being written anew goes. Where path is a symbolic link, the file it finally
-// points to is replaced and the link stays; the new file keeps the old one's permission bits. A
-// path that exists and is not a regular file (a character device, a FIFO, a link to one) is
-// written in place, never replaced; a folder is refused. Staging files are created new (O_EXCL),
-// never through a link. An I/O error of a kUnique staging file names path; one of a kFixed
-// staging file names the staging file.
+// points to is replaced (or made, when the link dangles) and the link stays; the new file keeps the
+// old one's permission bits. A path that exists and is not a regular file (a character device, a
+// FIFO, a link to one) is written in place, never replaced; a folder is refused. Staging files are
+// created new (O_EXCL), never through a link. An I/O error names path.
 struct TStagingPlace {
   std::string path;     // as the caller named it
   std::string target;   // the file replaced: path, or the file its link points to
@@ -82,22 +78,38 @@ class TStagedFile {
     auto out = std::move(out_);
     commitstaged(*out, place_);
   }
+  // Flushes the staging file to the disk and closes it, leaving it for the caller to put in
+  // place or remove (and to take off the files removed on a stop signal).
+  const TStagingPlace& finish() {
+    auto out = std::move(out_);
+    try {
+      out->sync();
+      out->close();
+    } catch (...) {
+      discardstaged(*out, place_);
+      throw;
+    }
+    return place_;
+  }
 
  private:
   TStagingPlace place_;
   std::unique_ptr<TextWriter> out_;
 };
 
-// The staging file of the kFixed rule for path: ".tmp" in place of its extension.
-std::string fixedstagingname(const std::string& path);
+// The staging or backup file of target ("staging" or "backup") for this process, with random.
+std::string stagingname(const std::string& target, const char* kind, const std::string& random);
+// Six characters no one can tell in advance, for a staging name.
+std::string stagingrandom();
+// Whether the file-name part of path has the form of a staging or backup file of either program,
+// or is the journal of a commit of several files: a name a command keeps for its own work.
+bool isworkingname(const std::string& path);
 
-// Removes the kFixed staging file of path (of the file its link points to) that a killed writer
-// left: a regular file or a symbolic link, never a folder. Only for the holder of the folder's
-// lock. Returns the name removed.
-std::optional<std::string> removefixedleftover(const std::string& path);
-
-// Removes from folder ("" for the current one) the kUnique staging files whose writers are gone:
-// their process has ended and no one holds their lock. Returns their paths (folder + name).
+// Removes from folder ("" for the current one) the staging and backup files that it can prove
+// are a killed writer's own: named by the rule above, regular files with no other link, owned by
+// this user, their process ended and their lock free. A folder that holds an unfinished commit
+// (common/folder_commit.h) is left alone until the commit is completed or undone. Returns their
+// paths (folder + name).
 std::vector<std::string> removestalestaging(const std::string& folder);
 
 // The line a command logs for a staging file it removed.

@@ -12,6 +12,7 @@
 
 #include "common/filenames.h"
 #include "common/staged_file.h"
+#include "common/stop_signals.h"
 
 namespace common {
 
@@ -72,7 +73,10 @@ int openworkfile(const std::string& path) {
     problem = "has other links, not written through";
   else if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
     problem = std::strerror(errno);
-  if (problem.empty()) return fd;
+  if (problem.empty()) {
+    removeonstop(path);
+    return fd;
+  }
   ::close(fd);
   throw IoError(path, problem);
 }
@@ -449,7 +453,7 @@ namespace {
 
 void rewritefile(const std::string& path, const std::function<void(TextWriter&)>& write,
                  TEncoding encoding, bool keep) {
-  TStagedFile file(path, {.staging = TStaging::kFixed, .encoding = encoding, .keepbytes = keep});
+  TStagedFile file(path, {.encoding = encoding, .keepbytes = keep});
   write(file.out());
   file.commit();
 }

@@ -198,12 +198,12 @@ class TextWriter {
 // or one of ASCII alone) the source's.
 TEncoding appendencoding(const std::string& target, TEncoding source);
 
-// Writes path anew in encoding through a staging file of the kFixed rule (see TStagedFile in
-// common/staged_file.h): write(out) fills a ".tmp" file beside it (path with its extension
-// replaced), which is flushed to the disk and renamed over path in one step. When path is a
+// Writes path anew in encoding through a staging file (see TStagedFile in common/staged_file.h):
+// write(out) fills it beside path, and it is flushed to the disk and renamed over path in one
+// step. When path is a
 // symbolic link, the file it points to is written anew and the link stays; the new file keeps the
-// old one's permission bits. On failure path is left as it was, the ".tmp" file is removed and
-// IoError propagates. For files only the holder of the folder's lock writes.
+// old one's permission bits. On failure path is left as it was, the staging file is removed and
+// IoError propagates.
 void replacefile(const std::string& path, const std::function<void(TextWriter&)>& write,
                  TEncoding encoding = TEncoding::kWindows1252);
 // As replacefile, but write adds to a copy of path's bytes (none when path does not exist), so

@@ -9,11 +9,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "common/filenames.h"
+#include "common/folder_commit.h"
+#include "common/staged_file.h"
 #include "kestrom/core/run/run_driver.h"
 #include "kestrom/core/store/word_tree.h"
 #include "test_support.h"
@@ -182,28 +185,35 @@ TEST_F(BaseUpdateTest, RewriteKeepsTheModeAndTheLink) {
   }
 }
 
-// A file that cannot be replaced stays byte for byte as it was, the failure is logged with the
-// system's reason, and the next file is still updated.
-TEST_F(BaseUpdateTest, FailedReplacementKeepsTheOldFileAndGoesOn) {
+// The lists change together: when one cannot be replaced, every one stays byte for byte as it
+// was, the failure is logged with the file and the system's reason, and nothing is left behind.
+TEST_F(BaseUpdateTest, AListThatCannotBeReplacedLeavesEveryListAsItWas) {
   const std::string dir = h.dir.path();
   const std::string original = "abandon 10\n  abandoned\n";
   for (int n = 1; n <= 3; ++n) writefile(base(n), original);
-  // A directory where the new content would be written.
-  ASSERT_EQ(::mkdir((dir + "BASEWRD1.tmp").c_str(), 0777), 0);
-  writefile(dir + "BASEWRD1.tmp/keep", "x");
   start();
+  common::TFolderCommit press(dir);
+  kestrom::TListUpdate update(kestrom::listrun(rc), press);
+  update.stage();
+  update.accept();
+  // BASEWRD2.txt has become a folder by the time the lists are put in place.
+  ASSERT_EQ(std::remove(base(2).c_str()), 0);
+  ASSERT_EQ(::mkdir(base(2).c_str(), 0777), 0);
+  writefile(base(2) + "/keep", "x");
 
-  kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
+  kestrom::commitlists(rc.control, rc.log, press, rc.files.written);
 
+  EXPECT_TRUE(rc.control.failed);
   EXPECT_EQ(readfile(base(1)), original);
-  EXPECT_EQ(readfile(dir + "BASEWRD1.tmp/keep"), "x");
-  const std::vector<std::string> memo = {updating(1),
-                                         "ERROR Could not update " + base(1) +
-                                             ", it is left as it was: " + dir +
-                                             "BASEWRD1.tmp: " + std::strerror(EISDIR),
-                                         updating(2), updating(3)};
-  EXPECT_EQ(screen.memo, memo);
-  EXPECT_EQ(readfile(base(2)), "ABANDON 13\r\n\tABANDONED 1\r\n");
+  EXPECT_EQ(readfile(base(3)), original);
+  EXPECT_EQ(readfile(base(2) + "/keep"), "x");
+  EXPECT_EQ(rc.files.written, std::vector<std::string>{});
+  ASSERT_EQ(screen.memo.size(), 4u);
+  EXPECT_EQ(screen.memo.back(), "ERROR Could not update " + base(2) +
+                                    ", so no base word file is changed: " + base(2) + ": " +
+                                    std::strerror(EISDIR));
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_FALSE(common::isworkingname(entry.path().string())) << entry.path();
 }
 
 TEST_F(BaseUpdateTest, FileGoneSinceLoadingIsLoggedAndPassedOver) {
@@ -242,7 +252,7 @@ TEST_F(BaseUpdateTest, ReadOnlyFolderKeepsTheOldFile) {
   EXPECT_EQ(readfile(lists + "BASEWRD1.txt"), original);
   EXPECT_EQ(screen.memo.at(1), "ERROR Could not update " + lists +
                                    "BASEWRD1.txt, it is left as it was: " + lists +
-                                   "BASEWRD1.tmp: " + std::strerror(EACCES));
+                                   "BASEWRD1.txt: " + std::strerror(EACCES));
   EXPECT_EQ(screen.memo.size(), 6u);  // every file tried
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/staged_file.h"
 #include "test_support.h"
 
 namespace {
@@ -198,9 +199,12 @@ TEST_F(CliTest, FileSizeLimitGivesAMessage) {
 // A list update that fails keeps the old list, says so on stderr and makes the exit status 1;
 // the results are written all the same.
 TEST_F(CliTest, FailedListUpdateExitsWithOne) {
-  std::filesystem::create_directory("BASEWRD1.tmp");  // where the new list would be written
   const std::string before = readfile("BASEWRD1.txt");
-  const Outcome o = kestrom("-q --yes -d . --update -o out_kestrom.txt a.txt");
+  // BASEWRD1.txt cannot be replaced, as a file made immutable.
+  const Outcome o = testing_support::runprogram(
+      "env", std::string("FAULT_DENY_RENAME=BASEWRD1.txt ASAN_OPTIONS=verify_asan_link_order=0 ") +
+                 "LD_PRELOAD=" + FAULT_SHIM + " " + KESTROM_BIN +
+                 " -q --yes -d . --update -o out_kestrom.txt a.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("Could not update"), std::string::npos) << o.err;
   EXPECT_EQ(readfile("BASEWRD1.txt"), before);
@@ -348,9 +352,13 @@ TEST_F(CliTest, KillAtAnyMomentLeavesEachListOldOrNew) {
     SCOPED_TRACE(c.args);
     std::map<std::string, std::string> before, after;
     for (const std::string& f : c.files) before[f] = exists(f) ? readfile(f) : "(none)";
+    // The files as before, and nothing of a killed change for the next command to complete.
     auto restore = [&] {
       for (const auto& [f, bytes] : before)
         bytes == "(none)" ? (void)std::filesystem::remove(f) : writefile(f, bytes);
+      for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (common::isworkingname(entry.path().filename().string()))
+          std::filesystem::remove(entry.path());
     };
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(kestrom(c.args).status, 0);

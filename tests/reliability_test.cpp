@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/staged_file.h"
 #include "test_support.h"
 
 namespace {
@@ -42,13 +43,13 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// The names in folder that a writer stages or works in: "*.part*", "*.tmp*", "*.dvp".
+// The names in folder that a writer stages or works in: its hidden staging and backup files, the
+// journal of a change of lists, "*.dvp".
 std::vector<std::string> leftovers(const std::string& folder = ".") {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (contains(name, ".part") || contains(name, ".tmp") || name.ends_with(".dvp"))
-      names.push_back(name);
+    if (common::isworkingname(name) || name.ends_with(".dvp")) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -170,10 +171,15 @@ TEST(ConcurrentCommandsTest, UpdateAndMoveCopyAtOnceKeepEveryFamilyOnce) {
         startprogram(KESTROM_BIN, "-q --yes -d . -o out_kestrom.txt --update big.txt");
     ASSERT_GT(update, 0);
     // The update has begun rewriting the lists once its staging file is there.
+    auto staging = [] {
+      for (const std::string& name : leftovers())
+        if (name.starts_with(".BASEWRD1.txt.") && name.ends_with(".staging")) return true;
+      return false;
+    };
     int status = 0;
-    while (!exists("BASEWRD1.tmp") && ::waitpid(update, &status, WNOHANG) == 0) {
+    while (!staging() && ::waitpid(update, &status, WNOHANG) == 0) {
     }
-    if (exists("BASEWRD1.tmp")) {
+    if (staging()) {
       caught = true;
       const Outcome move = kestrom("move-copy -q --yes --greater --number 3 --to moved");
       EXPECT_EQ(move.status, 1);
@@ -449,15 +455,17 @@ TEST(StagingTest, StagingFilesOfAKilledRunAreRemovedByTheNext) {
   testing_support::writeownwordlists();
   writefile("a.txt", "The cat sat.\r\n");
   const std::string dead = std::to_string(deadpid());
-  const std::vector<std::string> stale = {"out_kestrom.txt." + dead + ".Ab12Cd.part",
-                                          "r.json." + dead + ".xY34zW.part", "temp$$$.dvp",
-                                          "tree.dvp", "BASEWRD1.tmp"};
+  const std::vector<std::string> stale = {".out_kestrom.txt.kestrom-" + dead + "-Ab12Cd.staging",
+                                          ".r.json.kestrom-" + dead + "-xY34zW.staging",
+                                          ".BASEWRD1.txt.kestrom-" + dead + "-xY34zW.backup",
+                                          "temp$$$.dvp", "tree.dvp"};
   for (const std::string& name : stale) writefile(name, "left by a killed run");
   std::filesystem::create_directories("w");
-  const std::string wordsstale = "w/out_result.txt." + dead + ".q1W2e3.part";
+  const std::string wordsstale = "w/.out_result.txt.words-" + dead + "-q1W2e3.staging";
   writefile(wordsstale, "left by a killed run");
   // A writer at work: this process, holding its staging file's lock.
-  const std::string live = "out_kestrom.txt." + std::to_string(::getpid()) + ".Live00.part";
+  const std::string live =
+      ".out_kestrom.txt.kestrom-" + std::to_string(::getpid()) + "-Live00.staging";
   writefile(live, "at work");
   const int fd = ::open(live.c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
@@ -481,6 +489,47 @@ TEST(StagingTest, StagingFilesOfAKilledRunAreRemovedByTheNext) {
   EXPECT_EQ(readfile(live), "at work");
   ::close(fd);
   EXPECT_EQ(leftovers(), std::vector<std::string>{live});
+}
+
+// Files of the user whose names look like working files of old, or of another program, survive
+// every command that writes beside them, quiet or not, whatever became of the process their
+// number names.
+TEST(StagingTest, TheUsersFilesSurviveEveryCommand) {
+  testing_support::ScratchDir dir;
+  const std::string dead = std::to_string(deadpid());
+  const std::vector<std::string> users = {
+      "thesis.2023.draft1.part",
+      "Holiday.1999.Family.part",
+      "out_kestrom.txt." + dead + ".Ab12Cd.part",
+      "out_result.txt." + dead + ".q1W2e3.part",
+      "notes.tmp",
+      "moved.tmp",
+      "BASEWRD1.tmp",
+      "heads.tmp",
+      "out_kestrom.txt.kestrom-" + dead + "-Ab12Cd.staging",
+      ".out_kestrom.txt.kestrom-" + dead + "-Ab12Cd.staging.old",
+      ".notes.other-" + dead + "-Ab12Cd.staging",
+  };
+  const char* commands[] = {
+      "$K --yes -d . -o out_kestrom.txt a.txt",
+      "$K -q --yes -d . --update --mark --json r.json --overview ov.csv -o out_kestrom.txt a.txt",
+      "$K -q --yes -d . --batch a.txt",
+      "$K move-copy -q --yes --greater --number 0 --to notes",
+      "$K move-copy -q --yes --greater --number 0 --to moved",
+      "$K headwords -q --yes --to heads",
+      "$W -q --yes -o out_result.txt --json w.json a.txt",
+      "$W --yes -o out_result.txt a.txt",
+  };
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    testing_support::writeownwordlists();
+    writefile("BASEWRD1.txt", "THE 1\r\n\tTHEM 2\r\n");
+    writefile("a.txt", "The cat sat.\r\n");
+    for (const std::string& name : users) writefile(name, "the user's " + name);
+    EXPECT_EQ(shell(command).status, 0);
+    for (const std::string& name : users) EXPECT_EQ(readfile(name), "the user's " + name) << name;
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  }
 }
 
 // A run killed while it writes a marked copy leaves none or the whole one, never one cut short;

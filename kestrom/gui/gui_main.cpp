@@ -4,10 +4,14 @@
 #include <cstdio>
 
 #include "common/gui/text_input.h"
+#include "common/staged_file.h"
+#include "common/stop_signals.h"
 #include "kestrom/gui/main_screen.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  common::setstagingprogram("kestrom");
+  common::installstophandlers();
   QApplication::setApplicationName("kestrom");
   const common::WindowArguments arguments =
       common::windowarguments(QApplication::arguments(),

@@ -4,10 +4,14 @@
 #include <cstdio>
 
 #include "common/gui/text_input.h"
+#include "common/staged_file.h"
+#include "common/stop_signals.h"
 #include "words/gui/main_screen.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  common::setstagingprogram("words");
+  common::installstophandlers();
   QApplication::setApplicationName("words");
   const common::WindowArguments arguments = common::windowarguments(
       QApplication::arguments(), "The words window; words FILE... counts on the command line.");

@@ -36,10 +36,7 @@ void cannotupdate(TRunControl& control, TProgressLog& log, const std::string& pa
 
 }  // namespace
 
-TListUpdate::~TListUpdate() = default;
-
 void TListUpdate::stage() {
-  writtenat_ = written_.size();
   for (int n = 1; n <= run_.settings.basefilecount; ++n) {
     if (!listswitchedon(run_.options, n)) continue;
     writeprogress(run_.log,
@@ -48,15 +45,12 @@ void TListUpdate::stage() {
                   "", 0);
     const std::string path = basefilepath(run_.settings, n);
     try {
-      const common::TTextLines text = common::readtext(path);
+      const common::TTextLines text = common::readtext(press_.current(path));
       // The list is written back in the encoding it was read in, with its byte-order mark if it
       // had one.
-      auto file = std::make_unique<common::TStagedFile>(
-          path,
-          common::TStagingOptions{.staging = common::TStaging::kFixed, .encoding = text.encoding});
-      updatebasefile(run_, text.lines, file->out());
-      file->out().flush();
-      staged_.push_back({path, std::move(file)});
+      common::TextWriter& out = staged_.stage(path, {.encoding = text.encoding});
+      updatebasefile(run_, text.lines, out);
+      out.flush();
     } catch (const common::IoError& e) {
       cannotupdate(run_.control, run_.log, path, e);
       complete_ = false;
@@ -64,28 +58,28 @@ void TListUpdate::stage() {
   }
 }
 
-void TListUpdate::commit() {
-  std::vector<std::string> names;
-  for (TStaged& list : staged_) {
-    try {
-      list.file->commit();
-      names.push_back(list.path);
-    } catch (const common::IoError& e) {
-      cannotupdate(run_.control, run_.log, list.path, e);
-    }
+void commitlists(TRunControl& control, TProgressLog& log, common::TFolderCommit& press,
+                 std::vector<std::string>& written) {
+  if (press.empty()) return;
+  const std::vector<std::string> paths = press.paths();
+  try {
+    press.commit();
+    written.insert(written.end(), paths.begin(), paths.end());
+  } catch (const common::IoError& e) {
+    control.failed = true;
+    writeprogress(log,
+                  "Could not update " + common::shownname(e.file()) +
+                      ", so no base word file is changed: " + e.what(),
+                  "ERROR", 0);
   }
-  staged_.clear();
-  // Named where the lists were written, before the files the run wrote after them.
-  const std::size_t at = std::min(writtenat_, written_.size());
-  written_.insert(written_.begin() + static_cast<std::ptrdiff_t>(at), names.begin(), names.end());
 }
 
-void TListUpdate::discard() { staged_.clear(); }
-
 void updatebaselists(const TListRun& run, std::vector<std::string>& written) {
-  TListUpdate update(run, written);
+  common::TFolderCommit press(run.settings.progdir);
+  TListUpdate update(run, press);
   update.stage();
-  update.commit();
+  update.accept();
+  commitlists(run.control, run.log, press, written);
 }
 
 void updatebasefile(const TListRun& run, const std::vector<std::string>& lines,

@@ -12,44 +12,41 @@
 namespace kestrom {
 
 // The base word files of a run written anew, with the observed counts added to the written ones
-// (or in their place with "Zero BaseWords"), and put in place when the run has written all else:
-// a run that fails before then gives them up, so that it changes no list.
+// (or in their place with "Zero BaseWords"). Each is read as the press has left it so far (a
+// batch adds text after text) and staged; a run that did all it was asked hands its lists to
+// the press, which puts them in place together at its end (commitlists), so that a run or press
+// that fails changes no list.
 class TListUpdate {
  public:
-  // The lists put in place are named in written.
-  TListUpdate(const TListRun& run, std::vector<std::string>& written)
-      : run_(run), written_(written) {}
-  ~TListUpdate();  // gives up the lists not put in place
+  TListUpdate(const TListRun& run, common::TFolderCommit& press) : run_(run), press_(press) {}
   TListUpdate(const TListUpdate&) = delete;
   TListUpdate& operator=(const TListUpdate&) = delete;
 
-  // Writes every base word file that loading reads (same switches) to its ".tmp" staging file
-  // beside it (common::TStaging::kFixed), while the trees can still be searched. A list that
-  // cannot be read or written is logged as an "ERROR" line naming the file and the system's
-  // reason, sets run.control.failed and is left out; the others go on.
+  // Stages every base word file that loading reads (same switches), while the trees can still
+  // be searched. A list that cannot be read or written is logged as an "ERROR" line naming the
+  // file and the system's reason, sets run.control.failed and is left out; the others go on.
   void stage();
   // Whether every list was staged.
   bool complete() const { return complete_; }
-  // Puts the staged lists in place, each keeping its name on disk, and names them in written
-  // where they were written; one that cannot be renamed is logged as above.
-  void commit();
-  // Gives the staged lists up, leaving every list as it was.
-  void discard();
+  // Hands the staged lists to the press.
+  void accept() { press_.absorb(staged_); }
+  // Gives the staged lists up; the press keeps what it had.
+  void discard() { staged_.discard(); }
 
  private:
-  struct TStaged {
-    std::string path;
-    std::unique_ptr<common::TStagedFile> file;
-  };
   TListRun run_;
-  std::vector<std::string>& written_;
-  std::vector<TStaged> staged_;
+  common::TFolderCommit& press_;
+  common::TFolderCommit staged_{""};
   bool complete_ = true;
-  std::size_t writtenat_ = 0;
 };
 
-// Stages and puts in place every base word file at once (TListUpdate): a list that fails is
-// logged and left as it was, and the others are still updated.
+// Puts the lists staged in press in place as one change and names them in written. When one
+// cannot be replaced, none is changed: that is logged as an "ERROR" line and sets
+// control.failed.
+void commitlists(TRunControl& control, TProgressLog& log, common::TFolderCommit& press,
+                 std::vector<std::string>& written);
+
+// Stages and puts in place every base word file at once (TListUpdate, commitlists).
 void updatebaselists(const TListRun& run, std::vector<std::string>& written);
 
 // Writes the updated lines of one base word file to out: blank and comment lines as they are,

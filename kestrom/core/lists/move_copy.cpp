@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "common/charclasses.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
+#include "common/folder_commit.h"
 #include "common/staged_file.h"
 #include "common/textfile.h"
 #include "kestrom/core/lists/base_file.h"
@@ -92,9 +94,18 @@ bool locklistfiles(const TSettings& settings, TProgressLog& log, common::TFolder
                   "ERROR", 1);
     return false;
   }
-  for (const std::string* list : {&files.source, &files.target})
-    if (const auto removed = common::removefixedleftover(*list))
-      writeprogress(log, common::removedleftovermessage(*removed), "", 0);
+  const common::TRecovery recovery = common::recoverfolder(settings.progdir);
+  for (const std::string& line : recovery.lines)
+    writeprogress(log, line, recovery.blocked ? "ERROR" : "", recovery.blocked ? 1 : 0);
+  if (recovery.blocked) return false;
+  std::vector<std::string> cleaned;
+  for (const std::string& list : {files.source, files.target}) {
+    const std::string folder = common::folderpart(common::linktarget(list));
+    if (std::find(cleaned.begin(), cleaned.end(), folder) != cleaned.end()) continue;
+    cleaned.push_back(folder);
+    for (const std::string& removed : common::removestalestaging(folder))
+      writeprogress(log, common::removedleftovermessage(removed), "", 0);
+  }
   return true;
 }
 
@@ -204,8 +215,9 @@ TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog
     return TListEditEnd::kCancelled;
   }
 
-  // The target is complete on the disk before the source loses the families, so a kill or a
-  // power cut at any moment leaves each family in the source, the target or both.
+  // The target and the source change together: a kill or a power cut at any moment leaves both
+  // as they were or both changed.
+  common::TFolderCommit change(settings.progdir);
   auto writefamilies = [&](common::TextWriter& out) {
     for (const TSpan& span : spans) {
       for (const std::string& line : span.family) {
@@ -215,10 +227,7 @@ TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog
     }
   };
   const common::TEncoding encoding = common::appendencoding(files->target, source.encoding);
-  if (plan.append)
-    common::appendtofile(files->target, writefamilies, encoding);
-  else
-    common::replacefile(files->target, writefamilies, encoding);
+  writefamilies(change.stage(files->target, {.encoding = encoding, .keepbytes = plan.append}));
 
   if (plan.move) {
     // Each picked family leaves the source but for its comment and empty lines.
@@ -235,14 +244,11 @@ TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog
     }
     for (; next < lines.size(); ++next) keep(next);
     lines.resize(kept);
-    common::replacefile(
-        files->source,
-        [&lines](common::TextWriter& rewritten) {
-          for (const std::string& line : lines) rewritten.writeline(line);
-          rewritten.endline();
-        },
-        source.encoding);
+    common::TextWriter& rewritten = change.stage(files->source, {.encoding = source.encoding});
+    for (const std::string& line : lines) rewritten.writeline(line);
+    rewritten.endline();
   }
+  change.commit();
   writeprogress(log,
                 "Wrote " + std::to_string(plan.families.size()) + " families out of " +
                     std::to_string(plan.familiesread) + " to file " +

@@ -63,8 +63,8 @@ std::string movecopyquestion(const TMoveCopyPlan& plan);
 // takes them out of the source (their comment and empty lines stay). Before any file is changed
 // the screen is asked movecopyquestion (OK/Cancel); Cancel changes nothing and logs so. With
 // options.dryrun the plan is logged instead, one family a line, and no file is touched. The
-// target is written and closed before the source is rewritten through a ".tmp" file renamed over
-// it, so a failure can duplicate families but never lose one. Logs "Wrote ... families out of
+// target and the source are put in place as one change (common::TFolderCommit): both or
+// neither, whatever stops the command. Logs "Wrote ... families out of
 // ..." when done. An I/O failure propagates as common::IoError.
 TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog& log,
                                const TMoveCopyOptions& options);
@@ -84,9 +84,10 @@ std::optional<TListFiles> findlistfiles(TSettings& settings, TProgressLog& log,
                                         const std::string& from, const std::string& to);
 
 // Locks progdir and the folders the links of files' source and target lead to, for a command
-// that rewrites lists there, and removes the ".tmp" staging files a killed command left for
-// them, logging each. False, after an ERROR line, when another command holds one: then no file
-// may be changed.
+// that rewrites lists there; completes or undoes a change of lists a killed command left in
+// progdir and removes what killed writers left in those folders, logging each. False, after an
+// ERROR line, when another command holds one or progdir holds a change that cannot be acted on:
+// then no file may be changed.
 bool locklistfiles(const TSettings& settings, TProgressLog& log, common::TFolderLocks& locks,
                    const TListFiles& files);
 

@@ -15,6 +15,7 @@
 #include "common/charclasses.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
+#include "common/folder_commit.h"
 #include "common/staged_file.h"
 #include "common/textfile.h"
 #include "kestrom/core/run/progress.h"
@@ -71,6 +72,9 @@ struct TSettings {
   std::function<std::vector<std::string>(const std::string& text)> batchreports;
   // Called in turn after the results file of each run.
   std::vector<TProfileWriter> profilewriters;
+  // Writers of what a press gathers over its runs (the overview), called once its runs are done
+  // and before its lists change.
+  std::vector<std::function<void(TRunContext&)>> presswriters;
   // The reports the profile writers write, checked with the run's other outputs before a text is
   // read.
   std::vector<TReportName> reports;
@@ -134,6 +138,9 @@ struct TRunFiles {
   // Where the open results file goes once complete (see common::openstaged).
   common::TStagingPlace resultsplace;
   std::unique_ptr<common::TextWriter> tempfile;
+  // The base word files the press has updated, staged run by run and put in place together at
+  // its end; set while a press that updates runs.
+  std::unique_ptr<common::TFolderCommit> lists;
   // Every file the press wrote and left in place, in the order written: base word files,
   // marked texts, results files.
   std::vector<std::string> written;

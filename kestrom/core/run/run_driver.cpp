@@ -13,8 +13,10 @@
 
 #include "common/encoding.h"
 #include "common/filenames.h"
+#include "common/folder_commit.h"
 #include "common/folder_lock.h"
 #include "common/staged_file.h"
+#include "common/stop_signals.h"
 #include "kestrom/core/lists/base_lists.h"
 #include "kestrom/core/lists/base_update.h"
 #include "kestrom/core/lists/stop_list.h"
@@ -44,6 +46,7 @@ void nofiles(TRunContext& rc) {
 // Closes every file of a command that an I/O failure or exhausted memory ended, so the next command
 // starts anew.
 void abandonrun(TRunContext& rc) {
+  rc.files.lists.reset();
   discardresults(rc.files);
   try {
     closetempfiles(rc.store, rc.files);
@@ -55,6 +58,7 @@ void abandonrun(TRunContext& rc) {
 // The store's fatal error ends the program: its line goes to the log and ends the results file,
 // which is put in place for a look at what went wrong, as are the temporary files.
 void endwithfault(TRunContext& rc, const TFatalStoreError& fault) {
+  rc.files.lists.reset();
   writeprogress(rc.log, fault.what(), "ERROR", 0);
   try {
     commitresults(rc.settings, rc.files);
@@ -101,9 +105,26 @@ void removestaletempfiles(TProgressLog& log) {
   }
 }
 
+// Completes or undoes the change of lists that a killed command left in folder, logging what it
+// did; false, after an ERROR line, when the folder holds one that cannot be acted on.
+bool recoverlists(TProgressLog& log, const std::string& folder) {
+  const common::TRecovery recovery = common::recoverfolder(folder);
+  for (const std::string& line : recovery.lines)
+    writeprogress(log, line, recovery.blocked ? "ERROR" : "", 0);
+  return !recovery.blocked;
+}
+
+// A run that reads lists but does not change them mends an unfinished change of them first, when
+// it can have their folder (which it then keeps for the run); else it reads them as they are.
+void mendlistsbeforereading(TRunContext& rc, common::TFolderLocks& locks) {
+  if (!rc.options.optanybase || !common::hasjournal(rc.settings.progdir)) return;
+  if (locks.take(rc.settings.progdir)) recoverlists(rc.log, rc.settings.progdir);
+}
+
 // Locks the folder of the base word files a run updates, and the folder each one's link leads
-// to, from before they are read until they are rewritten; then removes the staging files a
-// killed command left there. False, the run stopped, when another command holds one.
+// to, from before they are read until they are rewritten; then completes or undoes a change that
+// a killed command left there and removes what killed writers left. False, the run stopped, when
+// another command holds one.
 bool locklists(TRunContext& rc, common::TFolderLocks& locks) {
   std::vector<std::string> folders{rc.settings.progdir};
   for (int n = 1; n <= rc.settings.basefilecount; ++n)
@@ -118,10 +139,18 @@ bool locklists(TRunContext& rc, common::TFolderLocks& locks) {
     stopwith(rc.control, rc.log, message);
     return false;
   }
-  for (int n = 1; n <= rc.settings.basefilecount; ++n)
-    if (listswitchedon(rc.options, n))
-      if (const auto removed = common::removefixedleftover(basefilepath(rc.settings, n)))
-        writeprogress(rc.log, common::removedleftovermessage(*removed), "", 0);
+  if (!recoverlists(rc.log, rc.settings.progdir)) {
+    stopwith(rc.control, rc.log, "Base word files cannot be updated, cannot run");
+    return false;
+  }
+  std::vector<std::string> cleaned;
+  for (const std::string& folder : folders) {
+    if (std::find(cleaned.begin(), cleaned.end(), folder) != cleaned.end()) continue;
+    cleaned.push_back(folder);
+    for (const std::string& removed : common::removestalestaging(folder))
+      writeprogress(rc.log, common::removedleftovermessage(removed), "", 0);
+  }
+  rc.files.lists = std::make_unique<common::TFolderCommit>(rc.settings.progdir);
   return true;
 }
 
@@ -180,8 +209,10 @@ void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
     return;
   }
   removestaletempfiles(rc.log);
+  rc.files.lists.reset();
   startrun(rc);
   if (!rc.control.stoprun && rc.options.optupdate) locklists(rc, locks);
+  if (!rc.control.stoprun && !rc.options.optupdate) mendlistsbeforereading(rc, locks);
   checkinputfiles(rc);
   noteinputs(rc);
   if (!rc.control.stoprun) checkoutputs(rc);
@@ -216,6 +247,15 @@ void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
   if (!rc.control.stoprun && !rc.options.optbatch) endrun(rc);
   // A run stopped before its results were complete leaves an earlier results file as it was.
   discardresults(rc.files);
+  // What the press gathers over its runs is written before the lists change, so that a failure
+  // there leaves the lists as they were.
+  for (const auto& write : rc.settings.presswriters) write(rc);
+  // The lists of every run of the press change together, last: a press killed or failed before
+  // then changes none, and once mended counts its texts once.
+  if (rc.files.lists) {
+    commitlists(rc.control, rc.log, *rc.files.lists, rc.files.written);
+    rc.files.lists.reset();
+  }
   closetempfiles(rc.store, rc.files);
 }
 
@@ -246,10 +286,10 @@ void endrun(TRunContext& rc) {
   if (rc.control.stoprun) return;
   // Before the sort, which renumbers the nodes the evidence is kept by.
   findpropernouns(lists, rc.evidence, rc.names);
-  // The lists are written now, while the trees can be searched, and put in place last, once all
-  // else of the run is written: a run that fails before then changes no list, and the same run
-  // once mended counts its texts once.
-  TListUpdate update(lists, rc.files.written);
+  // The lists are staged now, while the trees can be searched, and handed to the press once all
+  // else of the run is written: a run that fails before then changes no list.
+  common::TFolderCommit unused{""};
+  TListUpdate update(lists, rc.files.lists ? *rc.files.lists : unused);
   if (rc.options.optupdate) update.stage();
   if (rc.options.optmarktexts)
     marktexts(lists, rc.screen, rc.files.written, filestomark(rc.screen, rc.options, rc.control));
@@ -265,7 +305,7 @@ void endrun(TRunContext& rc) {
   if (rc.options.optupdate) {
     // A text left out or an output not written makes the run one to repeat once mended.
     if (!rc.control.failed && (rc.options.optbatch || rc.control.skipped.empty())) {
-      update.commit();
+      update.accept();
     } else {
       update.discard();
       writeprogress(rc.log,
@@ -358,10 +398,14 @@ void startrun(TRunContext& rc) {
 }
 
 void closetempfiles(TNodeStore& store, TRunFiles& files) {
-  if (store.closetreefile()) common::removeifexists(kTreeFileName);
+  if (store.closetreefile()) {
+    common::removeifexists(kTreeFileName);
+    common::keeponstop(kTreeFileName);
+  }
   if (files.tempfile) {
     auto file = std::move(files.tempfile);
     common::removeifexists(kTempFileName);
+    common::keeponstop(kTempFileName);
     file->close();
   }
 }

@@ -51,11 +51,13 @@ class TPressWriters {
   explicit TPressWriters(TSettings& settings)
       : settings_(settings),
         writers_(settings.profilewriters),
+        presswriters_(settings.presswriters),
         reports_(settings.reports),
         batchreports_(settings.batchreports),
         requested_(settings.requested) {}
   ~TPressWriters() {
     settings_.profilewriters = std::move(writers_);
+    settings_.presswriters = std::move(presswriters_);
     settings_.reports = std::move(reports_);
     settings_.batchreports = std::move(batchreports_);
     settings_.requested = requested_;
@@ -66,6 +68,7 @@ class TPressWriters {
  private:
   TSettings& settings_;
   std::vector<TProfileWriter> writers_;
+  std::vector<std::function<void(TRunContext&)>> presswriters_;
   std::vector<TReportName> reports_;
   std::function<std::vector<std::string>(const std::string&)> batchreports_;
   std::optional<TOptions> requested_;
@@ -138,6 +141,11 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
   if (!exports.overview.empty()) {
     overview.emplace(exports.overview);
     rc.settings.profilewriters.push_back(overview->writer());
+    rc.settings.presswriters.push_back([&overview, path = exports.overview](TRunContext& run) {
+      if (overview->empty()) return;
+      overview->write();
+      run.files.written.push_back(path);
+    });
   }
   // One line per run that says how far the lists reach, the headline figure last.
   std::vector<std::string>& coveragelines = outcome.coveragelines;
@@ -171,10 +179,6 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
     rc.settings.requested = optionsof(
         request, (request.keepstoplist || !request.stopfile.empty()) && rc.settings.stopwords);
     Process_filesClick(rc);
-    if (overview && !overview->empty()) {
-      overview->write();
-      rc.files.written.push_back(exports.overview);
-    }
     outcome.status = rc.control.stoprun || !rc.control.skipped.empty() || rc.control.failed;
     outcome.cancelled = rc.control.stoprun && rc.control.cancel;
   } catch (const common::IoError& e) {

@@ -1,0 +1,137 @@
+// The files removed on a stop signal, in a table the handler can read without taking a lock or
+// allocating: each slot holds one path and a state that says whether it is in use.
+#include "common/stop_signals.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "common/filenames.h"
+
+namespace common {
+
+namespace {
+
+constexpr int kSlots = 512;
+constexpr std::size_t kPathRoom = 4096;
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+enum : int { kFree = 0, kTaken = 1, kLive = 2 };
+
+struct TSlot {
+  std::atomic<int> state{kFree};
+  // Counts the times the slot was taken, so that the handler can tell a path it copied from one
+  // rewritten under it.
+  std::atomic<unsigned> generation{0};
+  char path[kPathRoom];
+};
+
+TSlot slots[kSlots];
+
+std::string absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  return currentdir() + path;
+}
+
+sigset_t stopset() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kStopSignals) sigaddset(&set, sig);
+  return set;
+}
+
+void onstop(int sig) {
+  const int saved = errno;
+  char copy[kPathRoom];
+  for (TSlot& slot : slots) {
+    if (slot.state.load(std::memory_order_acquire) != kLive) continue;
+    const unsigned generation = slot.generation.load(std::memory_order_acquire);
+    std::memcpy(copy, slot.path, kPathRoom);
+    copy[kPathRoom - 1] = '\0';
+    if (slot.state.load(std::memory_order_acquire) != kLive ||
+        slot.generation.load(std::memory_order_acquire) != generation)
+      continue;
+    ::unlink(copy);
+  }
+  errno = saved;
+  // Ends the process as the signal itself would have.
+  ::signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(sig);
+}
+
+}  // namespace
+
+void removeonstop(const std::string& path) {
+  const std::string full = absolute(path);
+  if (full.size() >= kPathRoom) return;
+  const sigset_t set = stopset();
+  sigset_t old;
+  ::pthread_sigmask(SIG_BLOCK, &set, &old);
+  TSlot* free = nullptr;
+  bool there = false;
+  for (TSlot& slot : slots) {
+    const int state = slot.state.load(std::memory_order_acquire);
+    if (state == kLive && full == slot.path) {
+      there = true;
+      break;
+    }
+    if (state == kFree && free == nullptr) {
+      int expected = kFree;
+      if (slot.state.compare_exchange_strong(expected, kTaken, std::memory_order_acq_rel))
+        free = &slot;
+    }
+  }
+  if (free != nullptr) {
+    if (there) {
+      free->state.store(kFree, std::memory_order_release);
+    } else {
+      free->generation.fetch_add(1, std::memory_order_acq_rel);
+      std::memcpy(free->path, full.c_str(), full.size() + 1);
+      free->state.store(kLive, std::memory_order_release);
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+void keeponstop(const std::string& path) {
+  const std::string full = absolute(path);
+  if (full.size() >= kPathRoom) return;
+  for (TSlot& slot : slots) {
+    if (slot.state.load(std::memory_order_acquire) != kLive || full != slot.path) continue;
+    int expected = kLive;
+    if (slot.state.compare_exchange_strong(expected, kTaken, std::memory_order_acq_rel)) {
+      slot.generation.fetch_add(1, std::memory_order_acq_rel);
+      slot.state.store(kFree, std::memory_order_release);
+    }
+  }
+}
+
+void installstophandlers() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = onstop;
+  action.sa_mask = stopset();
+  for (int sig : kStopSignals) {
+    struct sigaction old;
+    // A signal the shell set to be ignored (a command started with nohup, or in the background
+    // of a shell without job control) stays ignored.
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &action, nullptr);
+  }
+}
+
+TStopSignalsHeld::TStopSignalsHeld() {
+  const sigset_t set = stopset();
+  ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+}
+
+TStopSignalsHeld::~TStopSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+}  // namespace common
