@@ -366,6 +366,27 @@ std::string helpentry(const std::string& help, const std::string& option) {
   return testing_support::joinedwords(entry);
 }
 
+// --off takes one value a use, several comma-separated or the option given again, so that a file
+// name after it stays a file name.
+TEST_F(CliRunTest, OffTakesOneValueAndLeavesTheFilesAfterIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"-o out --off 2 a.txt", "[2]"},
+      {"--off 1,3 -o out a.txt", "[1,3]"},
+      {"--off 1 --off 3 -o out a.txt", "[1,3]"},
+      {"-o out a.txt --off 3", "[3]"},
+  };
+  for (const auto& [args, off] : cases) {
+    SCOPED_TRACE(args);
+    const Outcome o = kestrom("-q --yes --json - " + std::string(args));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\"lists_off\":" + std::string(off)), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"path\":\"a.txt\""), std::string::npos) << o.out;
+  }
+  const Outcome two = kestrom("-q --yes -o out --off 2 3 a.txt");
+  EXPECT_EQ(two.status, 1) << "3 is a text, missing";
+  EXPECT_EQ(two.err, "kestrom: 3: No such file or directory\n");
+}
+
 // Each option's help says what it does, then the window's caption it stands for; --help-all also
 // shows the options of the subcommands.
 TEST_F(CliRunTest, HelpSaysWhatAnOptionDoesBeforeItsCaption) {
