@@ -438,11 +438,14 @@ void checkoutputs(TRunContext& rc) {
     const std::string shown = common::shownname(output.path);
     const bool read = rc.control.readsfile(output.path);
     // Another output under the same name. A report is told against the other outputs and the
-    // reports before it, a marked copy against the results files; two marked copies, or the
-    // outputs of two texts of a batch, are the run's own business (a question, or the later text
-    // left out, see openresults).
+    // reports before it, a marked copy against the results files and the marked copies of the
+    // texts before it (a.txt and a.doc share a.mrk); the other outputs of two texts of a batch
+    // are the run's own business (the later text left out, see openresults).
     auto compared = [&](std::size_t j) {
       const TWhat what = outputs[j].what;
+      if (output.what == TWhat::kMarked && what == TWhat::kMarked)
+        return j < i && output.text != outputs[j].text &&
+               !common::samefile(output.text, outputs[j].text);
       if (rc.options.optbatch && !output.text.empty() && !outputs[j].text.empty() &&
           output.text != outputs[j].text)
         return false;
