@@ -63,6 +63,17 @@ TEST_F(CliRunTest, ErrorsReachStderrAndSetTheExitStatus) {
        false},
       {"-q -n 40 -o out_kestrom.txt a.txt", 1,
        "kestrom: Number of Baseword Files must be 1 to 32, not 40, cannot run (-n N)\n", false},
+      // A list named on the command line that cannot be read stops the run before a text is
+      // read, the stop list as a supplementary list.
+      {"-q --stop missing.txt --json r.json -o out_kestrom.txt a.txt", 1,
+       "kestrom: Stop list missing.txt cannot be read: No such file or directory, cannot run\n",
+       false},
+      {"-q --stop sub -o out_kestrom.txt a.txt", 1,
+       "kestrom: Stop list sub cannot be read: Is a directory, cannot run\n", false},
+      {"-q --supplement missing.txt -o out_kestrom.txt a.txt", 1,
+       "kestrom: Supplementary list missing.txt cannot be read: No such file or directory, "
+       "cannot run\n",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -74,6 +85,7 @@ TEST_F(CliRunTest, ErrorsReachStderrAndSetTheExitStatus) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(exists("out_kestrom.txt"), c.written);
     EXPECT_FALSE(exists("out_kestrom.txt.part"));
+    EXPECT_FALSE(exists("r.json"));
   }
   // Without -q the progress log on stdout keeps its ERROR line too.
   const Outcome o = kestrom("-o out_kestrom.txt missing.txt a.txt --yes");

@@ -74,8 +74,10 @@ struct TSettings {
   // The reports the profile writers write, checked with the run's other outputs before a text is
   // read.
   std::vector<TReportName> reports;
-  // The stop list the words of "Use Stop List" were read from.
+  // The stop list the words of "Use Stop List" were read from, and why it could not be read
+  // ("" when it was).
   std::string stoplist;
+  std::string stopproblem;
   // Supplementary lists (names, marginal words, abbreviations, the user's own), in the base word
   // file format or one word a line: lists basefilecount + 1 on, each a category named after its
   // file. Their words count as known, never in a numbered list's row.

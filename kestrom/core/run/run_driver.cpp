@@ -339,6 +339,12 @@ void startrun(TRunContext& rc) {
                "Supplementary list " + common::shownname(path) + " cannot be read: " + problem +
                    ", cannot run");
   }
+  // Asked for, a stop list that could not be read stops the run as a supplementary list does.
+  if (rc.options.optstoplist && !rc.settings.stopwords)
+    stopwith(rc.control, rc.log,
+             "Stop list " + common::shownname(rc.settings.stoplist) + " cannot be read: " +
+                 (rc.settings.stopproblem.empty() ? "not read" : rc.settings.stopproblem) +
+                 ", cannot run");
   if (rc.control.stoprun) return;
   if (rc.files.tempfile) rc.files.tempfile->close();
   rc.files.tempfile.reset();
