@@ -320,6 +320,8 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
   }
   bool readunicode = false;
   std::vector<std::string> skippedlines;
+  // Looked up once: the lookup reads the whole folder when the name is not there as written.
+  const std::string classfile = common::resolvenocase(rc.progdir, kClassFileName);
   for (const std::string& name : rc.inputfiles) {
     if (name.empty()) {
       screen.confirm(noinput, TButtons::kCancel);
@@ -339,7 +341,6 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
       continue;
     }
     common::TDecodeReport classreport;
-    const std::string classfile = common::resolvenocase(rc.progdir, kClassFileName);
     common::loadcharclasses(rc.charclasses, classfile, common::TDefaultClasses::kCounter,
                             &classreport);
     if (!rc.charclasses.anywordstart()) {

@@ -113,6 +113,9 @@ struct TRunControl {
   common::TFileSet inputs;
   // Whether path names one of inputs, under whatever name or link.
   bool readsfile(const std::string& path) const { return inputs.contains(path); }
+  // The class file of this press as found on disk, looked up once (see classfilepath); "" until
+  // then.
+  std::string classfile;
   // Texts whose marked copy would replace a file of the run, found before the scan: not marked.
   std::vector<std::string> unmarked;
   // A file the run should have changed was left as it was (a base list whose update failed); the

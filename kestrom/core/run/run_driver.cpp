@@ -125,6 +125,13 @@ bool locklists(TRunContext& rc, common::TFolderLocks& locks) {
   return true;
 }
 
+// The class file of the press, looked up at its first run and kept for the others: the lookup
+// reads the whole start-up folder when the name is not there as written.
+const std::string& pressclassfile(TRunContext& rc) {
+  if (rc.control.classfile.empty()) rc.control.classfile = classfilepath(rc.settings);
+  return rc.control.classfile;
+}
+
 // An output of a press, and what it is.
 struct TOutput {
   enum class TWhat { kResults, kBatchResults, kReport, kMarked };
@@ -173,6 +180,7 @@ void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
   rc.control.skipped.clear();
   rc.control.failed = false;
   rc.control.unmarked.clear();
+  rc.control.classfile.clear();
   rc.files.written.clear();
   if (!locks.take("")) {
     // The other run's temporary files are left alone.
@@ -360,7 +368,7 @@ void startrun(TRunContext& rc) {
   rc.trees.famroots.clear();
   rc.evidence.clear();
   rc.names.clear();
-  if (!loadcharclasses(rc.settings, rc.log)) rc.control.stoprun = true;
+  if (!loadcharclasses(rc.settings, rc.log, pressclassfile(rc))) rc.control.stoprun = true;
 }
 
 void closetempfiles(TNodeStore& store, TRunFiles& files) {
@@ -403,7 +411,7 @@ void noteinputs(TRunContext& rc) {
     if (rc.options.optanybase || issupplement(rc.settings, k))
       if (auto found = findbasefile(rc.settings, k)) rc.control.inputs.add(*found);
   if (rc.options.optstoplist) rc.control.inputs.add(rc.settings.stoplist);
-  rc.control.inputs.add(common::resolvenocase(rc.settings.progdir, kClassFileName));
+  rc.control.inputs.add(pressclassfile(rc));
 }
 
 namespace {
