@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +49,14 @@ std::string infixdots(const std::string& path, const std::string& infix) {
   return result;
 }
 
+namespace {
+std::atomic<std::uint64_t> scans{0};
+}  // namespace
+
+std::uint64_t folderscans() { return scans.load(); }
+
 std::vector<std::string> listprefixnocase(const std::string& folder, const std::string& prefix) {
+  ++scans;
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return names;

@@ -2,6 +2,7 @@
 // The path separator is "/".
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,6 +36,11 @@ std::string resolvenocase(const std::string& folder, const std::string& name);
 // Names of the entries of folder (files and folders alike) that begin with prefix, without
 // regard to ASCII letter case, in name order. Nothing when the folder cannot be read.
 std::vector<std::string> listprefixnocase(const std::string& folder, const std::string& prefix);
+
+// How many times the process has read a folder's entries in listprefixnocase (and so in
+// findnocase and resolvenocase when the name is not there as written): a cost that grows with
+// the folder, which a test can count.
+std::uint64_t folderscans();
 
 // The current directory of the process, ending in "/".
 std::string currentdir();

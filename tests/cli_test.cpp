@@ -308,7 +308,8 @@ TEST_F(CliTest, InputsThatAreNotRegularFilesAreRefused) {
 
   o = kestrom("-q --stop fifo -o out3 a.txt");
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "kestrom: fifo: not a regular file\n");
+  EXPECT_EQ(o.err, "kestrom: Stop list fifo cannot be read: not a regular file, cannot run\n");
+  EXPECT_FALSE(exists("out3"));
 }
 
 // Starts kestrom with args (words split at blanks), output discarded, and kills it with SIGKILL

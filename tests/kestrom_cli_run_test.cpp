@@ -63,6 +63,17 @@ TEST_F(CliRunTest, ErrorsReachStderrAndSetTheExitStatus) {
        false},
       {"-q -n 40 -o out_kestrom.txt a.txt", 1,
        "kestrom: Number of Baseword Files must be 1 to 32, not 40, cannot run (-n N)\n", false},
+      // A list named on the command line that cannot be read stops the run before a text is
+      // read, the stop list as a supplementary list.
+      {"-q --stop missing.txt --json r.json -o out_kestrom.txt a.txt", 1,
+       "kestrom: Stop list missing.txt cannot be read: No such file or directory, cannot run\n",
+       false},
+      {"-q --stop sub -o out_kestrom.txt a.txt", 1,
+       "kestrom: Stop list sub cannot be read: Is a directory, cannot run\n", false},
+      {"-q --supplement missing.txt -o out_kestrom.txt a.txt", 1,
+       "kestrom: Supplementary list missing.txt cannot be read: No such file or directory, "
+       "cannot run\n",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -74,6 +85,7 @@ TEST_F(CliRunTest, ErrorsReachStderrAndSetTheExitStatus) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(exists("out_kestrom.txt"), c.written);
     EXPECT_FALSE(exists("out_kestrom.txt.part"));
+    EXPECT_FALSE(exists("r.json"));
   }
   // Without -q the progress log on stdout keeps its ERROR line too.
   const Outcome o = kestrom("-o out_kestrom.txt missing.txt a.txt --yes");
@@ -364,6 +376,27 @@ std::string helpentry(const std::string& help, const std::string& option) {
   // Carried-on lines start with more blanks than an option's own.
   while (std::getline(lines, line) && line.starts_with("   ")) entry += line;
   return testing_support::joinedwords(entry);
+}
+
+// --off takes one value a use, several comma-separated or the option given again, so that a file
+// name after it stays a file name.
+TEST_F(CliRunTest, OffTakesOneValueAndLeavesTheFilesAfterIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"-o out --off 2 a.txt", "[2]"},
+      {"--off 1,3 -o out a.txt", "[1,3]"},
+      {"--off 1 --off 3 -o out a.txt", "[1,3]"},
+      {"-o out a.txt --off 3", "[3]"},
+  };
+  for (const auto& [args, off] : cases) {
+    SCOPED_TRACE(args);
+    const Outcome o = kestrom("-q --yes --json - " + std::string(args));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\"lists_off\":" + std::string(off)), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"path\":\"a.txt\""), std::string::npos) << o.out;
+  }
+  const Outcome two = kestrom("-q --yes -o out --off 2 3 a.txt");
+  EXPECT_EQ(two.status, 1) << "3 is a text, missing";
+  EXPECT_EQ(two.err, "kestrom: 3: No such file or directory\n");
 }
 
 // Each option's help says what it does, then the window's caption it stands for; --help-all also

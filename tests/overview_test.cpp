@@ -151,4 +151,27 @@ TEST(OverviewCliTest, WritesOneTableForTheRunOrTheBatch) {
   EXPECT_EQ(readfile("a.txt"), "The cat sat.\r\n");
 }
 
+// A cell that starts with = + - @ (a text's name, a list's name) would be a formula to a
+// spreadsheet: in the CSV report and the overview it starts with ', as in words' CSV results,
+// and is quoted when it holds a comma. (A word never starts so: a class file cannot let a
+// character before A start one.)
+TEST(OverviewCliTest, CellsThatASpreadsheetWouldComputeStartWithAQuote) {
+  testing_support::ScratchDir dir;
+  testing_support::writeownwordlists();
+  writefile("=1+2.txt", "The cat Tom.\r\n");
+  writefile("+extra.txt", "tom\r\n");
+  writefile("@a,b.txt", "Dogs.\r\n");
+  const testing_support::Outcome o = kestrom(
+      "-q --yes -d . --names off --supplement +extra.txt --csv r.csv --overview ov.csv "
+      "-o out_kestrom.txt =1+2.txt @a,b.txt");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string csv = readfile("r.csv");
+  EXPECT_NE(csv.find("\r\nTOM,'+extra,TOM,1,1,1,0\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\nCAT,0,,1,1,1,0\r\n"), std::string::npos) << csv;
+  const std::string overview = readfile("ov.csv");
+  EXPECT_NE(overview.find(",'+extra tokens,'+extra %,"), std::string::npos) << overview;
+  EXPECT_NE(overview.find("\r\n'=1+2.txt,3,3,"), std::string::npos) << overview;
+  EXPECT_NE(overview.find("\r\n\"'@a,b.txt\",1,1,"), std::string::npos) << overview;
+}
+
 }  // namespace

@@ -236,7 +236,9 @@ TEST_F(OutputTargetsTest, OutputsOverFilesTheRunReadsAreRefusedBeforeReading) {
     const char* command;
     const char* kept;  // a file that must stay as it was ("" for none)
     const char* message;
-    bool runs;  // the run goes on, writing its results
+    bool runs;               // the run goes on, writing its results
+    const char* made = "";   // a file the run writes ("" for none)
+    const char* holds = "";  // what it holds
   };
   const Case cases[] = {
       {"", "$K -q --yes -d . -o out_kestrom.txt --csv BASEWRD1.txt a.txt", "BASEWRD1.txt",
@@ -263,12 +265,25 @@ TEST_F(OutputTargetsTest, OutputsOverFilesTheRunReadsAreRefusedBeforeReading) {
        "kestrom: The JSON report a.mrk is also the marked copy of a.txt, cannot run", false},
       {"cp stop.txt b.mrk", "$K -q --yes -d . -o out_kestrom.txt --stop b.mrk --mark b.txt",
        "b.mrk", "kestrom: File b.mrk is a file the run reads, b.txt not marked", true},
+      // Two texts of one stem: the first is marked, the second would replace its marked copy.
+      {"cp a.txt c.txt; cp b.txt c.doc",
+       "$K -q --yes -d . -o out_kestrom.txt --mark --overwrite c.txt c.doc", "",
+       "kestrom: File c.mrk is also the marked copy of c.txt, c.doc not marked", true, "c.mrk",
+       "The cat<!> sat<!>."},
+      {"cp a.txt c.txt; cp b.txt c.doc", "$K -q --yes -d . --batch --mark --overwrite c.txt c.doc",
+       "", "kestrom: File c.mrk is also the marked copy of c.txt, c.doc not marked", false, "c.mrk",
+       "The cat<!> sat<!>."},
       {"", "$W -q --yes -o out_result.txt --json talvik.txt a.txt", "talvik.txt",
        "words: cannot write talvik.txt: it is the class file", false},
       {"ln -s talvik.txt t.json", "$W -q --yes -o out_result.txt --json t.json a.txt", "talvik.txt",
        "words: cannot write t.json: it is the class file", false},
       {"", "$W -q --yes -o out_result.txt --json out_result.txt a.txt", "",
        "words: cannot write out_result.txt: it is the results file", false},
+      // The results file over the class file, by its name or a link to it.
+      {"", "$W -q --yes -o talvik.txt a.txt", "talvik.txt",
+       "words: cannot write talvik.txt: it is the class file", false},
+      {"ln -s talvik.txt t.txt", "$W -q --yes -o t.txt --csv a.txt", "talvik.txt",
+       "words: cannot write t.txt: it is the class file", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -280,12 +295,16 @@ TEST_F(OutputTargetsTest, OutputsOverFilesTheRunReadsAreRefusedBeforeReading) {
     if (*c.kept) {
       EXPECT_EQ(readfile(c.kept), kept);
     }
+    if (*c.made) {
+      EXPECT_TRUE(contains(readfile(c.made), c.holds)) << readfile(c.made);
+    }
     EXPECT_EQ(exists("out_kestrom.txt"), c.runs);
     EXPECT_FALSE(exists("out_result.txt"));
     for (const char* output : {"r.json", "a.mrk", "a_kestrom.txt", "r_r_a.csv"})
       EXPECT_FALSE(exists(output)) << output;
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
-    std::system("rm -f out_kestrom.txt link.csv hard.html r_a.csv r_a_kestrom.txt b.mrk t.json");
+    std::system(
+        "rm -f out_kestrom.txt link.csv hard.html r_a.csv r_a_kestrom.txt b.mrk t.json c.* t.txt");
   }
 }
 

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <new>
 #include <vector>
 
+#include "common/filenames.h"
 #include "common/textfile.h"
 #include "kestrom/core/run/results_name.h"
 #include "test_support.h"
@@ -177,6 +179,35 @@ TEST_F(RunDriverTest, BaseFileNamesMatchWithoutRegardToLetterCase) {
   kestrom::Process_filesClick(rc);
   EXPECT_FALSE(rc.control.stoprun);
   EXPECT_TRUE(screen.boxes.empty());
+}
+
+// The class file is looked up without regard to letter case, which costs a read of the whole
+// start-up folder when it is not there as written (absent, or KESTROM.TXT): a batch looks it up
+// once per press, not at every text, so a batch beside a folder of many files stays fast.
+TEST_F(RunDriverTest, ABatchLooksUpTheClassFileOncePerPress) {
+  for (const char* classfile : {"", "KESTROM.TXT"}) {
+    SCOPED_TRACE(classfile);
+    testing_support::Harness own;
+    for (int k = 1; k <= 3; ++k)
+      writefile(own.dir.path() + "BASEWRD" + std::to_string(k) + ".txt", "the\r\n");
+    if (*classfile) writefile(own.dir.path() + classfile, "T 2\r\nH 1\r\nE 1\r\n");
+    const std::vector<std::string> texts = {"t0.txt", "t1.txt", "t2.txt", "t3.txt"};
+    for (const std::string& text : texts) writefile(text, "The dog.\r\n");
+    auto scans = [&](std::size_t count) {
+      own.screen.inputs.assign(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(count));
+      own.screen.setoption(TOption::kBatchFiles, true);
+      const std::uint64_t before = common::folderscans();
+      kestrom::Process_filesClick(own.rc);
+      EXPECT_FALSE(own.rc.control.stoprun);
+      return common::folderscans() - before;
+    };
+    EXPECT_EQ(scans(1), 1u);
+    EXPECT_EQ(scans(4), 1u);
+    // The class file found in another case is the one read at every text: DOG is no word.
+    const std::string words = *classfile ? "Number of words: 1\r\n" : "Number of words: 2\r\n";
+    for (const std::string& text : texts)
+      EXPECT_NE(readfile(text.substr(0, 2) + "_kestrom.txt").find(words), std::string::npos);
+  }
 }
 
 TEST_F(RunDriverTest, MissingBaseFileCanBeRepairedFromAnotherExtension) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -143,7 +145,8 @@ TEST(UseStopListClickTest, TicksChoosesAndUnticks) {
       {"unticked", false, std::nullopt, {}, false, std::nullopt, {}},
       {"dialog cancelled", true, std::nullopt, {}, false, std::nullopt, {}},
       {"file chosen", true, "stop.txt", {}, true, Words{"OF", "THE"}, {}},
-      {"missing file, OK", true, "gone.txt", {true}, true, Words{}, missing},
+      // Still ticked, with no list: a press is refused until a list that can be read is chosen.
+      {"missing file, OK", true, "gone.txt", {true}, true, std::nullopt, missing},
       {"missing file, closed", true, "gone.txt", {false}, false, std::nullopt, missing},
   };
   for (const Case& c : cases) {
@@ -168,6 +171,36 @@ TEST(UseStopListClickTest, TicksChoosesAndUnticks) {
     }
     EXPECT_EQ(screen.boxes, c.boxes);
     EXPECT_EQ(screen.withcancel, std::vector<bool>(c.boxes.size(), false));  // OK only
+  }
+}
+
+// A press with "Use Stop List" ticked whose list could not be read (missing, a folder) is refused
+// before a text is read, as one with a supplementary list that cannot be read: no results and
+// no report claim a stop list that was not used.
+TEST(UseStopListClickTest, APressWithAStopListThatCouldNotBeReadIsRefused) {
+  for (const char* chosen : {"gone.txt", "folder"}) {
+    SCOPED_TRACE(chosen);
+    testing_support::Harness h;
+    testing_support::writeownwordlists();
+    writefile("a.txt", "The cat.\r\n");
+    std::filesystem::create_directory("folder");
+    h.rc.settings.resultsname = "out.txt";
+    h.screen.inputs = {"a.txt"};
+    h.screen.setoption(TOption::kUseStopList, true);
+    h.screen.answers = {true};
+    kestrom::UseStopListClick(h.rc.settings, h.rc.screen, h.rc.log, std::string(chosen));
+    ASSERT_TRUE(h.screen.option(TOption::kUseStopList));
+
+    kestrom::Process_filesClick(h.rc);
+
+    EXPECT_TRUE(h.rc.control.stoprun);
+    const std::string reason =
+        chosen == std::string("folder") ? "Is a directory" : "No such file or directory";
+    EXPECT_NE(std::find(h.screen.memo.begin(), h.screen.memo.end(),
+                        "ERROR Stop list " + std::string(chosen) + " cannot be read: " + reason +
+                            ", cannot run"),
+              h.screen.memo.end());
+    EXPECT_FALSE(testing_support::exists("out.txt"));
   }
 }
 

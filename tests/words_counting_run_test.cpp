@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/filenames.h"
 #include "common/textfile.h"
 #include "test_support.h"
 #include "words/core/counting_run.h"
@@ -176,6 +178,20 @@ TEST_F(CountingRunTest, CsvCellsOfNamesAreQuotedAndNeverFormulas) {
   const std::string header =
       "Input files were:\r\n,\"a,b.txt\"\r\n,'=1+2.txt\r\nOutfile file was:,r_result.csv\r\n";
   EXPECT_EQ(results().substr(0, header.size()), header);
+}
+
+// The class file, matched without regard to letter case, costs a read of the start-up folder
+// when it is not there as written: a run looks it up once, not once per text.
+TEST_F(CountingRunTest, ClassFileIsLookedUpOncePerRun) {
+  for (const char* classfile : {"", "TALVIK.TXT"}) {
+    SCOPED_TRACE(classfile);
+    if (*classfile) writefile(classfile, "c 2\r\na 1\r\nt 1\r\n");
+    rc.inputfiles.clear();
+    const std::uint64_t before = common::folderscans();
+    ASSERT_TRUE(runover({"a cat\r\n", "the cat\r\n", "cats\r\n"}));
+    EXPECT_EQ(common::folderscans() - before, 1u);
+    EXPECT_EQ(rc.totaltokens, *classfile ? 3 : 5);  // with TALVIK.TXT only C starts a word
+  }
 }
 
 TEST_F(CountingRunTest, EmptyInputGivesListsOfTitleAndHeadingOnly) {

@@ -2,6 +2,7 @@
 // names the files written and the inputs left out, and says why a press failed as a whole.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,13 @@ TEST_F(RunRequestTest, FailuresOfTheWholePress) {
       {"JSON document over a text",
        [](words::TRunRequest& r, words::HeadlessScreen&) { r.json = "a.txt"; },
        TRunFailure::kJsonTarget, "cannot write a.txt: it is one of the texts to count", ""},
+      {"results over the class file, named in the window",
+       [](words::TRunRequest& r, words::HeadlessScreen&) {
+         writefile("talvik.txt", "A 2\r\n");
+         std::filesystem::create_symlink("talvik.txt", "t_result.txt");
+         r.output.clear();
+       },
+       TRunFailure::kResultsTarget, "cannot write t_result.txt: it is the class file", ""},
       {"no list chosen",
        [](words::TRunRequest& r, words::HeadlessScreen&) {
          r.lists = {.alphabetical = false, .byfrequency = false, .csv = false};
@@ -78,6 +86,7 @@ TEST_F(RunRequestTest, FailuresOfTheWholePress) {
     writefile("a.txt", "the cat\n");
     words::HeadlessScreen fresh;
     words::TRunContext run(fresh);
+    run.resultsname = "t_result.csv";  // as File > Save named it with CSV ticked
     words::TRunRequest r = request;
     r.progdir = own.path();
     c.prepare(r, fresh);
@@ -87,6 +96,9 @@ TEST_F(RunRequestTest, FailuresOfTheWholePress) {
     EXPECT_TRUE(outcome.written.empty()) << c.what;
     EXPECT_EQ(outcome.status(), 1) << c.what;
     EXPECT_EQ(exists("out.txt") ? readfile("out.txt") : "", c.resultsafter) << c.what;
+    if (exists("talvik.txt")) {
+      EXPECT_EQ(readfile("talvik.txt"), "A 2\r\n") << c.what;
+    }
   }
 }
 

@@ -100,10 +100,13 @@ void addrunoptions(CLI::App& app, TRunFlags& flags) {
                      "profile against N base word files, 1 to 32 (\"Number of Baseword Files\")")
           ->type_name("N")
           ->capture_default_str();
+  // One value a use, so that the file names after it stay file names: --off 1,2 or --off 1
+  // --off 2.
   app.add_option("--off", flags.off,
                  "leave base word file K out of the run (\"BasewrdK On\" unticked); only lists 1 "
-                 "to 3 have this switch")
+                 "to 3 have this switch; two as --off 1,3 or --off 1 --off 3")
       ->delimiter(',')
+      ->allow_extra_args(false)
       ->check(CLI::Range(1, 3))
       ->type_name("K[,K...]");
   app.add_flag("--no-forms", flags.noforms,

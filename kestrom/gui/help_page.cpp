@@ -40,7 +40,8 @@ none ticked, the order in which the words were met.</li>
 <li><b>BatchFiles</b>: one results file per input file, named after it with the infix
 <tt>_kestrom.</tt>.</li>
 <li><b>Use Stop List</b>: choose a file of stop words (one a line); they are set apart. The file's
-name shows under the box.</li>
+name shows under the box. A file that cannot be read leaves the box ticked without a list, and
+Process Files refuses to run until another is chosen.</li>
 <li><b>Update BaseWords</b>: add the counts seen in the texts to the base word files;
 <b>Zero BaseWords</b> puts them in place of the old counts.</li>
 <li><b>Mark Texts</b>: write each text again as <tt>.mrk</tt> with the number of its list after each

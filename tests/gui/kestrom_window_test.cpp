@@ -533,6 +533,30 @@ class KestromWindowTest : public QObject {
     QVERIFY(!stop->isChecked());
   }
 
+  // A stop list that cannot be read keeps the box ticked after its message, and the press is
+  // refused before a text is read: nothing is written that would claim a stop list.
+  void stopListThatCannotBeReadRefusesThePress() {
+    const std::string examples = KESTROM_EXAMPLES;
+    ScriptedScreen w;
+    w.context().settings.progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
+    w.openanswer = {QString::fromStdString(examples + "/texts/ca01.txt")};
+    w.Open1Click();
+    w.saveanswer = "stopped.txt";
+    w.answers = {true};
+    w.Save1Click();
+    w.stopanswer = "gone.txt";
+    w.answers = {true};
+    w.checkbox(TOption::kUseStopList)->click();
+    QVERIFY(w.checkbox(TOption::kUseStopList)->isChecked());
+    QVERIFY(w.shown.contains("File gone.txt does not exist"));
+    w.Process_filesClick();
+    waitforrun(w.Worker);
+    QVERIFY2(w.Progress->toPlainText().contains(
+                 "Stop list gone.txt cannot be read: No such file or directory, cannot run"),
+             qPrintable(w.Progress->toPlainText()));
+    QVERIFY(!QFile::exists("stopped_kestrom.txt"));
+  }
+
   void resultsEncodingIsChosenAndRemembered_data() { encoding_menu::addrows(); }
   void resultsEncodingIsChosenAndRemembered() {
     encoding_menu::checkchoice<ScriptedScreen>("kestrom");

@@ -11,6 +11,7 @@
 
 #include "common/aligned_number.h"
 #include "common/chunk_queue.h"
+#include "common/csv_cell.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/memory_in_use.h"
@@ -30,23 +31,6 @@ std::string_view fill(const TCounterWord& word) {
   return std::string_view(kBlanks, word.length < kMaxWordLength ? kMaxWordLength - word.length : 1);
 }
 
-// A cell of the CSV layout: quoted as RFC 4180 says when it holds a comma, a quote or a line
-// break, and started with ' when a spreadsheet would take it for a formula, so that a file
-// named "=1+2.txt" is shown and never computed.
-std::string csvcell(std::string_view text) {
-  std::string cell;
-  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
-    cell += '\'';
-  cell += text;
-  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
-  std::string quoted = "\"";
-  for (const char c : cell) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
 // Writes the lines of the alphabetical list.
 class AlphaLines : public TListSink {
  public:
@@ -54,7 +38,7 @@ class AlphaLines : public TListSink {
   void line(const TCounterWord& word, std::int32_t count) override {
     char number[24];
     if (csv_) {
-      out_.write(csvcell(word.view()));
+      out_.write(common::csvcell(word.view()));
       std::snprintf(number, sizeof number, ",%d", count);
     } else {
       out_.write(word.view());
@@ -78,7 +62,7 @@ class FreqLines : public TListSink {
     rc_.cumpercent += static_cast<double>(count) / rc_.totaltokens * 100;
     char numbers[96];
     if (csv_) {
-      out_.write(csvcell(word.view()));
+      out_.write(common::csvcell(word.view()));
       std::snprintf(numbers, sizeof numbers, ",%d,%d,%12.2f", rc_.rank, count, rc_.cumpercent);
     } else {
       out_.write(word.view());
@@ -97,7 +81,7 @@ class FreqLines : public TListSink {
 // The header names the files that were counted; a skipped one is left out.
 void writeheader(const TRunContext& rc, common::TextWriter& out, bool csv) {
   auto shown = [csv](const std::string& name) {
-    return csv ? csvcell(common::shownname(name)) : common::shownname(name);
+    return csv ? common::csvcell(common::shownname(name)) : common::shownname(name);
   };
   if (rc.countedfiles.size() == 1) {
     out.writeline(std::string("Input file was:") + (csv ? "," : "       ") +
@@ -336,6 +320,8 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
   }
   bool readunicode = false;
   std::vector<std::string> skippedlines;
+  // Looked up once: the lookup reads the whole folder when the name is not there as written.
+  const std::string classfile = common::resolvenocase(rc.progdir, kClassFileName);
   for (const std::string& name : rc.inputfiles) {
     if (name.empty()) {
       screen.confirm(noinput, TButtons::kCancel);
@@ -355,7 +341,6 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
       continue;
     }
     common::TDecodeReport classreport;
-    const std::string classfile = common::resolvenocase(rc.progdir, kClassFileName);
     common::loadcharclasses(rc.charclasses, classfile, common::TDefaultClasses::kCounter,
                             &classreport);
     if (!rc.charclasses.anywordstart()) {

@@ -30,11 +30,21 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
   rc.resultsencoding = request.encoding;
   for (const std::string& name : request.texts) addinputfile(rc, name);
 
+  // The results file as the run will name it: -o FILE exactly, else File > Save's name with the
+  // extension of the layout asked for.
+  const std::string results = !request.output.empty() ? request.output
+                              : rc.resultsnameasgiven || rc.resultsname.empty()
+                                  ? rc.resultsname
+                                  : resultsextension(rc.resultsname, request.lists.csv);
+  // Looked up once: the lookup reads the whole folder when the name differs in case.
+  const std::string classfile = common::resolvenocase(rc.progdir, kClassFileName);
+  // Replaced, the class file would end every later run in the folder.
+  if (!results.empty() && (results == classfile || common::samefile(results, classfile)))
+    return failed(TRunFailure::kResultsTarget,
+                  "cannot write " + common::shownname(results) + ": it is the class file");
   if (!request.json.empty()) {
     try {
-      checkjsontarget(request.json, rc.inputfiles,
-                      common::resolvenocase(rc.progdir, kClassFileName),
-                      request.output.empty() ? rc.resultsname : request.output);
+      checkjsontarget(request.json, rc.inputfiles, classfile, results);
     } catch (const common::IoError& e) {
       return failed(TRunFailure::kJsonTarget, std::string("cannot write ") + e.what());
     }

@@ -30,10 +30,11 @@ struct TRunRequest {
 // Why a press failed as a whole.
 enum class TRunFailure {
   kNone,
-  kStopped,     // a check, a Cancel or the token limit stopped it, after its message box
-  kKept,        // the results file exists and was kept: nothing was done
-  kJsonTarget,  // the JSON document cannot be written where asked: nothing was done
-  kIo,          // reading a text or writing an output failed
+  kStopped,        // a check, a Cancel or the token limit stopped it, after its message box
+  kKept,           // the results file exists and was kept: nothing was done
+  kJsonTarget,     // the JSON document cannot be written where asked: nothing was done
+  kResultsTarget,  // the results file would replace the class file: nothing was done
+  kIo,             // reading a text or writing an output failed
   kOutOfMemory,
 };
 
@@ -51,10 +52,10 @@ struct TRunOutcome {
   int status() const { return failure == TRunFailure::kNone && skipped.empty() ? 0 : 1; }
 };
 
-// Sets up rc from request and runs the press: the JSON document's target is checked and the
-// results file named before a text is read, the lists are counted and written (countwords), then
-// the JSON document. The screen is told of each file as it is written (Screen::filewritten). I/O
-// failures and exhausted memory end in the outcome.
+// Sets up rc from request and runs the press: the results file and the JSON document's target
+// are checked and the results file named before a text is read, the lists are counted and
+// written (countwords), then the JSON document. The screen is told of each file as it is written
+// (Screen::filewritten). I/O failures and exhausted memory end in the outcome.
 TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request);
 
 }  // namespace words

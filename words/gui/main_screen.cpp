@@ -350,7 +350,8 @@ void TForm1::Button3Click() {
       [this, request] {
         const TRunOutcome outcome = runrequest(rc_, request);
         counted_ = outcome.failure == TRunFailure::kNone;
-        if (outcome.failure == TRunFailure::kIo) error_ = common::toqt(outcome.error);
+        if (outcome.failure == TRunFailure::kIo || outcome.failure == TRunFailure::kResultsTarget)
+          error_ = common::toqt(outcome.error);
         if (outcome.failure == TRunFailure::kOutOfMemory) error_ = "Out of memory";
       },
       &rc_.cancel, textbytes);

@@ -2,6 +2,8 @@
 #include "kestrom/core/lists/stop_list.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "common/codepage.h"
 #include "common/encoding.h"
@@ -17,42 +19,67 @@ namespace {
 void untick(TSettings& settings, Screen& screen) {
   screen.setoption(TOption::kUseStopList, false);
   settings.stopwords.reset();
+  settings.stopproblem.clear();
 }
 
 }  // namespace
 
 void UseStopListClick(TSettings& settings, Screen& screen, TProgressLog& log,
                       const std::optional<std::string>& chosen) {
-  if (!screen.option(TOption::kUseStopList)) {
-    settings.stopwords.reset();
-    return;
-  }
+  settings.stopwords.reset();
+  settings.stopproblem.clear();
+  if (!screen.option(TOption::kUseStopList)) return;
   if (!chosen) {
     untick(settings, screen);
     return;
   }
-  const bool exists = common::fileexists(*chosen);
-  if (!exists && !screen.confirm("File " + common::shownname(*chosen) + " does not exist", false)) {
-    untick(settings, screen);
+  settings.stoplist = *chosen;
+  const std::string problem = common::inputproblem(*chosen);
+  if (problem.empty()) {
+    readstoplist(settings, log, *chosen);
     return;
   }
-  settings.stopwords = std::make_unique<std::vector<std::string>>();
-  if (exists) readstoplist(settings, log, *chosen);
+  // The box stays ticked without a list, so that a press is refused until one is chosen that
+  // can be read: a run never goes on without the stop words it was asked to leave out.
+  settings.stopproblem = problem;
+  const std::string shown = common::shownname(*chosen);
+  if (!screen.confirm(problem == std::strerror(ENOENT)
+                          ? "File " + shown + " does not exist"
+                          : "File " + shown + " cannot be read: " + problem,
+                      false))
+    untick(settings, screen);
+}
+
+bool takestoplist(TSettings& settings, TProgressLog& log, const std::string& name) {
+  settings.stopwords.reset();
+  settings.stoplist = name;
+  settings.stopproblem = common::inputproblem(name);
+  if (!settings.stopproblem.empty()) return false;
+  readstoplist(settings, log, name);
+  return true;
 }
 
 void readstoplist(TSettings& settings, TProgressLog& log, const std::string& name) {
-  if (!settings.stopwords) settings.stopwords = std::make_unique<std::vector<std::string>>();
   settings.stoplist = name;
-  std::vector<std::string>& words = *settings.stopwords;
-  common::LineReader reader(name, common::LineRule::kAnyLineEnd);
-  std::string_view line;
-  while (reader.next(line))
-    words.push_back(common::uppercased1252(std::string(line.substr(0, TShortText::kMax))));
+  // Kept apart until the file is read to its end, so that a failed read leaves no list.
+  std::vector<std::string> words;
+  if (settings.stopwords) words = *settings.stopwords;
+  try {
+    common::LineReader reader(name, common::LineRule::kAnyLineEnd);
+    std::string_view line;
+    while (reader.next(line))
+      words.push_back(common::uppercased1252(std::string(line.substr(0, TShortText::kMax))));
+    reportoutside(log, reader.report());
+  } catch (const common::IoError& e) {
+    settings.stopwords.reset();
+    settings.stopproblem = e.reason();
+    throw;
+  }
   // Sorted once at the end: inserting each word in its place costs quadratic time on a long,
   // unsorted list.
   std::sort(words.begin(), words.end());
   words.erase(std::unique(words.begin(), words.end()), words.end());
-  reportoutside(log, reader.report());
+  settings.stopwords = std::make_unique<std::vector<std::string>>(std::move(words));
 }
 
 bool isstopword(const TSettings& settings, std::string_view word) {

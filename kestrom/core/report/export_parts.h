@@ -139,8 +139,8 @@ std::vector<TOverviewRow> overviewrows(const TProfile& profile,
 std::vector<std::string> overviewheader(const TOverviewColumns& columns);
 std::vector<std::string> overviewfields(const TOverviewColumns& columns, const TOverviewRow& row);
 
-// CSV: a field quoted as RFC 4180 asks, and a table written as the CSV report writes it (UTF-8
-// with a byte-order mark, CR LF).
+// CSV: a field as common::csvcell writes it (quoted as RFC 4180 asks, never a formula), and a
+// table written as the CSV report writes it (UTF-8 with a byte-order mark, CR LF).
 std::string csvfield(std::string_view text);
 std::string csvline(const std::vector<std::string>& fields);
 inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";

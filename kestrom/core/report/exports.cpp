@@ -19,6 +19,7 @@
 #include <map>
 
 #include "common/codepage.h"
+#include "common/csv_cell.h"
 #include "common/encoding.h"
 #include "common/file_digest.h"
 #include "common/filenames.h"
@@ -239,15 +240,7 @@ std::vector<std::string> overviewfields(const TOverviewColumns& columns, const T
   return fields;
 }
 
-std::string csvfield(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
+std::string csvfield(std::string_view text) { return common::csvcell(text); }
 
 std::string csvline(const std::vector<std::string>& fields) {
   std::string line;

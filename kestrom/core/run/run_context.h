@@ -78,8 +78,10 @@ struct TSettings {
   // The reports the profile writers write, checked with the run's other outputs before a text is
   // read.
   std::vector<TReportName> reports;
-  // The stop list the words of "Use Stop List" were read from.
+  // The stop list the words of "Use Stop List" were read from, and why it could not be read
+  // ("" when it was).
   std::string stoplist;
+  std::string stopproblem;
   // Supplementary lists (names, marginal words, abbreviations, the user's own), in the base word
   // file format or one word a line: lists basefilecount + 1 on, each a category named after its
   // file. Their words count as known, never in a numbered list's row.
@@ -115,6 +117,9 @@ struct TRunControl {
   common::TFileSet inputs;
   // Whether path names one of inputs, under whatever name or link.
   bool readsfile(const std::string& path) const { return inputs.contains(path); }
+  // The class file of this press as found on disk, looked up once (see classfilepath); "" until
+  // then.
+  std::string classfile;
   // Texts whose marked copy would replace a file of the run, found before the scan: not marked.
   std::vector<std::string> unmarked;
   // A file the run should have changed was left as it was (a base list whose update failed); the

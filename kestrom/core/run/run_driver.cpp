@@ -154,6 +154,13 @@ bool locklists(TRunContext& rc, common::TFolderLocks& locks) {
   return true;
 }
 
+// The class file of the press, looked up at its first run and kept for the others: the lookup
+// reads the whole start-up folder when the name is not there as written.
+const std::string& pressclassfile(TRunContext& rc) {
+  if (rc.control.classfile.empty()) rc.control.classfile = classfilepath(rc.settings);
+  return rc.control.classfile;
+}
+
 // An output of a press, and what it is.
 struct TOutput {
   enum class TWhat { kResults, kBatchResults, kReport, kMarked };
@@ -202,6 +209,7 @@ void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
   rc.control.skipped.clear();
   rc.control.failed = false;
   rc.control.unmarked.clear();
+  rc.control.classfile.clear();
   rc.files.written.clear();
   if (!locks.take("")) {
     // The other run's temporary files are left alone.
@@ -379,6 +387,12 @@ void startrun(TRunContext& rc) {
                "Supplementary list " + common::shownname(path) + " cannot be read: " + problem +
                    ", cannot run");
   }
+  // Asked for, a stop list that could not be read stops the run as a supplementary list does.
+  if (rc.options.optstoplist && !rc.settings.stopwords)
+    stopwith(rc.control, rc.log,
+             "Stop list " + common::shownname(rc.settings.stoplist) + " cannot be read: " +
+                 (rc.settings.stopproblem.empty() ? "not read" : rc.settings.stopproblem) +
+                 ", cannot run");
   if (rc.control.stoprun) return;
   if (rc.files.tempfile) rc.files.tempfile->close();
   rc.files.tempfile.reset();
@@ -394,7 +408,7 @@ void startrun(TRunContext& rc) {
   rc.trees.famroots.clear();
   rc.evidence.clear();
   rc.names.clear();
-  if (!loadcharclasses(rc.settings, rc.log)) rc.control.stoprun = true;
+  if (!loadcharclasses(rc.settings, rc.log, pressclassfile(rc))) rc.control.stoprun = true;
 }
 
 void closetempfiles(TNodeStore& store, TRunFiles& files) {
@@ -441,7 +455,7 @@ void noteinputs(TRunContext& rc) {
     if (rc.options.optanybase || issupplement(rc.settings, k))
       if (auto found = findbasefile(rc.settings, k)) rc.control.inputs.add(*found);
   if (rc.options.optstoplist) rc.control.inputs.add(rc.settings.stoplist);
-  rc.control.inputs.add(common::resolvenocase(rc.settings.progdir, kClassFileName));
+  rc.control.inputs.add(pressclassfile(rc));
 }
 
 namespace {
@@ -482,11 +496,14 @@ void checkoutputs(TRunContext& rc) {
     const std::string shown = common::shownname(output.path);
     const bool read = rc.control.readsfile(output.path);
     // Another output under the same name. A report is told against the other outputs and the
-    // reports before it, a marked copy against the results files; two marked copies, or the
-    // outputs of two texts of a batch, are the run's own business (a question, or the later text
-    // left out, see openresults).
+    // reports before it, a marked copy against the results files and the marked copies of the
+    // texts before it (a.txt and a.doc share a.mrk); the other outputs of two texts of a batch
+    // are the run's own business (the later text left out, see openresults).
     auto compared = [&](std::size_t j) {
       const TWhat what = outputs[j].what;
+      if (output.what == TWhat::kMarked && what == TWhat::kMarked)
+        return j < i && output.text != outputs[j].text &&
+               !common::samefile(output.text, outputs[j].text);
       if (rc.options.optbatch && !output.text.empty() && !outputs[j].text.empty() &&
           output.text != outputs[j].text)
         return false;

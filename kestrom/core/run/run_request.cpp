@@ -174,10 +174,10 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
   try {
     if (!request.stopfile.empty()) {
       rc.screen.setoption(TOption::kUseStopList, true);
-      UseStopListClick(rc.settings, rc.screen, rc.log, request.stopfile);
+      takestoplist(rc.settings, rc.log, request.stopfile);
     }
-    rc.settings.requested = optionsof(
-        request, (request.keepstoplist || !request.stopfile.empty()) && rc.settings.stopwords);
+    // A stop list asked for that could not be read stops the run (see startrun).
+    rc.settings.requested = optionsof(request, request.keepstoplist || !request.stopfile.empty());
     Process_filesClick(rc);
     outcome.status = rc.control.stoprun || !rc.control.skipped.empty() || rc.control.failed;
     outcome.cancelled = rc.control.stoprun && rc.control.cancel;

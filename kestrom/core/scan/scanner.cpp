@@ -16,9 +16,16 @@
 
 namespace kestrom {
 
+std::string classfilepath(const TSettings& settings) {
+  return common::resolvenocase(settings.progdir, kClassFileName);
+}
+
 bool loadcharclasses(TSettings& settings, TProgressLog& log) {
+  return loadcharclasses(settings, log, classfilepath(settings));
+}
+
+bool loadcharclasses(TSettings& settings, TProgressLog& log, const std::string& path) {
   common::TDecodeReport report;
-  const std::string path = common::resolvenocase(settings.progdir, kClassFileName);
   common::loadcharclasses(settings.charclasses, path, common::TDefaultClasses::kProfiler, &report);
   reportoutside(log, report);
   for (int c = 1; c < kFirstRootCode; ++c)

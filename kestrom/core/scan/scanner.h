@@ -18,6 +18,13 @@ inline constexpr const char* kClassFileName = "kestrom.txt";
 // as word-internal instead. A class file that then lets no character start a word is logged as
 // an "ERROR" naming it, and false is returned: no run can find a word with it.
 bool loadcharclasses(TSettings& settings, TProgressLog& log);
+// The same from the class file path, found before (classfilepath).
+bool loadcharclasses(TSettings& settings, TProgressLog& log, const std::string& path);
+
+// progdir + "kestrom.txt" as it is named on disk, matched without regard to letter case; the
+// name itself when there is none. It reads the whole folder when the name is not there as
+// written, so a press looks it up once.
+std::string classfilepath(const TSettings& settings);
 
 // Finds the next word of line from the 1-based position pos on: it starts at a character of
 // class 2 and runs over non-zero classes; a longer run is one word of its first 30 characters.
