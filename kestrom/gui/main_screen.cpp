@@ -496,7 +496,7 @@ void Tmain_screen::showsupplements() {
   // Each list by the category it gives its words, the name of its file without the extension.
   QStringList categories;
   for (const QString& path : supplements_)
-    categories << common::pathtoqt(supplementname(common::fromqtpath(path)));
+    categories << common::toqt(supplementname(common::fromqtpath(path)));
   const QString text =
       "Supplementary lists: " + (categories.isEmpty() ? QString("none") : categories.join(", "));
   Supplements->setToolTip(supplements_.join('\n'));
