@@ -38,6 +38,7 @@ TEST(ListSetTest, ReadsAManifest) {
 TEST(ListSetTest, ManifestErrorsNameTheSetAndTheFile) {
   const std::pair<const char*, const char*> cases[] = {
       {"not json", "not JSON"},
+      {R"({"name": 1e400})", "not JSON"},
       {"[1, 2]", "not a JSON object"},
       {R"({"title": "t", "licence": "l", "lists": [{"file": "BASEWRD1.txt"}]})", "no \"name\""},
       {R"({"name": 3, "title": "t", "licence": "l", "lists": []})", "\"name\" is not a text"},

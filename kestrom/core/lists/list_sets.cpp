@@ -169,7 +169,7 @@ TListSet parselistset(const std::string& folder, const std::string& text) {
   json manifest;
   try {
     manifest = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number too large to hold
     fail(set.folder, "not JSON (" + common::showntext(e.what()) + ")");
   }
   if (!manifest.is_object()) fail(set.folder, "not a JSON object");
