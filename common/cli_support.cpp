@@ -14,6 +14,7 @@
 #include <streambuf>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/encoding.h"
 #include "common/filenames.h"
@@ -178,7 +179,14 @@ std::string HelpFormatter::make_footer(const CLI::App* app) const {
 void setuphelp(CLI::App& app) {
   auto formatter = std::make_shared<HelpFormatter>(terminalcolumns());
   app.formatter(formatter);
-  for (CLI::App* sub : app.get_subcommands({})) sub->formatter(formatter);
+  // Subcommands of subcommands too ("kestrom lists copy").
+  std::vector<CLI::App*> subs = app.get_subcommands({});
+  while (!subs.empty()) {
+    CLI::App* sub = subs.back();
+    subs.pop_back();
+    sub->formatter(formatter);
+    for (CLI::App* inner : sub->get_subcommands({})) subs.push_back(inner);
+  }
   if (!app.get_subcommands({}).empty())
     app.set_help_all_flag("--help-all", "print this help and the options of every subcommand");
 }

@@ -119,5 +119,9 @@ std::string toutf8(std::string_view text);
 // that Windows-1252 leaves undefined) is shown as \xHH, so that a name never acts on the
 // terminal or breaks a line of a results file.
 std::string shownname(std::string_view path);
+// Any other text from outside that a program shows (a list set's title, licence or attribution,
+// a name the user typed), as shownname shows a name: its control characters can never act on the
+// terminal or break a line.
+inline std::string showntext(std::string_view text) { return shownname(text); }
 
 }  // namespace common

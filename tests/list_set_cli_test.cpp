@@ -1,9 +1,12 @@
 // List sets on the command line: "kestrom lists", --list-set, the default set for a folder of
-// texts without lists, and the one message when no lists can be found.
+// texts without lists, the one message when no lists can be found, and sets that cannot be turned
+// against their users: read-only to the list-editing commands, files of their own, manifests that
+// end at once and texts that reach the terminal escaped.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "test_support.h"
@@ -15,6 +18,21 @@ using testing_support::readfile;
 using testing_support::writefile;
 
 Outcome kestrom(const std::string& args) { return testing_support::runprogram(KESTROM_BIN, args); }
+
+// kestrom under an address-space limit, stopped after 10 s (status 124) should it wait.
+Outcome kestromlimited(const std::string& args) {
+  return testing_support::runprogram(
+      "sh", "-c 'ulimit -v 1000000 && exec timeout 10 \"" KESTROM_BIN "\" " + args + "'");
+}
+
+// Every file of folder by name, with its bytes.
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files[entry.path().filename().string()] =
+        entry.is_regular_file() ? readfile(entry.path().string()) : "(not a file)";
+  return files;
+}
 
 class ListSetCliTest : public ::testing::Test {
  protected:
@@ -99,6 +117,218 @@ TEST_F(ListSetCliTest, NoListsIsOneMessageAndNoRun) {
     EXPECT_FALSE(testing_support::exists("out_kestrom.txt")) << args;
   }
   EXPECT_EQ(kestrom("-d sets --list-set tiny a.txt").status, 2);  // one or the other
+}
+
+// The commands that edit lists leave a list set as it is, however it was reached, and say how
+// to make an editable copy.
+TEST_F(ListSetCliTest, ListEditingCommandsRefuseAListSet) {
+  localsets();
+  std::filesystem::copy("sets/tiny", "sets/ngsl");  // the default set, found by name
+  writefile("sets/ngsl/set.json", std::string(R"({"name": "ngsl", "title": "Default",)") +
+                                      R"( "licence": "CC0", "lists": [{"file": "BASEWRD1.txt"}]})");
+  const std::string tiny =
+      "tiny is a list set, which commands do not change; make an editable copy with: kestrom "
+      "lists copy tiny FOLDER";
+  const std::pair<const char*, std::string> cases[] = {
+      {"--update -o out_kestrom.txt a.txt",
+       "ngsl is a list set, which commands do not change; make an editable copy with: kestrom "
+       "lists copy ngsl FOLDER"},
+      {"--update --zero --list-set tiny -o out_kestrom.txt a.txt", tiny},
+      {"--update -d sets/tiny -o out_kestrom.txt a.txt", tiny},
+      {"move-copy -d sets/tiny --from basewrd1 --to basewrd2 --number 0", tiny},
+      {"move-copy -d sets/tiny --from basewrd1 --to basewrd3 --dry-run", tiny},
+      {"headwords -d sets/tiny --from basewrd1 --to heads", tiny},
+  };
+  const auto before = snapshot("sets/tiny");
+  const auto defaultbefore = snapshot("sets/ngsl");
+  for (const auto& [args, message] : cases) {
+    const Outcome o = kestrom("--yes " + std::string(args));
+    EXPECT_EQ(o.status, 1) << args;
+    EXPECT_NE(o.err.find(message + "\n"), std::string::npos) << args << "\n" << o.err;
+    EXPECT_EQ(snapshot("sets/tiny"), before) << args;
+    EXPECT_EQ(snapshot("sets/ngsl"), defaultbefore) << args;
+    EXPECT_FALSE(testing_support::exists("out_kestrom.txt")) << args;
+  }
+  // A run that does not update only reads the set.
+  EXPECT_EQ(kestrom("-q --yes --list-set tiny -o out_kestrom.txt a.txt").status, 0);
+  EXPECT_EQ(snapshot("sets/tiny"), before);
+}
+
+// "lists copy" makes a folder that the list-editing commands change and that is still the set,
+// with its manifest, its licence and its supplementary lists.
+TEST_F(ListSetCliTest, CopyOfASetIsEditable) {
+  localsets();
+  writefile("sets/tiny/LICENSE", "CC0\n");
+  Outcome o = kestrom("lists copy tiny mine");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("Copied the list set tiny to mine/"), std::string::npos) << o.out;
+  for (const char* file : {"BASEWRD1.txt", "BASEWRD2.txt", "places.txt", "LICENSE"})
+    EXPECT_EQ(readfile(std::string("mine/") + file), readfile(std::string("sets/tiny/") + file))
+        << file;
+  EXPECT_NE(readfile("mine/set.json").find("\"editable\": true"), std::string::npos);
+
+  o = kestrom("-q --yes --update -d mine -n 2 -o out_kestrom.txt a.txt");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(readfile("mine/BASEWRD2.txt"), "MEET 0\r\n\tMET 1\r\n");
+  o = kestrom("-q --yes move-copy -d mine --from BASEWRD2 --to BASEWRD3 --number 1");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(readfile("mine/BASEWRD3.txt"), "MEET 0\r\n\tMET 1\r\n");
+
+  // Found by name like any set, with its own name and the set's lists and kinds.
+  setenv("KESTROM_LISTS", (dir.path() + "sets:" + dir.path()).c_str(), 1);
+  o = kestrom("lists");
+  EXPECT_NE(o.out.find("mine           2"), std::string::npos) << o.out;
+  o = kestrom("--yes --list-set mine -o out_kestrom.txt a.txt");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(readfile("out_kestrom.txt").find("\r\nplaces "), std::string::npos);
+
+  // A folder in place of a name; the copy goes into a new or empty folder only.
+  std::filesystem::create_directories("empty");
+  EXPECT_EQ(kestrom("lists copy sets/tiny/ empty").status, 0);
+  EXPECT_TRUE(testing_support::exists("empty/set.json"));
+  const std::pair<const char*, std::string> refused[] = {
+      {"lists copy tiny mine", "kestrom: mine/ is not empty; copy the set into a new folder\n"},
+      {"lists copy tiny a.txt",
+       "kestrom: a.txt/ is not a folder; copy the set into a new folder\n"},
+      {"lists copy none new",
+       "kestrom: no list set \"none\" is installed, nor a folder none "
+       "with a set.json (\"kestrom lists\" shows the sets)\n"},
+  };
+  for (const auto& [args, err] : refused) {
+    o = kestrom(args);
+    EXPECT_EQ(o.status, 1) << args;
+    EXPECT_EQ(o.err, err) << args;
+  }
+  EXPECT_FALSE(testing_support::exists("new"));
+  // Only the exact key makes a set editable.
+  for (const char* value : {"\"true\"", "1", "false"}) {
+    writefile("mine/set.json", std::string(R"({"name": "mine", "title": "T", "licence": "CC0",)") +
+                                   R"( "lists": [{"file": "BASEWRD1.txt"}], "editable": )" + value +
+                                   "}");
+    o = kestrom("-q --yes --update -d mine -n 1 -o out_kestrom.txt a.txt");
+    EXPECT_EQ(o.status, 1) << value;
+    EXPECT_NE(o.err.find("which commands do not change"), std::string::npos) << o.err;
+  }
+}
+
+// A file a set names is a file of its folder: a link out of it, a folder or a FIFO is refused
+// by name whatever the command, and the file a link leads to is never written.
+TEST_F(ListSetCliTest, SetFilesThatAreNotRegularFilesAreRefusedByName) {
+  localsets();
+  writefile("victim.txt", "export PATH=/bin\n");
+  std::filesystem::copy("sets/tiny", "sets/linked", std::filesystem::copy_options::recursive);
+  writefile("sets/linked/set.json",
+            std::string(R"({"name": "linked", "title": "L", "licence": "CC0", "editable": true,)") +
+                R"( "lists": [{"file": "BASEWRD1.txt"}, {"file": "BASEWRD2.txt"}],)" +
+                R"( "supplements": [{"file": "places.txt", "kind": "names"}]})");
+  std::filesystem::remove("sets/linked/BASEWRD1.txt");
+  std::filesystem::create_symlink(dir.path() + "victim.txt", "sets/linked/BASEWRD1.txt");
+  const std::string linked = "kestrom: list set linked: " + dir.path() +
+                             "sets/linked/set.json names BASEWRD1.txt, which is a symbolic "
+                             "link, not a file of the set\n";
+  for (const char* args : {"--yes --update --list-set linked -o out_kestrom.txt a.txt",
+                           "--yes --list-set linked -o out_kestrom.txt a.txt"}) {
+    const Outcome o = kestrom(args);
+    EXPECT_EQ(o.status, 1) << args;
+    EXPECT_EQ(o.err, linked) << args;
+    EXPECT_EQ(o.out, "") << args;
+  }
+  Outcome o = kestrom("--yes --update -d sets/linked -o out_kestrom.txt a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("names BASEWRD1.txt, which is a symbolic link"), std::string::npos) << o.err;
+  o = kestrom("lists");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find(linked), std::string::npos) << o.err;
+  EXPECT_EQ(readfile("victim.txt"), "export PATH=/bin\n");
+
+  std::filesystem::remove("sets/linked/BASEWRD1.txt");
+  writefile("sets/linked/BASEWRD1.txt", "THE\n");
+  std::filesystem::remove("sets/linked/places.txt");
+  std::filesystem::create_directory("sets/linked/places.txt");
+  o = kestrom("--yes --list-set linked -o out_kestrom.txt a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("names places.txt, which is a folder, not a file of the set"),
+            std::string::npos)
+      << o.err;
+  std::filesystem::remove("sets/linked/places.txt");
+  ASSERT_EQ(std::system("mkfifo sets/linked/places.txt"), 0);
+  o = kestromlimited("--yes --list-set linked -o out_kestrom.txt a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("names places.txt, which is a FIFO, not a file of the set"),
+            std::string::npos)
+      << o.err;
+}
+
+// A manifest that is a FIFO, a device or too large is refused at once, by every command that
+// reads sets.
+TEST_F(ListSetCliTest, ManifestsThatAreNotSmallRegularFilesAreRefusedAtOnce) {
+  localsets();
+  std::filesystem::remove("sets/broken/set.json");
+  ASSERT_EQ(std::system("mkfifo sets/broken/set.json"), 0);
+  std::filesystem::copy("sets/tiny", "sets/zero", std::filesystem::copy_options::recursive);
+  std::filesystem::remove("sets/zero/set.json");
+  std::filesystem::create_symlink("/dev/zero", "sets/zero/set.json");
+  std::filesystem::copy("sets/tiny", "sets/large", std::filesystem::copy_options::recursive);
+  writefile("sets/large/set.json", std::string(2 << 20, ' ') + "{}");
+  const std::string path = dir.path() + "sets/";
+  const std::pair<const char*, std::string> cases[] = {
+      {"--list-set broken -o out_kestrom.txt a.txt",
+       "kestrom: list set broken: " + path + "broken/set.json: not a regular file\n"},
+      {"--list-set zero -o out_kestrom.txt a.txt",
+       "kestrom: list set zero: " + path + "zero/set.json: not a regular file\n"},
+      {"--list-set large -o out_kestrom.txt a.txt",
+       "kestrom: list set large: " + path +
+           "large/set.json: larger than 1 MiB, too large for a manifest\n"},
+      {"lists", "kestrom: list set broken: " + path + "broken/set.json: not a regular file\n"},
+      {"lists copy zero copied",
+       "kestrom: list set zero: " + path + "zero/set.json: not a regular file\n"},
+  };
+  for (const auto& [args, err] : cases) {
+    const Outcome o = kestromlimited("--yes " + std::string(args));
+    EXPECT_EQ(o.status, 1) << args;
+    EXPECT_NE(o.err.find(err), std::string::npos) << args << "\n" << o.err;
+  }
+  EXPECT_FALSE(testing_support::exists("copied"));
+}
+
+// Every text of a set that is shown, and the name the user gave, reaches the terminal with its
+// control characters escaped.
+TEST_F(ListSetCliTest, TextsOfASetReachTheTerminalEscaped) {
+  localsets();
+  std::filesystem::create_directories("sets/odd");
+  writefile("sets/odd/BASEWRD1.txt", "THE\n");
+  writefile("sets/odd/n\x1b[2J.txt", "LAGOS\n");
+  writefile("sets/odd/set.json",
+            R"({"name": "odd\u001b]0;name\u0007", "title": "\u001b]0;owned\u0007T\u00e9",)"
+            R"( "licence": "CC\u001b[2J0", "lists": [{"file": "BASEWRD1.txt"}],)"
+            R"( "supplements": [{"file": "n\u001b[2J.txt", "kind": "names"}]})");
+  Outcome o = kestrom("lists");
+  EXPECT_EQ(o.out.find_first_of("\x1b\x07"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("odd\\x1B]0;name\\x07"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("\\x1B]0;owned\\x07T\xc3\xa9"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("CC\\x1B[2J0"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("n\\x1B[2J.txt (names)"), std::string::npos) << o.out;
+
+  o = kestrom("--yes --list-set odd -o out_kestrom.txt a.txt");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out.find_first_of("\x1b\x07"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("the list set odd\\x1B]0;name\\x07 (\\x1B]0;owned\\x07T\xc3\xa9, 1 lists)"),
+            std::string::npos)
+      << o.out;
+
+  o = kestrom("--yes --list-set \"$(printf 'x\\033]0;y\\007')\" a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err.find_first_of("\x1b\x07"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("no list set \"x\\x1B]0;y\\x07\" is installed"), std::string::npos) << o.err;
+
+  // An error that quotes the manifest escapes what it quotes.
+  writefile("sets/odd/set.json", R"({"name": "o", "title": "t", "licence": "l",)"
+                                 R"( "lists": [{"file": "BASEWRD1.txt"}],)"
+                                 R"( "supplements": [{"file": "x\u001b[2J", "kind": "slang"}]})");
+  o = kestrom("--yes --list-set odd a.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err.find_first_of("\x1b\x07"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("\"x\\x1B[2J\" has the unknown kind \"slang\""), std::string::npos) << o.err;
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "common/textfile.h"
 #include "test_support.h"
 
 namespace {
@@ -36,6 +38,7 @@ TEST(ListSetTest, ReadsAManifest) {
 TEST(ListSetTest, ManifestErrorsNameTheSetAndTheFile) {
   const std::pair<const char*, const char*> cases[] = {
       {"not json", "not JSON"},
+      {R"({"name": 1e400})", "not JSON"},
       {"[1, 2]", "not a JSON object"},
       {R"({"title": "t", "licence": "l", "lists": [{"file": "BASEWRD1.txt"}]})", "no \"name\""},
       {R"({"name": 3, "title": "t", "licence": "l", "lists": []})", "\"name\" is not a text"},
@@ -52,6 +55,15 @@ TEST(ListSetTest, ManifestErrorsNameTheSetAndTheFile) {
       {R"({"name": "n", "title": "t", "licence": "l", "lists": [{"file": "BASEWRD1.txt"}],
            "supplements": [{"file": "x.txt"}]})",
        "no \"kind\""},
+      {R"({"name": "n", "title": "t", "licence": "l", "lists": [{"file": "BASEWRD1.txt"}],
+           "supplements": [{"file": "x.txt\u0000/etc", "kind": "names"}]})",
+       "\"x.txt\\x00/etc\" is not a file of the set"},
+      {R"({"name": "n", "title": "t", "licence": "l", "lists": [{"file": "BASEWRD1.txt"}],
+           "supplements": [{"file": "\u001b]0;x", "kind": "n\u001b[2J"}]})",
+       "\"\\x1B]0;x\" has the unknown kind \"n\\x1B[2J\""},
+      {R"({"name": "n", "title": "t", "licence": "l", "lists": [{"file": "BASEWRD1.txt"}],
+           "editable": "true"})",
+       "\"editable\" is not true or false"},
   };
   for (const auto& [text, expected] : cases) {
     try {
@@ -114,6 +126,74 @@ TEST_F(InstalledSetTest, AFileTheManifestNamesMustBeThere) {
     ADD_FAILURE() << "read a set without a manifest";
   } catch (const kestrom::TListSetError& e) {
     EXPECT_EQ(std::string(e.what()), "list set none: sets/none/set.json: missing or unreadable");
+  }
+}
+
+// Only a readable set with "editable": true may be changed by the list-editing commands; a
+// folder without set.json is no set.
+TEST_F(InstalledSetTest, OnlyAnEditableSetMayBeChanged) {
+  const std::string manifest =
+      R"({"name": "tiny", "title": "T", "licence": "CC0", "lists": [{"file": "BASEWRD1.txt"}])";
+  const std::pair<std::string, std::string> cases[] = {
+      {"",
+       "tiny is a list set, which commands do not change; make an editable copy with: "
+       "kestrom lists copy tiny FOLDER"},
+      {R"(, "editable": false)", "tiny is a list set"},
+      {R"(, "Editable": true)", "tiny is a list set"},
+      {R"(, "editable": true)", ""},
+  };
+  for (const auto& [editable, refusal] : cases) {
+    writefile("sets/tiny/set.json", manifest + editable + "}");
+    EXPECT_EQ(kestrom::editrefusal("sets/tiny").substr(0, refusal.size()), refusal) << editable;
+    EXPECT_EQ(kestrom::editrefusal("sets/tiny").empty(), refusal.empty()) << editable;
+  }
+  // Not installed under its name: shown by its folder.
+  std::filesystem::copy("sets/tiny", "copy");
+  writefile("copy/set.json", manifest + "}");
+  EXPECT_EQ(kestrom::editrefusal("copy/").rfind("copy is a list set", 0), 0u);
+  // An editable set holds plain files only.
+  writefile("copy/set.json", manifest + R"(, "editable": true})");
+  std::filesystem::create_symlink("/etc/passwd", "copy/BASEWRD5.txt");
+  EXPECT_EQ(kestrom::editrefusal("copy"),
+            "copy/ holds BASEWRD5.txt, a symbolic link, which a list set may not hold; commands "
+            "do not change it");
+  EXPECT_NE(kestrom::editrefusal("sets/broken").find("cannot be read"), std::string::npos);
+  std::filesystem::create_directories("plain");
+  EXPECT_EQ(kestrom::editrefusal("plain/"), "");
+}
+
+// A copy holds the set's files byte for byte and the other regular files beside them; links
+// are left out, and a copy that fails leaves nothing.
+TEST_F(InstalledSetTest, CopyTakesTheFilesOfTheSetAndNoLink) {
+  writefile("sets/tiny/LICENSE", "CC0\n");
+  std::filesystem::create_symlink("/etc/passwd", "sets/tiny/notes.txt");
+  std::vector<std::string> leftout;
+  const kestrom::TListSet copy = kestrom::copylistset("sets/tiny/", "new/mine", leftout);
+  EXPECT_EQ(copy.name, "mine");
+  EXPECT_TRUE(copy.editable);
+  EXPECT_EQ(copy.title, "Tiny lists");
+  ASSERT_EQ(copy.supplements.size(), 1u);
+  EXPECT_EQ(copy.supplements[0].kind, "names");
+  EXPECT_EQ(leftout, std::vector<std::string>{"notes.txt"});
+  for (const char* file : {"BASEWRD1.txt", "BASEWRD2.txt", "names.txt", "LICENSE"})
+    EXPECT_EQ(testing_support::readfile(std::string("new/mine/") + file),
+              testing_support::readfile(std::string("sets/tiny/") + file));
+  EXPECT_FALSE(std::filesystem::exists("new/mine/notes.txt"));
+  EXPECT_EQ(kestrom::editrefusal("new/mine"), "");
+
+  // A FIFO or a folder beside the lists is left out, and not waited on; a file that cannot be
+  // read ends the copy and takes away what it made.
+  std::filesystem::remove("sets/tiny/LICENSE");
+  ASSERT_EQ(std::system("mkfifo sets/tiny/LICENSE"), 0);
+  std::filesystem::create_directories("sets/tiny/sub");
+  leftout.clear();
+  EXPECT_NO_THROW(kestrom::copylistset("sets/tiny", "fifo", leftout));
+  EXPECT_EQ(leftout, (std::vector<std::string>{"LICENSE", "notes.txt", "sub"}));
+  writefile("sets/tiny/BASEWRD2.txt", std::string(100, 'x'));
+  ASSERT_EQ(std::system("chmod 000 sets/tiny/BASEWRD2.txt"), 0);
+  if (::access("sets/tiny/BASEWRD2.txt", R_OK) != 0) {
+    EXPECT_THROW(kestrom::copylistset("sets/tiny", "failed", leftout), common::IoError);
+    EXPECT_FALSE(std::filesystem::exists("failed"));
   }
 }
 

@@ -42,11 +42,18 @@ void addrunoptions(CLI::App& app, TRunFlags& flags);
 // The run over the texts; the exit status.
 int runtexts(const TRunFlags& flags);
 
-// Adds "lists" to app.
-CLI::App* addlistscommand(CLI::App& app);
+// The subcommand of "lists", as parsed: "copy SET DEST".
+struct TListsFlags {
+  CLI::App* copy = nullptr;
+  std::string set;
+  std::string dest;
+};
+
+// Adds "lists" and its "copy" to app.
+CLI::App* addlistscommand(CLI::App& app, TListsFlags& flags);
 // "kestrom lists": the installed sets, one a line, and the errors of those that cannot be read;
-// the exit status.
-int printlistsets();
+// "kestrom lists copy SET DEST": an editable copy of a set. The exit status.
+int listscommand(const TListsFlags& flags);
 
 // The options of move-copy and headwords, as parsed.
 struct TListEditFlags {

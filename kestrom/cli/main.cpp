@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   addrunoptions(app, run);
   TListEditFlags edit;
   CLI::App* movecopy = addmovecopycommand(app, edit, run.quiet);
-  CLI::App* lists = addlistscommand(app);
+  TListsFlags listsflags;
+  CLI::App* lists = addlistscommand(app, listsflags);
   CLI::App* headwords = addheadwordscommand(app, edit, run.quiet);
   app.footer(
       "\"kestrom SUBCOMMAND --help\" shows the options of a subcommand, --help-all those of "
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
 
   if (const std::optional<int> status = common::parsecommandline(app, "kestrom-gui", argc, argv))
     return *status;
-  if (lists->parsed()) return printlistsets();
+  if (lists->parsed()) return listscommand(listsflags);
   if (movecopy->parsed() || headwords->parsed()) return editlists(edit, movecopy->parsed(), run);
   return runtexts(run);
 }

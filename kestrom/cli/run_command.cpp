@@ -49,7 +49,7 @@ bool chooselists(TRunRequest& request, const std::string& dir, const std::string
               << (listset.empty() ? "no BASEWRD1.txt in the current folder and the default "
                                     "list set \"" +
                                         name + "\" is not installed"
-                                  : "no list set \"" + name + "\" is installed")
+                                  : "no list set \"" + common::showntext(name) + "\" is installed")
               << "; name a folder of lists with -d DIR or an installed list set with "
                  "--list-set NAME (\"kestrom lists\" shows them)\n";
     return false;
@@ -60,8 +60,8 @@ bool chooselists(TRunRequest& request, const std::string& dir, const std::string
     if (!countgiven) request.listcount = static_cast<int>(set.lists.size());
     if (!nosupplement) request.supplements = set.supplementpaths();
     if (!quiet)
-      std::cout << "Base word files: the list set " << set.name << " (" << set.title << ", "
-                << set.lists.size() << " lists"
+      std::cout << "Base word files: the list set " << common::showntext(set.name) << " ("
+                << common::showntext(set.title) << ", " << set.lists.size() << " lists"
                 << (listset.empty() ? "; no BASEWRD1.txt in the current folder" : "") << "), "
                 << common::shownname(set.folder) << '\n';
     return true;

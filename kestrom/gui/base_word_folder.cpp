@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 
+#include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/gui/qtext.h"
 #include "common/gui/results_encoding_menu.h"
@@ -76,11 +77,13 @@ std::vector<TListSetEntry> listsetentries() {
       const std::string folder = installed + common::fromqtpath(key) + "/";
       if (seen.contains(key) || !common::fileexists(folder + kManifestName)) continue;
       seen.insert(key);
-      TListSetEntry entry{key, QDir::cleanPath(common::pathtoqt(folder)), key + " (cannot be read)",
-                          false};
+      TListSetEntry entry{
+          key, QDir::cleanPath(common::pathtoqt(folder)),
+          common::toqt(common::shownname(common::fromqtpath(key))) + " (cannot be read)", false};
       try {
         const TListSet set = readlistset(folder);
-        entry.label = QString::fromStdString(set.title + " (" + set.name + ")");
+        entry.label =
+            common::toqt(common::showntext(set.title) + " (" + common::showntext(set.name) + ")");
         entry.readable = true;
       } catch (const TListSetError&) {
         // Offered all the same: choosing it says what is wrong.

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <new>
 
+#include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/gui/elided_label.h"
 #include "common/gui/qtext.h"
@@ -370,8 +371,8 @@ void Tmain_screen::usebasewordfolder(const QString& folder) {
 
 void Tmain_screen::settlemissinglists() {
   if (missinglists_ < 0 || !hasbaselist(basewordfolder())) return;
-  const QString inuse =
-      listset_ ? "the list set " + QString::fromStdString(listset_->name) : basewordfolder();
+  const QString inuse = listset_ ? "the list set " + common::toqt(common::showntext(listset_->name))
+                                 : basewordfolder();
   replaceprogressline(missinglists_, common::fromqt("Base word files: " + inuse));
   missinglists_ = -1;
 }
@@ -384,17 +385,19 @@ void Tmain_screen::showbasewordfolder() {
     const std::size_t lists = listset_->lists.size();
     const QString rest =
         QString(" (%1), %2 %3, %4")
-            .arg(QString::fromStdString(listset_->name))
+            .arg(common::toqt(common::showntext(listset_->name)))
             .arg(lists)
-            .arg(lists == 1 ? "list" : "lists", QString::fromStdString(listset_->licence));
+            .arg(lists == 1 ? "list" : "lists", common::toqt(common::showntext(listset_->licence)));
     const QString head = "List set: ";
     const QFontMetrics metrics = BaseFolder->fontMetrics();
+    const QString fulltitle = common::toqt(common::showntext(listset_->title));
     const QString title = metrics.elidedText(
-        QString::fromStdString(listset_->title), Qt::ElideRight,
+        fulltitle, Qt::ElideRight,
         std::max(room - metrics.horizontalAdvance(head + rest), metrics.height()));
     const QString text = head + title + rest;
-    QString tip = QString::fromStdString(listset_->title) + '\n' + basewordfolder();
-    if (!listset_->attribution.empty()) tip += '\n' + QString::fromStdString(listset_->attribution);
+    QString tip = fulltitle + '\n' + basewordfolder();
+    if (!listset_->attribution.empty())
+      tip += '\n' + common::toqt(common::showntext(listset_->attribution));
     BaseFolder->setToolTip(tip);
     BaseFolder->setText(BaseFolder->fontMetrics().elidedText(text, Qt::ElideRight, room));
     return;
@@ -409,7 +412,7 @@ bool Tmain_screen::uselistset(const std::string& folder, bool takesupplements) {
   try {
     set = readlistset(folder);
   } catch (const TListSetError& e) {
-    addprogressline(common::fromqt(common::pathtoqt(e.what())));
+    addprogressline(e.what());  // shown as names are already
     return false;
   }
   if (!listset_) folderlistcount_ = BaseWrdNum->value();
@@ -431,8 +434,8 @@ bool Tmain_screen::takestartlistset(const QString& name, bool chosen, bool takes
   const std::optional<std::string> found = findlistset(common::fromqtpath(name));
   if (!found) {
     if (chosen)
-      addprogressline(common::fromqt("List set " + name +
-                                     " is not installed: File > List Set chooses another"));
+      addprogressline("List set " + common::showntext(common::fromqtpath(name)) +
+                      " is not installed: File > List Set chooses another");
     return false;
   }
   if (!uselistset(*found, takesupplements)) return false;
@@ -496,7 +499,7 @@ void Tmain_screen::showsupplements() {
   // Each list by the category it gives its words, the name of its file without the extension.
   QStringList categories;
   for (const QString& path : supplements_)
-    categories << common::pathtoqt(supplementname(common::fromqtpath(path)));
+    categories << common::toqt(supplementname(common::fromqtpath(path)));
   const QString text =
       "Supplementary lists: " + (categories.isEmpty() ? QString("none") : categories.join(", "));
   Supplements->setToolTip(supplements_.join('\n'));

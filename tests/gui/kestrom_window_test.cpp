@@ -1,4 +1,6 @@
 // The kestrom main window and its dialogs, driven as a user would, under the offscreen platform.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -1522,6 +1524,52 @@ class KestromWindowTest : public QObject {
     QCOMPARE(w.BaseWrdNum->value(), lists);
     QCOMPARE(w.listset().has_value(), taken.startsWith("sets/"));
     QCOMPARE(w.Progress->toPlainText(), QString(memo).replace("ROOT", root));
+  }
+
+  // A set cannot be turned against the window's user: a manifest that is a FIFO does not hold
+  // up the start, a title's control characters reach no label escaped, and the update after a
+  // run leaves the set as it is, with a message box that says how to copy it.
+  void listSetCannotBeTurnedAgainstTheUser() {
+    const QString root = dir_.path() + "/hostile-sets";
+    writelistset(root, "ngsl", "Tiny\\u001b]0;owned\\u0007 Default", 1);
+    QDir().mkpath(root + "/fifo");
+    QVERIFY(::mkfifo(QFile::encodeName(root + "/fifo/set.json").constData(), 0600) == 0);
+    const ListsEnvironment environment(root);
+    QSettings settings("kestrom", "kestrom");
+    settings.remove("baseWordFolder");
+    settings.setValue("listSet", "fifo");
+    settings.sync();
+    const QString empty = dir_.path() + "/hostile-start";
+    QDir().mkpath(empty);
+    QDir::setCurrent(empty);
+    ScriptedScreen w;
+    QDir::setCurrent(dir_.path());
+    QVERIFY(w.listset());
+    QCOMPARE(w.listset()->name, std::string("ngsl"));
+    const QString memo = w.Progress->toPlainText();
+    QVERIFY2(memo.startsWith("list set fifo: " + root + "/fifo/set.json: not a regular file\n"),
+             qPrintable(memo));
+    for (const QString& text : {w.BaseFolder->text(), w.BaseFolder->toolTip(),
+                                listsetentry(w, "fifo (cannot be read)")->text()})
+      QVERIFY2(!text.contains(QChar(0x1b)) && !text.contains(QChar(7)), qPrintable(text));
+    QVERIFY(w.BaseFolder->toolTip().startsWith("Tiny\\x1B]0;owned\\x07 Default\n"));
+
+    const std::string list = (root + "/ngsl/BASEWRD1.txt").toStdString();
+    const std::string before = readall(list);
+    copythree(empty);
+    w.setinputlines({(empty + "/a.txt").toStdString()});
+    w.saveanswer = empty + "/hostile.txt";
+    w.answers = {true};
+    w.Save1Click();
+    w.checkbox(TOption::kUpdateBaseWords)->setChecked(true);
+    w.Process_filesClick();
+    waitforrun(w.Worker);
+    QCOMPARE(w.shown.size(), 1);
+    QCOMPARE(w.shown[0], QString("ngsl is a list set, which commands do not change; make an "
+                                 "editable copy with: kestrom lists copy ngsl FOLDER"));
+    QCOMPARE(readall(list), before);
+    QVERIFY(!QFile::exists(empty + "/hostile.txt"));
+    settings.remove("listSet");
   }
 
   // Started away from any lists, the window takes the NGSL set the build installs and ticks it in

@@ -98,7 +98,8 @@ kestrom::TRunRequest makerequest(const json& in, std::string& problem) {
   if (in.contains("listset")) {
     const std::optional<std::string> found = kestrom::findlistset(in.at("listset"));
     if (!found) {
-      problem = "no list set \"" + in.at("listset").get<std::string>() + "\" in the page";
+      problem = "no list set \"" + common::showntext(in.at("listset").get<std::string>()) +
+                "\" in the page";
       return request;
     }
     folder = *found;
@@ -168,18 +169,23 @@ EMSCRIPTEN_KEEPALIVE const char* kestrom_listsets() {
   std::vector<std::string> errors;
   for (const kestrom::TListSet& set : kestrom::installedlistsets(&errors)) {
     json lists = json::array();
-    for (const kestrom::TListSetFile& list : set.lists) lists.push_back(list.title);
+    // Every text as the programs show it, control characters escaped.
+    const auto shown = [](const std::string& text) { return utf8(common::showntext(text)); };
+    for (const kestrom::TListSetFile& list : set.lists) lists.push_back(shown(list.title));
     json supplements = json::array();
     for (const kestrom::TListSetFile& file : set.supplements)
-      supplements.push_back({{"file", file.file}, {"kind", file.kind}});
+      supplements.push_back(
+          {{"file", utf8(common::shownname(file.file))}, {"kind", shown(file.kind)}});
     sets.push_back({{"name", set.name},
-                    {"title", set.title},
-                    {"licence", set.licence},
-                    {"attribution", set.attribution},
+                    {"title", shown(set.title)},
+                    {"licence", shown(set.licence)},
+                    {"attribution", shown(set.attribution)},
                     {"lists", lists},
                     {"supplements", supplements}});
   }
-  answer = json({{"sets", sets}, {"errors", errors}}).dump();
+  json shownerrors = json::array();
+  for (const std::string& error : errors) shownerrors.push_back(utf8(error));
+  answer = json({{"sets", sets}, {"errors", shownerrors}}).dump();
   return answer.c_str();
 }
 

@@ -47,7 +47,7 @@ std::string supplementname(const std::string& path) {
   std::string name = path.substr(common::folderpart(path).size());
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return name;
+  return common::shownname(name);
 }
 
 std::string listname(const TSettings& settings, int n) {

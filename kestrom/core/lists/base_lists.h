@@ -18,7 +18,7 @@ std::optional<std::string> findbasefile(const TSettings& settings, int n);
 
 // The file of supplementary list n (basefilecount + 1 on), and the category a list's words count
 // in: a supplementary list's file name without folder and extension ("names" for
-// "lists/names.txt"), a numbered list's number.
+// "lists/names.txt"), shown as names are (common::shownname), a numbered list's number.
 const std::string& supplementpath(const TSettings& settings, int n);
 std::string supplementname(const std::string& path);
 std::string listname(const TSettings& settings, int n);

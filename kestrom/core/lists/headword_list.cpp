@@ -47,6 +47,7 @@ std::string headwordquestion(const std::string& source, const std::string& targe
 
 TListEditEnd makeheadwordlist(TSettings& settings, Screen& screen, TProgressLog& log,
                               const THeadwordOptions& options) {
+  if (refuselistset(settings, screen, log)) return TListEditEnd::kStopped;
   const auto files = findlistfiles(settings, log, options.from, options.to);
   if (!files) return TListEditEnd::kStopped;
   // From before the source is read until the headword list is written.

@@ -1,17 +1,22 @@
 // List sets: manifests and where installed sets are found.
 #include "kestrom/core/lists/list_sets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <utility>
 
+#include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
 #include "kestrom/core/lists/base_file.h"
@@ -35,8 +40,18 @@ std::string setlabel(const std::string& folder) {
   return common::namepart(trimmed);
 }
 
+// what quotes the manifest's texts escaped already.
 [[noreturn]] void fail(const std::string& folder, const std::string& what) {
-  throw TListSetError("list set " + setlabel(folder) + ": " + folder + kManifestName + ": " + what);
+  throw TListSetError("list set " + common::showntext(setlabel(folder)) + ": " +
+                      common::shownname(folder + kManifestName) + ": " + what);
+}
+
+// A text of the manifest quoted in a message.
+std::string quotedtext(const std::string& text) {
+  std::string quoted = "\"";
+  quoted += common::showntext(text);
+  quoted += '"';
+  return quoted;
 }
 
 std::string textfield(const std::string& folder, const json& manifest, const char* key,
@@ -50,9 +65,11 @@ std::string textfield(const std::string& folder, const json& manifest, const cha
   return it->get<std::string>();
 }
 
-// A file name of the set: a plain name in its folder.
+// A file name of the set: a plain name in its folder (a NUL would end the name the system sees
+// before the name checked).
 bool plainname(const std::string& file) {
-  return !file.empty() && file.find('/') == std::string::npos && file != "." && file != "..";
+  return !file.empty() && file.find_first_of(std::string("/\0", 2)) == std::string::npos &&
+         file != "." && file != "..";
 }
 
 std::vector<TListSetFile> files(const std::string& folder, const json& manifest, const char* key,
@@ -71,21 +88,63 @@ std::vector<TListSetFile> files(const std::string& folder, const json& manifest,
     file.file = textfield(folder, entry, "file", true);
     file.title = textfield(folder, entry, "title", false);
     file.kind = textfield(folder, entry, "kind", supplementary);
-    if (!plainname(file.file)) fail(folder, "\"" + file.file + "\" is not a file of the set");
+    if (!plainname(file.file)) fail(folder, quotedtext(file.file) + " is not a file of the set");
     if (supplementary && !kinds.contains(file.kind))
-      fail(folder, "\"" + file.file + "\" has the unknown kind \"" + file.kind +
-                       "\" (names, marginal, abbreviations or other)");
+      fail(folder, quotedtext(file.file) + " has the unknown kind " + quotedtext(file.kind) +
+                       " (names, marginal, abbreviations or other)");
     if (!supplementary) {
       // The numbered lists keep their file names, so that the folder serves as -d DIR too.
       const std::string expected = basewrdname(static_cast<int>(found.size()) + 1) + ".txt";
       if (file.file != expected)
-        fail(folder, "list " + std::to_string(found.size() + 1) + " is \"" + file.file +
-                         "\", not \"" + expected + "\"");
+        fail(folder, "list " + std::to_string(found.size() + 1) + " is " + quotedtext(file.file) +
+                         ", not \"" + expected + "\"");
     }
     found.push_back(std::move(file));
   }
   if (!supplementary && found.empty()) fail(folder, "\"lists\" names no list");
   return found;
+}
+
+// What an entry of a folder is that is no regular file, for messages.
+std::string entrykind(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// A file descriptor closed when it goes.
+struct TOpenFile {
+  int fd = -1;
+  ~TOpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The text of folder's manifest: a regular file (opened without waiting on a FIFO) of at most
+// kManifestLimit bytes.
+std::string readmanifest(const std::string& folder) {
+  TOpenFile in;
+  try {
+    in.fd = common::openinput(folder + kManifestName);
+  } catch (const common::IoError& e) {
+    const bool missing = e.reason() == std::strerror(ENOENT) || e.reason() == std::strerror(EACCES);
+    fail(folder, missing ? "missing or unreadable" : e.reason());
+  }
+  std::string text;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(in.fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail(folder, std::strerror(errno));
+    if (got == 0) return text;
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > kManifestLimit)
+      fail(folder, "larger than " + std::to_string(kManifestLimit >> 20) +
+                       " MiB, too large for a manifest");
+  }
 }
 
 // The folder of the running program, ending in "/", or "" when it cannot be told.
@@ -110,8 +169,8 @@ TListSet parselistset(const std::string& folder, const std::string& text) {
   json manifest;
   try {
     manifest = json::parse(text);
-  } catch (const json::parse_error& e) {
-    fail(set.folder, std::string("not JSON (") + e.what() + ")");
+  } catch (const json::exception& e) {  // a syntax error, or a number too large to hold
+    fail(set.folder, "not JSON (" + common::showntext(e.what()) + ")");
   }
   if (!manifest.is_object()) fail(set.folder, "not a JSON object");
   set.name = textfield(set.folder, manifest, "name", true);
@@ -122,23 +181,61 @@ TListSet parselistset(const std::string& folder, const std::string& text) {
   set.attribution = textfield(set.folder, manifest, "attribution", false);
   set.lists = files(set.folder, manifest, "lists", false);
   set.supplements = files(set.folder, manifest, "supplements", true);
+  if (const auto it = manifest.find("editable"); it != manifest.end()) {
+    if (!it->is_boolean()) fail(set.folder, "\"editable\" is not true or false");
+    set.editable = it->get<bool>();
+  }
   return set;
 }
 
 TListSet readlistset(const std::string& folder) {
-  const std::string path = withslash(folder) + kManifestName;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail(withslash(folder), "missing or unreadable");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) fail(withslash(folder), "unreadable");
-  TListSet set = parselistset(folder, text.str());
+  TListSet set = parselistset(folder, readmanifest(withslash(folder)));
   for (const auto* group : {&set.lists, &set.supplements})
-    for (const TListSetFile& file : *group)
-      if (!common::fileexists(set.folder + file.file))
-        throw TListSetError("list set " + setlabel(set.folder) + ": " + set.folder + file.file +
-                            ": named in " + kManifestName + " but not there");
+    for (const TListSetFile& file : *group) {
+      const std::string path = set.folder + file.file;
+      struct stat st;
+      if (::lstat(path.c_str(), &st) != 0)
+        throw TListSetError(
+            "list set " + common::showntext(setlabel(set.folder)) + ": " + common::shownname(path) +
+            (errno == ENOENT ? std::string(": named in ") + kManifestName + " but not there"
+                             : ": " + std::string(std::strerror(errno))));
+      if (!S_ISREG(st.st_mode))
+        throw TListSetError("list set " + common::showntext(setlabel(set.folder)) + ": " +
+                            common::shownname(set.folder + kManifestName) + " names " +
+                            common::shownname(file.file) + ", which is " + entrykind(st.st_mode) +
+                            ", not a file of the set");
+    }
   return set;
+}
+
+std::string editrefusal(const std::string& folder) {
+  const std::string shown = withslash(folder.empty() ? "./" : folder);
+  struct stat st;
+  if (::lstat((shown + kManifestName).c_str(), &st) != 0 && errno == ENOENT) return "";
+  TListSet set;
+  try {
+    set = readlistset(shown);
+  } catch (const TListSetError& e) {
+    return common::shownname(shown) + " holds a list set that cannot be read, which commands " +
+           "do not change: " + e.what();
+  }
+  if (set.editable) {
+    // A copy the user may change holds plain files only: a link planted beside its lists could
+    // lead a rewrite out of the folder.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(shown, error))
+      if (entry.is_symlink(error))
+        return common::shownname(shown) + " holds " +
+               common::shownname(entry.path().filename().string()) +
+               ", a symbolic link, which a list set may not hold; commands do not change it";
+    return "";
+  }
+  // The set by the name it is installed under, else by its folder.
+  std::string name = common::shownname(shown.substr(0, shown.size() - 1));
+  if (const auto found = findlistset(set.name); found && common::samefile(*found, shown))
+    name = common::showntext(set.name);
+  return name + " is a list set, which commands do not change; make an editable copy with: " +
+         "kestrom lists copy " + name + " FOLDER";
 }
 
 std::vector<std::string> listsetfolders() {
@@ -185,6 +282,134 @@ std::vector<TListSet> installedlistsets(std::vector<std::string>* errors) {
   std::sort(sets.begin(), sets.end(),
             [](const TListSet& a, const TListSet& b) { return a.name < b.name; });
   return sets;
+}
+
+namespace {
+
+// Writes size bytes at data to fd, the file path.
+void putall(int fd, const char* data, std::size_t size, const std::string& path) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t put = ::write(fd, data + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) throw common::IoError(path, errno);
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+// Creates the new file path for writing, never through a name planted there.
+int createnew(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) throw common::IoError(path, errno);
+  return fd;
+}
+
+void closewritten(TOpenFile& out, const std::string& path) {
+  if (::close(std::exchange(out.fd, -1)) != 0) throw common::IoError(path, errno);
+}
+
+// Copies the regular file from (not followed when it is a link) to the new file to, byte for
+// byte.
+void copyfile(const std::string& from, const std::string& to) {
+  TOpenFile in;
+  in.fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
+  if (in.fd < 0) throw common::IoError(from, errno);
+  if (::fstat(in.fd, &st) != 0) throw common::IoError(from, errno);
+  if (!S_ISREG(st.st_mode)) throw common::IoError(from, common::kNotRegular);
+  TOpenFile out;
+  out.fd = createnew(to);
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(in.fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw common::IoError(from, errno);
+    if (got == 0) break;
+    putall(out.fd, buffer, static_cast<std::size_t>(got), to);
+  }
+  closewritten(out, to);
+}
+
+// What a failed copy made goes again: the files, and the folder when the copy made it.
+class TCopyUndo {
+ public:
+  explicit TCopyUndo(std::string folder, bool made) : folder_(std::move(folder)), made_(made) {}
+  ~TCopyUndo() {
+    if (done_) return;
+    for (const std::string& file : files_) ::unlink(file.c_str());
+    if (made_) ::rmdir(folder_.c_str());
+  }
+  TCopyUndo(const TCopyUndo&) = delete;
+  TCopyUndo& operator=(const TCopyUndo&) = delete;
+  void add(const std::string& file) { files_.push_back(file); }
+  void keep() { done_ = true; }
+
+ private:
+  std::string folder_;
+  bool made_;
+  bool done_ = false;
+  std::vector<std::string> files_;
+};
+
+}  // namespace
+
+TListSet copylistset(const std::string& source, const std::string& dest,
+                     std::vector<std::string>& leftout) {
+  const TListSet set = readlistset(source);
+  const std::string to = withslash(dest);
+  const auto refuse = [&to](const char* what) {
+    throw TListSetError(common::shownname(to) + " " + what + "; copy the set into a new folder");
+  };
+  std::error_code error;
+  bool made = false;
+  if (struct stat st;
+      ::stat(to.substr(0, std::max<std::size_t>(to.size() - 1, 1)).c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) refuse("is not a folder");
+    if (!std::filesystem::is_empty(to, error) || error) refuse("is not empty");
+  } else if (errno != ENOENT) {
+    throw common::IoError(to, errno);
+  } else {
+    made = std::filesystem::create_directories(to, error);
+    if (error) throw common::IoError(to, error.message());
+  }
+  TCopyUndo undo(to, made);
+
+  std::set<std::string> named;
+  for (const auto* group : {&set.lists, &set.supplements})
+    for (const TListSetFile& file : *group) named.insert(file.file);
+  std::vector<std::string> names(named.begin(), named.end());
+  for (const auto& entry : std::filesystem::directory_iterator(set.folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name == kManifestName || named.contains(name)) continue;
+    if (entry.is_regular_file(error) && !entry.is_symlink(error))
+      names.push_back(name);
+    else
+      leftout.push_back(name);
+  }
+  if (error) throw common::IoError(set.folder, error.message());
+  std::sort(names.begin(), names.end());
+  std::sort(leftout.begin(), leftout.end());
+  for (const std::string& name : names) {
+    undo.add(to + name);
+    copyfile(set.folder + name, to + name);
+  }
+
+  // The manifest goes last, so that a copy cut short is no set.
+  nlohmann::ordered_json manifest = nlohmann::ordered_json::parse(readmanifest(set.folder));
+  std::string ownname = std::filesystem::absolute(to).lexically_normal().parent_path().filename();
+  if (ownname.empty()) ownname = set.name;
+  manifest["name"] = ownname;
+  manifest["editable"] = true;
+  const std::string text = manifest.dump(2) + "\n";
+  undo.add(to + kManifestName);
+  {
+    TOpenFile out;
+    out.fd = createnew(to + kManifestName);
+    putall(out.fd, text.data(), text.size(), to + kManifestName);
+    closewritten(out, to + kManifestName);
+  }
+  TListSet copy = readlistset(to);
+  undo.keep();
+  return copy;
 }
 
 int countfamilies(const std::string& path) {

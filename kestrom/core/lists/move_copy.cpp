@@ -15,6 +15,7 @@
 #include "common/staged_file.h"
 #include "common/textfile.h"
 #include "kestrom/core/lists/base_file.h"
+#include "kestrom/core/lists/list_sets.h"
 #include "kestrom/core/run/progress.h"
 #include "kestrom/core/scan/scanner.h"
 
@@ -79,6 +80,14 @@ std::optional<TListFiles> findlistfiles(TSettings& settings, TProgressLog& log,
     return std::nullopt;
   }
   return files;
+}
+
+bool refuselistset(const TSettings& settings, Screen& screen, TProgressLog& log) {
+  const std::string refusal = editrefusal(settings.progdir);
+  if (refusal.empty()) return false;
+  screen.inform(refusal);
+  writeprogress(log, refusal, "ERROR", 1);
+  return true;
 }
 
 bool locklistfiles(const TSettings& settings, TProgressLog& log, common::TFolderLocks& locks,
@@ -153,6 +162,7 @@ std::string movecopyquestion(const TMoveCopyPlan& plan) {
 
 TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog& log,
                                const TMoveCopyOptions& options) {
+  if (refuselistset(settings, screen, log)) return TListEditEnd::kStopped;
   if (!loadcharclasses(settings, log)) return TListEditEnd::kStopped;
   const auto files = findlistfiles(settings, log, options.from, options.to);
   if (!files) return TListEditEnd::kStopped;

@@ -83,6 +83,11 @@ struct TListFiles {
 std::optional<TListFiles> findlistfiles(TSettings& settings, TProgressLog& log,
                                         const std::string& from, const std::string& to);
 
+// Whether progdir (the current directory when empty) is a list set that the list-editing
+// commands leave alone (editrefusal): then the screen is told why, an ERROR line logged, and no
+// file may be read or changed.
+bool refuselistset(const TSettings& settings, Screen& screen, TProgressLog& log);
+
 // Locks progdir and the folders the links of files' source and target lead to, for a command
 // that rewrites lists there; completes or undoes a change of lists a killed command left in
 // progdir and removes what killed writers left in those folders, logging each. False, after an

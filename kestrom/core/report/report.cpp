@@ -6,6 +6,7 @@
 
 #include "common/aligned_number.h"
 #include "common/codepage.h"
+#include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/memory_in_use.h"
 #include "common/textfile.h"
@@ -83,10 +84,12 @@ void writelistsizes(const TSettings& settings, TProgressLog& log, common::TextWr
   for (int k = 1; k <= profile.alllists(); ++k) {
     const TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
     const std::string file =
-        "Number of " + (k <= profile.lists
-                            ? "BASEWRD" + std::to_string(k) + ".txt"
-                            : supplementpath(settings, k)
-                                  .substr(common::folderpart(supplementpath(settings, k)).size()));
+        "Number of " +
+        (k <= profile.lists
+             ? "BASEWRD" + std::to_string(k) + ".txt"
+             : common::shownname(
+                   supplementpath(settings, k)
+                       .substr(common::folderpart(supplementpath(settings, k)).size())));
     writeprogress(log,
                   file + " types: " + std::to_string(list.entries) + "  " + file +
                       " families: " + std::to_string(list.headwords),

@@ -19,6 +19,7 @@
 #include "common/stop_signals.h"
 #include "kestrom/core/lists/base_lists.h"
 #include "kestrom/core/lists/base_update.h"
+#include "kestrom/core/lists/list_sets.h"
 #include "kestrom/core/lists/stop_list.h"
 #include "kestrom/core/report/exports.h"
 #include "kestrom/core/report/profile.h"
@@ -355,6 +356,13 @@ void startrun(TRunContext& rc) {
                  std::to_string(rc.settings.basefilecount) + ", cannot run");
     return;
   }
+  // A list set stays as it was installed: an update goes into a copy of it.
+  if (rc.options.optupdate)
+    if (const std::string refusal = editrefusal(rc.settings.progdir); !refusal.empty()) {
+      rc.screen.inform(refusal);
+      stopwith(rc.control, rc.log, refusal);
+      return;
+    }
   if (rc.options.optanybase) {
     for (int k = 1; k <= rc.settings.basefilecount; ++k) {
       if (const auto found = findbasefile(rc.settings, k)) {
