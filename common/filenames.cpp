@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace common {
 
@@ -51,6 +53,8 @@ std::string infixdots(const std::string& path, const std::string& infix) {
 std::vector<std::string> listprefixnocase(const std::string& folder, const std::string& prefix) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  // A folder that cannot be read has no such names; memory to read it with is another matter.
+  if (dir == nullptr && errno == ENOMEM) throw std::bad_alloc();
   if (dir == nullptr) return names;
   while (const dirent* entry = ::readdir(dir)) {
     std::string name = entry->d_name;

@@ -1,6 +1,7 @@
 // The message and the terminate handler of a program out of memory.
 #include "common/out_of_memory.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,7 +60,7 @@ bool memoryspent() noexcept {
 
 }  // namespace
 
-TOutOfMemoryExit::TOutOfMemoryExit(const char* program) noexcept {
+void outofmemoryexit(const char* program) noexcept {
   const std::size_t name = std::min(std::strlen(program), sizeof message - 32);
   std::memcpy(message, program, name);
   std::memcpy(message + name, ": out of memory\n", 17);
@@ -79,6 +80,14 @@ int outofmemory() noexcept {
     done += static_cast<std::size_t>(n);
   }
   return 1;
+}
+
+bool addressroom(std::size_t bytes) noexcept {
+  void* room =
+      ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED) return false;
+  ::munmap(room, bytes);
+  return true;
 }
 
 }  // namespace common

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -128,6 +130,7 @@ TListSet parselistset(const std::string& folder, const std::string& text) {
 TListSet readlistset(const std::string& folder) {
   const std::string path = withslash(folder) + kManifestName;
   std::ifstream in(path, std::ios::binary);
+  if (!in && errno == ENOMEM) throw std::bad_alloc();
   if (!in) fail(withslash(folder), "missing or unreadable");
   std::ostringstream text;
   text << in.rdbuf();
@@ -171,6 +174,8 @@ std::vector<TListSet> installedlistsets(std::vector<std::string>* errors) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
       if (entry.is_directory(error)) names.push_back(entry.path().filename().string());
+    // A folder that cannot be read holds no sets, unless memory ran out in reading it.
+    if (error == std::errc::not_enough_memory) throw std::bad_alloc();
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       if (seen.contains(name) || !common::fileexists(folder + name + "/" + kManifestName)) continue;
