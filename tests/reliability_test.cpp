@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -573,18 +574,22 @@ struct LimitedRun {
   Outcome outcome;
   bool loaded() const {
     return !(outcome.status == 127 && (contains(outcome.err, "error while loading shared") ||
-                                       contains(outcome.err, "cannot allocate TLS")));
+                                       contains(outcome.err, "cannot allocate TLS") ||
+                                       contains(outcome.err, "Fatal glibc error")));
   }
 };
 
-// The lowest limit, to 16 KiB, under which binary with args gets to main; 0 when it does not
-// under 64 MB (the sanitizer build reserves far more address space than that).
-int startlimit(const std::string& binary, const std::string& args) {
+// The lowest limit, to 16 KiB, under which binary gets to main (with --version, which changes
+// nothing); 0 when it does not under 256 MiB (the sanitizer build reserves far more address
+// space than that).
+int startlimit(const std::string& binary) {
+  const std::string args = "--version";
+  constexpr int kStep = 1024, kMost = 262144;
   int kib = 2048;
-  while (kib < 65536 && !LimitedRun{kib, testing_support::runlimited(binary, kib, args)}.loaded())
-    kib += 512;
-  if (kib >= 65536) return 0;
-  int low = kib - 512;
+  while (kib < kMost && !LimitedRun{kib, testing_support::runlimited(binary, kib, args)}.loaded())
+    kib += kStep;
+  if (kib >= kMost) return 0;
+  int low = kib - kStep;
   while (low + 16 < kib) {
     const int mid = (low + kib) / 2 / 16 * 16;
     if (LimitedRun{mid, testing_support::runlimited(binary, mid, args)}.loaded())
@@ -633,12 +638,20 @@ TEST(MemoryTest, EveryCommandAtEveryLimitRunsOrSaysOutOfMemory) {
        "--yes -o out_result.txt --alpha --csv --json w.json a.txt b.txt",
        {"out_result.txt", "w.json"}},
       {WORDS_BIN, "--yes -o out_result.txt --json - a.txt", {"out_result.txt"}},
+#ifdef KESTROM_GUI_BIN
+      // The windows' start, as far as their help: Qt, its platform plugin and the window's
+      // arguments.
+      {KESTROM_GUI_BIN, "--help", {}},
+      {WORDS_GUI_BIN, "--help", {}},
+#endif
   };
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   for (const Case& c : cases) {
-    const std::string program = std::filesystem::path(c.binary).filename().string();
+    std::string program = std::filesystem::path(c.binary).filename().string();
+    if (program.ends_with("-gui")) program.resize(program.size() - 4);
     SCOPED_TRACE(program + " " + c.args);
-    const int start = startlimit(c.binary, c.args);
-    if (start == 0) GTEST_SKIP() << "the programs do not start under 64 MB";
+    const int start = startlimit(c.binary);
+    if (start == 0) GTEST_SKIP() << "the programs do not start under 256 MiB";
     // Fine steps where the runtime, the static objects and the command line take their memory;
     // then coarse ones to 12 MiB above the start, past the limits at which a second thread's
     // stack (8 MiB) fits but not the rest of the run, and three past the first that suffices.
