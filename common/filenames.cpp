@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace common {
 
@@ -59,6 +61,8 @@ std::vector<std::string> listprefixnocase(const std::string& folder, const std::
   ++scans;
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  // A folder that cannot be read has no such names; memory to read it with is another matter.
+  if (dir == nullptr && errno == ENOMEM) throw std::bad_alloc();
   if (dir == nullptr) return names;
   while (const dirent* entry = ::readdir(dir)) {
     std::string name = entry->d_name;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "common/filenames.h"
 #include "common/staged_file.h"
@@ -25,7 +26,10 @@ constexpr std::size_t kWriteChunk = 1 << 16;
 IoError::IoError(const std::string& file, const std::string& reason)
     : std::runtime_error(shownname(file) + ": " + reason), file_(file), reason_(reason) {}
 
-IoError::IoError(const std::string& file, int errnum) : IoError(file, std::strerror(errnum)) {}
+// A call that failed for want of memory (an mmap under an address-space limit, a folder read)
+// ends as running out of memory does anywhere else.
+IoError::IoError(const std::string& file, int errnum)
+    : IoError(file, errnum == ENOMEM ? throw std::bad_alloc() : std::strerror(errnum)) {}
 
 int openinput(const std::string& path) {
   // Without O_NONBLOCK, opening a FIFO that has no writer would wait for one for ever.

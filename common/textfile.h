@@ -21,7 +21,7 @@ namespace common {
 class IoError : public std::runtime_error {
  public:
   IoError(const std::string& file, const std::string& reason);
-  // Uses strerror(errnum) as the reason.
+  // Uses strerror(errnum) as the reason; ENOMEM throws std::bad_alloc instead.
   IoError(const std::string& file, int errnum);
   const std::string& file() const { return file_; }
   const std::string& reason() const { return reason_; }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -631,6 +632,122 @@ TEST(MemoryTest, ExhaustedMemoryAtAnyLimitEndsCleanly) {
       std::system("rm -f out_kestrom.txt out_result.txt");
     }
     EXPECT_TRUE(done);
+  }
+}
+
+// A program run under a limit of its address space: either it did not get as far as main (the
+// loader could not map the program or its libraries), or what it printed and how it ended.
+struct LimitedRun {
+  int kib;
+  Outcome outcome;
+  bool loaded() const {
+    return !(outcome.status == 127 && (contains(outcome.err, "error while loading shared") ||
+                                       contains(outcome.err, "cannot allocate TLS") ||
+                                       contains(outcome.err, "Fatal glibc error")));
+  }
+};
+
+// The lowest limit, to 16 KiB, under which binary gets to main (with --version, which changes
+// nothing); 0 when it does not under 256 MiB (the sanitizer build reserves far more address
+// space than that).
+int startlimit(const std::string& binary) {
+  const std::string args = "--version";
+  constexpr int kStep = 1024, kMost = 262144;
+  int kib = 2048;
+  while (kib < kMost && !LimitedRun{kib, testing_support::runlimited(binary, kib, args)}.loaded())
+    kib += kStep;
+  if (kib >= kMost) return 0;
+  int low = kib - kStep;
+  while (low + 16 < kib) {
+    const int mid = (low + kib) / 2 / 16 * 16;
+    if (LimitedRun{mid, testing_support::runlimited(binary, mid, args)}.loaded())
+      kib = mid;
+    else
+      low = mid;
+  }
+  return kib;
+}
+
+// Under every address-space limit from the lowest at which a program gets to main, each command
+// either does what it does or says "out of memory" and ends with status 1: never an abort, and
+// then with no output, no staging file and no list changed.
+TEST(MemoryTest, EveryCommandAtEveryLimitRunsOrSaysOutOfMemory) {
+  testing_support::ScratchDir dir;
+  const std::map<std::string, std::string> lists = {
+      {"BASEWRD1.txt", "CAT 2\r\n\tCATS 1\r\nDOG 5\r\nEEL 7\r\n"},
+      {"BASEWRD2.txt", "SAT 0\r\n"},
+      {"BASEWRD3.txt", "MAT 0\r\n"}};
+  const auto writelists = [&] {
+    for (const auto& [name, bytes] : lists) writefile(name, bytes);
+  };
+  writelists();
+  writefile("a.txt", "The cat sat on the mat; the dog ate an eel.\r\n" +
+                         testing_support::distinctwords(4000, 5, 'a'));
+  writefile("b.txt", testing_support::distinctwords(3000, 6, 'b'));
+  struct Case {
+    const char* binary;
+    const char* args;
+    std::vector<std::string> outputs;  // files and folders left only by a run that succeeds
+  };
+  const Case cases[] = {
+      {KESTROM_BIN, "--help", {}},
+      {KESTROM_BIN, "lists", {}},
+      {KESTROM_BIN,
+       "-q --yes -d . -o out_kestrom.txt --html r.html --json r.json --csv r.csv a.txt b.txt",
+       {"out_kestrom.txt", "r.html", "r.json", "r.csv"}},
+      {KESTROM_BIN, "--yes --list-set ngsl -o out_kestrom.txt --json - a.txt", {"out_kestrom.txt"}},
+      {KESTROM_BIN,
+       "-q --yes --list-set ngsl --batch -o batch --overview all.html a.txt b.txt",
+       {"batch", "all.html"}},
+      {KESTROM_BIN, "-q --yes -d . --update -o out_kestrom.txt a.txt", {"out_kestrom.txt"}},
+      {KESTROM_BIN, "move-copy -q --yes --greater --number 3 --to moved", {"moved.txt"}},
+      {WORDS_BIN, "--help", {}},
+      {WORDS_BIN,
+       "--yes -o out_result.txt --alpha --csv --json w.json a.txt b.txt",
+       {"out_result.txt", "w.json"}},
+      {WORDS_BIN, "--yes -o out_result.txt --json - a.txt", {"out_result.txt"}},
+#ifdef KESTROM_GUI_BIN
+      // The windows' start, as far as their help: Qt, its platform plugin and the window's
+      // arguments.
+      {KESTROM_GUI_BIN, "--help", {}},
+      {WORDS_GUI_BIN, "--help", {}},
+#endif
+  };
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  for (const Case& c : cases) {
+    std::string program = std::filesystem::path(c.binary).filename().string();
+    if (program.ends_with("-gui")) program.resize(program.size() - 4);
+    SCOPED_TRACE(program + " " + c.args);
+    const int start = startlimit(c.binary);
+    if (start == 0) GTEST_SKIP() << "the programs do not start under 256 MiB";
+    // Fine steps where the runtime, the static objects and the command line take their memory;
+    // then coarse ones to 12 MiB above the start, past the limits at which a second thread's
+    // stack (8 MiB) fits but not the rest of the run, and three past the first that suffices.
+    int ran = 0;
+    for (int kib = start; kib < start + 12288 || ran == 0 || kib <= ran + 3072;
+         kib += kib < start + 384 ? 16 : 1024) {
+      if (kib > start + 65536) break;
+      const LimitedRun run{kib, testing_support::runlimited(c.binary, kib, c.args)};
+      const Outcome& o = run.outcome;
+      // The loader's needs may vary a little from run to run; a failure of its own is not the
+      // program's.
+      if (!run.loaded()) continue;
+      SCOPED_TRACE(std::to_string(kib) + " KiB: " + o.err);
+      EXPECT_EQ(o.signal, 0);
+      EXPECT_TRUE(o.status == 0 || o.status == 1);
+      if (o.status != 0) {
+        EXPECT_EQ(o.err, program + ": out of memory\n");
+        for (const std::string& output : c.outputs) EXPECT_FALSE(exists(output)) << output;
+        for (const auto& [name, bytes] : lists) EXPECT_EQ(readfile(name), bytes) << name;
+        EXPECT_FALSE(exists("moved.txt"));
+      }
+      EXPECT_EQ(leftovers(), std::vector<std::string>{});
+      if (HasFailure()) return;
+      for (const std::string& output : c.outputs) std::filesystem::remove_all(output);
+      writelists();
+      if (o.status == 0 && ran == 0) ran = kib;
+    }
+    EXPECT_NE(ran, 0) << "never ran to the end under 64 MiB more than it starts in";
   }
 }
 

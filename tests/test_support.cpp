@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,8 +117,33 @@ pid_t startprogram(const std::string& binary, const std::string& args) {
 }
 
 Outcome runlimited(const std::string& binary, int kib, const std::string& args) {
-  return runprogram(
-      "sh", "-c 'ulimit -v " + std::to_string(kib) + " && exec \"" + binary + "\" " + args + "'");
+  std::vector<std::string> words{binary};
+  std::istringstream split(args);
+  for (std::string word; split >> word;) words.push_back(word);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const rlimit limit{static_cast<rlim_t>(kib) * 1024, static_cast<rlim_t>(kib) * 1024};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Only calls that are safe between fork and exec.
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open("program.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open("program.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+        ::dup2(err, 2) < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+      ::_exit(126);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int raw = 0;
+  if (pid < 0 || ::waitpid(pid, &raw, 0) != pid) throw std::runtime_error("cannot run " + binary);
+  Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readfile("program.out"),
+            readfile("program.err")};
+  o.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+  std::remove("program.out");
+  std::remove("program.err");
+  return o;
 }
 
 std::string distinctwords(int count, int letters, char first) {

@@ -41,9 +41,10 @@ std::string utf16(const std::string& utf8, bool bigendian);
 
 // What a program run printed and its exit status.
 struct Outcome {
-  int status;
+  int status;  // -1 when a signal ended it
   std::string out;
   std::string err;
+  int signal = 0;  // the signal that ended it; set by runlimited alone
 };
 // Runs binary with args (shell words) in the current directory, stdin not a terminal.
 Outcome runprogram(const std::string& binary, const std::string& args);
@@ -61,7 +62,8 @@ void writeownwordlists();
 // number, or -1 when it could not start.
 pid_t startprogram(const std::string& binary, const std::string& args);
 
-// runprogram under an address-space limit of kib KiB (ulimit -v).
+// runprogram under an address-space limit of kib KiB (RLIMIT_AS, set in the child before it
+// execs binary), args split at blanks; status 127 when binary cannot be run.
 Outcome runlimited(const std::string& binary, int kib, const std::string& args);
 // count distinct words of the given number of letters from first on ("aaaa baaa ..."), ten to a
 // CR LF line.

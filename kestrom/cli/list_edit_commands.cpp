@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/cli_support.h"
+#include "common/out_of_memory.h"
 #include "common/textfile.h"
 #include "kestrom/cli/cli_screen.h"
 #include "kestrom/cli/commands.h"
@@ -107,7 +108,7 @@ int editlists(const TListEditFlags& flags, bool movecopy, const TRunFlags& run) 
     std::cerr << "kestrom: " << e.what() << '\n';
   } catch (const std::bad_alloc&) {
     screen.finishecho();
-    std::cerr << "kestrom: out of memory\n";
+    common::outofmemory();
   }
   screen.finishecho();
   return status;

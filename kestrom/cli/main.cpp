@@ -3,14 +3,18 @@
 // a file of its own (commands.h); main parses and dispatches.
 
 #include <CLI/CLI.hpp>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "common/cli_support.h"
+#include "common/out_of_memory.h"
 #include "kestrom/cli/commands.h"
 #include "kestrom/core/run/version.h"
 
-int main(int argc, char** argv) {
+KESTROM_OUT_OF_MEMORY_EXIT("kestrom");
+
+int main(int argc, char** argv) try {
   using namespace kestrom::cli;
   CLI::App app{
       "kestrom: profiles texts against numbered base word lists (BASEWRD1.txt, ...).\n"
@@ -34,4 +38,6 @@ int main(int argc, char** argv) {
   if (lists->parsed()) return listscommand(listsflags);
   if (movecopy->parsed() || headwords->parsed()) return editlists(edit, movecopy->parsed(), run);
   return runtexts(run);
+} catch (const std::bad_alloc&) {
+  return common::outofmemory();
 }

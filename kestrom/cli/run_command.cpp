@@ -7,6 +7,7 @@
 #include "common/cli_support.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
+#include "common/out_of_memory.h"
 #include "kestrom/cli/cli_screen.h"
 #include "kestrom/cli/commands.h"
 #include "kestrom/core/lists/list_sets.h"
@@ -233,6 +234,7 @@ int runtexts(const TRunFlags& flags) {
 
   const TRunOutcome outcome = runrequest(rc, request);
   screen.finishecho();
+  if (outcome.failure == TRunOutcome::TFailure::kMemory) return common::outofmemory();
   for (const std::string& error : outcome.errors) std::cerr << "kestrom: " << error << '\n';
   if (!quiet) {
     for (const std::string& name : rc.files.written)

@@ -4,9 +4,7 @@
 #include <emscripten.h>
 
 #include <cstdlib>
-#include <exception>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "kestrom/core/run/run_context.h"
 #include "kestrom/core/run/run_request.h"
 #include "web/src/file_digest_web.h"
+#include "web/src/web_request.h"
 
 namespace {
 
@@ -24,11 +23,6 @@ using json = nlohmann::json;
 
 // Where the page's list sets are embedded.
 constexpr const char* kShippedSets = "/share/kestrom/lists";
-// The outputs of a press, named in the request's folder for them.
-constexpr const char* kResultsName = "results_kestrom.txt";
-constexpr const char* kHtmlName = "report.html";
-constexpr const char* kJsonName = "report.json";
-constexpr const char* kCsvName = "report.csv";
 
 // The log of a run goes to the page line by line, with how far the scan of the text at hand
 // has come, so that it can draw its progress bar.
@@ -64,70 +58,6 @@ class WebScreen : public kestrom::HeadlessScreen {
 };
 
 std::string utf8(const std::string& text) { return common::toutf8(text); }
-
-// The highest n for which the folder holds BASEWRD1.txt ... BASEWRDn.txt, at most 32.
-int numberedlists(const std::string& folder) {
-  int n = 0;
-  while (n < kestrom::kMaxBaseLists &&
-         common::findnocase(folder, "BASEWRD" + std::to_string(n + 1) + ".txt"))
-    ++n;
-  return n;
-}
-
-// The request of the page's controls. Its lists are a shipped set by name, or the files the
-// reader dropped in listfolder: a set with its set.json, or numbered base word files.
-kestrom::TRunRequest makerequest(const json& in, std::string& problem) {
-  kestrom::TRunRequest request;
-  for (const json& text : in.at("texts")) request.texts.push_back(text.get<std::string>());
-  // The outputs go to a folder of their own, apart from the texts and lists.
-  const std::string out = in.value("outfolder", "");
-  request.output = out + kResultsName;
-  request.exports.html = out + kHtmlName;
-  request.exports.json = out + kJsonName;
-  request.exports.csv = out + kCsvName;
-  request.forms = in.value("forms", true);
-  request.detectnames = in.value("names", true);
-  const std::string sort = in.value("sort", "alpha");
-  request.sort = sort == "freq"    ? kestrom::TSortOrder::kFreq
-                 : sort == "range" ? kestrom::TSortOrder::kRange
-                 : sort == "none"  ? kestrom::TSortOrder::kNone
-                                   : kestrom::TSortOrder::kAlpha;
-  request.askbatchreplace = false;
-
-  std::string folder;
-  if (in.contains("listset")) {
-    const std::optional<std::string> found = kestrom::findlistset(in.at("listset"));
-    if (!found) {
-      problem = "no list set \"" + common::showntext(in.at("listset").get<std::string>()) +
-                "\" in the page";
-      return request;
-    }
-    folder = *found;
-  } else {
-    folder = in.at("listfolder").get<std::string>();
-  }
-  if (common::fileexists(folder + kestrom::kManifestName)) {
-    try {
-      const kestrom::TListSet set = kestrom::readlistset(folder);
-      request.listfolder = set.folder;
-      request.listcount = static_cast<int>(set.lists.size());
-      if (in.value("setsupplements", true)) request.supplements = set.supplementpaths();
-    } catch (const kestrom::TListSetError& e) {
-      problem = e.what();
-      return request;
-    }
-  } else {
-    request.listfolder = folder;
-    request.listcount = numberedlists(folder);
-    if (request.listcount == 0) {
-      problem = "no base word files among the lists (BASEWRD1.txt not found)";
-      return request;
-    }
-  }
-  for (const json& file : in.value("supplements", json::array()))
-    request.supplements.push_back(file.get<std::string>());
-  return request;
-}
 
 json outcomejson(const kestrom::TRunContext& rc, const WebScreen& screen,
                  const kestrom::TRunOutcome& outcome) {
@@ -194,29 +124,18 @@ EMSCRIPTEN_KEEPALIVE void kestrom_notedigest(const char* path, const char* hex) 
   web::notedigest(path, hex);
 }
 
-// One press over the request in JSON (see makerequest), run in the current folder, which the
-// page empties between presses. Returns the outcome in JSON.
+// One press over the request in JSON (see web::makerequest), run in the current folder, which
+// the page empties between presses. Returns the outcome in JSON.
 EMSCRIPTEN_KEEPALIVE const char* kestrom_run(const char* requesttext) {
-  json out;
-  try {
-    const json in = json::parse(requesttext);
-    std::string problem;
-    const kestrom::TRunRequest request = makerequest(in, problem);
-    if (!problem.empty()) {
-      out = {{"status", 1}, {"errors", {utf8(problem)}}, {"listerror", true}};
-    } else {
-      WebScreen screen;
-      screen.everyanswer = true;
-      kestrom::TRunContext rc(screen);
-      screen.rc = &rc;
-      const kestrom::TRunOutcome outcome = kestrom::runrequest(rc, request);
-      out = outcomejson(rc, screen, outcome);
-    }
-  } catch (const std::exception& e) {
-    out = {{"status", 1}, {"errors", {std::string("the page could not run: ") + e.what()}}};
-  }
+  answer = web::answer(requesttext, [](const kestrom::TRunRequest& request) {
+    WebScreen screen;
+    screen.everyanswer = true;
+    kestrom::TRunContext rc(screen);
+    screen.rc = &rc;
+    const kestrom::TRunOutcome outcome = kestrom::runrequest(rc, request);
+    return outcomejson(rc, screen, outcome);
+  });
   web::forgetdigests();
-  answer = out.dump(-1, ' ', false, json::error_handler_t::replace);
   return answer.c_str();
 }
 

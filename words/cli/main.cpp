@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "common/cli_support.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
+#include "common/out_of_memory.h"
 #include "words/cli/cli_screen.h"
 #include "words/core/run_context.h"
 #include "words/core/run_request.h"
@@ -89,13 +91,16 @@ int counttexts(const TCountFlags& flags) {
   words::TRunContext rc(screen);
   const words::TRunOutcome outcome = words::runrequest(rc, request);
   screen.finish();
+  if (outcome.failure == words::TRunFailure::kOutOfMemory) return common::outofmemory();
   if (!outcome.error.empty()) std::cerr << "words: " << outcome.error << '\n';
   return outcome.status();
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+KESTROM_OUT_OF_MEMORY_EXIT("words");
+
+int main(int argc, char** argv) try {
   CLI::App app{
       "words: writes the alphabetical and frequency lists of the words of text files.\n"
       "Without arguments it opens the main window; with files it runs \"Process Files\".",
@@ -106,4 +111,6 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = common::parsecommandline(app, "words-gui", argc, argv))
     return *status;
   return counttexts(flags);
+} catch (const std::bad_alloc&) {
+  return common::outofmemory();
 }

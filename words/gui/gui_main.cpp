@@ -2,13 +2,23 @@
 // command line (as the desktop's "Open with" names them) start in "Files to process".
 #include <QApplication>
 #include <cstdio>
+#include <new>
 
 #include "common/gui/text_input.h"
+#include "common/out_of_memory.h"
 #include "common/staged_file.h"
 #include "common/stop_signals.h"
 #include "words/gui/main_screen.h"
 
-int main(int argc, char** argv) {
+KESTROM_OUT_OF_MEMORY_EXIT("words");
+
+// The room the window's start takes beyond what the program has when main begins, with a margin:
+// Qt and the libraries under it (fontconfig, FreeType) abort or crash when they run out of
+// memory while it starts, so a start without that room is not tried.
+constexpr std::size_t kWindowStartRoom = std::size_t{32} << 20;
+
+int main(int argc, char** argv) try {
+  if (!common::addressroom(kWindowStartRoom)) return common::outofmemory();
   QApplication app(argc, argv);
   common::setstagingprogram("words");
   common::installstophandlers();
@@ -24,4 +34,6 @@ int main(int argc, char** argv) {
   Form1.addtexts(arguments.texts);
   Form1.show();
   return QApplication::exec();
+} catch (const std::bad_alloc&) {
+  return common::outofmemory();
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -268,6 +269,8 @@ std::vector<TListSet> installedlistsets(std::vector<std::string>* errors) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
       if (entry.is_directory(error)) names.push_back(entry.path().filename().string());
+    // A folder that cannot be read holds no sets, unless memory ran out in reading it.
+    if (error == std::errc::not_enough_memory) throw std::bad_alloc();
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       if (seen.contains(name) || !common::fileexists(folder + name + "/" + kManifestName)) continue;

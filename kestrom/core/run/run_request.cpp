@@ -1,6 +1,8 @@
 // A press run from a front end's request.
 #include "kestrom/core/run/run_request.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -98,7 +100,9 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
   rc.screen.setinputlines(request.texts);
 
   // The folder of a batch is made first, so that reports may go into it too.
+  bool madefolder = false;
   if (request.batch && !request.batchfolder.empty()) {
+    madefolder = !common::fileexists(request.batchfolder);
     if (auto failed = makefolder(request.batchfolder)) {
       outcome.errors.push_back(*failed);
       outcome.status = 1;
@@ -190,6 +194,8 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
     outcome.status = 1;
     outcome.failure = TRunOutcome::TFailure::kStore;
   } catch (const std::bad_alloc&) {
+    // A batch folder made for the press goes again when the press put nothing in it.
+    if (madefolder) ::rmdir(request.batchfolder.c_str());
     outcome.errors.push_back("out of memory");
     outcome.status = 1;
     outcome.failure = TRunOutcome::TFailure::kMemory;
