@@ -1,9 +1,12 @@
 // The files removed on a stop signal, in a table the handler can read without taking a lock or
-// allocating: each slot holds one path and a state that says whether it is in use.
+// allocating: each slot holds one path and a state that says whether it is in use. The table is
+// mapped when the first file is added, so that a program that never stages pays nothing for it
+// at its start.
 #include "common/stop_signals.h"
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,7 +32,20 @@ struct TSlot {
   char path[kPathRoom];
 };
 
-TSlot slots[kSlots];
+// Zero-filled pages: every slot starts free. Never unmapped.
+std::atomic<TSlot*> table{nullptr};
+
+TSlot* slots() {
+  TSlot* mapped = table.load(std::memory_order_acquire);
+  if (mapped != nullptr) return mapped;
+  void* room = ::mmap(nullptr, sizeof(TSlot) * kSlots, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return nullptr;
+  TSlot* fresh = static_cast<TSlot*>(room);
+  if (table.compare_exchange_strong(mapped, fresh, std::memory_order_acq_rel)) return fresh;
+  ::munmap(room, sizeof(TSlot) * kSlots);
+  return mapped;
+}
 
 std::string absolute(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
@@ -46,7 +62,9 @@ sigset_t stopset() {
 void onstop(int sig) {
   const int saved = errno;
   char copy[kPathRoom];
-  for (TSlot& slot : slots) {
+  TSlot* const all = table.load(std::memory_order_acquire);
+  for (int i = 0; all != nullptr && i < kSlots; ++i) {
+    TSlot& slot = all[i];
     if (slot.state.load(std::memory_order_acquire) != kLive) continue;
     const unsigned generation = slot.generation.load(std::memory_order_acquire);
     std::memcpy(copy, slot.path, kPathRoom);
@@ -71,12 +89,15 @@ void onstop(int sig) {
 void removeonstop(const std::string& path) {
   const std::string full = absolute(path);
   if (full.size() >= kPathRoom) return;
+  TSlot* const all = slots();
+  if (all == nullptr) return;
   const sigset_t set = stopset();
   sigset_t old;
   ::pthread_sigmask(SIG_BLOCK, &set, &old);
   TSlot* free = nullptr;
   bool there = false;
-  for (TSlot& slot : slots) {
+  for (int i = 0; i < kSlots; ++i) {
+    TSlot& slot = all[i];
     const int state = slot.state.load(std::memory_order_acquire);
     if (state == kLive && full == slot.path) {
       there = true;
@@ -101,9 +122,12 @@ void removeonstop(const std::string& path) {
 }
 
 void keeponstop(const std::string& path) {
+  TSlot* const all = table.load(std::memory_order_acquire);
+  if (all == nullptr) return;
   const std::string full = absolute(path);
   if (full.size() >= kPathRoom) return;
-  for (TSlot& slot : slots) {
+  for (int i = 0; i < kSlots; ++i) {
+    TSlot& slot = all[i];
     if (slot.state.load(std::memory_order_acquire) != kLive || full != slot.path) continue;
     int expected = kLive;
     if (slot.state.compare_exchange_strong(expected, kTaken, std::memory_order_acq_rel)) {

@@ -226,7 +226,8 @@ std::map<std::string, std::string> listfolder(int families1 = 40) {
   for (int k = 1; k <= 3; ++k) {
     std::string list = "# list " + std::to_string(k) + "\r\n";
     for (int i = 0; i < (k == 1 ? families1 : 40); ++i) {
-      const std::string word = "w" + std::to_string(k) + "x" + std::to_string(i);
+      std::string word = "w";
+      word.append(std::to_string(k)).append("x").append(std::to_string(i));
       list += word + " " + std::to_string(i % 7) + "\r\n\t" + word + "s 1\r\n";
       if (i % 3 == 0 && i < 40) text += word + (i % 2 ? "s " : " ");
     }
@@ -309,9 +310,11 @@ TEST(ListCommitUnderFireTest, KilledAtEveryMomentAndFollowedByTheNextCommand) {
       EXPECT_EQ(rerun.status, 0) << rerun.err;
       const auto after = only(snapshot(), c.lists);
       EXPECT_EQ(after, mended == before ? once : twice);
-      for (const auto& [name, bytes] : initial)
-        if (!contains(name, "BASEWRD") || name.ends_with(".tmp"))
+      for (const auto& [name, bytes] : initial) {
+        if (!contains(name, "BASEWRD") || name.ends_with(".tmp")) {
           EXPECT_EQ(readfile(name), bytes) << name;
+        }
+      }
       EXPECT_EQ(workingfiles(), std::vector<std::string>{});
     }
     // Kills before the commit and after it were both met.
