@@ -187,6 +187,9 @@ std::unique_ptr<TextWriter> openstaged(const std::string& path, const TStagingOp
     place.inplace = true;
     return writerover(kStandardOutputName, fd, options.encoding);
   }
+  // Its next command would take such a file for a killed writer's leftover.
+  if (isworkingname(path))
+    throw IoError(path, "the name is kept for the programs' own working files");
   place.target = linktarget(path);
   struct stat st;
   const bool old = ::stat(place.target.c_str(), &st) == 0;

@@ -285,6 +285,17 @@ TEST_F(OutputTargetsTest, OutputsOverFilesTheRunReadsAreRefusedBeforeReading) {
        "words: cannot write talvik.txt: it is the class file", false},
       {"ln -s talvik.txt t.txt", "$W -q --yes -o t.txt --csv a.txt", "talvik.txt",
        "words: cannot write t.txt: it is the class file", false},
+      // Names of the programs' own working files.
+      {"", "$K -q --yes -d . --update -o .kestrom-commit.journal a.txt", "BASEWRD1.txt",
+       "kestrom: Output .kestrom-commit.journal has a name kept for the programs' own working "
+       "files, cannot run",
+       false},
+      {"", "$K -q --yes -d . -o out_kestrom.txt --json .r.json.kestrom-77-Ab12Cd.staging a.txt", "",
+       "kestrom: Output .r.json.kestrom-77-Ab12Cd.staging has a name kept", false},
+      {"", "$W -q --yes -o .out.txt.words-77-Ab12Cd.staging a.txt", "",
+       "words: cannot write .out.txt.words-77-Ab12Cd.staging: the name is kept", false},
+      {"", "$W -q --yes -o out_result.txt --json .w.json.kestrom-77-Ab12Cd.backup a.txt", "",
+       "words: cannot write .w.json.kestrom-77-Ab12Cd.backup: the name is kept", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -549,6 +560,36 @@ TEST(StagingTest, TheUsersFilesSurviveEveryCommand) {
     EXPECT_EQ(shell(command).status, 0);
     for (const std::string& name : users) EXPECT_EQ(readfile(name), "the user's " + name) << name;
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  }
+}
+
+// Outputs named as the lists' staging files once were are outputs like any other: the lists
+// stay lists, updated, and the outputs hold the run's results.
+TEST(StagingTest, OutputsNamedAsListStagingFilesOnceWereAreOutputs) {
+  testing_support::ScratchDir dir;
+  const char* commands[] = {
+      "$K -q --yes -d . --update -o BASEWRD1.tmp a.txt",
+      "$K -q --yes -d . --update -o out_kestrom.txt --json BASEWRD2.tmp --overview BASEWRD3.tmp "
+      "a.txt",
+  };
+  writefile("a.txt", "The cat sat.\r\n");
+  testing_support::writeownwordlists();
+  ASSERT_EQ(shell("$K -q --yes -d . --update -o out_kestrom.txt a.txt").status, 0);
+  const std::map<std::string, std::string> updated = snapshot();
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    testing_support::writeownwordlists();
+    EXPECT_EQ(shell(command).status, 0);
+    for (int n = 1; n <= 3; ++n) {
+      const std::string list = "BASEWRD" + std::to_string(n) + ".txt";
+      EXPECT_EQ(readfile(list), updated.at(list)) << list;
+      const std::string output = "BASEWRD" + std::to_string(n) + ".tmp";
+      if (exists(output)) {
+        EXPECT_NE(readfile(output), updated.at(list)) << output;
+      }
+    }
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    std::system("rm -f BASEWRD?.tmp out_kestrom.txt");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "common/filenames.h"
+#include "common/staged_file.h"
 #include "common/textfile.h"
 #include "words/core/counting_run.h"
 #include "words/core/input_files.h"
@@ -42,6 +43,12 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
   if (!results.empty() && (results == classfile || common::samefile(results, classfile)))
     return failed(TRunFailure::kResultsTarget,
                   "cannot write " + common::shownname(results) + ": it is the class file");
+  // A name of the programs' own staging files would be taken for a leftover.
+  for (const std::string* output : {&results, &request.json})
+    if (common::isworkingname(*output))
+      return failed(output == &results ? TRunFailure::kResultsTarget : TRunFailure::kJsonTarget,
+                    "cannot write " + common::shownname(*output) +
+                        ": the name is kept for the programs' own working files");
   if (!request.json.empty()) {
     try {
       checkjsontarget(request.json, rc.inputfiles, classfile, results);

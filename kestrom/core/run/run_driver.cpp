@@ -524,6 +524,13 @@ void checkoutputs(TRunContext& rc) {
     for (std::size_t j = 0; j < outputs.size() && other == nullptr; ++j)
       if (j != i && compared(j) && common::samedestination(output.path, outputs[j].path))
         other = &outputs[j];
+    // A name of the programs' own staging files or journal would be taken for a leftover.
+    if (common::isworkingname(output.path)) {
+      stopwith(rc.control, rc.log,
+               "Output " + shown + " has a name kept for the programs' own working files, " +
+                   "cannot run");
+      continue;
+    }
     switch (output.what) {
       case TWhat::kReport:
         if (read)
