@@ -59,11 +59,11 @@ class BaseUpdateTest : public ::testing::Test {
   kestrom::TRunContext& rc = h.rc;
 };
 
-TEST_F(BaseUpdateTest, CopiesRewritesOrDropsEachLineInAddAndZeroModes) {
+TEST_F(BaseUpdateTest, ChangesOnlyTheCountsInAddAndZeroModes) {
   const std::string input =
-      "# note on the list\n"  // LF only: every output line ends in CR LF
+      "# note on the list\n"  // each line keeps its own line end
       "abandon 10\r\n"
-      " abandoned 2 (rare)\r\n"  // text after the count is not carried over
+      " abandoned 2 (rare)\r\n"  // text after the count stays
       "*abandons\r\n"            // not in the texts, no count
       "\t# abandoning 4\r\n"     // a member commented out
       "   \r\n"
@@ -80,31 +80,35 @@ TEST_F(BaseUpdateTest, CopiesRewritesOrDropsEachLineInAddAndZeroModes) {
     std::string output;
   };
   for (const Case& c : {Case{false,
-                             "# note on the list\r\n"
-                             "ABANDON 13\r\n"
-                             "\tABANDONED 3\r\n"
-                             "\tABANDONS 0\r\n"
+                             "# note on the list\n"
+                             "abandon 13\r\n"
+                             " abandoned 3 (rare)\r\n"
+                             "*abandons 0\r\n"
                              "\t# abandoning 4\r\n"
                              "   \r\n"
                              "\t\r\n"
                              "\r\n"
-                             "ZEAL 7\r\n"
-                             "BIG 2147483647\r\n"
-                             "ACT 1\r\n"
-                             "\tSUPERLONGWORDTHATRUNSONPASTTHI 1\r\n"},
+                             "1234\r\n"
+                             "--- ...\r\n"
+                             "zeal 7\r\n"
+                             "big 2147483647\r\n"
+                             "act 1\r\n"
+                             "\tsuperlongwordthatrunsonpastthirtychars 1\r\n"},
                         Case{true,
-                             "# note on the list\r\n"
-                             "ABANDON 3\r\n"
-                             "\tABANDONED 1\r\n"
-                             "\tABANDONS 0\r\n"
+                             "# note on the list\n"
+                             "abandon 3\r\n"
+                             " abandoned 1 (rare)\r\n"
+                             "*abandons 0\r\n"
                              "\t# abandoning 4\r\n"
                              "   \r\n"
                              "\t\r\n"
                              "\r\n"
-                             "ZEAL 0\r\n"
-                             "BIG 3\r\n"
-                             "ACT 1\r\n"
-                             "\tSUPERLONGWORDTHATRUNSONPASTTHI 0\r\n"}}) {
+                             "1234\r\n"
+                             "--- ...\r\n"
+                             "zeal 0\r\n"
+                             "big 3\r\n"
+                             "act 1\r\n"
+                             "\tsuperlongwordthatrunsonpastthirtychars 0\r\n"}}) {
     SCOPED_TRACE(c.zero);
     for (int n = 1; n <= 3; ++n) writefile(base(n), n == 1 ? input : "");
     start(c.zero);
@@ -121,6 +125,62 @@ TEST_F(BaseUpdateTest, CopiesRewritesOrDropsEachLineInAddAndZeroModes) {
   }
 }
 
+// A list in each encoding the programs read: an update changes the digits of the counts it
+// counts and no other byte, whatever a line holds and however it ends.
+TEST_F(BaseUpdateTest, EveryByteButTheCountsStaysInEveryEncoding) {
+  struct Line {
+    const char* before;  // UTF-8
+    const char* after;
+    const char* end;
+  };
+  const Line lines[] = {
+      {"abandon 10", "abandon 13", "\r\n"},  // letter case stays
+      {" abandoned 2 (rare)", " abandoned 3 (rare)", "\n"},
+      {"*abandons", "*abandons 0", "\r"},  // a count is added after the word
+      {"\tbig  ", "\tbig 3  ", "\r\n"},    // before the blanks that end the line
+      {"42", "42", "\n"},                  // no word: as it is
+      {"\t-", "\t-", "\r"},
+      {"# abandon 4", "# abandon 4", "\r\n"},
+      {"", "", "\r\n"},
+      {"\t", "\t", "\n"},
+      {"DON'T 4", "DON'T 4", "\r\n"},  // cut as DON, which the texts lack
+      {"superlongwordthatrunsonpastthirtychars 1", "superlongwordthatrunsonpastthirtychars 1",
+       "\r\n"},
+      {"big 2147483646", "big 2147483647", "\r\n"},
+      {"act 2 5", "act 1", "\n"},  // a bad count (logged) is replaced whole
+      {"caf\xC3\xA9 2", "caf\xC3\xA9 2", "\r\n"},
+      // Łódź, read as LÓDZ; Ωμέγα, no word; καλός; an emoji, two units of UTF-16.
+      {"\xC5\x81\xC3\xB3\x64\xC5\xBA 5", "\xC5\x81\xC3\xB3\x64\xC5\xBA 5", "\r\n"},
+      {"\t\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 7",
+       "\t\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 7", "\n"},
+      {"big \xCE\xBA\xCE\xB1\xCE\xBB\xCF\x8C\xCF\x82 1",
+       "big \xCE\xBA\xCE\xB1\xCE\xBB\xCF\x8C\xCF\x82 4", "\r\n"},
+      {"act \xF0\x9F\x98\x80 0", "act \xF0\x9F\x98\x80 1", "\r"},
+      {"act", "act 1", ""},  // the last line, without an end
+  };
+  for (const testing_support::ListForm& e : testing_support::listforms()) {
+    SCOPED_TRACE(e.name);
+    std::string before;
+    std::string after;
+    for (const Line& line : lines) {
+      // Windows-1252 lacks some of these characters: such lines are left out of its list.
+      if (!e.encode(line.before)) continue;
+      before += std::string(line.before) + line.end;
+      after += std::string(line.after) + line.end;
+    }
+    const std::string list = *e.encode(before);
+    writefile(base(1), list);
+    writefile(base(2), "");
+    writefile(base(3), "");
+    start();
+
+    kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
+
+    EXPECT_EQ(readfile(base(1)), *e.encode(after));
+    kestrom::closetempfiles(rc.store, rc.files);
+  }
+}
+
 TEST_F(BaseUpdateTest, ListTwoSwitchedOffIsLeftAloneAndLaterListsAreAlwaysUpdated) {
   rc.settings.basefilecount = 4;
   const std::string original = "abandon 1\n\tact\n";
@@ -131,7 +191,7 @@ TEST_F(BaseUpdateTest, ListTwoSwitchedOffIsLeftAloneAndLaterListsAreAlwaysUpdate
   kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
 
   EXPECT_EQ(readfile(base(2)), original);
-  for (int n : {1, 3, 4}) EXPECT_EQ(readfile(base(n)), "ABANDON 4\r\n\tACT 1\r\n") << n;
+  for (int n : {1, 3, 4}) EXPECT_EQ(readfile(base(n)), "abandon 4\n\tact 1\n") << n;
   EXPECT_EQ(screen.memo, (std::vector<std::string>{updating(1), updating(3), updating(4)}));
 }
 
@@ -140,7 +200,7 @@ TEST_F(BaseUpdateTest, RunningTwiceAddsTheObservedCountsTwice) {
   start();
   kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
   kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
-  EXPECT_EQ(readfile(base(1)), "ABANDON 16\r\n\tABANDONED 2\r\n");
+  EXPECT_EQ(readfile(base(1)), "abandon 16\n\tabandoned 2\n");
 }
 
 TEST_F(BaseUpdateTest, RewritesTheFileUnderTheNameItHasOnDisk) {
@@ -152,7 +212,7 @@ TEST_F(BaseUpdateTest, RewritesTheFileUnderTheNameItHasOnDisk) {
 
   kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
 
-  EXPECT_EQ(readfile(dir + "basewrd1.TXT"), "ABANDON 13\r\n");
+  EXPECT_EQ(readfile(dir + "basewrd1.TXT"), "abandon 13\r\n");
   EXPECT_EQ(common::listprefixnocase(dir, "basewrd1."), std::vector<std::string>{"basewrd1.TXT"});
   EXPECT_EQ(screen.memo.front(), updating(1));
 }
@@ -176,7 +236,7 @@ TEST_F(BaseUpdateTest, RewriteKeepsTheModeAndTheLink) {
     kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
     kestrom::closetempfiles(rc.store, rc.files);
 
-    EXPECT_EQ(readfile(file), "ABANDON 13\r\n");
+    EXPECT_EQ(readfile(file), "abandon 13\r\n");
     struct stat st;
     ASSERT_EQ(::lstat(base(1).c_str(), &st), 0);
     EXPECT_EQ(S_ISLNK(st.st_mode), linked);
@@ -229,7 +289,7 @@ TEST_F(BaseUpdateTest, FileGoneSinceLoadingIsLoggedAndPassedOver) {
                                              std::strerror(ENOENT),
                                          updating(3)};
   EXPECT_EQ(screen.memo, memo);
-  EXPECT_EQ(readfile(base(3)), "ABANDON 13\r\n");
+  EXPECT_EQ(readfile(base(3)), "abandon 13\n");
   EXPECT_FALSE(exists(base(2)));
 }
 

@@ -149,12 +149,12 @@ TEST_F(CliTest, ClassFileWithoutAWordStartStopsTheRun) {
 }
 
 // A list saved with CR alone at line ends is read line by line and updated as such, not
-// rewritten as one entry.
+// rewritten as one entry; its line ends stay.
 TEST_F(CliTest, ListWithCrLineEndsSurvivesAnUpdate) {
   writefile("BASEWRD1.txt", "THE 5\rCAT 3\r\tCATS\r");
   writefile("t.txt", "CAT\r\n");
   ASSERT_EQ(kestrom("-q --yes -d . -n 1 --update -o r t.txt").status, 0);
-  EXPECT_EQ(readfile("BASEWRD1.txt"), "THE 5\r\nCAT 4\r\n\tCATS 0\r\n");
+  EXPECT_EQ(readfile("BASEWRD1.txt"), "THE 5\rCAT 4\r\tCATS 0\r");
 }
 
 // A list name is a file name in the start-up folder: one with a folder in it, or an empty one,
@@ -407,8 +407,8 @@ TEST_F(CliTest, ListEditingSubcommands) {
   Outcome o = kestrom("move-copy --yes --greater --number 4 --to big");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find(" Wrote 1 families out of 2 to file "), std::string::npos);
-  EXPECT_EQ(readfile("big.txt"), "DOG 5\r\n");
-  EXPECT_EQ(readfile("BASEWRD1.txt"), "cat\r\n\tcats 2\r\n\r\n");
+  EXPECT_EQ(readfile("big.txt"), "dog 5\r\n");
+  EXPECT_EQ(readfile("BASEWRD1.txt"), "cat\r\n\tcats 2\r\n");
 
   o = kestrom("headwords -q --yes --to heads");
   EXPECT_EQ(o.status, 0) << o.err;
@@ -419,6 +419,28 @@ TEST_F(CliTest, ListEditingSubcommands) {
   EXPECT_EQ(kestrom("move-copy --yes --to no/such/dir/x").status, 1);
   EXPECT_EQ(kestrom("move-copy --greater --less").status, 2);
   EXPECT_EQ(kestrom("headwords --bogus").status, 2);
+}
+
+// A --number that is not a count from 0 to 2147483647 is bad usage: the command says which and
+// why, and reads and writes nothing.
+TEST_F(CliTest, MoveCopyNumberThatIsNotACountIsBadUsage) {
+  writefile("BASEWRD1.txt", "cat\r\n\tcats 2\r\ndog 5\r\n");
+  const std::string before = readfile("BASEWRD1.txt");
+  for (const char* number : {"99999999999", "2147483648", "abc", "\"\"", "-1", "\" 5\""}) {
+    SCOPED_TRACE(number);
+    const Outcome o = kestrom(std::string("move-copy --yes --equal --number ") + number);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("is not a count: give a whole number from 0 to 2147483647"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(readfile("BASEWRD1.txt"), before);
+    EXPECT_FALSE(exists("basewrd4.txt"));
+  }
+  EXPECT_NE(kestrom("move-copy --yes --number 99999999999").err.find("\"99999999999\""),
+            std::string::npos);
+  EXPECT_EQ(kestrom("move-copy -q --yes --equal --number 2147483647").status, 0);
+  EXPECT_EQ(readfile("BASEWRD1.txt"), before);
 }
 
 // Every file of the current directory but the runner's own, with its bytes and time of change.
@@ -503,8 +525,8 @@ TEST_F(CliTest, ListEditingAsksFirstAndChangesNothingUnlessAnsweredYes) {
   // OK does today's change.
   const Outcome o = kestrom("move-copy --yes --less --number 10 --to big");
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(readfile("big.txt"), "OLD 1\r\nCAT 0\r\n\tCATS 2\r\nDOG 5\r\n");
-  EXPECT_EQ(readfile("BASEWRD1.txt"), "eel 12\r\n\r\n");
+  EXPECT_EQ(readfile("big.txt"), "OLD 1\r\ncat\r\n\tcats 2\r\ndog 5\r\n");
+  EXPECT_EQ(readfile("BASEWRD1.txt"), "eel 12\r\n");
   EXPECT_EQ(kestrom("headwords --yes --to heads").status, 0);
   EXPECT_EQ(readfile("heads.txt"), "EEL\r\n");
 }

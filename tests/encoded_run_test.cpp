@@ -232,7 +232,7 @@ TEST_F(EncodedRunTest, ListEditingKeepsEachFilesEncoding) {
   ASSERT_EQ(kestrom::movecopybasewords(h.rc.settings, h.rc.screen, h.rc.log, options),
             kestrom::TListEditEnd::kDone);
   // The moved-from list and a new target are both in the source's encoding, mark and all.
-  EXPECT_EQ(readfile("BASEWRD1.txt"), mark + "NA\xC3\x8FVE 2\r\n\r\n");
+  EXPECT_EQ(readfile("BASEWRD1.txt"), mark + "NA\xC3\x8FVE 2\r\n");
   EXPECT_EQ(readfile("fresh.txt"), mark + "CAF\xC3\x89 0\r\n\tCAF\xC3\x89S 0\r\n");
   // An existing Windows-1252 target stays Windows-1252.
   writefile("old.txt", "R\xC9SUM\xC9 1\r\n");

@@ -258,7 +258,7 @@ const std::vector<TCommand>& commands() {
       {"move-copy",
        "move-copy -q --yes --greater --number 3 --to moved",
        {"BASEWRD1.txt", "moved.txt"},
-       40000},
+       80000},
   };
   return list;
 }

@@ -169,7 +169,7 @@ TEST_F(ListSetCliTest, CopyOfASetIsEditable) {
 
   o = kestrom("-q --yes --update -d mine -n 2 -o out_kestrom.txt a.txt");
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(readfile("mine/BASEWRD2.txt"), "MEET 0\r\n\tMET 1\r\n");
+  EXPECT_EQ(readfile("mine/BASEWRD2.txt"), "MEET 0\n\tMET 1\n");
   o = kestrom("-q --yes move-copy -d mine --from BASEWRD2 --to BASEWRD3 --number 1");
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(readfile("mine/BASEWRD3.txt"), "MEET 0\r\n\tMET 1\r\n");

@@ -694,14 +694,19 @@ struct LimitedRun {
 int startlimit(const std::string& binary) {
   const std::string args = "--version";
   constexpr int kStep = 1024, kMost = 262144;
+  // Under a limit smaller than its image the kernel kills the program with SIGSEGV as it maps
+  // it, before the loader can say anything.
+  auto started = [&](int kib) {
+    const LimitedRun run{kib, testing_support::runlimited(binary, kib, args)};
+    return run.loaded() && run.outcome.signal == 0;
+  };
   int kib = 2048;
-  while (kib < kMost && !LimitedRun{kib, testing_support::runlimited(binary, kib, args)}.loaded())
-    kib += kStep;
+  while (kib < kMost && !started(kib)) kib += kStep;
   if (kib >= kMost) return 0;
   int low = kib - kStep;
   while (low + 16 < kib) {
     const int mid = (low + kib) / 2 / 16 * 16;
-    if (LimitedRun{mid, testing_support::runlimited(binary, mid, args)}.loaded())
+    if (started(mid))
       kib = mid;
     else
       low = mid;

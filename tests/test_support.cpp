@@ -54,7 +54,11 @@ std::string utf16(const std::string& utf8, bool bigendian) {
     const auto b = static_cast<unsigned char>(utf8[i]);
     std::uint32_t code = b;
     std::size_t n = 1;
-    if (b >= 0xE0) {
+    if (b >= 0xF0) {
+      code = ((b & 0x07) << 18) | ((utf8[i + 1] & 0x3F) << 12) | ((utf8[i + 2] & 0x3F) << 6) |
+             (utf8[i + 3] & 0x3F);
+      n = 4;
+    } else if (b >= 0xE0) {
       code = ((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
       n = 3;
     } else if (b >= 0x80) {
@@ -62,12 +66,49 @@ std::string utf16(const std::string& utf8, bool bigendian) {
       n = 2;
     }
     i += n;
-    const char high = static_cast<char>(code >> 8);
-    const char low = static_cast<char>(code & 0xFF);
-    out += bigendian ? high : low;
-    out += bigendian ? low : high;
+    auto unit = [&out, bigendian](std::uint32_t u) {
+      const char high = static_cast<char>(u >> 8);
+      const char low = static_cast<char>(u & 0xFF);
+      out += bigendian ? high : low;
+      out += bigendian ? low : high;
+    };
+    if (code >= 0x10000) {
+      unit(0xD800 + ((code - 0x10000) >> 10));
+      unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      unit(code);
+    }
   }
   return out;
+}
+
+std::optional<std::string> latin1(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+    } else if ((b == 0xC2 || b == 0xC3) && i + 1 < utf8.size()) {
+      out += static_cast<char>(((b & 0x03) << 6) | (utf8[++i] & 0x3F));
+    } else {
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
+const std::vector<ListForm>& listforms() {
+  static const std::vector<ListForm> forms = {
+      {"Windows-1252", [](const std::string& utf8) { return latin1(utf8); }},
+      {"UTF-8", [](const std::string& utf8) { return std::optional<std::string>(utf8); }},
+      {"UTF-8 with mark",
+       [](const std::string& utf8) { return std::optional<std::string>("\xEF\xBB\xBF" + utf8); }},
+      {"UTF-16 LE",
+       [](const std::string& utf8) { return std::optional<std::string>(utf16(utf8, false)); }},
+      {"UTF-16 BE",
+       [](const std::string& utf8) { return std::optional<std::string>(utf16(utf8, true)); }},
+  };
+  return forms;
 }
 
 std::vector<std::string> wrotelines(const std::string& out) {

@@ -5,7 +5,10 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/scratch_dir.h"
@@ -35,9 +38,20 @@ bool exists(const std::string& path);
 // A fixture file's path.
 std::string fixture(const std::string& name);
 
-// UTF-8 text of the Basic Multilingual Plane as UTF-16 with a byte-order mark, made without the
-// code under test, for fixtures.
+// UTF-8 text as UTF-16 with a byte-order mark, made without the code under test, for fixtures.
 std::string utf16(const std::string& utf8, bool bigendian);
+
+// UTF-8 text in Latin-1, which Windows-1252 holds as it is; nothing when it holds a character
+// beyond U+00FF.
+std::optional<std::string> latin1(std::string_view utf8);
+// An encoding a list may be in, and UTF-8 text in it (nothing when the encoding lacks some of
+// it), made without the code under test.
+struct ListForm {
+  const char* name;
+  std::function<std::optional<std::string>(const std::string&)> encode;
+};
+// Windows-1252, UTF-8 without and with a mark, UTF-16 LE and BE.
+const std::vector<ListForm>& listforms();
 
 // What a program run printed and its exit status.
 struct Outcome {

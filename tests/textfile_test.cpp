@@ -1,4 +1,4 @@
-// The line reader's line-end rules and the CR LF writer.
+// The line reader's line-end rules, the CR LF writer, and files held as their bytes.
 #include "common/textfile.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/raw_text.h"
 #include "test_support.h"
 
 namespace {
@@ -268,3 +269,42 @@ TEST(TextWriter, FullDiskRaisesIoError) {
 }
 
 }  // namespace
+
+// A file held as its bytes is split and decoded as the reader reads it with the rule of the
+// lists, and its lines with their ends and the mark are every byte of it.
+TEST(RawText, SplitsAndDecodesAsTheReaderReads) {
+  ScratchDir dir;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::size_t lines;
+  } cases[] = {
+      {"every line end", "a\r\nb\nc\rd", 4},
+      {"CR at the end", "a\r", 1},
+      {"empty lines", "\n\r\n\r\r\n", 4},
+      {"nothing", "", 0},
+      {"UTF-8 mark alone", "\xEF\xBB\xBF", 0},
+      {"UTF-8 with letters outside Windows-1252",
+       "\xC5\x81\xC3\xB3\x64\xC5\xBA 5\r\n\xCE\xA9 e\xCC\x81 \xF0\x9F\x98\x80\n", 2},
+      {"Windows-1252", "caf\xE9 2\r\n\x80\r", 2},
+      {"UTF-16 LE", testing_support::utf16("\xC5\x81 1\r\n\xF0\x9F\x98\x80\rx", false), 3},
+      {"UTF-16 BE", testing_support::utf16("a\r\n\r\nb", true), 3},
+      {"UTF-16 with an odd last byte and a lone surrogate",
+       testing_support::utf16("a\nb", false) + std::string("\x00\xD8\n", 3), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writefile("t.txt", c.bytes);
+    const common::TTextLines read = common::readtext("t.txt");
+    const common::TRawText raw(c.bytes);
+    EXPECT_EQ(raw.encoding(), read.encoding);
+    common::TDecodeReport report;
+    EXPECT_EQ(raw.decodedlines(report), read.lines);
+    EXPECT_EQ(report.outside, read.report.outside);
+    EXPECT_EQ(report.firstline, read.report.firstline);
+    ASSERT_EQ(raw.lines().size(), c.lines);
+    std::string whole(raw.mark());
+    for (std::size_t i = 0; i < raw.lines().size(); ++i) whole += raw.whole(i);
+    EXPECT_EQ(whole, c.bytes);
+  }
+}

@@ -1,5 +1,6 @@
 // kestrom move-copy and kestrom headwords: the two commands that edit base word files, each
 // asking before it changes a file, as a run does.
+#include <cstdint>
 #include <iostream>
 #include <new>
 #include <string>
@@ -9,6 +10,7 @@
 #include "common/textfile.h"
 #include "kestrom/cli/cli_screen.h"
 #include "kestrom/cli/commands.h"
+#include "kestrom/core/lists/move_copy.h"
 #include "kestrom/core/run/run_context.h"
 
 namespace kestrom::cli {
@@ -49,10 +51,15 @@ CLI::App* addmovecopycommand(CLI::App& app, TListEditFlags& flags, bool& quiet) 
   auto* less_flag = movecopy_cmd->add_flag("--less", flags.less, "\"less than\" the number");
   greater_flag->excludes(equal_flag)->excludes(less_flag);
   equal_flag->excludes(less_flag);
-  movecopy_cmd
-      ->add_option("--number", movecopy.number, "the number compared with (not a number: 0)")
+  movecopy_cmd->add_option("--number", movecopy.number, "the count compared with, 0 to 2147483647")
       ->type_name("N")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            std::int32_t number;
+            return parsecountnumber(text, number) ? std::string() : badnumbermessage(text);
+          },
+          ""));
   movecopy_cmd->add_flag("--copy", movecopy.copywords, "\"Copy Words\": leave the source as it is");
   movecopy_cmd->add_flag("--headwords-only", movecopy.headwordsonly,
                          "\"Headwords Only\": write the headword lines only; the source is kept");

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cstdint>
 
 #include "common/gui/qtext.h"
 #include "common/textfile.h"
@@ -90,8 +91,17 @@ TMoveCopyOptions TFormCopyHeadwords::options() const {
 }
 
 void TFormCopyHeadwords::CopyOKClick() {
+  const TMoveCopyOptions chosen = options();
+  std::int32_t number;
+  if (!parsecountnumber(chosen.number, number)) {
+    // The dialog stays open for the number to be mended.
+    rc_.screen.inform(badnumbermessage(chosen.number));
+    FilterNum->setFocus();
+    FilterNum->selectAll();
+    return;
+  }
   try {
-    movecopybasewords(rc_.settings, rc_.screen, rc_.log, options());
+    movecopybasewords(rc_.settings, rc_.screen, rc_.log, chosen);
   } catch (const common::IoError& e) {
     QMessageBox::critical(this, windowTitle(), common::toqt(e.what()));
   }

@@ -1155,14 +1155,23 @@ class KestromWindowTest : public QObject {
     QVERIFY(dialog.equal_to->isChecked());
     QCOMPARE(dialog.FilterNum->text(), QString("0"));
     QVERIFY(dialog.appendtofile->isChecked() && !dialog.Copy_Words->isChecked());
+    // A number that is no count is refused with a message; the dialog stays open to mend it.
+    dialog.FilterNum->setText("99999999999");
+    dialog.CopyOKClick();
+    QVERIFY(w.shown.last().contains("\"99999999999\" is not a count"));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(readall("BASEWRD1.txt"), std::string("cat 0\r\ndog 5\r\n"));
+    QVERIFY(!QFile::exists("basewrd4.txt"));
+    dialog.FilterNum->setText("0");
     w.answers = {false, true};  // Cancel the first OK, which changes nothing; go on with the second
     dialog.CopyOKClick();
     QCOMPARE(readall("BASEWRD1.txt"), std::string("cat 0\r\ndog 5\r\n"));
     QVERIFY(!QFile::exists("basewrd4.txt"));
     dialog.CopyOKClick();
     QVERIFY(w.shown.last().contains("Move 1 of 2 families from"));
-    QCOMPARE(readall("basewrd4.txt"), std::string("CAT 0\r\n"));
-    QCOMPARE(readall("BASEWRD1.txt"), std::string("dog 5\r\n\r\n"));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(readall("basewrd4.txt"), std::string("cat 0\r\n"));
+    QCOMPARE(readall("BASEWRD1.txt"), std::string("dog 5\r\n"));
     QVERIFY(w.Progress->toPlainText().contains("Wrote 1 families out of 2 to file"));
   }
 

@@ -39,9 +39,10 @@ bool convertcount(std::string_view text, std::int32_t& value) {
 // parseentry over line as seen through upper, a byte map: the readers pass the upper-casing
 // table so that a line is never copied just to be upper-cased.
 bool cutentry(const common::TCharClasses& classes, TProgressLog& log, std::string_view line,
-              const std::uint8_t* upper, TBaseEntry& entry) {
+              const std::uint8_t* upper, TBaseEntry& entry, TCountSpan* span = nullptr) {
   const std::size_t length = line.size();
   entry.member = !line.empty() && ismembermarker(line[0]);
+  if (span != nullptr) *span = {};
 
   std::size_t pos = 0;
   entry.word.len =
@@ -57,6 +58,7 @@ bool cutentry(const common::TCharClasses& classes, TProgressLog& log, std::strin
   }
   while (pos < length && !isdecimal(line[pos])) ++pos;
   const std::string_view counttext = pos < last ? line.substr(pos, last - pos) : std::string_view();
+  if (span != nullptr && pos < last) *span = {pos, last};
 
   std::int32_t value;
   if (convertcount(counttext, value)) {
@@ -98,6 +100,11 @@ TLineKind linekind(std::string_view line) {
 bool parseentry(const common::TCharClasses& classes, TProgressLog& log, std::string_view line,
                 TBaseEntry& entry) {
   return cutentry(classes, log, line, kIdentity.data(), entry);
+}
+
+bool parselistline(const common::TCharClasses& classes, TProgressLog& log, std::string_view line,
+                   TBaseEntry& entry, TCountSpan& span) {
+  return cutentry(classes, log, line, common::kUpper1252.map, entry, &span);
 }
 
 bool nextheadword(const common::TCharClasses& classes, TProgressLog& log,

@@ -50,6 +50,18 @@ TLineKind linekind(std::string_view line);
 bool parseentry(const common::TCharClasses& classes, TProgressLog& log, std::string_view line,
                 TBaseEntry& entry);
 
+// Where parselistline found the count text of a line, in characters of the line: [begin, end),
+// empty when the line has no digit after its word.
+struct TCountSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// parseentry over a line as a base word file holds it, upper-cased as loading reads it, giving
+// also where the count text lies, so that a rewrite can replace just that.
+bool parselistline(const common::TCharClasses& classes, TProgressLog& log, std::string_view line,
+                   TBaseEntry& entry, TCountSpan& span);
+
 // Reads lines from index on until a headword line yields a word; entry receives it and index is
 // left just past that line. Member lines met on the way are logged as having no headword, and
 // headword lines without a word as invalid; empty and comment lines are passed over. Returns

@@ -4,27 +4,21 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
-#include "common/codepage.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
+#include "common/raw_text.h"
 #include "common/staged_file.h"
 #include "kestrom/core/lists/base_file.h"
 #include "kestrom/core/lists/base_lists.h"
+#include "kestrom/core/lists/list_rewrite.h"
 #include "kestrom/core/run/progress.h"
 #include "kestrom/core/store/family_tree.h"
 
 namespace kestrom {
 
 namespace {
-
-bool blankline(const std::string& line) {
-  for (char c : line) {
-    auto u = static_cast<unsigned char>(c);
-    if (u > 32 && u != 127) return false;
-  }
-  return true;
-}
 
 void cannotupdate(TRunControl& control, TProgressLog& log, const std::string& path,
                   const common::IoError& e) {
@@ -45,11 +39,12 @@ void TListUpdate::stage() {
                   "", 0);
     const std::string path = basefilepath(run_.settings, n);
     try {
-      const common::TTextLines text = common::readtext(press_.current(path));
-      // The list is written back in the encoding it was read in, with its byte-order mark if it
-      // had one.
-      common::TextWriter& out = staged_.stage(path, {.encoding = text.encoding});
-      updatebasefile(run_, text.lines, out);
+      // The new list is complete bytes in the list's own encoding, mark and line ends, which a
+      // Windows-1252 writer passes through as they are. A batch reads the list as its earlier
+      // texts left it.
+      const std::string bytes = updatedbasefile(run_, common::readbytes(press_.current(path)));
+      common::TextWriter& out = staged_.stage(path, {.encoding = common::TEncoding::kWindows1252});
+      out.write(bytes);
       out.flush();
     } catch (const common::IoError& e) {
       cannotupdate(run_.control, run_.log, path, e);
@@ -82,28 +77,17 @@ void updatebaselists(const TListRun& run, std::vector<std::string>& written) {
   commitlists(run.control, run.log, press, written);
 }
 
-void updatebasefile(const TListRun& run, const std::vector<std::string>& lines,
-                    common::TextWriter& out) {
+std::string updatedbasefile(const TListRun& run, std::string bytes) {
   run.control.depth = 0;
-  std::string upper;
-  TBaseEntry entry;
-  for (const std::string& line : lines) {
-    if (blankline(line) || linekind(line) == TLineKind::kComment) {
-      out.writeline(line);
-      continue;
-    }
-    upper = line;
-    common::uppercase1252(upper);
-    entry.count = 0;
-    if (!parseentry(run.settings.charclasses, run.log, upper, entry)) continue;
-    const std::int64_t observed = checkfreq(
-        run.treerun(), run.trees.typeroots[static_cast<unsigned char>(entry.word.chars[0])],
-        entry.word.view());
-    const std::int64_t count = run.options.optzerobase ? observed : entry.count + observed;
-    entry.count = static_cast<std::int32_t>(
-        std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
-    out.writeline(entryline(entry));
-  }
+  return updatedlist(
+      std::move(bytes), run.settings.charclasses, run.log, [&run](const TBaseEntry& entry) {
+        const std::int64_t observed = checkfreq(
+            run.treerun(), run.trees.typeroots[static_cast<unsigned char>(entry.word.chars[0])],
+            entry.word.view());
+        const std::int64_t count = run.options.optzerobase ? observed : entry.count + observed;
+        return static_cast<std::int32_t>(
+            std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
+      });
 }
 
 }  // namespace kestrom

@@ -49,9 +49,9 @@ void commitlists(TRunControl& control, TProgressLog& log, common::TFolderCommit&
 // Stages and puts in place every base word file at once (TListUpdate, commitlists).
 void updatebaselists(const TListRun& run, std::vector<std::string>& written);
 
-// Writes the updated lines of one base word file to out: blank and comment lines as they are,
-// lines with a word as the written form of their entry with the new count, others dropped.
-void updatebasefile(const TListRun& run, const std::vector<std::string>& lines,
-                    common::TextWriter& out);
+// The bytes of one base word file, given as read, after the update: each line with a word gets
+// the run's count (added to its own, or in its place with "Zero BaseWords") and every other
+// byte stays (updatedlist in list_rewrite.h).
+std::string updatedbasefile(const TListRun& run, std::string bytes);
 
 }  // namespace kestrom

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,9 +14,11 @@
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/folder_commit.h"
+#include "common/raw_text.h"
 #include "common/staged_file.h"
 #include "common/textfile.h"
 #include "kestrom/core/lists/base_file.h"
+#include "kestrom/core/lists/list_rewrite.h"
 #include "kestrom/core/lists/list_sets.h"
 #include "kestrom/core/run/progress.h"
 #include "kestrom/core/scan/scanner.h"
@@ -42,11 +46,6 @@ bool samefile(const std::string& a, const std::string& b) {
   if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   return a == b;
-}
-
-bool staysinsource(const std::string& line) {
-  const TLineKind kind = linekind(line);
-  return kind == TLineKind::kEmpty || kind == TLineKind::kComment;
 }
 
 }  // namespace
@@ -118,6 +117,24 @@ bool locklistfiles(const TSettings& settings, TProgressLog& log, common::TFolder
   return true;
 }
 
+bool parsecountnumber(std::string_view text, std::int32_t& number) {
+  if (text.empty() || text.size() > 10) return false;
+  std::int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > std::numeric_limits<std::int32_t>::max()) return false;
+  number = static_cast<std::int32_t>(value);
+  return true;
+}
+
+std::string badnumbermessage(std::string_view text) {
+  return "The number \"" + common::shownname(text) +
+         "\" is not a count: give a whole number from 0 to " +
+         std::to_string(std::numeric_limits<std::int32_t>::max());
+}
+
 std::string shortlist(const std::vector<std::string>& lines) {
   const std::size_t shown = lines.size() <= kShownAll ? lines.size() : kShownFirst;
   std::string text;
@@ -162,6 +179,12 @@ std::string movecopyquestion(const TMoveCopyPlan& plan) {
 
 TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog& log,
                                const TMoveCopyOptions& options) {
+  // A number that is no count would compare as some other one: nothing is read or changed.
+  std::int32_t number = 0;
+  if (!parsecountnumber(options.number, number)) {
+    writeprogress(log, badnumbermessage(options.number), "ERROR", 1);
+    return TListEditEnd::kStopped;
+  }
   if (refuselistset(settings, screen, log)) return TListEditEnd::kStopped;
   if (!loadcharclasses(settings, log)) return TListEditEnd::kStopped;
   const auto files = findlistfiles(settings, log, options.from, options.to);
@@ -170,8 +193,6 @@ TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog
   common::TFolderLocks locks;
   if (!options.dryrun && !locklistfiles(settings, log, locks, *files))
     return TListEditEnd::kStopped;
-  std::int32_t number = 0;
-  if (!common::parseinteger(options.number, number)) number = 0;
 
   TMoveCopyPlan plan;
   plan.source = files->source;
@@ -182,35 +203,27 @@ TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog
   plan.append = options.append && targetexists;
   plan.replace = !options.append && targetexists;
 
-  common::TTextLines source = common::readtext(files->source);
-  reportoutside(log, source.report);
-  std::vector<std::string>& lines = source.lines;
-  // The picked families: their span of source lines and their lines as the target gets them.
-  struct TSpan {
-    std::size_t start = 0;
-    std::size_t end = 0;
-    std::vector<std::string> family;
-  };
-  std::vector<TSpan> spans;
-  std::size_t index = 0;
-  TBaseEntry head;
-  TBaseEntry member;
-  std::vector<std::string> family;
-  while (nextheadword(settings.charclasses, log, lines, index, head)) {
-    const std::size_t start = index - 1;
+  // The source as its bytes, so that what stays in it and what goes to the target keep their
+  // own text; its decoded lines for the parser, which picks the families by their counts.
+  const common::TRawText source(common::readbytes(files->source));
+  common::TDecodeReport report;
+  const std::vector<std::string> lines = source.decodedlines(report);
+  reportoutside(log, report);
+  std::vector<std::size_t> taken;  // the lines of the picked families, in order
+  for (const TListFamily& family : listfamilies(settings.charclasses, log, lines)) {
     ++plan.familiesread;
-    family.assign(1, entryline(head));
-    std::int64_t total = head.count;
-    bool selected = !options.familytotals && passes(options.test, head.count, number);
-    while (nextmember(settings.charclasses, log, lines, index, member)) {
-      family.push_back(entryline(member));
-      total += member.count;
-      if (!options.familytotals && passes(options.test, member.count, number)) selected = true;
-    }
-    if (options.familytotals && passes(options.test, total, number)) selected = true;
+    const std::int64_t total = family.total();
+    const bool selected =
+        options.familytotals
+            ? passes(options.test, total, number)
+            : std::any_of(family.counts.begin(), family.counts.end(),
+                          [&](std::int32_t count) { return passes(options.test, count, number); });
     if (!selected) continue;
-    plan.families.push_back({std::string(head.word.view()), head.count, total, family.size() > 1});
-    spans.push_back({start, index, std::move(family)});
+    plan.families.push_back(
+        {std::string(family.head.word.view()), family.head.count, total, family.counts.size() > 1});
+    for (const std::size_t line :
+         familylines(settings.charclasses, family, lines, options.headwordsonly))
+      taken.push_back(line);
   }
 
   if (options.dryrun) {
@@ -226,38 +239,22 @@ TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog
   }
 
   // The target and the source change together: a kill or a power cut at any moment leaves both
-  // as they were or both changed.
+  // as they were or both changed. The target gets the lines as they stand in the source, in its
+  // own encoding.
   common::TFolderCommit change(settings.progdir);
-  auto writefamilies = [&](common::TextWriter& out) {
-    for (const TSpan& span : spans) {
-      for (const std::string& line : span.family) {
-        out.writeline(line);
-        if (options.headwordsonly) break;
-      }
-    }
-  };
-  const common::TEncoding encoding = common::appendencoding(files->target, source.encoding);
-  writefamilies(change.stage(files->target, {.encoding = encoding, .keepbytes = plan.append}));
-
-  if (plan.move) {
-    // Each picked family leaves the source but for its comment and empty lines.
-    std::size_t kept = 0;
-    auto keep = [&lines, &kept](std::size_t i) {
-      if (kept != i) lines[kept] = std::move(lines[i]);
-      ++kept;
-    };
-    std::size_t next = 0;
-    for (const TSpan& span : spans) {
-      for (; next < span.start; ++next) keep(next);
-      for (; next < span.end; ++next)
-        if (staysinsource(lines[next])) keep(next);
-    }
-    for (; next < lines.size(); ++next) keep(next);
-    lines.resize(kept);
-    common::TextWriter& rewritten = change.stage(files->source, {.encoding = source.encoding});
-    for (const std::string& line : lines) rewritten.writeline(line);
-    rewritten.endline();
-  }
+  const std::string targetbytes = plan.append ? common::readbytes(files->target) : std::string();
+  const common::TEncoding encoding = targetencoding(targetbytes, source.encoding(), plan.append);
+  std::vector<std::string> moved;
+  moved.reserve(taken.size());
+  for (const std::size_t line : taken) moved.push_back(linein(source, line, encoding));
+  if (!plan.append || !moved.empty())
+    change.stage(files->target, {.encoding = common::TEncoding::kWindows1252})
+        .write(withlinesadded(targetbytes, encoding, moved));
+  // The source loses the lines of the moved families, each with its own line end, and nothing
+  // else; a move of nothing leaves it as it is.
+  if (plan.move && !taken.empty())
+    change.stage(files->source, {.encoding = common::TEncoding::kWindows1252})
+        .write(withoutlines(source, taken));
   change.commit();
   writeprogress(log,
                 "Wrote " + std::to_string(plan.families.size()) + " families out of " +

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/folder_lock.h"
@@ -18,7 +19,7 @@ struct TMoveCopyOptions {
   std::string from = "basewrd1";  // source, a file name without extension in progdir
   std::string to = "basewrd4";    // target, likewise
   TCountTest test = TCountTest::kEqualTo;
-  std::string number = "0";    // the number compared with; not an integer counts as 0
+  std::string number = "0";    // the number compared with: a count (parsecountnumber)
   bool copywords = false;      // copy: the source is not changed
   bool headwordsonly = false;  // write the headword lines only; the source is not changed
   bool familytotals = false;   // test each family's total instead of each word's count
@@ -31,7 +32,7 @@ enum class TListEditEnd {
   kDone,       // the question was answered OK and the files were written
   kListed,     // a dry run: what would be done was logged
   kCancelled,  // the question was answered Cancel
-  kStopped,    // the source is missing or is the target, or another command has the lists (logged)
+  kStopped,    // a bad number, a source missing or the target, lists held elsewhere (logged)
 };
 
 // A family the count test picked: its headword, the headword's count and the family's total.
@@ -60,14 +61,23 @@ struct TMoveCopyPlan {
 std::string movecopyquestion(const TMoveCopyPlan& plan);
 
 // Writes the families of the source that pass the count test to the target and, for a move,
-// takes them out of the source (their comment and empty lines stay). Before any file is changed
-// the screen is asked movecopyquestion (OK/Cancel); Cancel changes nothing and logs so. With
-// options.dryrun the plan is logged instead, one family a line, and no file is touched. The
-// target and the source are put in place as one change (common::TFolderCommit): both or
-// neither, whatever stops the command. Logs "Wrote ... families out of
-// ..." when done. An I/O failure propagates as common::IoError.
+// takes them out of the source (their comment and empty lines stay). The target gets each
+// family's lines as they stand in the source (in its own encoding, CR LF after each); the source
+// loses just those bytes, and is not rewritten when it loses none. A number that is not a count
+// is logged (badnumbermessage) and stops the command before anything is read. Before any file
+// is changed the screen is asked movecopyquestion (OK/Cancel); Cancel changes nothing and logs
+// so. With options.dryrun the plan is logged instead, one family a line, and no file is touched.
+// The target and the source are put in place as one change (common::TFolderCommit): both or
+// neither, whatever stops the command. Logs "Wrote ... families out of ..." when done. An I/O
+// failure propagates as common::IoError.
 TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog& log,
                                const TMoveCopyOptions& options);
+
+// Reads the number of a count test: decimal digits alone, 0 to 2147483647 (a count is never
+// negative and fits 32 bits). False for anything else ("", "abc", "-1", " 5", "99999999999").
+bool parsecountnumber(std::string_view text, std::int32_t& number);
+// What every front end says of a number parsecountnumber refuses, naming it and the range.
+std::string badnumbermessage(std::string_view text);
 
 // The source and target of a list-editing job, each named by a file name without extension in
 // progdir: the files as they are on disk (letter case ignored), or as named when missing.
