@@ -97,12 +97,13 @@ void writeall(int fd, std::string_view bytes, const std::string& shown) {
 int createworking(const std::string& target, const char* kind, std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = stagingname(target, kind, stagingrandom());
+    // Named for removal before it exists, so that no stop signal can leave it behind.
+    removeonstop(name);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      removeonstop(name);
-      return fd;
-    }
-    if (errno != EEXIST) throw IoError(target, errno);
+    if (fd >= 0) return fd;
+    const int error = errno;
+    keeponstop(name);
+    if (error != EEXIST) throw IoError(target, error);
   }
   throw IoError(target, EEXIST);
 }

@@ -206,14 +206,18 @@ std::unique_ptr<TextWriter> openstaged(const std::string& path, const TStagingOp
   int fd = -1;
   for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
     place.staging = stagingname(place.target, "staging", stagingrandom());
+    // Named for removal before it exists, so that no stop signal can leave it behind.
+    removeonstop(place.staging);
     fd = createnew(place.staging);
-    if (fd < 0 && errno != EEXIST) break;
+    if (fd >= 0) break;
+    const int error = errno;
+    keeponstop(place.staging);
+    if (error != EEXIST) throw IoError(path, error);
   }
-  if (fd < 0) throw IoError(path, errno);
+  if (fd < 0) throw IoError(path, EEXIST);
   // Held until the file is closed: a later command takes a file whose lock it can have, and
   // whose process has ended, for a killed writer's.
   ::flock(fd, LOCK_EX | LOCK_NB);
-  removeonstop(place.staging);
   const std::string& shown = path;
   try {
     if (old && ::fchmod(fd, st.st_mode & 07777) != 0) throw IoError(shown, errno);

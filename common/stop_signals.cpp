@@ -59,7 +59,16 @@ sigset_t stopset() {
   return set;
 }
 
+// While a thread puts several files in place, a stop signal that comes (to any thread) waits
+// for it: the files would otherwise be removed half way through the change.
+std::atomic<int> holders{0};
+std::atomic<int> waiting{0};
+
 void onstop(int sig) {
+  if (holders.load(std::memory_order_acquire) > 0) {
+    waiting.store(sig, std::memory_order_release);
+    return;
+  }
   const int saved = errno;
   char copy[kPathRoom];
   TSlot* const all = table.load(std::memory_order_acquire);
@@ -154,8 +163,14 @@ void installstophandlers() {
 TStopSignalsHeld::TStopSignalsHeld() {
   const sigset_t set = stopset();
   ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+  holders.fetch_add(1, std::memory_order_acq_rel);
 }
 
-TStopSignalsHeld::~TStopSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+TStopSignalsHeld::~TStopSignalsHeld() {
+  // A signal that waited is acted on now, as it would have been when it came.
+  if (holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (const int sig = waiting.exchange(0, std::memory_order_acq_rel)) ::raise(sig);
+  ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+}
 
 }  // namespace common

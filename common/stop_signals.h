@@ -18,8 +18,9 @@ void keeponstop(const std::string& path);
 // ends the process as the signal would have (exit status 128 + signal).
 void installstophandlers();
 
-// While one lives, the stop signals wait in this thread: for the few steps that put several
-// files in place together, which must not be cut in two by Ctrl-C.
+// While one lives, a stop signal waits, whichever thread it comes to, and is acted on when the
+// last one ends: for the few steps that put several files in place together, which must not be
+// cut in two by Ctrl-C.
 class TStopSignalsHeld {
  public:
   TStopSignalsHeld();

@@ -323,6 +323,30 @@ TEST(ListCommitUnderFireTest, KilledAtEveryMomentAndFollowedByTheNextCommand) {
   }
 }
 
+// SIGTERM at every moment, taken by whichever thread: the command removes what it made and ends,
+// or, when the signal comes while the lists are put in place, ends once they are. The lists are
+// all as before or all changed, and nothing is left for the next command to mend.
+TEST(ListCommitUnderFireTest, TerminatedAtEveryMomentLeavesNothingHalfDone) {
+  testing_support::ScratchDir dir;
+  for (const TCommand& c : commands()) {
+    SCOPED_TRACE(c.what);
+    const auto initial = listfolder(c.families1);
+    restore(initial);
+    const auto before = only(snapshot(), c.lists);
+    const long moments = momentsof(c.args);
+    const auto once = only(snapshot(), c.lists);
+    for (long k = 1; k <= moments; ++k) {
+      SCOPED_TRACE("SIGTERM at moment " + std::to_string(k));
+      restore(initial);
+      kestrom(c.args, "FAULT_SIGNAL_AT=" + std::to_string(k));
+      const auto now = only(snapshot(), c.lists);
+      EXPECT_TRUE(now == before || now == once);
+      EXPECT_EQ(workingfiles(), std::vector<std::string>{});
+      EXPECT_FALSE(common::hasjournal(""));
+    }
+  }
+}
+
 // A list that cannot be replaced (as one made immutable) leaves every file of the change as it
 // was, says which one failed, and exits 1; and so under a kill at any moment.
 TEST(ListCommitUnderFireTest, AListThatCannotBeReplacedChangesNone) {

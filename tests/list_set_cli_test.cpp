@@ -21,8 +21,15 @@ Outcome kestrom(const std::string& args) { return testing_support::runprogram(KE
 
 // kestrom under an address-space limit, stopped after 10 s (status 124) should it wait.
 Outcome kestromlimited(const std::string& args) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's shadow memory takes far more address space than the limit: the time limit
+  // alone then tells a hang.
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 1000000 && ";
+#endif
   return testing_support::runprogram(
-      "sh", "-c 'ulimit -v 1000000 && exec timeout 10 \"" KESTROM_BIN "\" " + args + "'");
+      "sh", "-c '" + limit + "exec timeout 10 \"" KESTROM_BIN "\" " + args + "'");
 }
 
 // Every file of folder by name, with its bytes.

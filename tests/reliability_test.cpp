@@ -718,6 +718,9 @@ int startlimit(const std::string& binary) {
 // either does what it does or says "out of memory" and ends with status 1: never an abort, and
 // then with no output, no staging file and no list changed.
 TEST(MemoryTest, EveryCommandAtEveryLimitRunsOrSaysOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+#endif
   testing_support::ScratchDir dir;
   const std::map<std::string, std::string> lists = {
       {"BASEWRD1.txt", "CAT 2\r\n\tCATS 1\r\nDOG 5\r\nEEL 7\r\n"},

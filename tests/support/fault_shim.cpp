@@ -4,6 +4,8 @@
 //                      a folder or a file (open with O_CREAT, rename, link, unlink, a write to a
 //                      file other than the standard ones, fsync, fdatasync), so that a test can
 //                      stop it between any two of them.
+// FAULT_SIGNAL_AT=N    as FAULT_KILL_AT, but the process sends itself SIGTERM, as kill(1) does,
+//                      which any of its threads may take.
 // FAULT_COUNT=FILE     at exit, the number of such calls is written to FILE.
 // FAULT_DENY_RENAME=N  a rename onto a file whose name (without folder) is N fails with EPERM, as
 //                      onto a file made immutable.
@@ -22,13 +24,17 @@ extern "C" {
 
 static long calls;
 
+static long setting(const char* name) {
+  const char* value = getenv(name);
+  return value ? atol(value) : 0;
+}
+
 static void moment(void) {
-  static long killat = -1;
-  if (killat < 0) {
-    const char* at = getenv("FAULT_KILL_AT");
-    killat = at ? atol(at) : 0;
-  }
-  if (++calls == killat) kill(getpid(), SIGKILL);
+  static const long killat = setting("FAULT_KILL_AT");
+  static const long signalat = setting("FAULT_SIGNAL_AT");
+  ++calls;
+  if (calls == killat) kill(getpid(), SIGKILL);
+  if (calls == signalat) kill(getpid(), SIGTERM);
 }
 
 static int denied(const char* path) {
