@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "common/filenames.h"
+#include "common/raw_text.h"
 #include "common/stop_signals.h"
 
 namespace common {
@@ -110,31 +111,14 @@ int createworking(const std::string& target, const char* kind, std::string& name
 
 // A copy of target's bytes and permission bits, on the disk, under a backup name.
 std::string backup(const std::string& target) {
+  const std::string bytes = readbytes(target);
+  struct stat st;
+  const bool mode = ::stat(target.c_str(), &st) == 0;
   std::string name;
   const int fd = createworking(target, "backup", name);
   try {
-    const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) throw IoError(target, errno);
-    struct stat st;
-    if (::fstat(in, &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-    char buf[1 << 16];
-    for (;;) {
-      const ssize_t got = ::read(in, buf, sizeof buf);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        const int error = errno;
-        ::close(in);
-        throw IoError(target, error);
-      }
-      if (got == 0) break;
-      try {
-        writeall(fd, std::string_view(buf, static_cast<std::size_t>(got)), target);
-      } catch (...) {
-        ::close(in);
-        throw;
-      }
-    }
-    ::close(in);
+    if (mode) ::fchmod(fd, st.st_mode & 07777);
+    writeall(fd, bytes, target);
     if (::fsync(fd) != 0) throw IoError(target, errno);
   } catch (...) {
     ::close(fd);
@@ -200,22 +184,7 @@ void markundo(const std::string& journal) {
 
 // The lines of a journal, read as bytes (paths are bytes, in no encoding).
 std::vector<std::string> journallines(const std::string& journal) {
-  const int fd = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw IoError(journal, errno);
-  std::string bytes;
-  char buf[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(fd, buf, sizeof buf);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      throw IoError(journal, error);
-    }
-    if (got == 0 || bytes.size() > kJournalLimit) break;
-    bytes.append(buf, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
+  const std::string bytes = readbytes(journal);
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1)

@@ -1,9 +1,9 @@
 // Faults from outside for the tests, put into a program with LD_PRELOAD.
 //
-// FAULT_KILL_AT=N      the process kills itself with SIGKILL just before its Nth call that changes
-//                      a folder or a file (open with O_CREAT, rename, link, unlink, a write to a
-//                      file other than the standard ones, fsync, fdatasync), so that a test can
-//                      stop it between any two of them.
+// FAULT_KILL_AT=N      the process kills itself with SIGKILL just before its Nth call that reads
+//                      or changes a folder or a file (open with O_CREAT, rename, link, unlink, a
+//                      read or write of a file other than the standard ones, fsync, fdatasync),
+//                      so that a test can stop it between any two of them.
 // FAULT_SIGNAL_AT=N    as FAULT_KILL_AT, but the process sends itself SIGTERM, as kill(1) does,
 //                      which any of its threads may take.
 // FAULT_COUNT=FILE     at exit, the number of such calls is written to FILE.
@@ -55,39 +55,32 @@ __attribute__((destructor)) static void report(void) {
 
 #define NEXT(name) (reinterpret_cast<__typeof__(&name)>(dlsym(RTLD_NEXT, #name)))
 
+// The mode of an open that creates (a moment), read from the variadic arguments; 0 otherwise.
+#define creating(flags, args)                              \
+  __extension__({                                          \
+    mode_t found = 0;                                      \
+    if ((flags) & (O_CREAT | O_TMPFILE)) {                 \
+      va_list args;                                        \
+      va_start(args, flags);                               \
+      found = static_cast<mode_t>(va_arg(args, unsigned)); \
+      va_end(args);                                        \
+      moment();                                            \
+    }                                                      \
+    found;                                                 \
+  })
+
 int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, unsigned));
-    va_end(args);
-    moment();
-  }
+  const mode_t mode = creating(flags, args);
   return NEXT(open)(path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, unsigned));
-    va_end(args);
-    moment();
-  }
+  const mode_t mode = creating(flags, args);
   return NEXT(open64)(path, flags, mode);
 }
 
 int openat(int dir, const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, unsigned));
-    va_end(args);
-    moment();
-  }
+  const mode_t mode = creating(flags, args);
   return NEXT(openat)(dir, path, flags, mode);
 }
 
@@ -122,6 +115,11 @@ int unlink(const char* path) {
 int unlinkat(int dir, const char* path, int flags) {
   moment();
   return NEXT(unlinkat)(dir, path, flags);
+}
+
+ssize_t read(int fd, void* bytes, size_t count) {
+  if (fd > 2) moment();
+  return NEXT(read)(fd, bytes, count);
 }
 
 ssize_t write(int fd, const void* bytes, size_t count) {
