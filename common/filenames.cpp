@@ -88,6 +88,14 @@ std::string resolvenocase(const std::string& folder, const std::string& name) {
   return folder + (found ? *found : name);
 }
 
+bool isnamenocasein(const std::string& path, const std::string& folder, const std::string& name) {
+  const std::string file = namepart(linktarget(path));
+  if (file.size() != name.size() || ::strncasecmp(file.c_str(), name.c_str(), name.size()) != 0)
+    return false;
+  const std::string in = folderpart(linktarget(path));
+  return samefile(in.empty() ? "." : in, folder.empty() ? "." : folder);
+}
+
 std::string currentdir() {
   char buf[PATH_MAX];
   std::string dir = ::getcwd(buf, sizeof buf) ? buf : ".";

@@ -42,6 +42,11 @@ std::vector<std::string> listprefixnocase(const std::string& folder, const std::
 // the folder, which a test can count.
 std::uint64_t folderscans();
 
+// Whether path is the file name (a plain name) of folder as lookups without regard to letter
+// case find it there, whether or not it exists: the place a start-up file such as the class
+// file is read from.
+bool isnamenocasein(const std::string& path, const std::string& folder, const std::string& name);
+
 // The current directory of the process, ending in "/".
 std::string currentdir();
 

@@ -285,6 +285,18 @@ TEST_F(OutputTargetsTest, OutputsOverFilesTheRunReadsAreRefusedBeforeReading) {
        "words: cannot write talvik.txt: it is the class file", false},
       {"ln -s talvik.txt t.txt", "$W -q --yes -o t.txt --csv a.txt", "talvik.txt",
        "words: cannot write t.txt: it is the class file", false},
+      // The class file's name where there is none yet, in any letter case: every later run
+      // would read the output as its class file.
+      {"rm -f kestrom.txt", "$K -q --yes -d . -o KESTROM.TXT a.txt", "",
+       "kestrom: Output KESTROM.TXT would be the class file kestrom.txt of the start-up folder, "
+       "cannot run",
+       false},
+      {"rm -f kestrom.txt", "$K -q --yes -d . -o out_kestrom.txt --csv ./kestrom.txt a.txt", "",
+       "kestrom: Output ./kestrom.txt would be the class file", false},
+      {"rm -f talvik.txt", "$W -q --yes -o Talvik.txt a.txt", "",
+       "words: cannot write Talvik.txt: it is the class file", false},
+      {"rm -f talvik.txt", "$W -q --yes -o out_result.txt --json talvik.txt a.txt", "",
+       "words: cannot write talvik.txt: it is the class file", false},
       // Names of the programs' own working files.
       {"", "$K -q --yes -d . --update -o .kestrom-commit.journal a.txt", "BASEWRD1.txt",
        "kestrom: Output .kestrom-commit.journal has a name kept for the programs' own working "

@@ -71,7 +71,9 @@ void checkjsontarget(const std::string& path, const std::vector<std::string>& in
   for (const std::string& input : inputs)
     if (input == path || common::samefile(input, path))
       throw common::IoError(path, "it is one of the texts to count");
-  if (!classfile.empty() && (classfile == path || common::samefile(classfile, path)))
+  if (!classfile.empty() &&
+      (classfile == path || common::samefile(classfile, path) ||
+       common::isnamenocasein(path, common::folderpart(classfile), common::namepart(classfile))))
     throw common::IoError(path, "it is the class file");
   if (!results.empty() && common::samedestination(results, path))
     throw common::IoError(path, "it is the results file");

@@ -39,8 +39,9 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
                                   : resultsextension(rc.resultsname, request.lists.csv);
   // Looked up once: the lookup reads the whole folder when the name differs in case.
   const std::string classfile = common::resolvenocase(rc.progdir, kClassFileName);
-  // Replaced, the class file would end every later run in the folder.
-  if (!results.empty() && (results == classfile || common::samefile(results, classfile)))
+  // Replaced or made, the class file would end every later run in the folder.
+  if (!results.empty() && (results == classfile || common::samefile(results, classfile) ||
+                           common::isnamenocasein(results, rc.progdir, kClassFileName)))
     return failed(TRunFailure::kResultsTarget,
                   "cannot write " + common::shownname(results) + ": it is the class file");
   // A name of the programs' own staging files would be taken for a leftover.

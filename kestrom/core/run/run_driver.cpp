@@ -524,6 +524,13 @@ void checkoutputs(TRunContext& rc) {
     for (std::size_t j = 0; j < outputs.size() && other == nullptr; ++j)
       if (j != i && compared(j) && common::samedestination(output.path, outputs[j].path))
         other = &outputs[j];
+    // Under the class file's name an output would be read as the class file by every later run.
+    if (!read && common::isnamenocasein(output.path, rc.settings.progdir, kClassFileName)) {
+      stopwith(rc.control, rc.log,
+               "Output " + shown + " would be the class file " + kClassFileName +
+                   " of the start-up folder, cannot run");
+      continue;
+    }
     // A name of the programs' own staging files or journal would be taken for a leftover.
     if (common::isworkingname(output.path)) {
       stopwith(rc.control, rc.log,
