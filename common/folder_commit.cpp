@@ -9,6 +9,11 @@
 // Before the journal exists only staging files and backups have been made: a kill leaves them,
 // and the cleanup of leftovers removes them. While it exists, a staging file that is still there
 // has not been put in place, and a backup that is still there has not been put back.
+//
+// A file of the change in another folder (a list a link leads to) has its staging file and
+// backup there. That folder gets a marker under the journal's name, "kestrom-commit-in PATH"
+// with the journal's path, made before the journal and removed after it, so that the cleanup of
+// leftovers there leaves them to the journal; a marker whose journal is gone is stale.
 #include "common/folder_commit.h"
 
 #include <fcntl.h>
@@ -30,6 +35,7 @@ namespace common {
 namespace {
 
 constexpr std::string_view kJournalHead = "kestrom-commit ";
+constexpr std::string_view kMarkerHead = "kestrom-commit-in ";
 constexpr off_t kStateOffset = 15;  // where the state letter stands
 constexpr std::size_t kJournalLimit = 1 << 20;
 
@@ -145,32 +151,66 @@ void syncfolders(const std::vector<TPlaced>& placed, const std::string& journal)
   for (const std::string& folder : folders) syncfolder(folder + "x");
 }
 
-void writejournal(const std::string& journal, const std::vector<TPlaced>& placed) {
-  std::string text(kJournalHead);
-  text += "C\n";
-  for (const TPlaced& file : placed)
-    text += escape(file.target) + "\t" + escape(file.staging) + "\t" + escape(file.backup) + "\n";
-  text += "end\n";
+// Puts text at path whole, through a staging file flushed to the disk and renamed over it.
+void putwhole(const std::string& path, const std::string& text) {
   std::string name;
-  const int fd = createworking(journal, "staging", name);
+  const int fd = createworking(path, "staging", name);
   try {
-    writeall(fd, text, journal);
-    if (::fsync(fd) != 0) throw IoError(journal, errno);
-    if (::close(fd) != 0) throw IoError(journal, errno);
+    writeall(fd, text, path);
+    if (::fsync(fd) != 0) throw IoError(path, errno);
+    if (::close(fd) != 0) throw IoError(path, errno);
   } catch (...) {
     ::close(fd);
     ::unlink(name.c_str());
     keeponstop(name);
     throw;
   }
-  if (::rename(name.c_str(), journal.c_str()) != 0) {
+  if (::rename(name.c_str(), path.c_str()) != 0) {
     const int error = errno;
     ::unlink(name.c_str());
     keeponstop(name);
-    throw IoError(journal, error);
+    throw IoError(path, error);
   }
   keeponstop(name);
-  syncfolder(journal);
+  syncfolder(path);
+}
+
+void writejournal(const std::string& journal, const std::vector<TPlaced>& placed) {
+  std::string text(kJournalHead);
+  text += "C\n";
+  for (const TPlaced& file : placed)
+    text += escape(file.target) + "\t" + escape(file.staging) + "\t" + escape(file.backup) + "\n";
+  text += "end\n";
+  putwhole(journal, text);
+}
+
+// The folders of placed's files other than the journal's, each with a marker's path.
+std::vector<std::string> markersof(const std::vector<TPlaced>& placed, const std::string& journal) {
+  std::vector<std::string> markers;
+  for (const TPlaced& file : placed) {
+    const std::string marker = folderpart(file.target) + kJournalName;
+    if (!samefile(folderpart(file.target), folderpart(journal)) &&
+        std::find(markers.begin(), markers.end(), marker) == markers.end())
+      markers.push_back(marker);
+  }
+  return markers;
+}
+
+// Writes each marker, naming journal, to the disk, whole.
+void writemarkers(const std::vector<std::string>& markers, const std::string& journal,
+                  std::vector<std::string>& made) {
+  for (const std::string& marker : markers) {
+    removeonstop(marker);
+    made.push_back(marker);
+    putwhole(marker, std::string(kMarkerHead) + escape(journal) + "\n");
+  }
+}
+
+void removemarkers(const std::vector<std::string>& markers) {
+  for (const std::string& marker : markers) {
+    ::unlink(marker.c_str());
+    keeponstop(marker);
+  }
 }
 
 // Turns the journal to the undoing state, on the disk, so that a command that finds it goes on
@@ -215,6 +255,7 @@ void finish(const std::vector<TPlaced>& placed, const std::string& journal) {
   syncfolders(placed, journal);
   ::unlink(journal.c_str());
   syncfolder(journal);
+  removemarkers(markersof(placed, journal));
   for (const TPlaced& file : placed) {
     for (const std::string* name : {&file.staging, &file.backup}) {
       if (name->empty()) continue;
@@ -334,10 +375,13 @@ void TFolderCommit::commit() {
   entries_.clear();
   const std::string journal = absolute(journalpath(folder_));
   const TStopSignalsHeld held;
+  std::vector<std::string> markers;
   try {
+    writemarkers(markersof(placed, journal), journal, markers);
     writejournal(journal, placed);
   } catch (...) {
     giveup();
+    removemarkers(markers);
     throw;
   }
   int error = 0;
@@ -351,7 +395,36 @@ void TFolderCommit::commit() {
   finish(placed, journal);
 }
 
-bool hasjournal(const std::string& folder) { return present(journalpath(folder)); }
+bool hasjournal(const std::string& folder) {
+  const std::string path = journalpath(folder);
+  if (!present(path)) return false;
+  // A marker counts while the journal it names is there.
+  try {
+    const std::vector<std::string> lines = journallines(path);
+    if (!lines.empty() && lines[0].starts_with(kMarkerHead)) {
+      const auto journal = unescape(std::string_view(lines[0]).substr(kMarkerHead.size()));
+      return journal && present(*journal);
+    }
+  } catch (const IoError&) {
+  }
+  return true;
+}
+
+std::optional<std::string> removestalemarker(const std::string& folder) {
+  const std::string path = journalpath(folder);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+      hasjournal(folder))
+    return std::nullopt;
+  try {
+    const std::vector<std::string> lines = journallines(path);
+    if (lines.size() != 1 || !lines[0].starts_with(kMarkerHead)) return std::nullopt;
+  } catch (const IoError&) {
+    return std::nullopt;
+  }
+  if (::unlink(path.c_str()) != 0) return std::nullopt;
+  return path;
+}
 
 TRecovery recoverfolder(const std::string& folder) {
   TRecovery recovery;
@@ -372,6 +445,16 @@ TRecovery recoverfolder(const std::string& folder) {
   std::string text;
   try {
     const std::vector<std::string> lines = journallines(journal);
+    if (lines.size() == 1 && lines[0].starts_with(kMarkerHead)) {
+      const auto main = unescape(std::string_view(lines[0]).substr(kMarkerHead.size()));
+      if (!main) return refuse("cannot be read");
+      if (present(*main))
+        return refuse("is of the lists of " + shownname(folderpart(*main)) +
+                      ", which a command there completes");
+      // The change it marked is over.
+      ::unlink(journal.c_str());
+      return recovery;
+    }
     std::vector<TPlaced> placed;
     if (lines.empty() || lines.back() != "end" || lines[0].size() != kJournalHead.size() + 1 ||
         !lines[0].starts_with(kJournalHead))

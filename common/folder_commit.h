@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,12 @@ struct TRecovery {
 // folder's lock.
 TRecovery recoverfolder(const std::string& folder);
 
-// Whether folder holds the journal of an unfinished change.
+// Whether folder holds the journal of an unfinished change, or the marker of one whose journal is
+// in another folder (the lists there lead here through links).
 bool hasjournal(const std::string& folder);
+
+// Removes from folder the marker of a change whose journal is gone (a command killed as it began
+// the change, or as it ended it); returns its path.
+std::optional<std::string> removestalemarker(const std::string& folder);
 
 }  // namespace common

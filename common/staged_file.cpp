@@ -270,11 +270,11 @@ std::vector<std::string> removestalestaging(const std::string& folder) {
   if (dir == nullptr) return removed;
   const int dfd = ::dirfd(dir);
   // An unfinished commit's staging files and backups are the commit's to complete or undo.
-  struct stat journal;
-  if (::fstatat(dfd, kJournalName, &journal, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (hasjournal(folder)) {
     ::closedir(dir);
     return removed;
   }
+  if (const auto marker = removestalemarker(folder)) removed.push_back(*marker);
   while (const dirent* entry = ::readdir(dir)) {
     const pid_t pid = writerof(entry->d_name);
     if (pid <= 0 || pid == ::getpid()) continue;

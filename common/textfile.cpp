@@ -60,12 +60,16 @@ std::string inputproblem(const std::string& path) {
 }
 
 int openworkfile(const std::string& path) {
+  // Named for removal before it is made, so that no stop signal can leave it behind.
+  removeonstop(path);
   // O_NOFOLLOW refuses a symbolic link; the file is emptied only once it is known to be a
   // regular file with no other name, so no other file can be changed through this one.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
-    if (errno == ELOOP) throw IoError(path, "is a symbolic link, not written through");
-    throw IoError(path, errno);
+    const int error = errno;
+    keeponstop(path);
+    if (error == ELOOP) throw IoError(path, "is a symbolic link, not written through");
+    throw IoError(path, error);
   }
   struct stat st;
   std::string problem;
@@ -77,11 +81,9 @@ int openworkfile(const std::string& path) {
     problem = "has other links, not written through";
   else if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
     problem = std::strerror(errno);
-  if (problem.empty()) {
-    removeonstop(path);
-    return fd;
-  }
+  if (problem.empty()) return fd;
   ::close(fd);
+  keeponstop(path);
   throw IoError(path, problem);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -323,6 +324,59 @@ TEST(ListCommitUnderFireTest, KilledAtEveryMomentAndFollowedByTheNextCommand) {
   }
 }
 
+// Lists that links lead to in another folder: there the change's staging files and backups are
+// the change's until it is completed or undone, also for a command that writes in that folder
+// before any command comes to the lists' own.
+TEST(ListCommitUnderFireTest, ListsInAnotherFolderStayTheChangesUntilItEnds) {
+  testing_support::ScratchDir dir;
+  auto initial = listfolder();
+  std::map<std::string, std::string> files;
+  for (const auto& [name, bytes] : initial)
+    files[(name.starts_with("BASEWRD") && name.ends_with(".txt") ? "store/" : "") + name] = bytes;
+  const std::vector<std::string> lists = {"store/BASEWRD1.txt", "store/BASEWRD2.txt",
+                                          "store/BASEWRD3.txt"};
+  auto setup = [&] {
+    restore({});
+    std::filesystem::create_directory("store");
+    for (const auto& [name, bytes] : files) writefile(name, bytes);
+    for (int n = 1; n <= 3; ++n)
+      std::filesystem::create_symlink("store/BASEWRD" + std::to_string(n) + ".txt",
+                                      "BASEWRD" + std::to_string(n) + ".txt");
+  };
+  auto state = [&] {
+    std::map<std::string, std::string> now;
+    for (const std::string& list : lists) now[list] = readfile(list);
+    return now;
+  };
+  auto working = [] {
+    std::vector<std::string> names = workingfiles();
+    for (const auto& entry : std::filesystem::directory_iterator("store"))
+      if (common::isworkingname(entry.path().filename().string()))
+        names.push_back("store/" + entry.path().filename().string());
+    return names;
+  };
+  const std::string update = "-q --yes -d . --update -o out_kestrom.txt a.txt";
+  setup();
+  const auto before = state();
+  const long moments = momentsof(update);
+  const auto once = state();
+  ASSERT_NE(once, before);
+  EXPECT_EQ(working(), std::vector<std::string>{});
+  for (long k = 1; k <= moments; ++k) {
+    SCOPED_TRACE("killed at moment " + std::to_string(k));
+    setup();
+    kestrom(update, "FAULT_KILL_AT=" + std::to_string(k));
+    // words writes beside the lists first, then a run reads them.
+    const Outcome w = testing_support::runprogram(WORDS_BIN, "-q --yes -o store/w.txt a.txt");
+    EXPECT_EQ(w.status, 0) << w.err;
+    const Outcome read = kestrom("-q -d . -o check.txt a.txt");
+    EXPECT_EQ(read.status, 0) << read.err;
+    const auto now = state();
+    EXPECT_TRUE(now == before || now == once);
+    EXPECT_EQ(working(), std::vector<std::string>{});
+  }
+}
+
 // SIGTERM at every moment, taken by whichever thread: the command removes what it made and ends,
 // or, when the signal comes while the lists are put in place, ends once they are. The lists are
 // all as before or all changed, and nothing is left for the next command to mend.
@@ -438,9 +492,14 @@ TEST(StopSignalTest, AStoppedRunRemovesWhatItMade) {
     } else {
       ASSERT_TRUE(WIFSIGNALED(status));
       EXPECT_EQ(WTERMSIG(status), c.signal);
+      // Only an output the run had put in place before the signal came may be new; every file
+      // that was there stays as it was, the lists among them.
+      const std::set<std::string> outputs = {"out_kestrom.txt", "r.json", "big.mrk",
+                                             "out_result.txt", "w.json"};
       const auto after = snapshot();
       for (const auto& [name, bytes] : after)
-        EXPECT_TRUE(before.count(name) && before.at(name) == bytes) << name << " is new or changed";
+        EXPECT_TRUE(before.count(name) ? before.at(name) == bytes : outputs.count(name) == 1)
+            << name << " is new or changed";
       for (const auto& [name, bytes] : before) EXPECT_TRUE(after.count(name)) << name << " is gone";
     }
     EXPECT_EQ(workingfiles(), std::vector<std::string>{});
