@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <optional>
+#include <stdexcept>
 
 #include "common/encoding.h"
 #include "common/filenames.h"
@@ -27,7 +28,10 @@ int numberedlists(const std::string& folder) {
 
 kestrom::TRunRequest makerequest(const json& in, std::string& problem) {
   kestrom::TRunRequest request;
-  for (const json& text : in.at("texts")) request.texts.push_back(text.get<std::string>());
+  // The page sends lists of names; a single value would be read as a list of one.
+  const json& texts = in.at("texts");
+  if (!texts.is_array()) throw std::invalid_argument("\"texts\" is not a list of file names");
+  for (const json& text : texts) request.texts.push_back(text.get<std::string>());
   // The outputs go to a folder of their own, apart from the texts and lists.
   const std::string out = in.value("outfolder", "");
   request.output = out + kResultsName;
@@ -73,8 +77,10 @@ kestrom::TRunRequest makerequest(const json& in, std::string& problem) {
       return request;
     }
   }
-  for (const json& file : in.value("supplements", json::array()))
-    request.supplements.push_back(file.get<std::string>());
+  const json supplements = in.value("supplements", json::array());
+  if (!supplements.is_array())
+    throw std::invalid_argument("\"supplements\" is not a list of file names");
+  for (const json& file : supplements) request.supplements.push_back(file.get<std::string>());
   return request;
 }
 
