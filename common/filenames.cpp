@@ -96,6 +96,11 @@ bool isnamenocasein(const std::string& path, const std::string& folder, const st
   return samefile(in.empty() ? "." : in, folder.empty() ? "." : folder);
 }
 
+std::string absolutepath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  return currentdir() + path;
+}
+
 std::string currentdir() {
   char buf[PATH_MAX];
   std::string dir = ::getcwd(buf, sizeof buf) ? buf : ".";

@@ -47,6 +47,9 @@ std::uint64_t folderscans();
 // file is read from.
 bool isnamenocasein(const std::string& path, const std::string& folder, const std::string& name);
 
+// path made absolute: the current directory before a relative one.
+std::string absolutepath(const std::string& path);
+
 // The current directory of the process, ending in "/".
 std::string currentdir();
 

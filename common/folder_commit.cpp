@@ -45,11 +45,6 @@ struct TPlaced {
   std::string backup;  // empty when target did not exist
 };
 
-std::string absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  return currentdir() + path;
-}
-
 std::string journalpath(const std::string& folder) {
   std::string path = folder;
   if (!path.empty() && path.back() != '/') path += '/';
@@ -100,42 +95,25 @@ void writeall(int fd, std::string_view bytes, const std::string& shown) {
   }
 }
 
-// A file made new beside target under a working name of kind; its descriptor.
-int createworking(const std::string& target, const char* kind, std::string& name) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = stagingname(target, kind, stagingrandom());
-    // Named for removal before it exists, so that no stop signal can leave it behind.
-    removeonstop(name);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-    const int error = errno;
-    keeponstop(name);
-    if (error != EEXIST) throw IoError(target, error);
-  }
-  throw IoError(target, EEXIST);
-}
-
 // A copy of target's bytes and permission bits, on the disk, under a backup name.
 std::string backup(const std::string& target) {
   const std::string bytes = readbytes(target);
   struct stat st;
   const bool mode = ::stat(target.c_str(), &st) == 0;
   std::string name;
-  const int fd = createworking(target, "backup", name);
+  const int fd = createworkingfile(target, "backup", 0600, name);
   try {
     if (mode) ::fchmod(fd, st.st_mode & 07777);
     writeall(fd, bytes, target);
     if (::fsync(fd) != 0) throw IoError(target, errno);
   } catch (...) {
     ::close(fd);
-    ::unlink(name.c_str());
-    keeponstop(name);
+    removeworkingfile(name);
     throw;
   }
   if (::close(fd) != 0) {
     const int error = errno;
-    ::unlink(name.c_str());
-    keeponstop(name);
+    removeworkingfile(name);
     throw IoError(target, error);
   }
   return name;
@@ -154,24 +132,22 @@ void syncfolders(const std::vector<TPlaced>& placed, const std::string& journal)
 // Puts text at path whole, through a staging file flushed to the disk and renamed over it.
 void putwhole(const std::string& path, const std::string& text) {
   std::string name;
-  const int fd = createworking(path, "staging", name);
+  const int fd = createworkingfile(path, "staging", 0600, name);
   try {
     writeall(fd, text, path);
     if (::fsync(fd) != 0) throw IoError(path, errno);
     if (::close(fd) != 0) throw IoError(path, errno);
   } catch (...) {
     ::close(fd);
-    ::unlink(name.c_str());
-    keeponstop(name);
+    removeworkingfile(name);
     throw;
   }
   if (::rename(name.c_str(), path.c_str()) != 0) {
     const int error = errno;
-    ::unlink(name.c_str());
-    keeponstop(name);
+    removeworkingfile(name);
     throw IoError(path, error);
   }
-  keeponstop(name);
+  keeponstop(name);  // renamed into place
   syncfolder(path);
 }
 
@@ -207,10 +183,14 @@ void writemarkers(const std::vector<std::string>& markers, const std::string& jo
 }
 
 void removemarkers(const std::vector<std::string>& markers) {
-  for (const std::string& marker : markers) {
-    ::unlink(marker.c_str());
-    keeponstop(marker);
-  }
+  for (const std::string& marker : markers) removeworkingfile(marker);
+}
+
+// The staging files and backups of placed that are still there.
+void removeworking(const std::vector<TPlaced>& placed) {
+  for (const TPlaced& file : placed)
+    for (const std::string* name : {&file.staging, &file.backup})
+      if (!name->empty()) removeworkingfile(*name);
 }
 
 // Turns the journal to the undoing state, on the disk, so that a command that finds it goes on
@@ -256,13 +236,7 @@ void finish(const std::vector<TPlaced>& placed, const std::string& journal) {
   ::unlink(journal.c_str());
   syncfolder(journal);
   removemarkers(markersof(placed, journal));
-  for (const TPlaced& file : placed) {
-    for (const std::string* name : {&file.staging, &file.backup}) {
-      if (name->empty()) continue;
-      ::unlink(name->c_str());
-      keeponstop(*name);
-    }
-  }
+  removeworking(placed);
 }
 
 // Puts every staged file in place, from the first not in place yet; the index of the one that
@@ -349,23 +323,16 @@ void TFolderCommit::commit() {
   if (entries_.empty()) return;
   std::vector<TPlaced> placed;
   // Removes what was made of the change so far; no file in place has changed yet.
-  auto giveup = [&placed]() {
-    for (const TPlaced& file : placed)
-      for (const std::string* name : {&file.staging, &file.backup}) {
-        if (name->empty()) continue;
-        ::unlink(name->c_str());
-        keeponstop(*name);
-      }
-  };
+  auto giveup = [&placed]() { removeworking(placed); };
   try {
     for (TEntry& entry : entries_) {
       const TStagingPlace& place = entry.file->finish();
       // A device or FIFO is written in place, outside the change.
       if (place.inplace) continue;
-      placed.push_back({absolute(place.target), absolute(place.staging), ""});
+      placed.push_back({absolutepath(place.target), absolutepath(place.staging), ""});
       struct stat st;
       if (::stat(place.target.c_str(), &st) == 0)
-        placed.back().backup = absolute(backup(place.target));
+        placed.back().backup = absolutepath(backup(place.target));
     }
   } catch (...) {
     entries_.clear();
@@ -373,7 +340,7 @@ void TFolderCommit::commit() {
     throw;
   }
   entries_.clear();
-  const std::string journal = absolute(journalpath(folder_));
+  const std::string journal = absolutepath(journalpath(folder_));
   const TStopSignalsHeld held;
   std::vector<std::string> markers;
   try {
@@ -428,7 +395,7 @@ std::optional<std::string> removestalemarker(const std::string& folder) {
 
 TRecovery recoverfolder(const std::string& folder) {
   TRecovery recovery;
-  const std::string journal = absolute(journalpath(folder));
+  const std::string journal = absolutepath(journalpath(folder));
   const std::string shown = shownname(journalpath(folder));
   struct stat st;
   if (::lstat(journal.c_str(), &st) != 0) return recovery;

@@ -46,11 +46,6 @@ bool randombytes(unsigned char* bytes, std::size_t count) {
 #endif
 }
 
-// Creates path for writing: a new file, never an existing one, never through a link.
-int createnew(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
-
 bool alldigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -121,6 +116,26 @@ std::string stagingname(const std::string& target, const char* kind, const std::
   if (name.size() > kNameRoom) name.resize(kNameRoom);
   return folderpart(target) + "." + name + "." + stagingprogram + "-" + std::to_string(::getpid()) +
          "-" + random + "." + kind;
+}
+
+int createworkingfile(const std::string& target, const char* kind, unsigned mode,
+                      std::string& name) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    name = stagingname(target, kind, stagingrandom());
+    removeonstop(name);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
+    if (fd >= 0) return fd;
+    const int error = errno;
+    keeponstop(name);
+    if (error != EEXIST) throw IoError(target, error);
+  }
+  throw IoError(target, EEXIST);
+}
+
+void removeworkingfile(const std::string& name) {
+  ::unlink(name.c_str());
+  keeponstop(name);
 }
 
 bool isworkingname(const std::string& path) {
@@ -203,18 +218,12 @@ std::unique_ptr<TextWriter> openstaged(const std::string& path, const TStagingOp
     place.inplace = true;
     return writerover(path, fd, options.encoding);
   }
-  int fd = -1;
-  for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
-    place.staging = stagingname(place.target, "staging", stagingrandom());
-    // Named for removal before it exists, so that no stop signal can leave it behind.
-    removeonstop(place.staging);
-    fd = createnew(place.staging);
-    if (fd >= 0) break;
-    const int error = errno;
-    keeponstop(place.staging);
-    if (error != EEXIST) throw IoError(path, error);
+  int fd;
+  try {
+    fd = createworkingfile(place.target, "staging", 0666, place.staging);
+  } catch (const IoError& e) {
+    throw IoError(path, e.reason());
   }
-  if (fd < 0) throw IoError(path, EEXIST);
   // Held until the file is closed: a later command takes a file whose lock it can have, and
   // whose process has ended, for a killed writer's.
   ::flock(fd, LOCK_EX | LOCK_NB);
@@ -224,15 +233,13 @@ std::unique_ptr<TextWriter> openstaged(const std::string& path, const TStagingOp
     if (options.keepbytes && old) copybytes(place.target, fd, shown);
   } catch (...) {
     ::close(fd);
-    ::unlink(place.staging.c_str());
-    keeponstop(place.staging);
+    removeworkingfile(place.staging);
     throw;
   }
   try {
     return writerover(shown, fd, options.encoding);
   } catch (...) {
-    ::unlink(place.staging.c_str());
-    keeponstop(place.staging);
+    removeworkingfile(place.staging);
     throw;
   }
 }
@@ -249,8 +256,7 @@ void commitstaged(TextWriter& out, const TStagingPlace& place) {
       throw IoError(place.path, errno);
   } catch (...) {
     out.abandon();
-    ::unlink(place.staging.c_str());
-    keeponstop(place.staging);
+    removeworkingfile(place.staging);
     throw;
   }
   keeponstop(place.staging);
@@ -259,21 +265,16 @@ void commitstaged(TextWriter& out, const TStagingPlace& place) {
 
 void discardstaged(TextWriter& out, const TStagingPlace& place) {
   out.abandon();
-  if (place.inplace) return;
-  ::unlink(place.staging.c_str());
-  keeponstop(place.staging);
+  if (!place.inplace) removeworkingfile(place.staging);
 }
 
 std::vector<std::string> removestalestaging(const std::string& folder) {
   std::vector<std::string> removed;
+  // An unfinished commit's staging files and backups are the commit's to complete or undo.
+  if (hasjournal(folder)) return removed;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return removed;
   const int dfd = ::dirfd(dir);
-  // An unfinished commit's staging files and backups are the commit's to complete or undo.
-  if (hasjournal(folder)) {
-    ::closedir(dir);
-    return removed;
-  }
   if (const auto marker = removestalemarker(folder)) removed.push_back(*marker);
   while (const dirent* entry = ::readdir(dir)) {
     const pid_t pid = writerof(entry->d_name);

@@ -101,6 +101,15 @@ class TStagedFile {
 std::string stagingname(const std::string& target, const char* kind, const std::string& random);
 // Six characters no one can tell in advance, for a staging name.
 std::string stagingrandom();
+// Creates a new staging or backup file (kind "staging" or "backup") beside target, never through
+// a link, with permission bits mode, under a random name that it puts in name. The name is among
+// the files removed on a stop signal from before the file exists until removeworkingfile, so no
+// signal can leave it behind. Returns its descriptor; IoError naming target when none can be made.
+int createworkingfile(const std::string& target, const char* kind, unsigned mode,
+                      std::string& name);
+// Removes a file createworkingfile made (or what was renamed away from its name) and takes it off
+// the files removed on a stop signal.
+void removeworkingfile(const std::string& name);
 // Whether the file-name part of path has the form of a staging or backup file of either program,
 // or is the journal of a commit of several files: a name a command keeps for its own work.
 bool isworkingname(const std::string& path);

@@ -47,11 +47,6 @@ TSlot* slots() {
   return mapped;
 }
 
-std::string absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  return currentdir() + path;
-}
-
 sigset_t stopset() {
   sigset_t set;
   sigemptyset(&set);
@@ -96,7 +91,7 @@ void onstop(int sig) {
 }  // namespace
 
 void removeonstop(const std::string& path) {
-  const std::string full = absolute(path);
+  const std::string full = absolutepath(path);
   if (full.size() >= kPathRoom) return;
   TSlot* const all = slots();
   if (all == nullptr) return;
@@ -133,7 +128,7 @@ void removeonstop(const std::string& path) {
 void keeponstop(const std::string& path) {
   TSlot* const all = table.load(std::memory_order_acquire);
   if (all == nullptr) return;
-  const std::string full = absolute(path);
+  const std::string full = absolutepath(path);
   if (full.size() >= kPathRoom) return;
   for (int i = 0; i < kSlots; ++i) {
     TSlot& slot = all[i];
