@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps deps-web configure build programs run test format-check unit sanitize fuzz web clean
+.PHONY: all deps deps-web configure build programs run test lint format-check layers unit sanitize fuzz web clean
 
 all: build
 
@@ -30,13 +30,21 @@ run: programs
 
 # Every test: the layout of the sources, the web page built, the suite (its browser test too),
 # the suite again under ASan and UBSan, and each fuzz target for a while.
-test: format-check web unit sanitize
+test: lint web unit sanitize
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(CI_FUZZ_SECONDS)
+
+# The sources' layout and the includes between their parts.
+lint: format-check layers
 
 # Every C++ file of the repository as clang-format lays it out (.clang-format); `clang-format -i
 # FILE` mends one that is not.
 format-check: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+# No include runs the wrong way between the rooms of kestrom's core, nor between common/, the
+# cores and the front ends.
+layers:
+	@tools/check-layers
 
 # The suite alone, for day-to-day work.
 unit: build

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kestrom/core/lists/stop_list.h"
-#include "kestrom/core/run/run_driver.h"
+#include "kestrom/core/press/run_driver.h"
 #include "kestrom/core/store/family_tree.h"
 #include "kestrom/core/store/word_tree.h"
 #include "test_support.h"

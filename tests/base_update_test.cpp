@@ -17,7 +17,7 @@
 #include "common/filenames.h"
 #include "common/folder_commit.h"
 #include "common/staged_file.h"
-#include "kestrom/core/run/run_driver.h"
+#include "kestrom/core/press/run_driver.h"
 #include "kestrom/core/store/word_tree.h"
 #include "test_support.h"
 

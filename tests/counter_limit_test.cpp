@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "kestrom/core/context/progress.h"
 #include "kestrom/core/lists/base_lists.h"
+#include "kestrom/core/press/run_driver.h"
 #include "kestrom/core/report/exports.h"
-#include "kestrom/core/run/progress.h"
-#include "kestrom/core/run/run_driver.h"
 #include "kestrom/core/scan/scanner.h"
 #include "kestrom/core/store/word_node.h"
 #include "test_support.h"

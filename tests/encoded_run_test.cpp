@@ -11,7 +11,7 @@
 #include "common/encoding.h"
 #include "kestrom/core/lists/headword_list.h"
 #include "kestrom/core/lists/move_copy.h"
-#include "kestrom/core/run/run_driver.h"
+#include "kestrom/core/press/run_driver.h"
 #include "test_support.h"
 #include "words/core/counting_run.h"
 #include "words/core/headless_screen.h"

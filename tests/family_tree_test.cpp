@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrom/core/run/progress.h"
+#include "kestrom/core/context/progress.h"
 #include "kestrom/core/store/node_store.h"
 #include "kestrom/core/store/word_tree.h"
 #include "test_support.h"

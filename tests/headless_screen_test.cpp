@@ -1,6 +1,6 @@
 // The log tells the screen what each of its lines is; the headless screen hands the error lines on
 // as errors: the reason without the tag, and whether the message box just before told it.
-#include "kestrom/core/run/headless_screen.h"
+#include "kestrom/core/context/headless_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "kestrom/core/run/progress.h"
+#include "kestrom/core/context/progress.h"
 
 namespace {
 

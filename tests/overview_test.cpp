@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "kestrom/core/press/run_driver.h"
 #include "kestrom/core/report/exports.h"
-#include "kestrom/core/run/run_driver.h"
 #include "test_support.h"
 
 namespace {

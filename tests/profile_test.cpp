@@ -17,8 +17,8 @@
 
 #include "common/aligned_number.h"
 #include "kestrom/core/lists/stop_list.h"
+#include "kestrom/core/press/run_driver.h"
 #include "kestrom/core/report/report.h"
-#include "kestrom/core/run/run_driver.h"
 #include "test_support.h"
 
 namespace {

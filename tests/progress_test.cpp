@@ -1,5 +1,5 @@
 // The progress log (memo lines and results-file bytes) and the small text helpers.
-#include "kestrom/core/run/progress.h"
+#include "kestrom/core/context/progress.h"
 
 #include <gtest/gtest.h>
 

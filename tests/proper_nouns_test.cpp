@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kestrom/core/lists/stop_list.h"
+#include "kestrom/core/press/run_driver.h"
 #include "kestrom/core/report/profile.h"
-#include "kestrom/core/run/run_driver.h"
 #include "test_support.h"
 
 namespace {

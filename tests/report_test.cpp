@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "kestrom/core/context/progress.h"
 #include "kestrom/core/lists/stop_list.h"
+#include "kestrom/core/press/run_driver.h"
 #include "kestrom/core/report/exports.h"
-#include "kestrom/core/run/progress.h"
-#include "kestrom/core/run/run_driver.h"
 #include "test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The run driver: checks with their messages, combined and batch runs, temporary files, the
 // options snapshot, and recovery from an I/O failure or exhausted memory.
-#include "kestrom/core/run/run_driver.h"
+#include "kestrom/core/press/run_driver.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 
 #include "common/filenames.h"
 #include "common/textfile.h"
-#include "kestrom/core/run/results_name.h"
+#include "kestrom/core/context/results_name.h"
 #include "test_support.h"
 
 namespace {

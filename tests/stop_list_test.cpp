@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "kestrom/core/lists/base_lists.h"
-#include "kestrom/core/run/run_driver.h"
+#include "kestrom/core/press/run_driver.h"
 #include "kestrom/core/store/family_tree.h"
 #include "kestrom/core/store/word_tree.h"
 #include "test_support.h"

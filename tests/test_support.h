@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/scratch_dir.h"
-#include "kestrom/core/run/headless_screen.h"
-#include "kestrom/core/run/run_context.h"
+#include "kestrom/core/context/headless_screen.h"
+#include "kestrom/core/context/run_context.h"
 
 namespace testing_support {
 

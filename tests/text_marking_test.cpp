@@ -1,6 +1,6 @@
 // Marked copies of the input texts, made by whole runs with "Mark Texts" on: the marks, the
 // legend, lines copied or trimmed, a skipped WordPerfect file, the overwrite question and a batch.
-#include "kestrom/core/scan/text_marking.h"
+#include "kestrom/core/report/text_marking.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrom/core/run/run_driver.h"
+#include "kestrom/core/press/run_driver.h"
 #include "test_support.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "common/scratch_dir.h"
 #include "common/textfile.h"
-#include "kestrom/core/run/headless_screen.h"
-#include "kestrom/core/run/run_context.h"
-#include "kestrom/core/run/run_driver.h"
+#include "kestrom/core/context/headless_screen.h"
+#include "kestrom/core/context/run_context.h"
+#include "kestrom/core/press/run_driver.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kestrom/core/run/headless_screen.h"
-#include "kestrom/core/run/run_context.h"
+#include "kestrom/core/context/headless_screen.h"
+#include "kestrom/core/context/run_context.h"
 
 namespace kestrom::cli {
 

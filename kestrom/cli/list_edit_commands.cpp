@@ -10,8 +10,8 @@
 #include "common/textfile.h"
 #include "kestrom/cli/cli_screen.h"
 #include "kestrom/cli/commands.h"
+#include "kestrom/core/context/run_context.h"
 #include "kestrom/core/lists/move_copy.h"
-#include "kestrom/core/run/run_context.h"
 
 namespace kestrom::cli {
 

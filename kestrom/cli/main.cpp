@@ -10,7 +10,7 @@
 #include "common/cli_support.h"
 #include "common/out_of_memory.h"
 #include "kestrom/cli/commands.h"
-#include "kestrom/core/run/version.h"
+#include "kestrom/core/context/version.h"
 
 KESTROM_OUT_OF_MEMORY_EXIT("kestrom");
 

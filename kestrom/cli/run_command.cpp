@@ -10,9 +10,9 @@
 #include "common/out_of_memory.h"
 #include "kestrom/cli/cli_screen.h"
 #include "kestrom/cli/commands.h"
+#include "kestrom/core/context/run_context.h"
 #include "kestrom/core/lists/list_sets.h"
-#include "kestrom/core/run/run_context.h"
-#include "kestrom/core/run/run_request.h"
+#include "kestrom/core/press/run_request.h"
 
 namespace kestrom::cli {
 

@@ -3,8 +3,8 @@
 
 #include <QDialog>
 
+#include "kestrom/core/context/run_context.h"
 #include "kestrom/core/lists/headword_list.h"
-#include "kestrom/core/run/run_context.h"
 
 class QLineEdit;
 

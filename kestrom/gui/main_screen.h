@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "kestrom/core/context/run_context.h"
+#include "kestrom/core/context/screen.h"
 #include "kestrom/core/lists/list_sets.h"
-#include "kestrom/core/run/run_context.h"
-#include "kestrom/core/run/run_request.h"
-#include "kestrom/core/run/screen.h"
+#include "kestrom/core/press/run_request.h"
 #include "kestrom/gui/run_port.h"
 
 class QAction;

@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
+#include "kestrom/core/context/run_context.h"
 #include "kestrom/core/lists/move_copy.h"
-#include "kestrom/core/run/run_context.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrom/core/run/screen.h"
+#include "kestrom/core/context/screen.h"
 
 namespace common {
 class RunWorker;

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
+#include "kestrom/core/context/headless_screen.h"
 #include "kestrom/core/lists/base_file.h"
-#include "kestrom/core/run/headless_screen.h"
 #include "kestrom/core/scan/scanner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

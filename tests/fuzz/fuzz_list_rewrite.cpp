@@ -13,8 +13,8 @@
 
 #include "common/raw_text.h"
 #include "fuzz_support.h"
+#include "kestrom/core/context/headless_screen.h"
 #include "kestrom/core/lists/list_rewrite.h"
-#include "kestrom/core/run/headless_screen.h"
 #include "kestrom/core/scan/scanner.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "common/codepage.h"
 #include "fuzz_support.h"
+#include "kestrom/core/context/headless_screen.h"
 #include "kestrom/core/lists/stop_list.h"
-#include "kestrom/core/run/headless_screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static kestrom::HeadlessScreen screen;

@@ -10,10 +10,10 @@
 
 #include "common/encoding.h"
 #include "common/filenames.h"
+#include "kestrom/core/context/headless_screen.h"
+#include "kestrom/core/context/run_context.h"
 #include "kestrom/core/lists/list_sets.h"
-#include "kestrom/core/run/headless_screen.h"
-#include "kestrom/core/run/run_context.h"
-#include "kestrom/core/run/run_request.h"
+#include "kestrom/core/press/run_request.h"
 #include "web/src/file_digest_web.h"
 #include "web/src/web_request.h"
 

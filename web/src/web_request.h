@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "kestrom/core/run/run_request.h"
+#include "kestrom/core/press/run_request.h"
 
 namespace web {
 

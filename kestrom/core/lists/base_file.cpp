@@ -6,7 +6,7 @@
 
 #include "common/codepage.h"
 #include "common/word_cutter.h"
-#include "kestrom/core/run/progress.h"
+#include "kestrom/core/context/progress.h"
 
 namespace kestrom {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/charclasses.h"
-#include "kestrom/core/run/progress.h"
+#include "kestrom/core/context/progress.h"
 #include "kestrom/core/store/node_store.h"
 
 namespace kestrom {

@@ -6,9 +6,9 @@
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
+#include "kestrom/core/context/progress.h"
 #include "kestrom/core/lists/base_file.h"
 #include "kestrom/core/lists/stop_list.h"
-#include "kestrom/core/run/progress.h"
 #include "kestrom/core/store/family_tree.h"
 
 namespace kestrom {

@@ -10,10 +10,10 @@
 #include "common/filenames.h"
 #include "common/raw_text.h"
 #include "common/staged_file.h"
+#include "kestrom/core/context/progress.h"
 #include "kestrom/core/lists/base_file.h"
 #include "kestrom/core/lists/base_lists.h"
 #include "kestrom/core/lists/list_rewrite.h"
-#include "kestrom/core/run/progress.h"
 #include "kestrom/core/store/family_tree.h"
 
 namespace kestrom {

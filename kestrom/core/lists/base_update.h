@@ -7,7 +7,7 @@
 
 #include "common/staged_file.h"
 #include "common/textfile.h"
-#include "kestrom/core/run/run_context.h"
+#include "kestrom/core/context/run_context.h"
 
 namespace kestrom {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kestrom/core/context/run_context.h"
 #include "kestrom/core/lists/move_copy.h"
-#include "kestrom/core/run/run_context.h"
 
 namespace kestrom {
 

@@ -14,8 +14,8 @@
 #include "common/charclasses.h"
 #include "common/encoding.h"
 #include "common/raw_text.h"
+#include "kestrom/core/context/progress.h"
 #include "kestrom/core/lists/base_file.h"
-#include "kestrom/core/run/progress.h"
 
 namespace kestrom {
 

@@ -17,10 +17,10 @@
 #include "common/raw_text.h"
 #include "common/staged_file.h"
 #include "common/textfile.h"
+#include "kestrom/core/context/progress.h"
 #include "kestrom/core/lists/base_file.h"
 #include "kestrom/core/lists/list_rewrite.h"
 #include "kestrom/core/lists/list_sets.h"
-#include "kestrom/core/run/progress.h"
 #include "kestrom/core/scan/scanner.h"
 
 namespace kestrom {

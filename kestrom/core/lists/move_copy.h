@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/folder_lock.h"
-#include "kestrom/core/run/run_context.h"
+#include "kestrom/core/context/run_context.h"
 
 namespace kestrom {
 

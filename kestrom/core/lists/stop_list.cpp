@@ -9,7 +9,7 @@
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
-#include "kestrom/core/run/progress.h"
+#include "kestrom/core/context/progress.h"
 
 namespace kestrom {
 

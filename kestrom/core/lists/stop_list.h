@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrom/core/run/run_context.h"
+#include "kestrom/core/context/run_context.h"
 
 namespace kestrom {
 

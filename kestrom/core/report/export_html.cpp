@@ -12,10 +12,10 @@
 #include "common/encoding.h"
 #include "common/textfile.h"
 #include "common/word_cutter.h"
+#include "kestrom/core/context/version.h"
 #include "kestrom/core/lists/base_lists.h"
 #include "kestrom/core/report/export_parts.h"
 #include "kestrom/core/report/exports.h"
-#include "kestrom/core/run/version.h"
 
 namespace kestrom::exports {
 

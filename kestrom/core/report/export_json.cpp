@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "common/encoding.h"
+#include "kestrom/core/context/version.h"
 #include "kestrom/core/lists/base_lists.h"
 #include "kestrom/core/report/export_parts.h"
-#include "kestrom/core/run/version.h"
 
 namespace kestrom::exports {
 

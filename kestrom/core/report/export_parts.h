@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/staged_file.h"
+#include "kestrom/core/context/run_context.h"
 #include "kestrom/core/report/profile.h"
-#include "kestrom/core/run/run_context.h"
 
 namespace kestrom::exports {
 

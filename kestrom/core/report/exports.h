@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kestrom/core/context/run_context.h"
 #include "kestrom/core/report/profile.h"
-#include "kestrom/core/run/run_context.h"
 
 namespace kestrom {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/textfile.h"
-#include "kestrom/core/run/run_context.h"
+#include "kestrom/core/context/run_context.h"
 #include "kestrom/core/store/store_walk.h"
 
 namespace kestrom {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrom/core/run/run_context.h"
+#include "kestrom/core/context/run_context.h"
 #include "kestrom/core/store/store_walk.h"
 
 namespace kestrom {

@@ -10,9 +10,9 @@
 #include "common/filenames.h"
 #include "common/memory_in_use.h"
 #include "common/textfile.h"
+#include "kestrom/core/context/progress.h"
 #include "kestrom/core/lists/base_lists.h"
 #include "kestrom/core/report/list_writers.h"
-#include "kestrom/core/run/progress.h"
 
 namespace kestrom {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/textfile.h"
+#include "kestrom/core/context/run_context.h"
 #include "kestrom/core/report/profile.h"
-#include "kestrom/core/run/run_context.h"
 
 namespace kestrom {
 

@@ -10,7 +10,7 @@
 #include "common/filenames.h"
 #include "common/textfile.h"
 #include "common/word_cutter.h"
-#include "kestrom/core/run/progress.h"
+#include "kestrom/core/context/progress.h"
 #include "kestrom/core/scan/proper_nouns.h"
 #include "kestrom/core/store/word_tree.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/charclasses.h"
-#include "kestrom/core/run/run_context.h"
+#include "kestrom/core/context/run_context.h"
 
 namespace kestrom {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/zeroed_array.h"
-#include "kestrom/core/scan/proper_nouns.h"
+#include "kestrom/core/store/name_evidence.h"
 #include "kestrom/core/store/tree_context.h"
 
 namespace kestrom {

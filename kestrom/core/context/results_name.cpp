@@ -1,5 +1,5 @@
 // Results file naming.
-#include "kestrom/core/run/results_name.h"
+#include "kestrom/core/context/results_name.h"
 
 #include "common/encoding.h"
 #include "common/filenames.h"

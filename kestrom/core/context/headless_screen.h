@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/scripted_answers.h"
-#include "kestrom/core/run/screen.h"
+#include "kestrom/core/context/screen.h"
 
 namespace kestrom {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kestrom/core/run/run_context.h"
+#include "kestrom/core/context/run_context.h"
 
 namespace kestrom {
 

@@ -1,5 +1,5 @@
 // The run driver.
-#include "kestrom/core/run/run_driver.h"
+#include "kestrom/core/press/run_driver.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,17 +17,18 @@
 #include "common/folder_lock.h"
 #include "common/staged_file.h"
 #include "common/stop_signals.h"
+#include "kestrom/core/context/progress.h"
+#include "kestrom/core/context/results_name.h"
 #include "kestrom/core/lists/base_lists.h"
 #include "kestrom/core/lists/base_update.h"
+#include "kestrom/core/lists/found_names.h"
 #include "kestrom/core/lists/list_sets.h"
 #include "kestrom/core/lists/stop_list.h"
 #include "kestrom/core/report/exports.h"
 #include "kestrom/core/report/profile.h"
 #include "kestrom/core/report/report.h"
-#include "kestrom/core/run/progress.h"
-#include "kestrom/core/run/results_name.h"
+#include "kestrom/core/report/text_marking.h"
 #include "kestrom/core/scan/scanner.h"
-#include "kestrom/core/scan/text_marking.h"
 #include "kestrom/core/store/sorting.h"
 
 namespace kestrom {

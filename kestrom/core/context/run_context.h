@@ -18,9 +18,9 @@
 #include "common/folder_commit.h"
 #include "common/staged_file.h"
 #include "common/textfile.h"
-#include "kestrom/core/run/progress.h"
-#include "kestrom/core/run/screen.h"
-#include "kestrom/core/scan/proper_nouns.h"
+#include "kestrom/core/context/progress.h"
+#include "kestrom/core/context/screen.h"
+#include "kestrom/core/store/name_evidence.h"
 #include "kestrom/core/store/node_store.h"
 #include "kestrom/core/store/tree_context.h"
 

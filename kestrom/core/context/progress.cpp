@@ -1,5 +1,5 @@
 // The progress log: memo lines on the screen port and lines of the results file.
-#include "kestrom/core/run/progress.h"
+#include "kestrom/core/context/progress.h"
 
 #include <ctime>
 

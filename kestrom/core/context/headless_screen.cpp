@@ -1,5 +1,5 @@
 // Headless screen port.
-#include "kestrom/core/run/headless_screen.h"
+#include "kestrom/core/context/headless_screen.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // Text marking.
-#include "kestrom/core/scan/text_marking.h"
+#include "kestrom/core/report/text_marking.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,8 +13,8 @@
 #include "common/staged_file.h"
 #include "common/textfile.h"
 #include "common/word_cutter.h"
+#include "kestrom/core/context/progress.h"
 #include "kestrom/core/lists/base_lists.h"
-#include "kestrom/core/run/progress.h"
 #include "kestrom/core/store/family_tree.h"
 
 namespace kestrom {

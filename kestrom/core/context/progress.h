@@ -6,7 +6,7 @@
 
 #include "common/encoding.h"
 #include "common/textfile.h"
-#include "kestrom/core/run/screen.h"
+#include "kestrom/core/context/screen.h"
 
 namespace kestrom {
 

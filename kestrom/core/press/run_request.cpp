@@ -1,5 +1,5 @@
 // A press run from a front end's request.
-#include "kestrom/core/run/run_request.h"
+#include "kestrom/core/press/run_request.h"
 
 #include <unistd.h>
 
@@ -13,10 +13,10 @@
 
 #include "common/filenames.h"
 #include "common/textfile.h"
+#include "kestrom/core/context/results_name.h"
 #include "kestrom/core/lists/stop_list.h"
+#include "kestrom/core/press/run_driver.h"
 #include "kestrom/core/report/profile.h"
-#include "kestrom/core/run/results_name.h"
-#include "kestrom/core/run/run_driver.h"
 #include "kestrom/core/store/node_store.h"
 
 namespace kestrom {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/encoding.h"
+#include "kestrom/core/context/run_context.h"
 #include "kestrom/core/report/exports.h"
-#include "kestrom/core/run/run_context.h"
 
 namespace kestrom {
 
