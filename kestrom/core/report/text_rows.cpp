@@ -73,6 +73,14 @@ const TTextColumns& textcolumns() {
   const std::string shares = "Tokens and share of the running words";
   const std::string reached = "<span class=\"nw\">95 % / 98 %</span><br>at list";
   const std::string nowrap = "<span class=\"nw\">{}</span>";
+  auto listtokens = [](const TTextRow& r) -> const std::vector<std::int64_t>& {
+    return r.listtokens;
+  };
+  auto supplementtokens = [](const TTextRow& r) -> const std::vector<std::int64_t>& {
+    return r.supplementtokens;
+  };
+  auto lists = [](const TTextRow& r) -> const TCoverage& { return r.lists; };
+  auto known = [](const TTextRow& r) -> const TCoverage& { return r.known; };
   static const TTextColumns columns = {
       {.name = "the text",
        .figure = {.kind = K::kName},
@@ -96,7 +104,7 @@ const TTextColumns& textcolumns() {
        .json = {.at = 4, .form = J::kCount, .key = "types"},
        .window = {.at = 3, .form = W::kCount, .heading = "Types"}},
       {.name = "tokens of each numbered list",
-       .figure = {.kind = K::kListCounts, .counts = &TTextRow::listtokensof},
+       .figure = {.kind = K::kListCounts, .counts = listtokens},
        .csv = {.at = 4, .form = C::kCountShare, .heading = "list {}"},
        .html = {.at = 4, .form = H::kCountShare, .heading = nowrap, .group = shares},
        .json = {.at = 5, .form = J::kCounts, .key = "list_tokens"},
@@ -105,7 +113,7 @@ const TTextColumns& textcolumns() {
                   .heading = "List {} %",
                   .tip = "Share of the text's tokens in list {}"}},
       {.name = "tokens of each supplementary list",
-       .figure = {.kind = K::kSupplements, .counts = &TTextRow::supplementtokensof},
+       .figure = {.kind = K::kSupplements, .counts = supplementtokens},
        .csv = {.at = 5, .form = C::kCountShare, .heading = "{}"},
        .html = {.at = 5, .form = H::kCountShare, .heading = nowrap, .group = shares},
        .json = {.at = 9, .form = J::kCounts, .key = "supplementary_tokens"},
@@ -145,17 +153,17 @@ const TTextColumns& textcolumns() {
        .figure = {.kind = K::kCount, .count = [](const TTextRow& r) { return r.othertokens; }},
        .json = {.at = 6, .form = J::kCount, .key = "not_in_lists_tokens"}},
       {.name = "cumulative coverage by the lists alone",
-       .figure = {.kind = K::kCoverage, .coverage = &TTextRow::listcoverage},
+       .figure = {.kind = K::kCoverage, .coverage = lists},
        .csv = {.at = 8, .form = C::kCumulative, .heading = "lists 1-{} cumulative %"},
        .html = {.at = 10, .form = H::kCumulative, .heading = "Cumulative %", .group = "Lists only"},
        .json = {.at = 7, .form = J::kCumulative, .key = "cumulative_percent"}},
       {.name = "the lists reaching 95 % and 98 % alone",
-       .figure = {.kind = K::kCoverage, .coverage = &TTextRow::listcoverage},
+       .figure = {.kind = K::kCoverage, .coverage = lists},
        .csv = {.at = 9, .form = C::kReach, .heading = "lists only {} % at list"},
        .html = {.at = 11, .form = H::kReach, .heading = reached, .group = "Lists only"},
        .json = {.at = 8, .form = J::kReach, .key = "reach{}"}},
       {.name = "coverage with the known words",
-       .figure = {.kind = K::kCoverage, .coverage = &TTextRow::knowncoverage},
+       .figure = {.kind = K::kCoverage, .coverage = known},
        .csv = {.at = 10, .form = C::kPercent, .heading = "known %"},
        .html =
            {.at = 8, .form = H::kPercent, .heading = "%", .group = "Known", .when = TShown::kKnown},
@@ -165,7 +173,7 @@ const TTextColumns& textcolumns() {
                   .tip = "Share of the text's tokens known with all the lists, names and "
                          "supplementary lists"}},
       {.name = "the lists reaching 95 % and 98 % with the known words",
-       .figure = {.kind = K::kCoverage, .coverage = &TTextRow::knowncoverage},
+       .figure = {.kind = K::kCoverage, .coverage = known},
        .csv = {.at = 11, .form = C::kReach, .heading = "known {} % at list"},
        .html = {.at = 9,
                 .form = H::kReach,

@@ -30,15 +30,6 @@ struct TTextRow {
   TCoverage known;                             // with supplementary lists and names known
 
   std::int64_t nonetokens() const { return othertokens - nametokens; }
-  // The getters of the columns.
-  static const std::vector<std::int64_t>& listtokensof(const TTextRow& row) {
-    return row.listtokens;
-  }
-  static const std::vector<std::int64_t>& supplementtokensof(const TTextRow& row) {
-    return row.supplementtokens;
-  }
-  static const TCoverage& listcoverage(const TTextRow& row) { return row.lists; }
-  static const TCoverage& knowncoverage(const TTextRow& row) { return row.known; }
 };
 
 // What the columns of a table of texts depend on; for the overview, the first run of a batch.
