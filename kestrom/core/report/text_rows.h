@@ -60,7 +60,7 @@ struct TFigure {
     kListCounts,   // counts(row), one per numbered list
     kSupplements,  // counts(row), one per supplementary list
     kCoverage,     // coverage(row)
-    kCoverages,    // the coverage by the lists and the known one together
+    kCoverages,    // the row's coverage by the lists and its known one together
   };
   TKind kind = TKind::kCount;
   std::int64_t (*count)(const TTextRow&) = nullptr;
@@ -77,7 +77,7 @@ struct TTextCsv {
     kName,        // the text's path, or its file column
     kCount,       // the number
     kCountShare,  // per count: "<heading> tokens" and "<heading> %", the share rounded down
-    kCumulative,  // per list, the cumulative share rounded down
+    kCumulative,  // per list the cumulative share rounded down, the first "list 1 cumulative %"
     kReach,       // the lists reaching 95 % and 98 %, "not reached" for none
     kPercent,     // the share of all the lists, rounded down
   };
@@ -98,7 +98,7 @@ struct TTextHtml {
   };
   int at = 0;
   TForm form = TForm::kNone;
-  std::string heading{};  // HTML; of a kCountShare per list, made from the list
+  std::string heading{};  // HTML; "{}" the swatch and name of a list in a column of the lists
   std::string group{};    // a heading over the columns that share it; empty spans both rows
   TShown when = TShown::kAlways;
 };
@@ -110,7 +110,7 @@ struct TTextJson {
     kCount,       // a number
     kCounts,      // an array of numbers
     kCumulative,  // an array of the cumulative shares, to four decimals
-    kReach,       // "reach95" and "reach98", null for none; key is not used
+    kReach,       // two keys, key's "{}" 95 and 98: the lists reaching them, null for none
     kCoverage,    // {"lists_only": {...}, "known": {...}}, each share rounded down to four decimals
   };
   int at = 0;
