@@ -5,16 +5,15 @@
 // files.
 #pragma once
 
-#include <QColor>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "kestrom/core/report/profile.h"
+#include "kestrom/core/report/text_rows.h"
+#include "kestrom/gui/coverage_chart.h"
 
 class QGridLayout;
 class QLabel;
@@ -28,73 +27,11 @@ class ElidedLabel;
 
 namespace kestrom {
 
-// One bar of the coverage chart: the tokens of each numbered list (index k for list k), at index 0
-// those in no list and no name, and apart the known words no numbered list holds (the words of
-// the supplementary lists and the proper nouns found).
-struct TCoverageBar {
-  QString label;
-  QString path;  // the text's path, for the bar's tooltip; empty for the run
-  std::vector<std::int64_t> tokens;
-  std::int64_t known = 0;
-  std::int64_t total() const;  // every token, the known ones with them
-};
-
-// The bars of a profile: one per file column (labelled with the file name of each of texts, in
-// order, where given) and last one for the whole run, labelled runlabel.
-std::vector<TCoverageBar> coveragebars(const TProfile& profile, const QStringList& texts,
-                                       const QString& runlabel);
-
-// Horizontal stacked bars, lists 1..n from the left in listcolour(k), then the known words beyond
-// the lists hatched, then the words in no list in listcolour(0); thin marks at 95 % and
-// 98 %, each captioned beside it, the share known right of each bar, and a legend underneath.
-// A bar's tooltip names its text in full.
-class TCoverageChart : public QWidget {
-  Q_OBJECT
- public:
-  explicit TCoverageChart(QWidget* parent = nullptr);
-
-  // known names the segment of the known words in the legend; empty leaves it out.
-  void setbars(std::vector<TCoverageBar> bars, int lists, const QString& known = {});
-  const std::vector<TCoverageBar>& bars() const { return bars_; }
-
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
-  // Where the mark at percent stands, and where the caption of mark i (0 for 95 %, 1 for 98 %)
-  // and the chart's title are drawn, at the chart's present width.
-  int markx(double percent) const;
-  QRect markcaption(int i) const;
-  QRect titlerect() const;
-  // The tooltip at a point: the text of the bar there, in full, and its share known.
-  QString tipat(const QPoint& at) const;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  bool event(QEvent* event) override;
-
- private:
-  // The places of the parts at width: the bars run from x0 to x1 in rows of pitch from top.
-  struct TPlaces {
-    int labels = 0, x0 = 0, x1 = 0, top = 0, pitch = 0, barheight = 0, rightwidth = 0;
-    bool captionsbelowtitle = false;  // too narrow for the title beside the mark captions
-    int x(double percent) const;
-  };
-  TPlaces places(int width) const;
-  struct TLegendEntry {
-    QString name;
-    QColor colour;
-    bool hatched;
-  };
-  int legendrows(int width,
-                 const std::function<void(const TLegendEntry&, int x, int row)>& place) const;
-  int labelwidth() const;
-  int neededheight(int width) const;
-
-  std::vector<TCoverageBar> bars_;
-  int lists_ = 0;
-  std::vector<TLegendEntry> legend_;
-};
+// Fills table with the table of the texts, one row per row of rows, each text named after its
+// path in paths (the file column's number where there is none); its columns those of columns the
+// window shows.
+void filltexttable(QTableWidget* table, const TTextTable& texts, const std::vector<TTextRow>& rows,
+                   const QStringList& paths, const TTextColumns& columns = textcolumns());
 
 class TResultsView : public QWidget {
   Q_OBJECT

@@ -39,6 +39,7 @@
 #include "kestrom/core/context/results_name.h"
 #include "kestrom/core/report/exports.h"
 #include "kestrom/core/report/profile.h"
+#include "kestrom/core/report/text_rows.h"
 #include "kestrom/gui/base_word_folder.h"
 #include "kestrom/gui/headword_dialog.h"
 #include "kestrom/gui/main_screen.h"
@@ -884,6 +885,36 @@ class KestromWindowTest : public QObject {
     QCOMPARE(cell(view.PerText, 0, "Known %"), shown);
     QCOMPARE(cell(view.PerText, 0, "98 % list"), reach98);
     QCOMPARE(firstbartip(view.Chart), "/texts/a.txt: " + shown + " % of the running words known");
+  }
+
+  // A figure added to the table of the texts as one more entry of its columns shows in the
+  // window's table too, after the others, under its heading and with its tooltip; the whole run
+  // under the texts.
+  void addedColumnShowsInTheTableOfTheTexts() {
+    const kestrom::TProfile profile = profileof({{40, 50}, {10, 20}});
+    kestrom::TTextColumns columns = kestrom::textcolumns();
+    kestrom::TTextColumn added{.name = "an added figure"};
+    added.figure = {.kind = kestrom::TFigure::TKind::kCount,
+                    .count = [](const kestrom::TTextRow& r) { return r.tokens * 10; }};
+    added.window = {.at = 100,
+                    .form = kestrom::TTextWindow::TForm::kCount,
+                    .heading = "Added",
+                    .tip = "A figure added"};
+    columns.push_back(added);
+    std::vector<kestrom::TTextRow> rows = kestrom::textrows(profile, {});
+    rows.push_back(kestrom::runtextrow(profile));
+    QTableWidget table;
+    kestrom::filltexttable(&table, kestrom::texttable(profile), rows, {"/texts/a.txt"}, columns);
+    const int last = table.columnCount() - 1;
+    QCOMPARE(table.horizontalHeaderItem(last)->text(), QString("Added"));
+    QCOMPARE(table.horizontalHeaderItem(last)->toolTip(), QString("A figure added"));
+    QCOMPARE(table.horizontalHeaderItem(last - 1)->text(), QString("98 % list"));
+    QCOMPARE(tablerow(&table, 0).front(), QString("a.txt"));
+    QCOMPARE(tablerow(&table, 1).front(), QString("F2"));
+    QCOMPARE(tablerow(&table, 2).front(), QString("Whole run"));
+    for (const auto& [row, figure] :
+         {std::pair{0, "500"}, std::pair{1, "200"}, std::pair{2, "700"}})
+      QCOMPARE(table.item(row, last)->text(), QString(figure));
   }
 
   // The captions of 95 % and 98 % stand beside their marks, inside the chart and clear of its

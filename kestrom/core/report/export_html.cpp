@@ -16,6 +16,7 @@
 #include "kestrom/core/lists/base_lists.h"
 #include "kestrom/core/report/export_parts.h"
 #include "kestrom/core/report/exports.h"
+#include "kestrom/core/report/text_rows.h"
 
 namespace kestrom::exports {
 
@@ -177,22 +178,6 @@ std::string reachhtml(int k) {
   if (k == 0) return "not reached";
   return k == 1 ? "list <strong>1</strong>"
                 : "lists 1 to <strong>" + std::to_string(k) + "</strong>";
-}
-
-// The figures of the whole run in the shape of a text's.
-TOverviewRow runrow(const TProfile& profile) {
-  TOverviewRow row;
-  row.file = "All texts";
-  row.tokens = profile.totaltokens;
-  row.types = profile.totaltypes;
-  for (int k = 1; k <= profile.alllists(); ++k)
-    (k <= profile.lists ? row.listtokens : row.supplementtokens)
-        .push_back(profile.perlist[static_cast<std::size_t>(k)].tokens);
-  row.nametokens = profile.nametokens;
-  row.nonetokens = profile.othertokens - profile.nametokens;
-  row.lists = runcoverage(profile);
-  row.known = knowncoverage(profile);
-  return row;
 }
 
 // A chart label of at most 22 characters: a longer one keeps 21 and an ellipsis, cut between two
@@ -429,11 +414,8 @@ std::string THtmlReport::summary(const TProfile& profile) const {
 std::string THtmlReport::chart(const TProfile& profile, const TRunInfo& info) const {
   constexpr int kLabel = 150, kBar = 640, kFigure = 200, kHeight = 24, kGap = 10, kTop = 24;
   const bool hasknown = !knownkinds(profile).empty();
-  std::vector<TOverviewRow> bars = overviewrows(profile, info.texts);
-  for (std::size_t f = 0; f < bars.size(); ++f)
-    bars[f].file =
-        fileid(f) + (f < info.texts.size() ? " " + nameutf8(common::namepart(info.texts[f])) : "");
-  bars.push_back(runrow(profile));
+  std::vector<TTextRow> bars = textrows(profile, info.texts);
+  bars.push_back(runtextrow(profile));
 
   const int height = kTop + static_cast<int>(bars.size()) * (kHeight + kGap) + 8;
   const int width = kLabel + kBar + kFigure;
@@ -449,10 +431,12 @@ std::string THtmlReport::chart(const TProfile& profile, const TRunInfo& info) co
       "\" stroke-width=\"2.5\"/></pattern></defs>\n";
   std::string labels;  // the shares on the segments, drawn over the marks
   for (std::size_t b = 0; b < bars.size(); ++b) {
-    const TOverviewRow& bar = bars[b];
+    const TTextRow& bar = bars[b];
     const bool last = b + 1 == bars.size();
     const int y = kTop + static_cast<int>(b) * (kHeight + kGap);
-    const std::string& label = bar.file;
+    const std::string label =
+        bar.run ? "All texts"
+                : fileid(bar.file) + (bar.path ? " " + nameutf8(common::namepart(*bar.path)) : "");
     // Lists 1..n, the known words beyond them, then the words in none.
     struct TSegment {
       std::int64_t tokens;
@@ -465,7 +449,7 @@ std::string THtmlReport::chart(const TProfile& profile, const TRunInfo& info) co
     std::int64_t known = bar.nametokens;
     for (std::int64_t t : bar.supplementtokens) known += t;
     if (hasknown) segments.push_back({known, "url(#known)", knowncolour(), "known, not listed"});
-    segments.push_back({bar.nonetokens, listcolour(0), listcolour(0), listlabel(0)});
+    segments.push_back({bar.nonetokens(), listcolour(0), listcolour(0), listlabel(0)});
 
     const std::string shown = shortlabel(label);
     svg += "<text x=\"0\" y=\"" + std::to_string(y + kHeight / 2 + 4) + "\"" +
@@ -529,71 +513,13 @@ std::string THtmlReport::chart(const TProfile& profile, const TRunInfo& info) co
   return svg;
 }
 
-// The texts one a row, with what the overview gives of each, and the whole run last; known first,
-// as in the summary. The lists that reach 95 % and 98 % share a cell, "-" for not reached, to keep
-// the table to the page.
+// The texts one a row, and the whole run last.
 std::string THtmlReport::pertext(const TProfile& profile, const TRunInfo& info) const {
-  const TOverviewColumns columns = overviewcolumns(profile);
-  const bool hasknown = !knownkinds(profile).empty();
-  std::vector<TOverviewRow> rows = overviewrows(profile, info.texts);
-  for (std::size_t f = 0; f < rows.size(); ++f)
-    rows[f].file =
-        fileid(f) + " " + (f < info.texts.size() ? nameutf8(common::namepart(info.texts[f])) : "");
-  if (rows.size() > 1) rows.push_back(runrow(profile));
-
-  const int shares = profile.alllists() + (columns.names ? 1 : 0) + 1;
-  std::string html =
-      "<h3 id=\"pertext\">Each text</h3>\n<div class=\"wide\"><table class=\"pertext\">"
-      "<tr><th rowspan=\"2\">Text</th><th rowspan=\"2\">Tokens</th><th rowspan=\"2\">Types</th>"
-      "<th colspan=\"" +
-      std::to_string(shares) + "\">Tokens and share of the running words</th>" +
-      (hasknown ? "<th colspan=\"2\">Known</th>" : "") +
-      "<th colspan=\"2\">Lists only</th></tr>\n<tr>";
-  for (int k = 1; k <= profile.alllists(); ++k)
-    html += "<th><span class=\"nw\">" + swatch(profile, k) +
-            (k > profile.lists ? htmlescape(nameutf8(profile.category(k))) : listlabel(k)) +
-            "</span></th>";
-  if (columns.names)
-    html += "<th><span class=\"nw\"><span class=\"sw known\"></span>names</span></th>";
-  const std::string reached = "<th><span class=\"nw\">95 % / 98 %</span><br>at list</th>";
-  html += "<th><span class=\"sw\" style=\"background:" + listcolour(0) +
-          "\"></span>not in the lists</th>";
-  if (hasknown) html += "<th>%</th>" + reached;
-  html += "<th>Cumulative %</th>" + reached + "</tr>\n";
-  auto reach = [](const TCoverage& coverage) {
-    auto one = [](int k) { return k == 0 ? std::string("-") : std::to_string(k); };
-    return one(coverage.reach95) + " / " + one(coverage.reach98);
-  };
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const TOverviewRow& row = rows[r];
-    const bool all = r + 1 == rows.size() && rows.size() > profile.perfile.size();
-    auto td = [&html](const std::string& content) { html += "<td>" + content + "</td>"; };
-    html += all ? "<tr class=\"all\">" : "<tr>";
-    td(htmlescape(row.file));
-    td(std::to_string(row.tokens));
-    td(std::to_string(row.types));
-    auto share = [&](std::int64_t tokens) {
-      td(std::to_string(tokens) + "<span class=\"pc\">" + sharedown(tokens, row.tokens) +
-         " %</span>");
-    };
-    for (std::int64_t t : row.listtokens) share(t);
-    for (std::int64_t t : row.supplementtokens) share(t);
-    if (columns.names) share(row.nametokens);
-    share(row.nonetokens);
-    if (hasknown) {
-      td(percentdown(lastpercent(row.known)));
-      td(reach(row.known));
-    }
-    std::string cumulative;
-    for (double p : row.lists.percent)
-      cumulative += (cumulative.empty() ? "" : " / ") + percentdown(p);
-    td(cumulative);
-    td(reach(row.lists));
-    html += "</tr>\n";
-  }
-  return html +
-         "</table></div>\n<p class=\"note\">Percentages are rounded down; - is not "
-         "reached.</p>\n";
+  std::vector<TTextRow> rows = textrows(profile, info.texts);
+  if (rows.size() > 1) rows.push_back(runtextrow(profile));
+  return "<h3 id=\"pertext\">Each text</h3>\n<div class=\"wide\">" +
+         textshtml(texttable(profile), rows) +
+         "</div>\n<p class=\"note\">Percentages are rounded down; - is not reached.</p>\n";
 }
 
 void THtmlReport::writesections(TReportFile& file, const TProfile& profile) const {
@@ -786,3 +712,104 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
 }
 
 }  // namespace kestrom::exports
+
+namespace kestrom {
+
+// Known first, as in the summary. The lists that reach 95 % and 98 % share a cell, "-" for not
+// reached, to keep the table to the page.
+std::string textshtml(const TTextTable& table, const std::vector<TTextRow>& rows,
+                      const TTextColumns& columns) {
+  using exports::htmlescape;
+  using TForm = TTextHtml::TForm;
+  std::vector<const TTextColumn*> cols;
+  for (const TTextColumn* column : htmlcolumns(columns))
+    if (shown(column->html.when, table)) cols.push_back(column);
+  // The headings of a column's cells: one per list of a column of the lists.
+  auto headings = [&table](const TTextColumn& column) {
+    const TTextHtml& html = column.html;
+    std::vector<std::string> heads;
+    if (column.figure.kind == TFigure::TKind::kListCounts)
+      for (int k = 1; k <= table.lists; ++k)
+        heads.push_back(
+            headingfor(html.heading, "<span class=\"sw\" style=\"background:" + listcolour(k) +
+                                         "\"></span>" + exports::listlabel(k)));
+    else if (column.figure.kind == TFigure::TKind::kSupplements)
+      for (const std::string& name : table.supplements)
+        heads.push_back(headingfor(html.heading, "<span class=\"sw known\"></span>" +
+                                                     htmlescape(exports::nameutf8(name))));
+    else
+      heads.push_back(html.heading);
+    return heads;
+  };
+  // The first row of headings: a column of its own over both rows, a group's heading over its
+  // columns; the second row the headings of the columns of the groups.
+  std::string html = "<table class=\"pertext\"><tr>";
+  std::string second;
+  for (std::size_t c = 0; c < cols.size();) {
+    const std::string& group = cols[c]->html.group;
+    if (group.empty()) {
+      html += "<th rowspan=\"2\">" + cols[c]->html.heading + "</th>";
+      ++c;
+      continue;
+    }
+    std::size_t cells = 0;
+    for (; c < cols.size() && cols[c]->html.group == group; ++c)
+      for (const std::string& head : headings(*cols[c])) {
+        second += "<th>" + head + "</th>";
+        ++cells;
+      }
+    html += "<th colspan=\"" + std::to_string(cells) + "\">" + group + "</th>";
+  }
+  html += "</tr>\n<tr>" + second + "</tr>\n";
+  auto reach = [](const TCoverage& coverage) {
+    auto one = [](int k) { return k == 0 ? std::string("-") : std::to_string(k); };
+    return one(coverage.reach95) + " / " + one(coverage.reach98);
+  };
+  for (const TTextRow& row : rows) {
+    auto td = [&html](const std::string& content) { html += "<td>" + content + "</td>"; };
+    auto share = [&](std::int64_t tokens) {
+      td(std::to_string(tokens) + "<span class=\"pc\">" + exports::sharedown(tokens, row.tokens) +
+         " %</span>");
+    };
+    html += row.run ? "<tr class=\"all\">" : "<tr>";
+    for (const TTextColumn* column : cols) {
+      const TFigure& figure = column->figure;
+      switch (column->html.form) {
+        case TForm::kName:
+          td(htmlescape(
+              row.run ? std::string("All texts")
+                      : exports::fileid(row.file) + " " +
+                            (row.path ? exports::nameutf8(common::namepart(*row.path)) : "")));
+          break;
+        case TForm::kCount:
+          td(std::to_string(figure.count(row)));
+          break;
+        case TForm::kCountShare:
+          if (figure.counts)
+            for (std::int64_t tokens : figure.counts(row)) share(tokens);
+          else
+            share(figure.count(row));
+          break;
+        case TForm::kCumulative: {
+          std::string cumulative;
+          for (double p : figure.coverage(row).percent)
+            cumulative += (cumulative.empty() ? "" : " / ") + percentdown(p);
+          td(cumulative);
+          break;
+        }
+        case TForm::kReach:
+          td(reach(figure.coverage(row)));
+          break;
+        case TForm::kPercent:
+          td(percentdown(exports::lastpercent(figure.coverage(row))));
+          break;
+        case TForm::kNone:
+          break;
+      }
+    }
+    html += "</tr>\n";
+  }
+  return html + "</table>";
+}
+
+}  // namespace kestrom

@@ -6,6 +6,7 @@
 #include "kestrom/core/context/version.h"
 #include "kestrom/core/lists/base_lists.h"
 #include "kestrom/core/report/export_parts.h"
+#include "kestrom/core/report/text_rows.h"
 
 namespace kestrom::exports {
 
@@ -105,32 +106,51 @@ json categoriesjson(const TProfile& profile) {
   return categories;
 }
 
-json filesjson(const TProfile& profile, const TRunInfo& info) {
+// The rows of the table of the texts as the columns give them, a figure not shown as null.
+json filesjson(const TTextTable& table, const std::vector<TTextRow>& rows,
+               const TTextColumns& columns) {
+  const std::vector<const TTextColumn*> keys = jsoncolumns(columns);
   json files = json::array();
-  for (std::size_t f = 0; f < profile.perfile.size(); ++f) {
-    const TFileProfile& file = profile.perfile[f];
-    const TCoverage coverage = filecoverage(profile, f);
-    json tokens = json::array();
-    json cumulative = json::array();
-    json supplements = json::array();
-    for (int k = 1; k <= profile.lists; ++k) {
-      tokens.push_back(file.listtokens[static_cast<std::size_t>(k)]);
-      cumulative.push_back(rounded(coverage.percent[static_cast<std::size_t>(k - 1)]));
+  for (const TTextRow& row : rows) {
+    json file = json::object();
+    for (const TTextColumn* column : keys) {
+      const TTextJson& spec = column->json;
+      const TFigure& figure = column->figure;
+      if (!kestrom::shown(spec.when, table)) {
+        file[spec.key] = nullptr;
+        continue;
+      }
+      switch (spec.form) {
+        case TTextJson::TForm::kId:
+          file[spec.key] = fileid(row.file);
+          break;
+        case TTextJson::TForm::kPath:
+          file[spec.key] = row.path ? nameutf8(*row.path) : "";
+          break;
+        case TTextJson::TForm::kCount:
+          file[spec.key] = figure.count(row);
+          break;
+        case TTextJson::TForm::kCounts:
+          file[spec.key] = figure.counts(row);
+          break;
+        case TTextJson::TForm::kCumulative: {
+          json cumulative = json::array();
+          for (double p : figure.coverage(row).percent) cumulative.push_back(rounded(p));
+          file[spec.key] = cumulative;
+          break;
+        }
+        case TTextJson::TForm::kReach:
+          file[headingfor(spec.key, "95")] = reachjson(figure.coverage(row).reach95);
+          file[headingfor(spec.key, "98")] = reachjson(figure.coverage(row).reach98);
+          break;
+        case TTextJson::TForm::kCoverage:
+          file[spec.key] = coveragejson(row.lists, row.known);
+          break;
+        case TTextJson::TForm::kNone:
+          break;
+      }
     }
-    for (int k = profile.lists + 1; k <= profile.alllists(); ++k)
-      supplements.push_back(file.listtokens[static_cast<std::size_t>(k)]);
-    files.push_back({{"id", fileid(f)},
-                     {"path", f < info.texts.size() ? nameutf8(info.texts[f]) : ""},
-                     {"tokens", file.tokens},
-                     {"types", file.types},
-                     {"list_tokens", tokens},
-                     {"not_in_lists_tokens", file.othertokens},
-                     {"cumulative_percent", cumulative},
-                     {"reach95", reachjson(coverage.reach95)},
-                     {"reach98", reachjson(coverage.reach98)},
-                     {"supplementary_tokens", supplements},
-                     {"name_tokens", profile.namesdetected ? json(file.nametokens) : json(nullptr)},
-                     {"coverage", coveragejson(coverage, fileknowncoverage(profile, f))}});
+    files.push_back(file);
   }
   return files;
 }
@@ -171,18 +191,19 @@ void appendstring(std::string& out, const std::string& utf8) { out += dumped(jso
 TJsonReport::TJsonReport(const std::string& path, const TReportRun& run, const TProfile& profile,
                          const TRunInfo& info)
     : file_(path), profile_(profile) {
-  const json head = {{"program", "kestrom"},
-                     {"version", kVersion},
-                     {"date", info.date},
-                     {"options", optionsjson(run)},
-                     {"files", filesjson(profile, info)},
-                     {"lists", listsjson(profile, info)},
-                     {"summary", summaryjson(profile)},
-                     {"coverage", coveragejson(runcoverage(profile), knowncoverage(profile))},
-                     {"categories", categoriesjson(profile)},
-                     {"ranges",
-                      {{"types", rangesjson(profile.typesbyrange, run.fileindex)},
-                       {"families", rangesjson(profile.famsbyrange, run.fileindex)}}}};
+  const json head = {
+      {"program", "kestrom"},
+      {"version", kVersion},
+      {"date", info.date},
+      {"options", optionsjson(run)},
+      {"files", filesjson(texttable(profile), textrows(profile, info.texts), textcolumns())},
+      {"lists", listsjson(profile, info)},
+      {"summary", summaryjson(profile)},
+      {"coverage", coveragejson(runcoverage(profile), knowncoverage(profile))},
+      {"categories", categoriesjson(profile)},
+      {"ranges",
+       {{"types", rangesjson(profile.typesbyrange, run.fileindex)},
+        {"families", rangesjson(profile.famsbyrange, run.fileindex)}}}};
   std::string text = dumped(head);
   text.pop_back();  // the closing brace: the rows follow
   file_.put(text + ",");
@@ -233,3 +254,12 @@ void TJsonReport::commit() {
 }
 
 }  // namespace kestrom::exports
+
+namespace kestrom {
+
+std::string textsjson(const TTextTable& table, const std::vector<TTextRow>& rows,
+                      const TTextColumns& columns) {
+  return exports::dumped(exports::filesjson(table, rows, columns));
+}
+
+}  // namespace kestrom

@@ -1,6 +1,6 @@
 // What the report writers share: the file a report is written to, what the run was, a row of a
-// list section with its category, the rows of the overview, and the writer of each format. Only
-// the report writers include this.
+// list section with its category, and the writer of each format. Only the report writers include
+// this.
 #pragma once
 
 #include <cstdint>
@@ -111,33 +111,6 @@ std::string knownkinds(const TProfile& profile);
 // their files.
 std::unordered_map<std::string, std::string> headwords(const TSettings& settings,
                                                        const TOptions& options);
-
-// One text of the overview: its tokens by category and its coverage.
-struct TOverviewRow {
-  std::string file;  // UTF-8
-  std::int64_t tokens = 0;
-  std::int64_t types = 0;
-  std::vector<std::int64_t> listtokens;        // numbered lists 1..lists
-  std::vector<std::int64_t> supplementtokens;  // the supplementary lists in order
-  std::int64_t nametokens = 0;
-  std::int64_t nonetokens = 0;  // in no list and not a name
-  TCoverage lists;
-  TCoverage known;
-};
-// The columns of the overview, which the first run of a batch sets.
-struct TOverviewColumns {
-  int lists = 0;
-  std::vector<std::string> supplements;
-  bool names = false;
-};
-TOverviewColumns overviewcolumns(const TProfile& profile);
-// One row per file column of profile, named after the texts.
-std::vector<TOverviewRow> overviewrows(const TProfile& profile,
-                                       const std::vector<std::string>& texts);
-// The header and the fields of a row of the overview, as text (percentages rounded down to one
-// decimal).
-std::vector<std::string> overviewheader(const TOverviewColumns& columns);
-std::vector<std::string> overviewfields(const TOverviewColumns& columns, const TOverviewRow& row);
 
 // CSV: a field as common::csvcell writes it (quoted as RFC 4180 asks, never a formula), and a
 // table written as the CSV report writes it (UTF-8 with a byte-order mark, CR LF).

@@ -30,6 +30,7 @@
 #include "kestrom/core/lists/base_file.h"
 #include "kestrom/core/lists/base_lists.h"
 #include "kestrom/core/report/export_parts.h"
+#include "kestrom/core/report/text_rows.h"
 
 namespace kestrom {
 
@@ -170,74 +171,6 @@ std::unordered_map<std::string, std::string> headwords(const TSettings& settings
     }
   }
   return heads;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The overview
-
-TOverviewColumns overviewcolumns(const TProfile& profile) {
-  return {profile.lists, profile.supplements, profile.namesdetected};
-}
-
-std::vector<TOverviewRow> overviewrows(const TProfile& profile,
-                                       const std::vector<std::string>& texts) {
-  std::vector<TOverviewRow> rows;
-  for (std::size_t f = 0; f < profile.perfile.size(); ++f) {
-    const TFileProfile& file = profile.perfile[f];
-    TOverviewRow row;
-    row.file = f < texts.size() ? nameutf8(texts[f]) : fileid(f);
-    row.tokens = file.tokens;
-    row.types = file.types;
-    for (int k = 1; k <= profile.alllists(); ++k)
-      (k <= profile.lists ? row.listtokens : row.supplementtokens)
-          .push_back(file.listtokens[static_cast<std::size_t>(k)]);
-    row.nametokens = file.nametokens;
-    row.nonetokens = file.othertokens - file.nametokens;
-    row.lists = filecoverage(profile, f);
-    row.known = fileknowncoverage(profile, f);
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
-std::vector<std::string> overviewheader(const TOverviewColumns& columns) {
-  std::vector<std::string> header = {"file", "tokens", "types"};
-  auto pair = [&header](const std::string& name) {
-    header.push_back(name + " tokens");
-    header.push_back(name + " %");
-  };
-  for (int k = 1; k <= columns.lists; ++k) pair("list " + std::to_string(k));
-  for (const std::string& name : columns.supplements) pair(nameutf8(name));
-  if (columns.names) pair("detected names");
-  pair("not in the lists");
-  for (int k = 1; k <= columns.lists; ++k)
-    header.push_back(k == 1 ? std::string("list 1 cumulative %")
-                            : "lists 1-" + std::to_string(k) + " cumulative %");
-  header.insert(header.end(), {"lists only 95 % at list", "lists only 98 % at list", "known %",
-                               "known 95 % at list", "known 98 % at list"});
-  return header;
-}
-
-std::vector<std::string> overviewfields(const TOverviewColumns& columns, const TOverviewRow& row) {
-  std::vector<std::string> fields = {row.file, std::to_string(row.tokens),
-                                     std::to_string(row.types)};
-  auto share = [&fields, &row](std::int64_t tokens) {
-    fields.push_back(std::to_string(tokens));
-    fields.push_back(row.tokens == 0 ? "0.0"
-                                     : percentdown(static_cast<double>(tokens) * 100.0 /
-                                                   static_cast<double>(row.tokens)));
-  };
-  for (std::int64_t tokens : row.listtokens) share(tokens);
-  for (std::int64_t tokens : row.supplementtokens) share(tokens);
-  if (columns.names) share(row.nametokens);
-  share(row.nonetokens);
-  for (double p : row.lists.percent) fields.push_back(percentdown(p));
-  fields.push_back(reachtext(row.lists.reach95));
-  fields.push_back(reachtext(row.lists.reach98));
-  fields.push_back(percentdown(lastpercent(row.known)));
-  fields.push_back(reachtext(row.known.reach95));
-  fields.push_back(reachtext(row.known.reach98));
-  return fields;
 }
 
 std::string csvfield(std::string_view text) { return common::csvcell(text); }
@@ -381,8 +314,8 @@ TProfileWriter exportwriter(const TExportNames& names) {
 // The columns come from the first run; a batch's runs share their lists.
 struct TOverview::TState {
   bool started = false;
-  exports::TOverviewColumns columns;
-  std::vector<exports::TOverviewRow> rows;
+  TTextTable table;
+  std::vector<TTextRow> rows;
 };
 
 TOverview::TOverview(std::string path)
@@ -391,11 +324,10 @@ TOverview::TOverview(std::string path)
 TProfileWriter TOverview::writer() {
   return [state = state_](TRunContext& rc, const TProfile& profile) {
     if (!state->started) {
-      state->columns = exports::overviewcolumns(profile);
+      state->table = texttable(profile);
       state->started = true;
     }
-    for (auto& row :
-         exports::overviewrows(profile, exports::runtexts(rc.screen, rc.options, rc.control)))
+    for (auto& row : textrows(profile, exports::runtexts(rc.screen, rc.options, rc.control)))
       state->rows.push_back(std::move(row));
   };
 }
@@ -404,9 +336,9 @@ bool TOverview::empty() const { return state_->rows.empty(); }
 
 std::string TOverview::text() const {
   std::string text(exports::kUtf8Mark);
-  text += exports::csvline(exports::overviewheader(state_->columns));
-  for (const exports::TOverviewRow& row : state_->rows)
-    text += exports::csvline(exports::overviewfields(state_->columns, row));
+  text += exports::csvline(overviewheader(state_->table));
+  for (const TTextRow& row : state_->rows)
+    text += exports::csvline(overviewfields(state_->table, row));
   return text;
 }
 
