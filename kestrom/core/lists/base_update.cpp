@@ -48,7 +48,6 @@ void TListUpdate::stage() {
       out.flush();
     } catch (const common::IoError& e) {
       cannotupdate(run_.control, run_.log, path, e);
-      complete_ = false;
     }
   }
 }
