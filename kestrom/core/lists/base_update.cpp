@@ -68,14 +68,6 @@ void commitlists(TRunControl& control, TProgressLog& log, common::TFolderCommit&
   }
 }
 
-void updatebaselists(const TListRun& run, std::vector<std::string>& written) {
-  common::TFolderCommit press(run.settings.progdir);
-  TListUpdate update(run, press);
-  update.stage();
-  update.accept();
-  commitlists(run.control, run.log, press, written);
-}
-
 std::string updatedbasefile(const TListRun& run, std::string bytes) {
   run.control.depth = 0;
   return updatedlist(

@@ -43,9 +43,6 @@ class TListUpdate {
 void commitlists(TRunControl& control, TProgressLog& log, common::TFolderCommit& press,
                  std::vector<std::string>& written);
 
-// Stages and puts in place every base word file at once (TListUpdate, commitlists).
-void updatebaselists(const TListRun& run, std::vector<std::string>& written);
-
 // The bytes of one base word file, given as read, after the update: each line with a word gets
 // the run's count (added to its own, or in its place with "Zero BaseWords") and every other
 // byte stays (updatedlist in list_rewrite.h).
