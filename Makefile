@@ -61,8 +61,8 @@ sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 SANITIZE_ASAN_OPTIONS ?= detect_stack_use_after_return=1:strict_string_checks=1
 
-# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS seconds; make test runs
-# each for CI_FUZZ_SECONDS.
+# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS seconds, side by side
+# (FUZZ_PARALLEL at once, by default one a processor); make test runs each for CI_FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
 CI_FUZZ_SECONDS ?= 20
 fuzz: deps
