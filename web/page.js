@@ -265,18 +265,25 @@
     form.removeAttribute("aria-busy");
   }
 
+  // A press is running from here until its outcome is shown (finishRun): a second press while
+  // the files are still being read is refused too.
   async function profile(event) {
     event.preventDefault();
     if (state.running || !worker) return;
+    state.running = true;
     // Marks on the browser's performance timeline time a press: pressed, figures, report.
     for (const name of ["kestrom-pressed", "kestrom-figures", "kestrom-report"])
       performance.clearMarks(name);
     performance.mark("kestrom-pressed");
     $("run-form").setAttribute("aria-busy", "true");
+    let started = false;
     try {
-      if (!(await startPress())) pressDone();
+      started = await startPress();
     } catch (error) {
       showMessage("The press failed: " + (error.message || error));
+    }
+    if (!started) {
+      finishRun();
       pressDone();
     }
   }
@@ -332,7 +339,6 @@
     state.runTexts = texts.map((t) => t.name);
     state.emptyTexts = empty;
     state.firstName = texts[0].name;
-    state.running = true;
     $("results").hidden = true;
     $("profile").disabled = true;
     $("progress").value = 0;

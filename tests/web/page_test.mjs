@@ -256,3 +256,35 @@ test("bad inputs give a message on the page", async (t) => {
     });
   }
 });
+
+test("a second press while the first gathers its files is refused", async () => {
+  await openPage();
+  // The page hands the worker one job a press: count them.
+  await page.evaluate(() => {
+    const post = Worker.prototype.postMessage;
+    window.kestromJobs = 0;
+    Worker.prototype.postMessage = function (message, transfer) {
+      if (message && message.type === "run") ++window.kestromJobs;
+      return post.call(this, message, transfer);
+    };
+  });
+  const presses = () => page.$eval("#run-form", (form) => Number(form.dataset.presses || 0));
+
+  // A press refused by a message leaves the next one free.
+  await profile();
+  assert.match(await message(), /Nothing to profile/);
+
+  await page.type("#text", "The cat sat on the mat.");
+  const before = await presses();
+  // Both clicks in one task: the second comes while the first still awaits its files.
+  await page.evaluate(() => {
+    document.getElementById("profile").click();
+    document.getElementById("profile").click();
+  });
+  await page.waitForFunction(() => {
+    const form = document.getElementById("run-form");
+    return form.dataset.complete === form.dataset.presses;
+  }, { timeout: 60000 });
+  assert.equal(await page.evaluate(() => window.kestromJobs), 1);
+  assert.equal(await presses(), before + 1);
+});
