@@ -90,8 +90,10 @@ async function drop(zone, files) {
       transfer.items.add(new File([bytes], file.name));
     }
     const target = document.getElementById(zone);
-    for (const type of ["dragenter", "dragover", "drop"])
-      target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    for (const type of ["dragenter", "dragover", "drop"]) {
+      target.dispatchEvent(
+        new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }
   }, zone, payload);
 }
 
@@ -159,8 +161,9 @@ test("two dropped texts against dropped lists give the command line's figures", 
 
   // The report the page shows is the whole report, its coloured texts last.
   const frame = await (await page.$("#report")).contentFrame();
-  assert.deepEqual(await frame.$$eval("#texts ~ details > summary", (s) => s.map((e) => e.textContent)),
-                   ["F1 a.txt", "F2 b.txt"]);
+  assert.deepEqual(
+    await frame.$$eval("#texts ~ details > summary", (s) => s.map((e) => e.textContent)),
+    ["F1 a.txt", "F2 b.txt"]);
 
   // Its summary against the results file's WORD LIST table.
   const shown = await frame.$$eval("#summary ~ table:not(.coverage) tr[class]", (rows) =>
