@@ -3,7 +3,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps deps-web configure build programs run test lint format-check layers unit sanitize fuzz web clean
+.PHONY: all deps deps-web configure build programs run test lint format-check layers eslint flake8 unit \
+  sanitize fuzz web clean
 
 all: build
 
@@ -33,8 +34,8 @@ run: programs
 test: lint web unit sanitize
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(CI_FUZZ_SECONDS)
 
-# The sources' layout and the includes between their parts.
-lint: format-check layers
+# The sources' layout, the includes between their parts, and the JavaScript and Python checked.
+lint: format-check layers eslint flake8
 
 # Every C++ file of the repository as clang-format lays it out (.clang-format); `clang-format -i
 # FILE` mends one that is not.
@@ -45,6 +46,16 @@ format-check: deps
 # cores and the front ends.
 layers:
 	@tools/check-layers
+
+# The page's JavaScript and its browser test by Debian's ESLint (web/.eslintrc.json,
+# tests/web/.eslintrc.json), which finds its modules by NODE_PATH under a Node.js not Debian's.
+eslint: deps
+	@$(WEB_ENV) eslint --max-warnings 0 web/ tests/web/page_test.mjs
+
+# The Python of tools/, bench/ and tests/ by flake8 (.flake8): the .py files and the scripts
+# without the suffix, found by their #! line.
+flake8: deps
+	@flake8 tools bench tests/*.py $$(grep -ls --exclude='*.py' '^#!.*python' tools/* bench/*)
 
 # The suite alone, for day-to-day work.
 unit: build
@@ -61,8 +72,8 @@ sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 SANITIZE_ASAN_OPTIONS ?= detect_stack_use_after_return=1:strict_string_checks=1
 
-# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS seconds; make test runs
-# each for CI_FUZZ_SECONDS.
+# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS seconds, side by side
+# (FUZZ_PARALLEL at once, by default one a processor); make test runs each for CI_FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
 CI_FUZZ_SECONDS ?= 20
 fuzz: deps

@@ -419,10 +419,6 @@ void TextWriter::flush() {
   buf_.clear();
 }
 
-void TextWriter::setmode(unsigned mode) {
-  if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) throw IoError(path_, errno);
-}
-
 void TextWriter::sync() {
   flush();
   if (::fsync(fd_) != 0) throw IoError(path_, errno);

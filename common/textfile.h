@@ -172,8 +172,6 @@ class TextWriter {
   }
   // Hands the buffered bytes to the system.
   void flush();
-  // Sets the file's permission bits.
-  void setmode(unsigned mode);
   // Flushes the data to the disk itself (fsync).
   void sync();
   void close();

@@ -165,7 +165,7 @@ def check_json(path, summary, sizes, ranges, sections):
     with open(path, encoding="utf-8") as f:
         doc = json.load(f)
     s = doc["summary"]
-    expect("JSON lists", [(l["tokens"], l["types"], l["families"]) for l in s["lists"]],
+    expect("JSON lists", [(row["tokens"], row["types"], row["families"]) for row in s["lists"]],
            summary["lists"])
     expect("JSON not in the lists",
            (s["not_in_lists"]["tokens"], s["not_in_lists"]["types"]), summary["other"])
@@ -193,7 +193,8 @@ def check_json(path, summary, sizes, ranges, sections):
             expect(f"JSON list {entry['list']}", (entry["kind"], entry["name"]),
                    ("supplementary", supplements[entry["list"] - lists - 1]))
     if len(doc["lists"]) == len(sizes):
-        expect("JSON list sizes", [(l["entries"], l["families"]) for l in doc["lists"]], sizes)
+        expect("JSON list sizes", [(row["entries"], row["families"]) for row in doc["lists"]],
+               sizes)
 
     # Categories: the supplementary lists as the summary has them, then the names found.
     categories = doc["categories"]
@@ -269,7 +270,7 @@ def check_json(path, summary, sizes, ranges, sections):
             expect(f"{what} {figure} reach", (c["reach95"], c["reach98"]), (reach95, reach98))
 
     supptokens = sum(tokens for _, tokens, _, _ in summary["supplements"])
-    check_coverage("JSON run coverage", doc["coverage"], [l[0] for l in summary["lists"]],
+    check_coverage("JSON run coverage", doc["coverage"], [row[0] for row in summary["lists"]],
                    summary["total"][0], supptokens + (nametokens if detected else 0))
     for f in files:
         check_coverage(f"JSON coverage of {f['id']}", f["coverage"], f["list_tokens"],
@@ -383,14 +384,13 @@ def check_html(path, summary, doc):
         problems.append("HTML: no coverage table")
     else:
         rows = {tr.get("class"): cells(tr) for tr in coverage_table.findall(".//tr")[1:]}
-        c = doc["coverage"]
         known = bool(summary["supplements"]) or detected
         expect("HTML coverage rows", list(rows), (["known"] if known else []) + ["lists"])
         for cls, figure in (("known", "known"), ("lists", "lists_only")):
             if cls not in rows:
                 continue
             total = summary["total"][0]
-            tokens = [l[0] for l in summary["lists"]]
+            tokens = [row[0] for row in summary["lists"]]
             extra = 0
             if cls == "known":
                 extra = sum(t for _, t, _, _ in summary["supplements"]) + sum(
@@ -412,7 +412,7 @@ def check_html(path, summary, doc):
         figures_written = [t for t in texts if t.endswith("% lists")]
         expect("HTML chart bars with their coverage written", len(figures_written),
                len(doc["files"]) + 1)
-        knowntokens = sum(l[1] for l in summary["supplements"]) + sum(n["count"] for n in nouns)
+        knowntokens = sum(row[1] for row in summary["supplements"]) + sum(n["count"] for n in nouns)
         hatched = [r for r in svg.iter() if r.get("fill") == "url(#known)"]
         expect("HTML chart has known segments", bool(hatched), knowntokens > 0)
 

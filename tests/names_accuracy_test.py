@@ -101,11 +101,11 @@ class NamesAccuracyTest(unittest.TestCase):
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.assertEqual(proc.returncode, 0, proc.stderr)
         lines = proc.stdout.splitlines()
-        a = next(l.split() for l in lines if l.startswith("a.txt "))
+        a = next(line.split() for line in lines if line.startswith("a.txt "))
         # text words detected marked listed TP FP FN precision recall known hand gap
         self.assertEqual(a, ["a.txt", "22", "3", "4", "1", "2", "1", "1", "0.667", "0.667",
                              "86.36", "90.91", "-4.55"])
-        pooled = next(l.split() for l in lines if l.startswith("all "))
+        pooled = next(line.split() for line in lines if line.startswith("all "))
         self.assertEqual(pooled[5:10], ["3", "1", "1", "0.750", "0.750"])
         self.assertIn("  FP (1): SMITH(1)", lines)
         self.assertIn("  FN (1): ZUMA(2)", lines)

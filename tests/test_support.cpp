@@ -14,6 +14,8 @@
 #include <stdexcept>
 
 #include "common/filenames.h"
+#include "common/folder_commit.h"
+#include "kestrom/core/lists/base_update.h"
 #include "kestrom/core/store/family_tree.h"
 #include "kestrom/core/store/node_store.h"
 #include "kestrom/core/store/word_tree.h"
@@ -240,3 +242,15 @@ std::string treeshape(kestrom::TRunContext& rc, std::int32_t n) {
 }
 
 }  // namespace testing_support
+
+namespace kestrom {
+
+void updatebaselists(const TListRun& run, std::vector<std::string>& written) {
+  common::TFolderCommit press(run.settings.progdir);
+  TListUpdate update(run, press);
+  update.stage();
+  update.accept();
+  commitlists(run.control, run.log, press, written);
+}
+
+}  // namespace kestrom

@@ -1,5 +1,6 @@
 // Helpers shared by the tests: a scratch directory that is also the current directory, file
-// contents, and a run context over a headless screen.
+// contents, a run context over a headless screen, and short ways into the core that only the
+// tests take.
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +15,7 @@
 #include "common/scratch_dir.h"
 #include "kestrom/core/context/headless_screen.h"
 #include "kestrom/core/context/run_context.h"
+#include "kestrom/core/scan/proper_nouns.h"
 
 namespace testing_support {
 
@@ -105,3 +107,26 @@ struct Harness {
 };
 
 }  // namespace testing_support
+
+// Short ways into kestrom's core that only the tests take, under the core's own names.
+namespace kestrom {
+
+// Node access through a run's store; a fatal error names the run's depth.
+inline void writenode(TRunContext& rc, std::int32_t n, const TWordNode& node) {
+  rc.store.writenode(n, node);
+}
+inline void readnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* whereami) {
+  rc.store.readnode(n, node, whereami, rc.control.depth);
+}
+
+// Stages and puts in place every base word file at once (TListUpdate, commitlists).
+void updatebaselists(const TListRun& run, std::vector<std::string>& written);
+
+// The evidence of one occurrence as the scan reads it: raw is the word as the text writes it,
+// sentencestart whether it is the first word of a sentence.
+inline std::uint8_t occurrenceevidence(std::string_view raw, bool sentencestart) {
+  if (!raw.empty() && startslower(raw[0])) return kSeenLower;
+  return capitalisedevidence(raw, sentencestart);
+}
+
+}  // namespace kestrom

@@ -18,6 +18,7 @@
 #include "words/core/counting_run.h"
 #include "words/core/headless_screen.h"
 #include "words/core/results_name.h"
+#include "words_scanline.h"
 
 namespace {
 

@@ -23,7 +23,8 @@
 
   function startWorker() {
     if (typeof kestromEngine !== "function") {
-      showMessage("The profiler (kestrom-engine.js) is missing beside this page; build it with make web.");
+      showMessage("The profiler (kestrom-engine.js) is missing beside this page; " +
+                  "build it with make web.");
       setStatus("Not ready.");
       return;
     }
@@ -226,7 +227,7 @@
   // Files get unique names in the run's folder: a second "a.txt" becomes "a (2).txt".
   function uniqueNames(files, taken) {
     return files.map((file) => {
-      let name = file.name.replace(/[\/\\]/g, "_") || "text.txt";
+      let name = file.name.replace(/[/\\]/g, "_") || "text.txt";
       if (taken.has(name)) {
         const dot = name.lastIndexOf(".");
         const stem = dot > 0 ? name.slice(0, dot) : name;
@@ -265,18 +266,25 @@
     form.removeAttribute("aria-busy");
   }
 
+  // A press is running from here until its outcome is shown (finishRun): a second press while
+  // the files are still being read is refused too.
   async function profile(event) {
     event.preventDefault();
     if (state.running || !worker) return;
+    state.running = true;
     // Marks on the browser's performance timeline time a press: pressed, figures, report.
     for (const name of ["kestrom-pressed", "kestrom-figures", "kestrom-report"])
       performance.clearMarks(name);
     performance.mark("kestrom-pressed");
     $("run-form").setAttribute("aria-busy", "true");
+    let started = false;
     try {
-      if (!(await startPress())) pressDone();
+      started = await startPress();
     } catch (error) {
       showMessage("The press failed: " + (error.message || error));
+    }
+    if (!started) {
+      finishRun();
       pressDone();
     }
   }
@@ -302,13 +310,14 @@
     }
     const useSet = $("lists-set").checked;
     if (!useSet && state.lists.length === 0) {
-      showMessage("No lists to profile against: drop your base word files, or choose a shipped list set.");
+      showMessage("No lists to profile against: drop your base word files, " +
+                  "or choose a shipped list set.");
       return false;
     }
     const problems = [];
     const lists = useSet ? [] : state.lists;
     const gotTexts = await readAll(files, names);
-    const gotLists = await readAll(lists, lists.map((f) => f.name.replace(/[\/\\]/g, "_")));
+    const gotLists = await readAll(lists, lists.map((f) => f.name.replace(/[/\\]/g, "_")));
     const gotSupplements = await readAll(state.supplements,
                                          uniqueNames(state.supplements, new Set()));
     problems.push(...gotTexts.problems, ...gotLists.problems, ...gotSupplements.problems);
@@ -332,7 +341,6 @@
     state.runTexts = texts.map((t) => t.name);
     state.emptyTexts = empty;
     state.firstName = texts[0].name;
-    state.running = true;
     $("results").hidden = true;
     $("profile").disabled = true;
     $("progress").value = 0;

@@ -82,7 +82,7 @@ void fillstore(kestrom::TRunContext& rc, std::int32_t count) {
     node.listnum = kestrom::kNoList;
     node.filefreq[1] = node.typefreq;
     rc.store.setnodecount(n);
-    kestrom::writenode(rc, n, node);
+    rc.store.writenode(n, node);
   }
 }
 

@@ -28,7 +28,7 @@ bench::Store& sharedstore() {
     kestrom::TWordNode node = s->rc.store.blanknode();
     for (std::int32_t n = 1; n <= kMemLimit + kOverflowNodes; ++n) {
       s->rc.store.setnodecount(n);
-      kestrom::writenode(s->rc, n, node);
+      s->rc.store.writenode(n, node);
     }
     return s;
   }();
@@ -70,7 +70,7 @@ void BM_readnode(benchmark::State& state) {
   std::size_t next = 0;
   kestrom::TWordNode node;
   for (auto _ : state) {
-    kestrom::readnode(rc, numbers[next], node, "bench");
+    rc.store.readnode(numbers[next], node, "bench", rc.control.depth);
     benchmark::DoNotOptimize(node);
     if (++next == numbers.size()) next = 0;
   }
@@ -88,7 +88,7 @@ void BM_writenode(benchmark::State& state) {
   kestrom::TWordNode node = rc.store.blanknode();
   for (auto _ : state) {
     ++node.typefreq;
-    kestrom::writenode(rc, numbers[next], node);
+    rc.store.writenode(numbers[next], node);
     if (++next == numbers.size()) next = 0;
   }
   state.SetItemsProcessed(state.iterations());

@@ -7,8 +7,8 @@
 
 #include "common/charclasses.h"
 #include "fuzz_support.h"
+#include "tests/words_scanline.h"
 #include "words/core/counter_tree.h"
-#include "words/core/counting_run.h"
 
 namespace {
 

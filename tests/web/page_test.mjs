@@ -90,8 +90,10 @@ async function drop(zone, files) {
       transfer.items.add(new File([bytes], file.name));
     }
     const target = document.getElementById(zone);
-    for (const type of ["dragenter", "dragover", "drop"])
-      target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    for (const type of ["dragenter", "dragover", "drop"]) {
+      target.dispatchEvent(
+        new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }
   }, zone, payload);
 }
 
@@ -159,8 +161,9 @@ test("two dropped texts against dropped lists give the command line's figures", 
 
   // The report the page shows is the whole report, its coloured texts last.
   const frame = await (await page.$("#report")).contentFrame();
-  assert.deepEqual(await frame.$$eval("#texts ~ details > summary", (s) => s.map((e) => e.textContent)),
-                   ["F1 a.txt", "F2 b.txt"]);
+  assert.deepEqual(
+    await frame.$$eval("#texts ~ details > summary", (s) => s.map((e) => e.textContent)),
+    ["F1 a.txt", "F2 b.txt"]);
 
   // Its summary against the results file's WORD LIST table.
   const shown = await frame.$$eval("#summary ~ table:not(.coverage) tr[class]", (rows) =>
@@ -255,4 +258,36 @@ test("bad inputs give a message on the page", async (t) => {
       assert.equal(await page.$eval("#text", (box) => box.value), c.text);
     });
   }
+});
+
+test("a second press while the first gathers its files is refused", async () => {
+  await openPage();
+  // The page hands the worker one job a press: count them.
+  await page.evaluate(() => {
+    const post = Worker.prototype.postMessage;
+    window.kestromJobs = 0;
+    Worker.prototype.postMessage = function (message, transfer) {
+      if (message && message.type === "run") ++window.kestromJobs;
+      return post.call(this, message, transfer);
+    };
+  });
+  const presses = () => page.$eval("#run-form", (form) => Number(form.dataset.presses || 0));
+
+  // A press refused by a message leaves the next one free.
+  await profile();
+  assert.match(await message(), /Nothing to profile/);
+
+  await page.type("#text", "The cat sat on the mat.");
+  const before = await presses();
+  // Both clicks in one task: the second comes while the first still awaits its files.
+  await page.evaluate(() => {
+    document.getElementById("profile").click();
+    document.getElementById("profile").click();
+  });
+  await page.waitForFunction(() => {
+    const form = document.getElementById("run-form");
+    return form.dataset.complete === form.dataset.presses;
+  }, { timeout: 60000 });
+  assert.equal(await page.evaluate(() => window.kestromJobs), 1);
+  assert.equal(await presses(), before + 1);
 });

@@ -17,6 +17,7 @@
 #include "common/memory_in_use.h"
 #include "common/staged_file.h"
 #include "common/textfile.h"
+#include "common/word_cutter.h"
 #include "words/core/results_name.h"
 
 namespace words {
@@ -117,9 +118,9 @@ struct TWordChunk {
   std::int64_t bytesread = 0;       // of the text, once the chunk's words were cut
 };
 
-// Reads a text in parts of its lines and cuts them into words as scanline does, a chunk at a
-// time: a chunk ends when it is full, also inside a part, so that neither a long line nor a line
-// of many words makes it grow.
+// Reads a text in parts of its lines and cuts them into words, each its first 40 characters
+// upper-cased, a chunk at a time: a chunk ends when it is full, also inside a part, so that
+// neither a long line nor a line of many words makes it grow.
 class TTextWords {
  public:
   TTextWords(common::LineReader& reader, const common::TCharClasses& classes)

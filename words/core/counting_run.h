@@ -3,13 +3,8 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
 #include <string>
-#include <string_view>
 
-#include "common/charclasses.h"
-#include "common/word_cutter.h"
-#include "words/core/counter_tree.h"
 #include "words/core/run_context.h"
 
 namespace words {
@@ -39,18 +34,6 @@ bool countwords(TRunContext& rc, const TListChoice& choice);
 
 // countwords with the lists the screen's check boxes ask for at this moment.
 bool countwords(TRunContext& rc);
-
-// Cuts line into tokens by classes: a token starts at a word-start character and takes every
-// following character of a non-zero class. token(word) receives the first 40 characters of each,
-// every letter upper-cased as common::kUpper1252 does it.
-template <class OnToken>
-void scanline(std::string_view line, const common::TCharClasses& classes, OnToken&& token) {
-  char word[kMaxWordLength];
-  std::size_t pos = 0;
-  while (const std::size_t length = common::cutword<kMaxWordLength, common::TLongRun::kTruncate>(
-             common::TUpperLens{classes}, line.data(), line.size(), pos, word))
-    token(std::string_view(word, length));
-}
 
 // "dd/mm/yy hh:mm:ss " in local time.
 std::string formatdatetime(std::chrono::system_clock::time_point when);

@@ -182,14 +182,6 @@ inline bool issupplement(const TSettings& settings, int list) {
 inline constexpr const char* kTempFileName = "temp$$$.dvp";
 inline constexpr const char* kTreeFileName = "tree.dvp";
 
-// Node access through the run's store; a fatal error names the run's depth.
-inline void writenode(TRunContext& rc, std::int32_t n, const TWordNode& node) {
-  rc.store.writenode(n, node);
-}
-inline void readnode(TRunContext& rc, std::int32_t n, TWordNode& node, const char* whereami) {
-  rc.store.readnode(n, node, whereami, rc.control.depth);
-}
-
 // The run's part that the tree code takes (store/tree_context.h).
 inline TTreeRun treerun(TRunContext& rc) { return TTreeRun{rc.store, rc.control.depth}; }
 inline TTypeRun typerun(TRunContext& rc) {

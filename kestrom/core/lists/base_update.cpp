@@ -48,7 +48,6 @@ void TListUpdate::stage() {
       out.flush();
     } catch (const common::IoError& e) {
       cannotupdate(run_.control, run_.log, path, e);
-      complete_ = false;
     }
   }
 }
@@ -67,14 +66,6 @@ void commitlists(TRunControl& control, TProgressLog& log, common::TFolderCommit&
                       ", so no base word file is changed: " + e.what(),
                   "ERROR", 0);
   }
-}
-
-void updatebaselists(const TListRun& run, std::vector<std::string>& written) {
-  common::TFolderCommit press(run.settings.progdir);
-  TListUpdate update(run, press);
-  update.stage();
-  update.accept();
-  commitlists(run.control, run.log, press, written);
 }
 
 std::string updatedbasefile(const TListRun& run, std::string bytes) {

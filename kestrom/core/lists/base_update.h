@@ -26,8 +26,6 @@ class TListUpdate {
   // be searched. A list that cannot be read or written is logged as an "ERROR" line naming the
   // file and the system's reason, sets run.control.failed and is left out; the others go on.
   void stage();
-  // Whether every list was staged.
-  bool complete() const { return complete_; }
   // Hands the staged lists to the press.
   void accept() { press_.absorb(staged_); }
   // Gives the staged lists up; the press keeps what it had.
@@ -37,7 +35,6 @@ class TListUpdate {
   TListRun run_;
   common::TFolderCommit& press_;
   common::TFolderCommit staged_{""};
-  bool complete_ = true;
 };
 
 // Puts the lists staged in press in place as one change and names them in written. When one
@@ -45,9 +42,6 @@ class TListUpdate {
 // control.failed.
 void commitlists(TRunControl& control, TProgressLog& log, common::TFolderCommit& press,
                  std::vector<std::string>& written);
-
-// Stages and puts in place every base word file at once (TListUpdate, commitlists).
-void updatebaselists(const TListRun& run, std::vector<std::string>& written);
 
 // The bytes of one base word file, given as read, after the update: each line with a word gets
 // the run's count (added to its own, or in its place with "Zero BaseWords") and every other

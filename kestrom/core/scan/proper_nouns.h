@@ -35,14 +35,11 @@ inline bool startslower(char c) {
   return kLetterCases.lower[static_cast<unsigned char>(c)] && c != 'i';
 }
 
-// The evidence of one occurrence: raw is the word as the text writes it (before upper-casing),
-// sentencestart whether it is the first word of a sentence. A word in capitals throughout (two
-// letters or more) and the pronoun I with its contractions give none.
+// The evidence of one occurrence of a word that does not start in lower case (startslower): raw
+// is the word as the text writes it (before upper-casing), sentencestart whether it is the first
+// word of a sentence. A word in capitals throughout (two letters or more) and the pronoun I with
+// its contractions give none.
 std::uint8_t capitalisedevidence(std::string_view raw, bool sentencestart);
-inline std::uint8_t occurrenceevidence(std::string_view raw, bool sentencestart) {
-  if (!raw.empty() && startslower(raw[0])) return kSeenLower;
-  return capitalisedevidence(raw, sentencestart);
-}
 
 // Where sentences start in a text read line by line: at its first word, after ".", "!", "?" or
 // ":" (closing quotes and brackets may stand between), and after an empty line.
