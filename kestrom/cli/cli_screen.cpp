@@ -35,22 +35,18 @@ std::string withhint(const std::string& text) {
   return text;
 }
 
-void CliScreen::inform(const std::string& text) {
-  HeadlessScreen::inform(text);
-  finishecho();
-  std::cerr << shown(withhint(text)) << '\n';
-}
-
-bool CliScreen::confirm(const std::string& text, bool with_cancel) {
-  if (!with_cancel || (answers.empty() && !everyanswer)) {
+bool CliScreen::confirm(const std::string& text, TButtons buttons) {
+  // A box that tells may name a control of the window; a question does not.
+  const bool tells = !common::asks(buttons);
+  if (buttons != TButtons::kOkCancel || (answers.empty() && !everyanswer)) {
     finishecho();
-    std::cerr << shown(text) << '\n';
+    std::cerr << shown(tells ? withhint(text) : text) << '\n';
   }
-  return HeadlessScreen::confirm(text, with_cancel);
+  return HeadlessScreen::confirm(text, buttons);
 }
 
-bool CliScreen::ask(const std::string&, bool with_cancel) {
-  return common::askonterminal(with_cancel);
+bool CliScreen::ask(const std::string&, TButtons buttons) {
+  return common::askonterminal(buttons == TButtons::kOkCancel);
 }
 
 void CliScreen::logerror(const std::string& reason, bool toldbybox) {

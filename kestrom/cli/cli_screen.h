@@ -23,11 +23,10 @@ class CliScreen : public HeadlessScreen {
   // "kestrom: NAME: reason".
   const std::vector<TSkippedInput>* skipped = nullptr;
 
-  void inform(const std::string& text) override;
-  bool confirm(const std::string& text, bool with_cancel) override;
+  bool confirm(const std::string& text, TButtons buttons) override;
 
  protected:
-  bool ask(const std::string& text, bool with_cancel) override;
+  bool ask(const std::string& text, TButtons buttons) override;
   void logerror(const std::string& reason, bool toldbybox) override;
 
  private:

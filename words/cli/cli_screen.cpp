@@ -37,10 +37,11 @@ std::string withhint(const std::string& text) {
 CliScreen::CliScreen(bool quiet)
     : quiet_(quiet), statusshown_(!quiet && ::isatty(STDERR_FILENO) != 0) {}
 
-void CliScreen::addmemoline(const std::string& text) {
+int CliScreen::addprogressline(const std::string& text) {
   hidestatus();
-  HeadlessScreen::addmemoline(text);
+  const int index = HeadlessScreen::addprogressline(text);
   drawstatus();
+  return index;
 }
 
 void CliScreen::setstatus(const std::string& text) {
@@ -48,10 +49,10 @@ void CliScreen::setstatus(const std::string& text) {
   drawstatus();
 }
 
-void CliScreen::adderrorline(const std::string& text) {
-  addmemoline(text);
+void CliScreen::logged(TMessageKind kind, const std::string&) {
+  if (kind != TMessageKind::kError) return;
   hidestatus();
-  std::cerr << text << '\n';
+  std::cerr << memo.back() << '\n';
   drawstatus();
 }
 
@@ -80,7 +81,9 @@ void CliScreen::finish() {
   status_.clear();
 }
 
-bool CliScreen::ask(const std::string&) { return common::askonterminal(true); }
+bool CliScreen::ask(const std::string&, TButtons buttons) {
+  return common::askonterminal(buttons == TButtons::kOkCancel);
+}
 
 void CliScreen::drawstatus() {
   if (statusshown_ && !status_.empty()) std::cerr << "\r\033[K" << status_ << std::flush;

@@ -17,9 +17,10 @@ class CliScreen : public HeadlessScreen {
  public:
   explicit CliScreen(bool quiet);
 
-  void addmemoline(const std::string& text) override;
+  int addprogressline(const std::string& text) override;
   void setstatus(const std::string& text) override;
-  void adderrorline(const std::string& text) override;
+  // An error's memo line goes to stderr too.
+  void logged(TMessageKind kind, const std::string& text) override;
   // As cat and grep name a file they skip.
   void inputskipped(const std::string& name, const std::string& reason) override;
   void filewritten(const std::string& name) override;
@@ -28,7 +29,7 @@ class CliScreen : public HeadlessScreen {
   void finish();
 
  protected:
-  bool ask(const std::string& text) override;
+  bool ask(const std::string& text, TButtons buttons) override;
 
  private:
   void drawstatus();
