@@ -31,9 +31,14 @@ EM_JS(void, kestrom_progress, (int text, double bytes), { self.kestromProgress(t
 
 class WebScreen : public kestrom::HeadlessScreen {
  public:
+  std::vector<std::string> logerrors;  // the log's error lines, their text after the tag
+
   void textread(int text, std::int64_t bytes) override {
     kestrom_progress(text, static_cast<double>(bytes));
   }
+
+ protected:
+  void logerror(const std::string& reason, bool) override { logerrors.push_back(reason); }
 };
 
 std::string utf8(const std::string& text) { return common::toutf8(text); }
@@ -50,6 +55,9 @@ json outcomejson(const kestrom::TRunContext& rc, const WebScreen& screen,
   json log = json::array();
   for (const std::string& line : screen.memo) log.push_back(utf8(line));
   out["log"] = log;
+  json logerrors = json::array();
+  for (const std::string& error : screen.logerrors) logerrors.push_back(utf8(error));
+  out["logerrors"] = logerrors;
   json skipped = json::array();
   for (const kestrom::TSkippedInput& skip : rc.control.skipped)
     skipped.push_back(
