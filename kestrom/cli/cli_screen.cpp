@@ -5,7 +5,6 @@
 #include <iostream>
 #include <utility>
 
-#include "common/cli_support.h"
 #include "common/filenames.h"
 
 namespace kestrom::cli {
@@ -35,18 +34,10 @@ std::string withhint(const std::string& text) {
   return text;
 }
 
-bool CliScreen::confirm(const std::string& text, TButtons buttons) {
+void CliScreen::showbox(const std::string& text, TButtons buttons) {
+  finishecho();
   // A box that tells may name a control of the window; a question does not.
-  const bool tells = !common::asks(buttons);
-  if (buttons != TButtons::kOkCancel || (answers.empty() && !everyanswer)) {
-    finishecho();
-    std::cerr << shown(tells ? withhint(text) : text) << '\n';
-  }
-  return HeadlessScreen::confirm(text, buttons);
-}
-
-bool CliScreen::ask(const std::string&, TButtons buttons) {
-  return common::askonterminal(buttons == TButtons::kOkCancel);
+  std::cerr << shown(common::asks(buttons) ? text : withhint(text)) << '\n';
 }
 
 void CliScreen::logerror(const std::string& reason, bool toldbybox) {

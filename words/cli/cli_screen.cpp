@@ -6,7 +6,6 @@
 #include <iostream>
 #include <string_view>
 
-#include "common/cli_support.h"
 #include "common/filenames.h"
 #include "words/core/counting_run.h"
 
@@ -69,20 +68,16 @@ void CliScreen::filewritten(const std::string& name) {
 
 bool CliScreen::confirm(const std::string& text, TButtons buttons) {
   hidestatus();
-  if (buttons != TButtons::kOkCancel || (answers.empty() && !everyanswer))
-    std::cerr << withhint(text) << '\n';
-  bool answer = HeadlessScreen::confirm(text, buttons);
+  bool answer = TCliScreen::confirm(text, buttons);
   drawstatus();
   return answer;
 }
 
+void CliScreen::showbox(const std::string& text, TButtons) { std::cerr << withhint(text) << '\n'; }
+
 void CliScreen::finish() {
   if (statusshown_ && !status_.empty()) std::cerr << '\n' << std::flush;
   status_.clear();
-}
-
-bool CliScreen::ask(const std::string&, TButtons buttons) {
-  return common::askonterminal(buttons == TButtons::kOkCancel);
 }
 
 void CliScreen::drawstatus() {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/cli_screen.h"
 #include "words/core/headless_screen.h"
 
 namespace words::cli {
@@ -13,7 +14,7 @@ namespace words::cli {
 // and answered Cancel when stdin is not one; one that --yes or --no answers is not shown. The
 // status text is shown on stderr, rewritten in place, only when stderr is a terminal and the run
 // is not quiet; a file written is named on stdout unless the run is quiet.
-class CliScreen : public HeadlessScreen {
+class CliScreen : public common::TCliScreen<HeadlessScreen> {
  public:
   explicit CliScreen(bool quiet);
 
@@ -29,7 +30,7 @@ class CliScreen : public HeadlessScreen {
   void finish();
 
  protected:
-  bool ask(const std::string& text, TButtons buttons) override;
+  void showbox(const std::string& text, TButtons buttons) override;
 
  private:
   void drawstatus();
