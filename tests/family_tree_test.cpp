@@ -48,7 +48,8 @@ class FamilyTreeTest : public ::testing::Test {
     if (!kestrom::addtofamlist(kestrom::treerun(h.rc),
                                h.rc.trees.famroots[static_cast<unsigned char>(node.word.chars[0])],
                                node, h.rc.trees.famgrew))
-      kestrom::writeprogress(h.rc.log, "Serious Error in Add to Fam List!", "ERROR", 1);
+      kestrom::writeprogress(h.rc.log, kestrom::TMessageKind::kError,
+                             "Serious Error in Add to Fam List!", "ERROR", 1);
   }
 
   void addtype(const std::string& word) { testing_support::addtype(h.rc, word); }

@@ -72,7 +72,7 @@ TEST(HeadlessScreen, LogLinesComeTypedAndErrorsAreHandedOn) {
     const std::unique_ptr<common::TextWriter> nofile;
     kestrom::TProgressLog log(screen, nofile);
     for (const std::string& box : c.boxes) screen.inform(box);
-    kestrom::writeprogress(log, c.message, c.tag, 0);
+    kestrom::writeprogress(log, c.kind, c.message, c.tag, 0);
     EXPECT_EQ(screen.kinds, Kinds{c.kind}) << c.what;
     EXPECT_EQ(screen.errors, c.errors) << c.what;
     EXPECT_EQ(screen.memo, std::vector<std::string>{c.line}) << c.what;
@@ -82,9 +82,41 @@ TEST(HeadlessScreen, LogLinesComeTypedAndErrorsAreHandedOn) {
   const std::unique_ptr<common::TextWriter> nofile;
   kestrom::TProgressLog log(screen, nofile);
   screen.inform("Too many words");
-  kestrom::writeprogress(log, "Stopped", "", 0);
-  kestrom::writeprogress(log, "Too many words", "ERROR", 0);
+  kestrom::writeprogress(log, kestrom::TMessageKind::kProgress, "Stopped", "", 0);
+  kestrom::writeprogress(log, kestrom::TMessageKind::kError, "Too many words", "ERROR", 0);
   EXPECT_EQ(screen.errors, (Errors{{"Too many words", false}}));
+}
+
+// The kind is the caller's, whatever the tag shows: an error under another tag is handed on, a
+// line under an ERROR tag that is not an error is not; the line reads the same either way.
+TEST(HeadlessScreen, TheKindIsTheCallersNotTheTags) {
+  using kestrom::TMessageKind;
+  struct Case {
+    const char* what;
+    TMessageKind kind;
+    std::string tag, message;
+    Errors errors;
+  };
+  const Case cases[] = {
+      {"an error under another tag",
+       TMessageKind::kError,
+       "STOPPED",
+       "Disk full",
+       {{"Disk full", false}}},
+      {"an error without a tag", TMessageKind::kError, "", "Disk full", {{"Disk full", false}}},
+      {"progress under an ERROR tag", TMessageKind::kProgress, "ERROR", "none so far", {}},
+      {"a warning under an ERROR tag", TMessageKind::kWarning, "ERRORS", "AB@C", {}},
+      {"progress under a SKIPPING tag", TMessageKind::kProgress, "SKIPPING", "none", {}},
+  };
+  for (const Case& c : cases) {
+    ErrorScreen screen;
+    const std::unique_ptr<common::TextWriter> nofile;
+    kestrom::TProgressLog log(screen, nofile);
+    kestrom::writeprogress(log, c.kind, c.message, c.tag, 0);
+    EXPECT_EQ(screen.kinds, Kinds{c.kind}) << c.what;
+    EXPECT_EQ(screen.errors, c.errors) << c.what;
+    EXPECT_EQ(screen.memo, std::vector<std::string>{c.tag + " " + c.message}) << c.what;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 namespace {
 
+using kestrom::TMessageKind;
 using kestrom::writeprogress;
 using testing_support::Harness;
 using testing_support::readfile;
@@ -35,23 +36,23 @@ class ProgressTest : public ::testing::Test {
 TEST_F(ProgressTest, TagIsCutTo30Characters) {
   openresults();
   const std::string tag30 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
-  writeprogress(h.rc.log, "message", tag30 + "456789", 0);
-  writeprogress(h.rc.log, "short", "ERROR", 0);
+  writeprogress(h.rc.log, TMessageKind::kProgress, "message", tag30 + "456789", 0);
+  writeprogress(h.rc.log, TMessageKind::kError, "short", "ERROR", 0);
   EXPECT_EQ(memo(), (Lines{tag30 + " message", "ERROR short"}));
   EXPECT_EQ(results(), tag30 + " message\r\nERROR short\r\n");
 }
 
 TEST_F(ProgressTest, BlankLinesAfterAMessageAndContinuation) {
   openresults();
-  writeprogress(h.rc.log, "Processing file: a.txt", "", 1);
+  writeprogress(h.rc.log, TMessageKind::kProgress, "Processing file: a.txt", "", 1);
   EXPECT_EQ(memo(), (Lines{" Processing file: a.txt", " "}));
   EXPECT_EQ(results(), " Processing file: a.txt\r\n\r\n");
 
-  writeprogress(h.rc.log, "0001000, ", "", -1);
+  writeprogress(h.rc.log, TMessageKind::kProgress, "0001000, ", "", -1);
   EXPECT_EQ(memo(), (Lines{" Processing file: a.txt", "  0001000, "}));
   EXPECT_EQ(results(), " Processing file: a.txt\r\n\r\n 0001000, ");
 
-  writeprogress(h.rc.log, "0002000, ", "", -1);
+  writeprogress(h.rc.log, TMessageKind::kProgress, "0002000, ", "", -1);
   EXPECT_EQ(memo().back(), "  0001000,  0002000, ");
   EXPECT_EQ(results(), " Processing file: a.txt\r\n\r\n 0001000,  0002000, ");
 }
@@ -73,9 +74,9 @@ TEST(Progress, CountDecidesTheBlankLines) {
     SCOPED_TRACE(c.count);
     Harness fresh;
     fresh.rc.files.resultsfile = std::make_unique<common::TextWriter>("results.txt");
-    writeprogress(fresh.rc.log, "m", "T", c.count);
+    writeprogress(fresh.rc.log, TMessageKind::kProgress, "m", "T", c.count);
     // A continuation lands on the last line added, blank or not.
-    writeprogress(fresh.rc.log, "+", "", -1);
+    writeprogress(fresh.rc.log, TMessageKind::kProgress, "+", "", -1);
     Lines expected = c.memo;
     expected.back() += " +";
     EXPECT_EQ(fresh.screen.memo, expected);
@@ -86,15 +87,15 @@ TEST(Progress, CountDecidesTheBlankLines) {
 
 TEST_F(ProgressTest, ContinuationAfterPlainLineAndTaggedContinuation) {
   openresults();
-  writeprogress(h.rc.log, "Number of lines: 3", "", 0);
-  writeprogress(h.rc.log, "more", "TAG", -1);
+  writeprogress(h.rc.log, TMessageKind::kProgress, "Number of lines: 3", "", 0);
+  writeprogress(h.rc.log, TMessageKind::kProgress, "more", "TAG", -1);
   EXPECT_EQ(memo(), (Lines{" Number of lines: 3TAG more"}));
   EXPECT_EQ(results(), " Number of lines: 3\r\nTAG more");
 }
 
 TEST_F(ProgressTest, WithoutResultsFileOnlyTheMemo) {
-  writeprogress(h.rc.log, "first", "ERROR ", 2);
-  writeprogress(h.rc.log, "x", "", -1);
+  writeprogress(h.rc.log, TMessageKind::kError, "first", "ERROR ", 2);
+  writeprogress(h.rc.log, TMessageKind::kProgress, "x", "", -1);
   EXPECT_EQ(memo(), (Lines{"ERROR  first", " ", "  x"}));
   EXPECT_FALSE(testing_support::exists("results.txt"));
 }
@@ -107,14 +108,14 @@ TEST(ProgressLog, TeesIntoTheResultsFileWhileItIsOpen) {
   std::unique_ptr<common::TextWriter> resultsfile;
   kestrom::TProgressLog log(screen, resultsfile);
 
-  log.write("before", "A", 0);
+  log.write(TMessageKind::kProgress, "before", "A", 0);
   resultsfile = std::make_unique<common::TextWriter>("results.txt");
-  log.write("during", "B", 1);
-  log.write("more", "", -1);
+  log.write(TMessageKind::kProgress, "during", "B", 1);
+  log.write(TMessageKind::kProgress, "more", "", -1);
   resultsfile->flush();
   resultsfile.reset();
-  log.write("after", "C", 0);
-  log.write("tail", "", -1);
+  log.write(TMessageKind::kProgress, "after", "C", 0);
+  log.write(TMessageKind::kProgress, "tail", "", -1);
 
   EXPECT_EQ(screen.memo, (Lines{"A before", "B during", "  more", "C after tail"}));
   EXPECT_EQ(readfile("results.txt"), "B during\r\n\r\n more");

@@ -123,9 +123,9 @@ TEST_F(StopListTest, LoadingFilesStopFamiliesUnderThirtyThreeOnlyWhileTheBoxIsTi
 // A headless screen that also records whether each question offered a Cancel button.
 class RecordingScreen : public kestrom::HeadlessScreen {
  public:
-  bool confirm(const std::string& text, bool with_cancel) override {
-    withcancel.push_back(with_cancel);
-    return HeadlessScreen::confirm(text, with_cancel);
+  bool confirm(const std::string& text, kestrom::TButtons buttons) override {
+    withcancel.push_back(buttons == kestrom::TButtons::kOkCancel);
+    return HeadlessScreen::confirm(text, buttons);
   }
   std::vector<bool> withcancel;
 };

@@ -364,9 +364,9 @@ struct SkipScreen : words::HeadlessScreen {
   void inputskipped(const std::string& name, const std::string& reason) override {
     skipped.push_back(name + ": " + reason);
   }
-  void adderrorline(const std::string& text) override {
-    errors.push_back(text);
-    HeadlessScreen::adderrorline(text);
+  void logged(words::TMessageKind kind, const std::string& text) override {
+    if (kind == words::TMessageKind::kError) errors.push_back(text);
+    HeadlessScreen::logged(kind, text);
   }
 };
 

@@ -359,16 +359,11 @@
     readAgain();
   }
 
-  function errorLines(outcome) {
-    return (outcome.log || []).filter((line) => line.startsWith("ERROR"))
-      .map((line) => line.replace(/^ERROR\s*/, ""));
-  }
-
   function showOutcome(outcome, files) {
     finishRun();
     pressDone();
     const lines = [];
-    const listErrors = errorLines(outcome);
+    const listErrors = outcome.logerrors || [];
     if (outcome.listerror) lines.push("The lists cannot be used: " + outcome.errors.join("\n"));
     else lines.push(...(outcome.errors || []));
     for (const box of outcome.boxes || []) if (!lines.includes(box)) lines.push(box);

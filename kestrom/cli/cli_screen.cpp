@@ -5,7 +5,6 @@
 #include <iostream>
 #include <utility>
 
-#include "common/cli_support.h"
 #include "common/filenames.h"
 
 namespace kestrom::cli {
@@ -35,22 +34,10 @@ std::string withhint(const std::string& text) {
   return text;
 }
 
-void CliScreen::inform(const std::string& text) {
-  HeadlessScreen::inform(text);
+void CliScreen::showbox(const std::string& text, TButtons buttons) {
   finishecho();
-  std::cerr << shown(withhint(text)) << '\n';
-}
-
-bool CliScreen::confirm(const std::string& text, bool with_cancel) {
-  if (!with_cancel || (answers.empty() && !everyanswer)) {
-    finishecho();
-    std::cerr << shown(text) << '\n';
-  }
-  return HeadlessScreen::confirm(text, with_cancel);
-}
-
-bool CliScreen::ask(const std::string&, bool with_cancel) {
-  return common::askonterminal(with_cancel);
+  // A box that tells may name a control of the window; a question does not.
+  std::cerr << shown(common::asks(buttons) ? text : withhint(text)) << '\n';
 }
 
 void CliScreen::logerror(const std::string& reason, bool toldbybox) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cli_screen.h"
 #include "kestrom/core/context/headless_screen.h"
 #include "kestrom/core/context/run_context.h"
 
@@ -17,17 +18,14 @@ std::string withhint(const std::string& text);
 // Message boxes and the log's errors go to stderr, also under -q; a question without a scripted
 // answer is shown and asked on the terminal, and answered Cancel when stdin is not one; one that
 // --yes or --no answers is not shown.
-class CliScreen : public HeadlessScreen {
+class CliScreen : public common::TCliScreen<HeadlessScreen> {
  public:
   // The inputs the run leaves out; an error that follows a new one is told as
   // "kestrom: NAME: reason".
   const std::vector<TSkippedInput>* skipped = nullptr;
 
-  void inform(const std::string& text) override;
-  bool confirm(const std::string& text, bool with_cancel) override;
-
  protected:
-  bool ask(const std::string& text, bool with_cancel) override;
+  void showbox(const std::string& text, TButtons buttons) override;
   void logerror(const std::string& reason, bool toldbybox) override;
 
  private:

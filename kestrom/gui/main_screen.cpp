@@ -589,15 +589,24 @@ std::string Tmain_screen::progressline(int index) const {
              : std::string();
 }
 
-void Tmain_screen::inform(const std::string& text) {
-  QMessageBox::information(this, windowTitle(), common::toqt(text));
+int Tmain_screen::progresslinecount() const { return static_cast<int>(memo_.size()); }
+
+void Tmain_screen::clearprogress() {
+  memo_.clear();
+  Progress->clear();
 }
 
-bool Tmain_screen::confirm(const std::string& text, bool with_cancel) {
+bool Tmain_screen::confirm(const std::string& text, TButtons buttons) {
+  if (buttons == TButtons::kOk) {
+    QMessageBox::information(this, windowTitle(), common::toqt(text));
+    return true;
+  }
   QString shown = common::toqt(text);
   shown.replace('\r', '\n');
-  const auto buttons = with_cancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
-  return QMessageBox::question(this, windowTitle(), shown, buttons) == QMessageBox::Ok;
+  QMessageBox::StandardButtons shownbuttons = QMessageBox::Ok | QMessageBox::Cancel;
+  if (buttons == TButtons::kOkQuestion) shownbuttons = QMessageBox::Ok;
+  if (buttons == TButtons::kCancel) shownbuttons = QMessageBox::Cancel;
+  return QMessageBox::question(this, windowTitle(), shown, shownbuttons) == QMessageBox::Ok;
 }
 
 void Tmain_screen::showerror(const QString& text) {
@@ -720,7 +729,7 @@ void Tmain_screen::NamesKnownClick(bool on) {
 
 void Tmain_screen::closeEvent(QCloseEvent* event) {
   if (Worker->running()) {
-    if (!confirm("Files are being processed. Cancel the run and close?", true)) {
+    if (!confirm("Files are being processed. Cancel the run and close?", TButtons::kOkCancel)) {
       event->ignore();
       return;
     }
@@ -757,7 +766,7 @@ void Tmain_screen::Process_filesClick() {
   std::int64_t textbytes = 0;
   for (const std::string& text : request.texts)
     textbytes += QFileInfo(common::pathtoqt(text)).size();
-  port_.begin(*Worker, memo_);
+  port_.begin(*Worker);
   Worker->start([this, request = std::move(request)] { outcome_ = runrequest(rc_, request); },
                 &rc_.control.cancel, textbytes);
 }

@@ -56,8 +56,9 @@ class Tmain_screen : public QMainWindow, public Screen {
   int addprogressline(const std::string& text) override;
   void replaceprogressline(int index, const std::string& text) override;
   std::string progressline(int index) const override;
-  void inform(const std::string& text) override;
-  bool confirm(const std::string& text, bool with_cancel) override;
+  int progresslinecount() const override;
+  void clearprogress() override;
+  bool confirm(const std::string& text, TButtons buttons) override;
 
   QCheckBox* checkbox(TOption which) const { return boxes_[static_cast<int>(which)]; }
   QPlainTextEdit* ListFiles;

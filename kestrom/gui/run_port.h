@@ -4,47 +4,28 @@
 // window while the worker waits.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
+#include "common/gui/run_port.h"
 #include "kestrom/core/context/screen.h"
-
-namespace common {
-class RunWorker;
-}
 
 namespace kestrom {
 
-class TRunPort : public Screen {
+class TRunPort : public common::TRunPortBase<Screen, TOption, kOptionCount> {
  public:
-  explicit TRunPort(Screen& window) : window_(window) {}
+  explicit TRunPort(Screen& window) : TRunPortBase(window) {}
 
   // On the UI thread, before worker starts the run: the port serves the run, its boxes as a run
-  // starts them (the base word files on, the rest off) and memo the memo's lines so far.
-  void begin(common::RunWorker& worker, std::vector<std::string> memo);
-  // On the UI thread, once the worker has ended: the port is the window again.
-  void end() { running_ = false; }
+  // starts them (the base word files on, the rest off) and the memo's lines so far.
+  void begin(common::RunWorker& worker);
 
-  bool option(TOption which) const override;
-  void setoption(TOption which, bool ticked) override;
   std::vector<std::string> inputlines() const override;
   void setinputlines(const std::vector<std::string>& lines) override;
   void showresultsname(const std::string& name) override;
-  int addprogressline(const std::string& text) override;
-  void replaceprogressline(int index, const std::string& text) override;
-  std::string progressline(int index) const override;
-  void inform(const std::string& text) override;
-  bool confirm(const std::string& text, bool with_cancel) override;
-  void textread(int text, std::int64_t bytes) override;
 
  private:
-  Screen& window_;
-  common::RunWorker* worker_ = nullptr;
-  bool running_ = false;
-  std::array<bool, kOptionCount> options_{};
   std::vector<std::string> inputs_;
-  std::vector<std::string> memo_;
 };
 
 }  // namespace kestrom

@@ -81,17 +81,14 @@ class ScriptedScreen : public kestrom::Tmain_screen {
   std::function<void()> onquestion;  // runs inside every message box
   QStringList opened;                // files handed to the desktop
 
-  bool confirm(const std::string& text, bool) override {
+  bool confirm(const std::string& text, kestrom::TButtons buttons) override {
     shown << common::toqt(text);
     if (onquestion) onquestion();
+    if (!common::asks(buttons)) return buttons == kestrom::TButtons::kOk;
     if (answers.empty()) return false;
     bool answer = answers.front();
     answers.pop_front();
     return answer;
-  }
-  void inform(const std::string& text) override {
-    shown << common::toqt(text);
-    if (onquestion) onquestion();
   }
 
  protected:

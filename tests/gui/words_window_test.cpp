@@ -262,15 +262,15 @@ class WordsWindowTest : public QObject {
     words::TForm1 w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    for (int i = 0; i < 200; ++i) w.addmemoline("line " + std::to_string(i));
+    for (int i = 0; i < 200; ++i) w.addprogressline("line " + std::to_string(i));
     QScrollBar* bar = w.Memo1->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), bar->maximum());
     bar->setValue(10);
-    w.addmemoline("more");
+    w.addprogressline("more");
     QCOMPARE(bar->value(), 10);
     bar->setValue(bar->maximum());
-    w.addmemoline("last");
+    w.addprogressline("last");
     QCOMPARE(bar->value(), bar->maximum());
   }
 
@@ -517,7 +517,7 @@ class WordsWindowTest : public QObject {
     ScriptedDialogs w;
     w.show();
     const std::string text = inner.toStdString();
-    w.addmemoline(text);
+    w.addprogressline(text);
     w.setstatus(text);
     QCOMPARE(lines(w.Memo1), QStringList{shown});
     QCOMPARE(w.statustext(), shown);

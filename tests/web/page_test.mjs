@@ -154,6 +154,8 @@ test("two dropped texts against dropped lists give the command line's figures", 
   assert.equal(await page.$eval("#lists-own", (radio) => radio.checked), true);
   await profile();
   assert.equal(await page.$eval("#results", (section) => section.hidden), false);
+  // The bytes the engine read moved the bar to the end of the scan, 90% of a press.
+  assert.ok(Math.abs((await page.$eval("#progress", (bar) => bar.value)) - 0.9) < 1e-6);
 
   // Both coverage figures, as the command line's closing line gives them.
   const coverage = await page.$$eval("#coverage p", (lines) => lines.map((p) => p.textContent));

@@ -3,6 +3,7 @@
 // and say what it came to in JSON; the worker reads the reports back from the file system.
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,37 +25,20 @@ using json = nlohmann::json;
 // Where the page's list sets are embedded.
 constexpr const char* kShippedSets = "/share/kestrom/lists";
 
-// The log of a run goes to the page line by line, with how far the scan of the text at hand
-// has come, so that it can draw its progress bar.
-EM_JS(void, kestrom_progress, (const char* line, int file, double lines),
-      { self.kestromProgress(UTF8ToString(line), file, lines); });
+// How far the scan has read the texts goes to the page at every chunk, so that it can draw its
+// progress bar: the bytes of text number text (0 for the first) read so far.
+EM_JS(void, kestrom_progress, (int text, double bytes), { self.kestromProgress(text, bytes); });
 
 class WebScreen : public kestrom::HeadlessScreen {
  public:
-  const kestrom::TRunContext* rc = nullptr;
+  std::vector<std::string> logerrors;  // the log's error lines, their text after the tag
 
-  int addprogressline(const std::string& text) override {
-    const int index = HeadlessScreen::addprogressline(text);
-    tell(text);
-    return index;
-  }
-  void replaceprogressline(int index, const std::string& text) override {
-    HeadlessScreen::replaceprogressline(index, text);
-    tell(text);
+  void textread(int text, std::int64_t bytes) override {
+    kestrom_progress(text, static_cast<double>(bytes));
   }
 
- private:
-  // The scan appends "0001000, " to its line every thousand lines of a text.
-  void tell(const std::string& text) {
-    double lines = -1;
-    const std::size_t comma = text.rfind(", ");
-    if (comma != std::string::npos && comma + 2 == text.size()) {
-      const std::size_t start = text.find_last_not_of("0123456789", comma - 1);
-      const std::size_t digits = start == std::string::npos ? 0 : start + 1;
-      if (digits < comma) lines = std::strtod(text.c_str() + digits, nullptr);
-    }
-    kestrom_progress(common::toutf8(text).c_str(), rc ? rc->control.fileindex : 0, lines);
-  }
+ protected:
+  void logerror(const std::string& reason, bool) override { logerrors.push_back(reason); }
 };
 
 std::string utf8(const std::string& text) { return common::toutf8(text); }
@@ -71,6 +55,9 @@ json outcomejson(const kestrom::TRunContext& rc, const WebScreen& screen,
   json log = json::array();
   for (const std::string& line : screen.memo) log.push_back(utf8(line));
   out["log"] = log;
+  json logerrors = json::array();
+  for (const std::string& error : screen.logerrors) logerrors.push_back(utf8(error));
+  out["logerrors"] = logerrors;
   json skipped = json::array();
   for (const kestrom::TSkippedInput& skip : rc.control.skipped)
     skipped.push_back(
@@ -131,7 +118,6 @@ EMSCRIPTEN_KEEPALIVE const char* kestrom_run(const char* requesttext) {
     WebScreen screen;
     screen.everyanswer = true;
     kestrom::TRunContext rc(screen);
-    screen.rc = &rc;
     const kestrom::TRunOutcome outcome = kestrom::runrequest(rc, request);
     return outcomejson(rc, screen, outcome);
   });

@@ -9,7 +9,7 @@ const OUT_FOLDER = "/out";
 let engine = null;
 // Digests of the shipped lists, by path: they never change.
 const shippedDigests = new Map();
-// How far the scan has come, for the progress bar: the texts' sizes and line counts.
+// How far the scan has come, for the progress bar: the texts' sizes.
 let scan = null;
 
 function post(message, transfer) {
@@ -26,20 +26,6 @@ function removeTree(path) {
     else FS.unlink(child);
   }
   FS.rmdir(path);
-}
-
-// About how many lines a text has, for the progress bar: those of its first 4 MB, in proportion.
-// Lines end in LF, CR LF or CR alone; a text with no LF counts its CRs.
-function estimateLines(bytes) {
-  const head = bytes.subarray(0, 4 << 20);
-  const count = (byte) => {
-    let n = 0;
-    for (let at = head.indexOf(byte); at >= 0; at = head.indexOf(byte, at + 1)) ++n;
-    return n;
-  };
-  const lf = count(10);
-  const lines = lf > 0 ? lf : count(13);
-  return Math.max(1, Math.round((lines * bytes.length) / Math.max(1, head.length)));
 }
 
 // The in-memory file system grows a file being written by an eighth at a time past a megabyte,
@@ -91,15 +77,16 @@ async function noteShippedDigests(setName) {
   }
 }
 
-self.kestromProgress = (line, file, lines) => {
+// bytes of text number text (0 for the first) are read: the scan of a text ends once all its
+// bytes are, and that of the last text ends the scan.
+self.kestromProgress = (text, bytes) => {
   if (!scan) return;
   let done = 0;
-  for (let k = 0; k < scan.texts.length && k < file - 1; ++k) done += scan.texts[k].size;
-  const text = scan.texts[file - 1];
-  // The scan of a text ends in its count of words.
-  const ended = text !== undefined && line.trim().startsWith("Number of words");
-  if (ended) done += text.size;
-  else if (text && lines > 0) done += text.size * Math.min(1, lines / text.lines);
+  for (let k = 0; k < scan.texts.length && k < text; ++k) done += scan.texts[k].size;
+  const at = scan.texts[text];
+  if (at) done += Math.min(bytes, at.size);
+  const file = text + 1;
+  const ended = at !== undefined && bytes >= at.size;
   // The scan is most of a press; the lists, the sort and the reports are the rest.
   const fraction = Math.max(scan.fraction, scan.total > 0 ? (0.9 * done) / scan.total : 0);
   const scanning = !(ended && file === scan.texts.length) && scan.scanning;
@@ -132,7 +119,7 @@ async function run(job) {
   scan = { texts: [], total: 0, file: 0, posted: 0, fraction: 0, scanning: true };
   for (const text of job.texts) {
     const bytes = new Uint8Array(text.data);
-    scan.texts.push({ size: bytes.length, lines: estimateLines(bytes) });
+    scan.texts.push({ size: bytes.length });
     scan.total += bytes.length;
   }
   request.texts = await putFiles("", job.texts, false);

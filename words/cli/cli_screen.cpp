@@ -6,7 +6,6 @@
 #include <iostream>
 #include <string_view>
 
-#include "common/cli_support.h"
 #include "common/filenames.h"
 #include "words/core/counting_run.h"
 
@@ -37,10 +36,11 @@ std::string withhint(const std::string& text) {
 CliScreen::CliScreen(bool quiet)
     : quiet_(quiet), statusshown_(!quiet && ::isatty(STDERR_FILENO) != 0) {}
 
-void CliScreen::addmemoline(const std::string& text) {
+int CliScreen::addprogressline(const std::string& text) {
   hidestatus();
-  HeadlessScreen::addmemoline(text);
+  const int index = HeadlessScreen::addprogressline(text);
   drawstatus();
+  return index;
 }
 
 void CliScreen::setstatus(const std::string& text) {
@@ -48,10 +48,10 @@ void CliScreen::setstatus(const std::string& text) {
   drawstatus();
 }
 
-void CliScreen::adderrorline(const std::string& text) {
-  addmemoline(text);
+void CliScreen::logged(TMessageKind kind, const std::string&) {
+  if (kind != TMessageKind::kError) return;
   hidestatus();
-  std::cerr << text << '\n';
+  std::cerr << memo.back() << '\n';
   drawstatus();
 }
 
@@ -68,19 +68,17 @@ void CliScreen::filewritten(const std::string& name) {
 
 bool CliScreen::confirm(const std::string& text, TButtons buttons) {
   hidestatus();
-  if (buttons != TButtons::kOkCancel || (answers.empty() && !everyanswer))
-    std::cerr << withhint(text) << '\n';
-  bool answer = HeadlessScreen::confirm(text, buttons);
+  bool answer = TCliScreen::confirm(text, buttons);
   drawstatus();
   return answer;
 }
+
+void CliScreen::showbox(const std::string& text, TButtons) { std::cerr << withhint(text) << '\n'; }
 
 void CliScreen::finish() {
   if (statusshown_ && !status_.empty()) std::cerr << '\n' << std::flush;
   status_.clear();
 }
-
-bool CliScreen::ask(const std::string&) { return common::askonterminal(true); }
 
 void CliScreen::drawstatus() {
   if (statusshown_ && !status_.empty()) std::cerr << "\r\033[K" << status_ << std::flush;

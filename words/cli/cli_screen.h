@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/cli_screen.h"
 #include "words/core/headless_screen.h"
 
 namespace words::cli {
@@ -13,13 +14,14 @@ namespace words::cli {
 // and answered Cancel when stdin is not one; one that --yes or --no answers is not shown. The
 // status text is shown on stderr, rewritten in place, only when stderr is a terminal and the run
 // is not quiet; a file written is named on stdout unless the run is quiet.
-class CliScreen : public HeadlessScreen {
+class CliScreen : public common::TCliScreen<HeadlessScreen> {
  public:
   explicit CliScreen(bool quiet);
 
-  void addmemoline(const std::string& text) override;
+  int addprogressline(const std::string& text) override;
   void setstatus(const std::string& text) override;
-  void adderrorline(const std::string& text) override;
+  // An error's memo line goes to stderr too.
+  void logged(TMessageKind kind, const std::string& text) override;
   // As cat and grep name a file they skip.
   void inputskipped(const std::string& name, const std::string& reason) override;
   void filewritten(const std::string& name) override;
@@ -28,7 +30,7 @@ class CliScreen : public HeadlessScreen {
   void finish();
 
  protected:
-  bool ask(const std::string& text) override;
+  void showbox(const std::string& text, TButtons buttons) override;
 
  private:
   void drawstatus();

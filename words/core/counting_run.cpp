@@ -228,7 +228,7 @@ void writelists(TRunContext& rc, common::TextWriter& results, bool readunicode) 
                                                                   : encoding);
   writeheader(rc, results, csv);
   if (rc.lists.alphabetical) {
-    screen.addmemoline(" ... in alphabetical order ...");
+    screen.addprogressline(" ... in alphabetical order ...");
     results.writeline(" ... in alphabetical order ...");
     results.endline();
     results.writeline(csv ? "Word Type,Frequency"
@@ -238,7 +238,7 @@ void writelists(TRunContext& rc, common::TextWriter& results, bool readunicode) 
   }
   if (rc.lists.byfrequency) {
     rc.cumpercent = 0;
-    screen.addmemoline(" ... in frequency order ...");
+    screen.addprogressline(" ... in frequency order ...");
     results.writeline(" ... in frequency order ...");
     results.endline();
     results.writeline(csv ? "Word Type,Rank,Frequency,Cumulative Percent"
@@ -295,9 +295,9 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
   rc.filetokens.clear();
   rc.skippedfiles.clear();
 
-  const int memolines = screen.memolinecount();
-  screen.clearmemo();
-  for (int i = 0; i < memolines; ++i) screen.addmemoline(" ");
+  const int memolines = screen.progresslinecount();
+  screen.clearprogress();
+  for (int i = 0; i < memolines; ++i) screen.addprogressline(" ");
 
   if (rc.resultsname.empty()) {
     screen.confirm(kNoResultsFile, TButtons::kCancel);
@@ -345,23 +345,25 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
     common::loadcharclasses(rc.charclasses, classfile, common::TDefaultClasses::kCounter,
                             &classreport);
     if (!rc.charclasses.anywordstart()) {
-      screen.adderrorline("ERROR " + common::nowordstartmessage(classfile));
+      const std::string reason = common::nowordstartmessage(classfile);
+      screen.addline(TMessageKind::kError, "ERROR " + reason, reason);
       return false;
     }
     screen.setstatus("Counting Words ...");
-    screen.clearmemo();
-    screen.addmemoline("Start Time " + formatdatetime(rc.starttime));
-    screen.addmemoline("Memory in use: " + std::to_string(common::memoryinuse()));
-    screen.addmemoline("Starting to count words");
-    if (classreport.outside > 0) screen.addmemoline(common::outsidemessage(classreport));
+    screen.clearprogress();
+    screen.addprogressline("Start Time " + formatdatetime(rc.starttime));
+    screen.addprogressline("Memory in use: " + std::to_string(common::memoryinuse()));
+    screen.addprogressline("Starting to count words");
+    if (classreport.outside > 0) screen.addprogressline(common::outsidemessage(classreport));
     readunicode = readunicode || common::isunicode(reader->encoding());
     const std::int32_t before = rc.totaltokens;
     const bool counted = countfile(rc, *reader);
     rc.countedfiles.push_back(name);
     rc.filetokens.push_back(rc.totaltokens - before);
-    if (reader->report().outside > 0) screen.addmemoline(common::outsidemessage(reader->report()));
+    if (reader->report().outside > 0)
+      screen.addprogressline(common::outsidemessage(reader->report()));
     if (!counted && rc.cancel) {
-      screen.addmemoline("Cancelled: the results file is not written");
+      screen.addprogressline("Cancelled: the results file is not written");
       return false;
     }
     if (!counted) {
@@ -372,29 +374,29 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
     }
   }
   // After the count, since each file's count starts the memo anew.
-  for (const std::string& line : skippedlines) screen.addmemoline(line);
+  for (const std::string& line : skippedlines) screen.addprogressline(line);
   if (rc.countedfiles.empty()) {
     screen.confirm("None of the input files could be read, can't continue!", TButtons::kOk);
     return false;
   }
 
   settlewords(rc.trees);
-  screen.addmemoline("... count finished!");
-  screen.addmemoline("Number of unique words: " + std::to_string(rc.trees.uniquewords));
-  screen.addmemoline("Memory in use: " + std::to_string(common::memoryinuse()));
-  screen.addmemoline(" ");
-  screen.addmemoline("Writing results file ...");
-  screen.addmemoline("");
+  screen.addprogressline("... count finished!");
+  screen.addprogressline("Number of unique words: " + std::to_string(rc.trees.uniquewords));
+  screen.addprogressline("Memory in use: " + std::to_string(common::memoryinuse()));
+  screen.addprogressline(" ");
+  screen.addprogressline("Writing results file ...");
+  screen.addprogressline("");
   // What killed commands left where the results go.
   for (const std::string& removed : common::removestalestaging(common::folderpart(rc.resultsname)))
-    screen.addmemoline(common::removedleftovermessage(removed));
+    screen.addprogressline(common::removedleftovermessage(removed));
   writelists(rc, results.out(), readunicode);
   results.commit();
 
-  screen.addmemoline("... Finished");
+  screen.addprogressline("... Finished");
   rc.finishtime = std::chrono::system_clock::now();
-  screen.addmemoline("Finish Time " + formatdatetime(rc.finishtime));
-  screen.addmemoline("Time Taken " + formatelapsed(rc.finishtime - rc.starttime));
+  screen.addprogressline("Finish Time " + formatdatetime(rc.finishtime));
+  screen.addprogressline("Time Taken " + formatelapsed(rc.finishtime - rc.starttime));
   if (!rc.skippedfiles.empty())
     screen.confirm("Skipped " + std::to_string(rc.skippedfiles.size()) + " of " +
                        std::to_string(rc.inputfiles.size()) +

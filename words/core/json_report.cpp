@@ -115,7 +115,7 @@ void writejson(TRunContext& rc, std::string_view version, common::TextWriter& ou
 void savejson(TRunContext& rc, std::string_view version, const std::string& path) {
   if (path != "-")
     for (const std::string& removed : common::removestalestaging(common::folderpart(path)))
-      rc.screen.addmemoline(common::removedleftovermessage(removed));
+      rc.screen.addprogressline(common::removedleftovermessage(removed));
   common::TStagedFile file(path, {.encoding = common::TEncoding::kUtf8, .dashisstdout = true});
   writejson(rc, version, file.out());
   file.commit();

@@ -2,8 +2,9 @@
 // window implements it over its widgets; the command line and the tests over plain fields.
 #pragma once
 
-#include <cstdint>
 #include <string>
+
+#include "common/screen_port.h"
 
 namespace words {
 
@@ -13,14 +14,16 @@ enum class TOption {
   kByFrequency,     // "By Frequency": the frequency list
   kCsvFormat,       // "Results in CSV format"
 };
+constexpr int kOptionCount = 3;
 
-// The buttons of a message box.
-enum class TButtons { kOk, kCancel, kOkCancel };
+using common::TButtons;
+using common::TMessageKind;
 
-class Screen {
+// words' screen port: the common one with the window's check boxes, its list of files, the label
+// of the results name and the status bar. An error memo line (a check that stopped the run) is
+// logged as TMessageKind::kError; the command line also writes it to stderr.
+class Screen : public common::Screen {
  public:
-  virtual ~Screen() = default;
-
   // The state of a check box at this moment.
   virtual bool option(TOption which) const = 0;
   virtual void setoption(TOption which, bool ticked) = 0;
@@ -30,13 +33,6 @@ class Screen {
   // The label that shows the results file name; the core hands it the text to show.
   virtual void showresultsname(const std::string& text) = 0;
 
-  // The memo of progress lines.
-  virtual int memolinecount() const = 0;
-  virtual void clearmemo() = 0;
-  virtual void addmemoline(const std::string& text) = 0;
-  // A memo line that tells of an error (a check that stopped the run); the command line also
-  // writes it to stderr.
-  virtual void adderrorline(const std::string& text) { addmemoline(text); }
   // An input file the run skips because it could not be opened, with the system's reason. The
   // memo lines follow after the count; the command line names the file on stderr at once.
   virtual void inputskipped(const std::string& /*name*/, const std::string& /*reason*/) {}
@@ -47,13 +43,6 @@ class Screen {
 
   // The status bar's text.
   virtual void setstatus(const std::string& text) = 0;
-
-  // A modal message box; true only when it is closed with OK.
-  virtual bool confirm(const std::string& text, TButtons buttons) = 0;
-
-  // How far the count has read: bytes of the file of the text counted (0 for the first) read so
-  // far. Called once a chunk of words is cut, so a window can show a progress bar.
-  virtual void textread(int /*text*/, std::int64_t /*bytes*/) {}
 };
 
 }  // namespace words

@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -220,16 +222,30 @@ void TForm1::showresultsname(const std::string&) {
 
 void TForm1::showresultsfile(const std::string& name) { Label4->setname(common::pathtoqt(name)); }
 
-int TForm1::memolinecount() const {
+int TForm1::addprogressline(const std::string& text) {
+  common::appendfollowing(Memo1, common::toqt(text));
+  return progresslinecount() - 1;
+}
+
+void TForm1::replaceprogressline(int index, const std::string& text) {
+  QTextBlock block = Memo1->document()->findBlockByNumber(index);
+  if (!block.isValid()) return;
+  QTextCursor cursor(block);
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  cursor.insertText(common::toqt(text));
+}
+
+std::string TForm1::progressline(int index) const {
+  if (index < 0 || index >= progresslinecount()) return std::string();
+  return common::fromqt(Memo1->document()->findBlockByNumber(index).text());
+}
+
+int TForm1::progresslinecount() const {
   // The lines typed by the user count too, as they do for the run's blanking of the memo.
   return Memo1->document()->isEmpty() ? 0 : Memo1->document()->blockCount();
 }
 
-void TForm1::clearmemo() { Memo1->clear(); }
-
-void TForm1::addmemoline(const std::string& text) {
-  common::appendfollowing(Memo1, common::toqt(text));
-}
+void TForm1::clearprogress() { Memo1->clear(); }
 
 void TForm1::setstatus(const std::string& text) { statuspanel_->setText(common::toqt(text)); }
 
@@ -237,7 +253,7 @@ QString TForm1::statustext() const { return statuspanel_->text(); }
 
 bool TForm1::confirm(const std::string& text, TButtons buttons) {
   QMessageBox::StandardButtons shown = QMessageBox::Ok | QMessageBox::Cancel;
-  if (buttons == TButtons::kOk) shown = QMessageBox::Ok;
+  if (buttons == TButtons::kOk || buttons == TButtons::kOkQuestion) shown = QMessageBox::Ok;
   if (buttons == TButtons::kCancel) shown = QMessageBox::Cancel;
   return QMessageBox::question(this, windowTitle(), common::toqt(text), shown) == QMessageBox::Ok;
 }

@@ -44,9 +44,11 @@ class TForm1 : public QMainWindow, public Screen {
   void setoption(TOption which, bool ticked) override;
   void addinputline(const std::string& name) override;
   void showresultsname(const std::string& text) override;
-  int memolinecount() const override;
-  void clearmemo() override;
-  void addmemoline(const std::string& text) override;
+  int addprogressline(const std::string& text) override;
+  void replaceprogressline(int index, const std::string& text) override;
+  std::string progressline(int index) const override;
+  int progresslinecount() const override;
+  void clearprogress() override;
   void setstatus(const std::string& text) override;
   bool confirm(const std::string& text, TButtons buttons) override;
 

@@ -4,16 +4,15 @@
 #pragma once
 
 #include <array>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "common/scripted_answers.h"
+#include "common/headless_screen.h"
 #include "kestrom/core/context/screen.h"
 
 namespace kestrom {
 
-class HeadlessScreen : public Screen, public common::ScriptedAnswers {
+class HeadlessScreen : public common::THeadlessScreen<Screen> {
  public:
   HeadlessScreen();
 
@@ -24,25 +23,12 @@ class HeadlessScreen : public Screen, public common::ScriptedAnswers {
   std::vector<std::string> inputlines() const override { return inputs; }
   void setinputlines(const std::vector<std::string>& lines) override { inputs = lines; }
   void showresultsname(const std::string& name) override { resultslabel = name; }
-  int addprogressline(const std::string& text) override;
-  void replaceprogressline(int index, const std::string& text) override;
-  std::string progressline(int index) const override;
   void logged(TMessageKind kind, const std::string& text) override;
-  void inform(const std::string& text) override;
-  bool confirm(const std::string& text, bool with_cancel) override;
-
-  // Ends the last echoed line.
-  void finishecho();
 
   std::vector<std::string> inputs;
   std::string resultslabel;
-  std::vector<std::string> memo;
-  std::vector<std::string> boxes;  // texts of every message box shown
-  std::ostream* echo = nullptr;    // memo lines are written here as they come
 
  protected:
-  // The answer to a question when neither a scripted answer nor everyanswer is there; Cancel.
-  virtual bool ask(const std::string& text, bool with_cancel);
   // An error the core logged, once its line is in the memo: the line's text after its tag, and
   // whether a message box told it just before (the core shows some errors both ways,
   // the box first). Nothing here.
@@ -50,9 +36,6 @@ class HeadlessScreen : public Screen, public common::ScriptedAnswers {
 
  private:
   std::array<bool, kOptionCount> options_{};
-  bool echopending_ = false;
-  bool boxshown_ = false;           // the last thing shown was a message box
-  bool lastlinetoldbybox_ = false;  // a message box came just before the last memo line
 };
 
 }  // namespace kestrom

@@ -5,18 +5,8 @@
 
 namespace kestrom {
 
-namespace {
-
-// The kind of a log line by the tag it is written with.
-TMessageKind kindoftag(const std::string& tag) {
-  if (tag.rfind("ERROR", 0) == 0) return TMessageKind::kError;
-  if (tag.rfind("SKIPPING", 0) == 0) return TMessageKind::kWarning;
-  return TMessageKind::kProgress;
-}
-
-}  // namespace
-
-void TProgressLog::write(const std::string& message, const std::string& tag, int count) {
+void TProgressLog::write(TMessageKind kind, const std::string& message, const std::string& tag,
+                         int count) {
   const std::string text = tag.substr(0, 30) + " " + message;
   if (count == -1) {
     screen_.replaceprogressline(lastline_, screen_.progressline(lastline_) + text);
@@ -26,10 +16,9 @@ void TProgressLog::write(const std::string& message, const std::string& tag, int
     }
     return;
   }
-  lastline_ = screen_.addprogressline(text);
   const std::size_t start = message.find_first_not_of(' ');
-  screen_.logged(kindoftag(tag),
-                 start == std::string::npos ? std::string() : message.substr(start));
+  lastline_ = screen_.addline(kind, text,
+                              start == std::string::npos ? std::string() : message.substr(start));
   if (resultsfile_) resultsfile_->writeline(text);
   for (int i = 0; i < count; ++i) {
     lastline_ = screen_.addprogressline(" ");
@@ -37,13 +26,13 @@ void TProgressLog::write(const std::string& message, const std::string& tag, int
   }
 }
 
-void writeprogress(TProgressLog& log, const std::string& message, const std::string& tag,
-                   int count) {
-  log.write(message, tag, count);
+void writeprogress(TProgressLog& log, TMessageKind kind, const std::string& message,
+                   const std::string& tag, int count) {
+  log.write(kind, message, tag, count);
 }
 
 void reportoutside(TProgressLog& log, const common::TDecodeReport& report) {
-  if (report.outside > 0) log.write(common::outsidemessage(report), "", 0);
+  if (report.outside > 0) log.write(TMessageKind::kProgress, common::outsidemessage(report), "", 0);
 }
 
 std::string padright(const std::string& text, std::size_t width) {

@@ -21,8 +21,10 @@ class TProgressLog {
   TProgressLog& operator=(const TProgressLog&) = delete;
 
   // Logs tag (cut to 30 characters) + " " + message as a memo line and, while it is open, as a
-  // line of the results file. count -1 continues the last line; count n > 0 adds n blank lines.
-  void write(const std::string& message, const std::string& tag, int count);
+  // line of the results file, and tells the screen the line's kind with the message. The tag is
+  // only how the line is shown. count -1 continues the last line (which keeps its kind); count
+  // n > 0 adds n blank lines.
+  void write(TMessageKind kind, const std::string& message, const std::string& tag, int count);
 
  private:
   Screen& screen_;
@@ -30,9 +32,9 @@ class TProgressLog {
   int lastline_ = 0;  // the memo line a continuation goes on
 };
 
-// log.write(message, tag, count).
-void writeprogress(TProgressLog& log, const std::string& message, const std::string& tag,
-                   int count);
+// log.write(kind, message, tag, count).
+void writeprogress(TProgressLog& log, TMessageKind kind, const std::string& message,
+                   const std::string& tag, int count);
 // Logs the line that says how many characters of a file were read as spaces, when any were.
 void reportoutside(TProgressLog& log, const common::TDecodeReport& report);
 

@@ -22,7 +22,8 @@ std::string batchname(const std::string& input) {
 
 bool nameresultsfile(TSettings& settings, Screen& screen, const std::string& name) {
   if (common::fileexists(name) &&
-      !screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", true))
+      !screen.confirm("File " + common::shownname(name) + " exists. Overwrite?",
+                      TButtons::kOkCancel))
     return false;
   settings.resultsname = name;
   screen.showresultsname(name);

@@ -65,7 +65,7 @@ bool cutentry(const common::TCharClasses& classes, TProgressLog& log, std::strin
     entry.count = value;
   } else {
     entry.count = 0;
-    writeprogress(log,
+    writeprogress(log, TMessageKind::kError,
                   "Entry: " + entry.word.str() + "has bad count value: " + std::to_string(value) +
                       " resetting to zero",
                   "ERROR ", 1);
@@ -75,8 +75,8 @@ bool cutentry(const common::TCharClasses& classes, TProgressLog& log, std::strin
 
 void skipline(TProgressLog& log, const std::string& shown, const char* message,
               std::size_t lineno) {
-  writeprogress(log, shown, "SKIPPING ", 1);
-  writeprogress(log, message + std::to_string(lineno), "ERROR ", 0);
+  writeprogress(log, TMessageKind::kWarning, shown, "SKIPPING ", 1);
+  writeprogress(log, TMessageKind::kError, message + std::to_string(lineno), "ERROR ", 0);
 }
 
 }  // namespace

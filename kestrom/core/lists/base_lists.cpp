@@ -67,7 +67,7 @@ void readbaselists(const TListRun& run) {
     const std::string shown = issupplement(run.settings, n)
                                   ? supplementpath(run.settings, n)
                                   : run.settings.progdir + basewrdname(n) + ".txt";
-    writeprogress(run.log, " Reading: " + common::shownname(shown), "", 0);
+    writeprogress(run.log, TMessageKind::kProgress, " Reading: " + common::shownname(shown), "", 0);
     const common::TTextLines text = common::readtext(basefilepath(run.settings, n));
     reportoutside(run.log, text.report);
     readbasefile(run, n, text.lines);
@@ -96,7 +96,7 @@ void readbasefile(const TListRun& run, int n, const std::vector<std::string>& li
     type.nodenum = -1;
     checklist(run.treerun(), typeroot(run, head.word), head.word.view(), used, type);
     if (used) {
-      writeprogress(run.log,
+      writeprogress(run.log, TMessageKind::kError,
                     "The headword " + head.word.str() + " at " + std::to_string(index) +
                         " has already been used in a basewrd list! ",
                     "ERROR", 1);
@@ -124,7 +124,7 @@ void readbasefile(const TListRun& run, int n, const std::vector<std::string>& li
       checklist(run.treerun(), typeroot(run, member.word), member.word.view(), used, type);
       if (type.nodenum == -1) continue;
       if (used) {
-        writeprogress(run.log,
+        writeprogress(run.log, TMessageKind::kError,
                       "The word " + member.word.str() + " at " + std::to_string(index) +
                           " has already been used in a basewrd list! ",
                       "ERROR", 1);
@@ -133,7 +133,7 @@ void readbasefile(const TListRun& run, int n, const std::vector<std::string>& li
       }
       if (family.famfreq > kMaxNodeCount - type.typefreq) {
         // The family's count would wrap: the run stops, and its figures are never written.
-        writeprogress(run.log,
+        writeprogress(run.log, TMessageKind::kError,
                       "Too many words: the family of \"" + head.word.str() +
                           "\" occurs more than " + std::to_string(kMaxNodeCount) +
                           " times, a count cannot go higher, cannot run",
@@ -153,7 +153,8 @@ void readbasefile(const TListRun& run, int n, const std::vector<std::string>& li
       if (!addtofamlist(run.treerun(),
                         run.trees.famroots[static_cast<unsigned char>(head.word.chars[0])], family,
                         run.trees.famgrew))
-        writeprogress(run.log, "Serious Error in Add to Fam List!", "ERROR", 1);
+        writeprogress(run.log, TMessageKind::kError, "Serious Error in Add to Fam List!", "ERROR",
+                      1);
       ++run.counts.listfams[list];
     }
   }
@@ -166,11 +167,12 @@ bool fixbasename(Screen& screen, TProgressLog& log, const std::string& directory
   const std::string& found = candidates.front();
   if (!screen.confirm("The file " + name + ".txt\rseems to be called: " + common::shownname(found) +
                           "\rWould you like me to fix this?",
-                      true))
+                      TButtons::kOkCancel))
     return true;
   if (std::rename((directory + found).c_str(), (directory + name + ".txt").c_str()) == 0)
     return false;
-  writeprogress(log, "Couldn't Rename " + common::shownname(found) + "cannot run", "ERROR", 0);
+  writeprogress(log, TMessageKind::kError,
+                "Couldn't Rename " + common::shownname(found) + "cannot run", "ERROR", 0);
   return true;
 }
 

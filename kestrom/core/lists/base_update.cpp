@@ -24,7 +24,8 @@ void cannotupdate(TRunControl& control, TProgressLog& log, const std::string& pa
                   const common::IoError& e) {
   control.failed = true;
   writeprogress(
-      log, "Could not update " + common::shownname(path) + ", it is left as it was: " + e.what(),
+      log, TMessageKind::kError,
+      "Could not update " + common::shownname(path) + ", it is left as it was: " + e.what(),
       "ERROR", 0);
 }
 
@@ -33,7 +34,7 @@ void cannotupdate(TRunControl& control, TProgressLog& log, const std::string& pa
 void TListUpdate::stage() {
   for (int n = 1; n <= run_.settings.basefilecount; ++n) {
     if (!listswitchedon(run_.options, n)) continue;
-    writeprogress(run_.log,
+    writeprogress(run_.log, TMessageKind::kProgress,
                   " Updating: " + common::shownname(run_.settings.progdir) + "basewrd" +
                       std::to_string(n) + ".txt",
                   "", 0);
@@ -61,7 +62,7 @@ void commitlists(TRunControl& control, TProgressLog& log, common::TFolderCommit&
     written.insert(written.end(), paths.begin(), paths.end());
   } catch (const common::IoError& e) {
     control.failed = true;
-    writeprogress(log,
+    writeprogress(log, TMessageKind::kError,
                   "Could not update " + common::shownname(e.file()) +
                       ", so no base word file is changed: " + e.what(),
                   "ERROR", 0);

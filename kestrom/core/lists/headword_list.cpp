@@ -68,20 +68,21 @@ TListEditEnd makeheadwordlist(TSettings& settings, Screen& screen, TProgressLog&
 
   if (options.dryrun) {
     reportoutside(log, in.report());
-    writeprogress(log, "Dry run, no file changed:", "", 0);
-    writeprogress(log,
+    writeprogress(log, TMessageKind::kProgress, "Dry run, no file changed:", "", 0);
+    writeprogress(log, TMessageKind::kProgress,
                   "Append " + std::to_string(headwords.size()) + " headwords of " +
                       common::shownname(files->source) +
                       (targetexists ? " to the end of " : " to the new file ") +
                       common::shownname(files->targetname) + ":",
                   "", 0);
-    for (const std::string& word : headwords) writeprogress(log, word, "", 0);
+    for (const std::string& word : headwords)
+      writeprogress(log, TMessageKind::kProgress, word, "", 0);
     return TListEditEnd::kListed;
   }
   if (!screen.confirm(headwordquestion(files->source, files->targetname, targetexists, headwords),
-                      true)) {
+                      TButtons::kOkCancel)) {
     reportoutside(log, in.report());
-    writeprogress(log, "Cancelled, no file changed", "", 1);
+    writeprogress(log, TMessageKind::kProgress, "Cancelled, no file changed", "", 1);
     return TListEditEnd::kCancelled;
   }
 
@@ -92,7 +93,7 @@ TListEditEnd makeheadwordlist(TSettings& settings, Screen& screen, TProgressLog&
       },
       common::appendencoding(files->target, in.encoding()));
   reportoutside(log, in.report());
-  writeprogress(log,
+  writeprogress(log, TMessageKind::kProgress,
                 "Wrote " + std::to_string(headwords.size()) + " Headwords to file " +
                     common::shownname(files->targetname),
                 "", 1);

@@ -62,7 +62,7 @@ std::optional<TListFiles> findlistfiles(TSettings& settings, TProgressLog& log,
     std::string message = "\"";
     message += common::shownname(*name);
     message += "\" is not a list name: give a file name without extension, in the start-up folder";
-    writeprogress(log, message, "ERROR", 1);
+    writeprogress(log, TMessageKind::kError, message, "ERROR", 1);
     return std::nullopt;
   }
   TListFiles files{common::resolvenocase(settings.progdir, from + ".txt"),
@@ -70,11 +70,13 @@ std::optional<TListFiles> findlistfiles(TSettings& settings, TProgressLog& log,
                    settings.progdir + to + ".txt"};
   const std::string sourcename = settings.progdir + from + ".txt";
   if (!common::fileexists(files.source)) {
-    writeprogress(log, common::shownname(sourcename) + "doesn't exist!", "ERROR", 1);
+    writeprogress(log, TMessageKind::kError, common::shownname(sourcename) + "doesn't exist!",
+                  "ERROR", 1);
     return std::nullopt;
   }
   if (samefile(files.source, files.target)) {
-    writeprogress(log, common::shownname(sourcename) + " is both source and target, nothing copied",
+    writeprogress(log, TMessageKind::kError,
+                  common::shownname(sourcename) + " is both source and target, nothing copied",
                   "ERROR", 1);
     return std::nullopt;
   }
@@ -85,7 +87,7 @@ bool refuselistset(const TSettings& settings, Screen& screen, TProgressLog& log)
   const std::string refusal = editrefusal(settings.progdir);
   if (refusal.empty()) return false;
   screen.inform(refusal);
-  writeprogress(log, refusal, "ERROR", 1);
+  writeprogress(log, TMessageKind::kError, refusal, "ERROR", 1);
   return true;
 }
 
@@ -95,7 +97,7 @@ bool locklistfiles(const TSettings& settings, TProgressLog& log, common::TFolder
        {settings.progdir, common::folderpart(common::linktarget(files.source)),
         common::folderpart(common::linktarget(files.target))}) {
     if (locks.take(folder)) continue;
-    writeprogress(log,
+    writeprogress(log, TMessageKind::kError,
                   "Another kestrom command is using the folder " +
                       common::shownname(folder.empty() ? "./" : folder) +
                       " and its base word files, no file changed",
@@ -104,7 +106,8 @@ bool locklistfiles(const TSettings& settings, TProgressLog& log, common::TFolder
   }
   const common::TRecovery recovery = common::recoverfolder(settings.progdir);
   for (const std::string& line : recovery.lines)
-    writeprogress(log, line, recovery.blocked ? "ERROR" : "", recovery.blocked ? 1 : 0);
+    writeprogress(log, recovery.blocked ? TMessageKind::kError : TMessageKind::kProgress, line,
+                  recovery.blocked ? "ERROR" : "", recovery.blocked ? 1 : 0);
   if (recovery.blocked) return false;
   std::vector<std::string> cleaned;
   for (const std::string& list : {files.source, files.target}) {
@@ -112,7 +115,7 @@ bool locklistfiles(const TSettings& settings, TProgressLog& log, common::TFolder
     if (std::find(cleaned.begin(), cleaned.end(), folder) != cleaned.end()) continue;
     cleaned.push_back(folder);
     for (const std::string& removed : common::removestalestaging(folder))
-      writeprogress(log, common::removedleftovermessage(removed), "", 0);
+      writeprogress(log, TMessageKind::kProgress, common::removedleftovermessage(removed), "", 0);
   }
   return true;
 }
@@ -182,7 +185,7 @@ TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog
   // A number that is no count would compare as some other one: nothing is read or changed.
   std::int32_t number = 0;
   if (!parsecountnumber(options.number, number)) {
-    writeprogress(log, badnumbermessage(options.number), "ERROR", 1);
+    writeprogress(log, TMessageKind::kError, badnumbermessage(options.number), "ERROR", 1);
     return TListEditEnd::kStopped;
   }
   if (refuselistset(settings, screen, log)) return TListEditEnd::kStopped;
@@ -227,14 +230,15 @@ TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog
   }
 
   if (options.dryrun) {
-    writeprogress(log, "Dry run, no file changed:", "", 0);
-    writeprogress(log, planhead(plan), "", 0);
-    for (const TPickedFamily& picked : plan.families) writeprogress(log, familyline(picked), "", 0);
-    writeprogress(log, plantail(plan), "", 1);
+    writeprogress(log, TMessageKind::kProgress, "Dry run, no file changed:", "", 0);
+    writeprogress(log, TMessageKind::kProgress, planhead(plan), "", 0);
+    for (const TPickedFamily& picked : plan.families)
+      writeprogress(log, TMessageKind::kProgress, familyline(picked), "", 0);
+    writeprogress(log, TMessageKind::kProgress, plantail(plan), "", 1);
     return TListEditEnd::kListed;
   }
-  if (!screen.confirm(movecopyquestion(plan), true)) {
-    writeprogress(log, "Cancelled, no file changed", "", 1);
+  if (!screen.confirm(movecopyquestion(plan), TButtons::kOkCancel)) {
+    writeprogress(log, TMessageKind::kProgress, "Cancelled, no file changed", "", 1);
     return TListEditEnd::kCancelled;
   }
 
@@ -256,7 +260,7 @@ TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog
     change.stage(files->source, {.encoding = common::TEncoding::kWindows1252})
         .write(withoutlines(source, taken));
   change.commit();
-  writeprogress(log,
+  writeprogress(log, TMessageKind::kProgress,
                 "Wrote " + std::to_string(plan.families.size()) + " families out of " +
                     std::to_string(plan.familiesread) + " to file " +
                     common::shownname(files->targetname),

@@ -46,7 +46,7 @@ void UseStopListClick(TSettings& settings, Screen& screen, TProgressLog& log,
   if (!screen.confirm(problem == std::strerror(ENOENT)
                           ? "File " + shown + " does not exist"
                           : "File " + shown + " cannot be read: " + problem,
-                      false))
+                      TButtons::kOkQuestion))
     untick(settings, screen);
 }
 

@@ -36,7 +36,7 @@ namespace kestrom {
 namespace {
 
 void stopwith(TRunControl& control, TProgressLog& log, const std::string& message) {
-  writeprogress(log, message, "ERROR", 0);
+  writeprogress(log, TMessageKind::kError, message, "ERROR", 0);
   control.stoprun = true;
 }
 
@@ -61,7 +61,7 @@ void abandonrun(TRunContext& rc) {
 // which is put in place for a look at what went wrong, as are the temporary files.
 void endwithfault(TRunContext& rc, const TFatalStoreError& fault) {
   rc.files.lists.reset();
-  writeprogress(rc.log, fault.what(), "ERROR", 0);
+  writeprogress(rc.log, TMessageKind::kError, fault.what(), "ERROR", 0);
   try {
     commitresults(rc.settings, rc.files);
   } catch (const common::IoError&) {
@@ -103,7 +103,8 @@ void removestaletempfiles(TProgressLog& log) {
   for (const char* name : {kTempFileName, kTreeFileName}) {
     struct stat st;
     if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
-    if (::unlink(name) == 0) writeprogress(log, common::removedleftovermessage(name), "", 0);
+    if (::unlink(name) == 0)
+      writeprogress(log, TMessageKind::kProgress, common::removedleftovermessage(name), "", 0);
   }
 }
 
@@ -112,7 +113,8 @@ void removestaletempfiles(TProgressLog& log) {
 bool recoverlists(TProgressLog& log, const std::string& folder) {
   const common::TRecovery recovery = common::recoverfolder(folder);
   for (const std::string& line : recovery.lines)
-    writeprogress(log, line, recovery.blocked ? "ERROR" : "", 0);
+    writeprogress(log, recovery.blocked ? TMessageKind::kError : TMessageKind::kProgress, line,
+                  recovery.blocked ? "ERROR" : "", 0);
   return !recovery.blocked;
 }
 
@@ -150,7 +152,8 @@ bool locklists(TRunContext& rc, common::TFolderLocks& locks) {
     if (std::find(cleaned.begin(), cleaned.end(), folder) != cleaned.end()) continue;
     cleaned.push_back(folder);
     for (const std::string& removed : common::removestalestaging(folder))
-      writeprogress(rc.log, common::removedleftovermessage(removed), "", 0);
+      writeprogress(rc.log, TMessageKind::kProgress, common::removedleftovermessage(removed), "",
+                    0);
   }
   rc.files.lists = std::make_unique<common::TFolderCommit>(rc.settings.progdir);
   return true;
@@ -180,7 +183,7 @@ void skipinput(TRunControl& control, TProgressLog& log, const std::string& name,
                const std::string& reason, const std::string& logline) {
   // Recorded before it is logged, so a screen that sees the line finds the reason.
   control.skipped.push_back({name, reason});
-  writeprogress(log, logline, "ERROR", 0);
+  writeprogress(log, TMessageKind::kError, logline, "ERROR", 0);
 }
 
 // The results file of a batch run's current text: named by batchname, in the batch folder when
@@ -318,7 +321,7 @@ void endrun(TRunContext& rc) {
       update.accept();
     } else {
       update.discard();
-      writeprogress(rc.log,
+      writeprogress(rc.log, TMessageKind::kError,
                     "Base word files left as they were, since the run did not do all it was asked",
                     "ERROR", 0);
     }
@@ -554,7 +557,7 @@ void checkoutputs(TRunContext& rc) {
         if (output.path == output.text || common::samefile(output.path, output.text)) break;
         if (!read && other == nullptr) break;
         writeprogress(
-            rc.log,
+            rc.log, TMessageKind::kError,
             "File " + shown +
                 (read ? " is a file the run reads, " : " is also " + outputname(*other) + ", ") +
                 common::shownname(output.text) + " not marked",
@@ -579,7 +582,8 @@ void checkoutputs(TRunContext& rc) {
     if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
     folders.push_back(folder);
     for (const std::string& removed : common::removestalestaging(folder))
-      writeprogress(rc.log, common::removedleftovermessage(removed), "", 0);
+      writeprogress(rc.log, TMessageKind::kProgress, common::removedleftovermessage(removed), "",
+                    0);
   }
 }
 
@@ -626,7 +630,8 @@ bool openresults(TRunContext& rc) {
       return false;
     }
     if (rc.settings.askbatchreplace && common::fileexists(name) &&
-        !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?", true)) {
+        !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?",
+                           TButtons::kOkCancel)) {
       skipinput(rc.control, rc.log, input,
                 "its results file " + common::shownname(name) + " is kept",
                 common::shownname(name) + " exists and is kept, " + common::shownname(input) +

@@ -80,7 +80,7 @@ namespace {
 
 void writelistsizes(const TSettings& settings, TProgressLog& log, common::TextWriter& out,
                     const TProfile& profile) {
-  writeprogress(log, "", "", 0);
+  writeprogress(log, TMessageKind::kProgress, "", "", 0);
   for (int k = 1; k <= profile.alllists(); ++k) {
     const TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
     const std::string file =
@@ -90,7 +90,7 @@ void writelistsizes(const TSettings& settings, TProgressLog& log, common::TextWr
              : common::shownname(
                    supplementpath(settings, k)
                        .substr(common::folderpart(supplementpath(settings, k)).size())));
-    writeprogress(log,
+    writeprogress(log, TMessageKind::kProgress,
                   file + " types: " + std::to_string(list.entries) + "  " + file +
                       " families: " + std::to_string(list.headwords),
                   "", 0);
@@ -229,12 +229,12 @@ void writeresults(TRunContext& rc, const TProfile& profile) {
   out.endline();
   std::string time = "time taken was : ";
   formatseconds(elapsed, time);
-  writeprogress(rc.log, time, "", 0);
+  writeprogress(rc.log, TMessageKind::kProgress, time, "", 0);
   out.endline();
   writestatistics(rc, profile, elapsed);
 
-  writeprogress(rc.log, "", "", 1);
-  writeprogress(rc.log, "...Finished", "", 0);
+  writeprogress(rc.log, TMessageKind::kProgress, "", "", 1);
+  writeprogress(rc.log, TMessageKind::kProgress, "...Finished", "", 0);
   commitresults(rc.settings, rc.files);
 }
 

@@ -148,7 +148,7 @@ class TTextMarker {
 
 void marktexts(const TListRun& run, Screen& screen, std::vector<std::string>& written,
                const std::vector<std::string>& lines) {
-  writeprogress(run.log, "", "", 0);
+  writeprogress(run.log, TMessageKind::kProgress, "", "", 0);
   for (const std::string& name : lines) {
     // Its marked copy would replace a file of the run, as the run said before it began.
     const auto& unmarked = run.control.unmarked;
@@ -157,7 +157,7 @@ void marktexts(const TListRun& run, Screen& screen, std::vector<std::string>& wr
     text.keeprawlines();
     const std::string markname = common::changeextension(name, ".mrk");
     if (markname == name || common::samefile(markname, name)) {
-      writeprogress(run.log,
+      writeprogress(run.log, TMessageKind::kError,
                     "File " + common::shownname(name) + " would be its own marked copy, not marked",
                     "ERROR", 0);
       run.control.failed = true;
@@ -165,7 +165,7 @@ void marktexts(const TListRun& run, Screen& screen, std::vector<std::string>& wr
     }
     // Marking must not replace a text still to be marked, a base word file or the results.
     if (run.control.readsfile(markname) || common::samefile(markname, run.settings.resultsname)) {
-      writeprogress(run.log,
+      writeprogress(run.log, TMessageKind::kError,
                     "File " + common::shownname(markname) + " is a file the run reads, " +
                         common::shownname(name) + " not marked",
                     "ERROR", 0);
@@ -173,10 +173,12 @@ void marktexts(const TListRun& run, Screen& screen, std::vector<std::string>& wr
       continue;
     }
     if (common::fileexists(markname) && !run.options.optoverwrite &&
-        !screen.confirm("File " + common::shownname(markname) + " exists. Overwrite?", true))
+        !screen.confirm("File " + common::shownname(markname) + " exists. Overwrite?",
+                        TButtons::kOkCancel))
       continue;
-    writeprogress(run.log, "Marking file: " + common::shownname(name), "", 0);
-    writeprogress(run.log, "    as " + common::shownname(markname), "", 0);
+    writeprogress(run.log, TMessageKind::kProgress, "Marking file: " + common::shownname(name), "",
+                  0);
+    writeprogress(run.log, TMessageKind::kProgress, "    as " + common::shownname(markname), "", 0);
     // The marked copy is written in its text's encoding, with the text's byte-order mark, beside
     // its place and put there once whole.
     common::TStagedFile staged(markname, {.encoding = text.encoding()});

@@ -31,7 +31,7 @@ bool loadcharclasses(TSettings& settings, TProgressLog& log, const std::string& 
   for (int c = 1; c < kFirstRootCode; ++c)
     if (settings.charclasses.cls[c] >= 2) settings.charclasses.cls[c] = 1;
   if (settings.charclasses.anywordstart()) return true;
-  writeprogress(log, common::nowordstartmessage(path), "ERROR", 0);
+  writeprogress(log, TMessageKind::kError, common::nowordstartmessage(path), "ERROR", 0);
   return false;
 }
 
@@ -232,13 +232,15 @@ void scanfile(TRunContext& rc, const std::string& name) {
   bool whole;
   if (reader.nextpart(line, whole) && iswordperfect(line)) {
     rc.control.skipped.push_back({name, "a Word Perfect file, skipped"});
-    writeprogress(rc.log, "File " + common::shownname(name) + " is a Word Perfect File, skipping!",
+    writeprogress(rc.log, TMessageKind::kError,
+                  "File " + common::shownname(name) + " is a Word Perfect File, skipping!",
                   "ERROR ", 0);
-    writeprogress(rc.log, " ", " ", 0);
+    writeprogress(rc.log, TMessageKind::kProgress, " ", " ", 0);
     return;
   }
   reader.rewind();
-  writeprogress(rc.log, "Processing file: " + common::shownname(name), "", 1);
+  writeprogress(rc.log, TMessageKind::kProgress, "Processing file: " + common::shownname(name), "",
+                1);
   rc.control.curslot = rc.options.optbatch ? 1 : rc.control.fileindex;
 
   TTextCutter cutter(reader, rc.settings.charclasses, rc.settings.detectnames);
@@ -261,9 +263,10 @@ void scanfile(TRunContext& rc, const std::string& name) {
         addupto(mark.word);
         if (mark.lines % 1000 == 0) {
           adder.flush();
-          writeprogress(rc.log, zeropad(std::to_string(mark.lines), 7) + ", ", "", -1);
+          writeprogress(rc.log, TMessageKind::kProgress,
+                        zeropad(std::to_string(mark.lines), 7) + ", ", "", -1);
         }
-        if (mark.lines % 5000 == 0) writeprogress(rc.log, "", "", 0);
+        if (mark.lines % 5000 == 0) writeprogress(rc.log, TMessageKind::kProgress, "", "", 0);
       }
       addupto(chunk.words.size());
       if (!chunk.words.empty()) rc.control.curword = chunk.words.back();
@@ -273,7 +276,8 @@ void scanfile(TRunContext& rc, const std::string& name) {
       queue.give(chunk);
       if (rc.control.cancel) {
         // The run ends as one stopped at a check: its results file is not put in place.
-        writeprogress(rc.log, "Cancelled: the results of this run are not written", "", 0);
+        writeprogress(rc.log, TMessageKind::kProgress,
+                      "Cancelled: the results of this run are not written", "", 0);
         rc.control.stoprun = true;
         return;
       }
@@ -282,7 +286,7 @@ void scanfile(TRunContext& rc, const std::string& name) {
     adder.flush();
   } catch (const TCountLimitError& full) {
     // A word's count would wrap: the run stops, and its figures are never written.
-    writeprogress(rc.log, full.what(), "ERROR", 0);
+    writeprogress(rc.log, TMessageKind::kError, full.what(), "ERROR", 0);
     rc.control.stoprun = true;
     return;
   }
@@ -291,10 +295,13 @@ void scanfile(TRunContext& rc, const std::string& name) {
   const std::int64_t linecount = cutter.lines();
   const std::int64_t wordcount = cutter.words();
   if (rc.files.resultsfile) rc.files.resultsfile->endline();
-  writeprogress(rc.log, " Number of lines: " + std::to_string(linecount), "", 0);
+  writeprogress(rc.log, TMessageKind::kProgress, " Number of lines: " + std::to_string(linecount),
+                "", 0);
   const bool outside = reader.report().outside > 0;
-  writeprogress(rc.log, " Number of words: " + std::to_string(wordcount), "", outside ? 0 : 1);
-  if (outside) writeprogress(rc.log, common::outsidemessage(reader.report()), "", 1);
+  writeprogress(rc.log, TMessageKind::kProgress, " Number of words: " + std::to_string(wordcount),
+                "", outside ? 0 : 1);
+  if (outside)
+    writeprogress(rc.log, TMessageKind::kProgress, common::outsidemessage(reader.report()), "", 1);
 }
 
 }  // namespace kestrom
