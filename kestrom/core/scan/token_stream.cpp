@@ -20,7 +20,6 @@ void TTokenStream::givepart(std::string_view text, bool whole) {
     comment_ =
         rule_.comment == TTokenRule::TComment::kFirstByte && !text.empty() && text.front() == '#';
     first_ = true;
-    gapend_ = false;
     carry_ = sentences_.carries(true);
   } else {
     part_.offset += part_.text.size();
@@ -65,12 +64,12 @@ void TTokenStream::endpart() {
   if (!rule_.sentences) return;
   const std::string_view rest = cut_.substr(after_, used - after_);
   if (!part_.whole) {
-    gapend_ = gapend_ || TSentenceStarts::endssentence(rest);
-    carry_ = carry_ || gapend_;
+    carry_ = carry_ || TSentenceStarts::endssentence(rest);
     return;
   }
-  // A sentence end in an earlier part of the rest counts as one in this part.
-  sentences_.endline(gapend_ ? std::string_view(".") : rest, first_);
+  // A sentence end in an earlier part of the rest counts as one in this part (and when the line
+  // has no word yet, carry_ is the sentence end carried from before it, which endline keeps).
+  sentences_.endline(carry_ ? std::string_view(".") : rest, first_);
 }
 
 }  // namespace kestrom

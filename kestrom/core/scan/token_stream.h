@@ -135,7 +135,6 @@ class TTokenStream {
       token.gap = earlier ? 0 : found.start - after_;
       after_ = found.end;
       first_ = false;
-      gapend_ = false;
     }
     return true;
   }
@@ -163,12 +162,13 @@ class TTokenStream {
   std::int64_t lines_ = 0;
   TLinePart part_;
   // The line being read.
-  bool atlinestart_ = true;     // the next part starts a line
-  bool leading_ = false;        // no part of the line has held more than blanks yet
-  bool comment_ = false;        // the line is a comment, passed over
-  bool first_ = true;           // no word of the line has been cut yet
-  bool gapend_ = false;         // a sentence end since the last word, in an earlier part
-  bool carry_ = false;          // the next token starts a sentence whatever the text before it
+  bool atlinestart_ = true;  // the next part starts a line
+  bool leading_ = false;     // no part of the line has held more than blanks yet
+  bool comment_ = false;     // the line is a comment, passed over
+  bool first_ = true;        // no word of the line has been cut yet
+  // The next token starts a sentence whatever the text of its part before it: the line's first
+  // word after a sentence end, or a sentence end since the last word in an earlier part.
+  bool carry_ = false;
   bool holding_ = false;        // a run of word characters goes on into the next part
   bool continued_ = false;      // the current part goes on with a run held from an earlier one
   std::size_t heldoffset_ = 0;  // where the held run starts in the line
