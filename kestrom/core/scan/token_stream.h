@@ -26,14 +26,19 @@ struct TToken {
   std::size_t end = 0;      // where its whole run of word characters ends in the current part
   std::string_view raw;     // its first TShortText::kMax characters as the text writes them
   std::string_view stored;  // the same upper-cased: the word the store keeps
-  // Whether it is the first word of a sentence (TSentenceStarts), worked out when asked, since
-  // only a capitalised word needs it; known only from a stream that follows sentences.
-  bool sentencestart() const {
-    return carried || TSentenceStarts::endssentence(std::string_view(raw.data() - gap, gap));
-  }
+  // These two, and what is worked out from them, are known only from a stream that follows
+  // sentences (TTokenRule::sentences).
+  // It starts a sentence whatever the text before it in its part: the first word of a line after
+  // a sentence end or an empty line, or the first after a sentence end in an earlier part.
+  bool carried = false;
+  std::size_t gap = 0;  // the length of between()
 
-  bool carried = false;  // a sentence ended before its part, or its line starts one
-  std::size_t gap = 0;   // the length of the text before it in its part since the token before
+  // The text of its part since the token before it (since the part's start for the first);
+  // empty for a token begun in an earlier part.
+  std::string_view between() const { return std::string_view(raw.data() - gap, gap); }
+  // Whether it is the first word of a sentence (TSentenceStarts), worked out when asked, since
+  // only a capitalised word needs it.
+  bool sentencestart() const { return carried || TSentenceStarts::endssentence(between()); }
 };
 
 // A part of a line as the stream read it (a line longer than the reader's buffer comes in parts).
@@ -67,10 +72,12 @@ struct TTokenRule {
 // A reader that only wants the tokens calls next(). One that shows the text around them takes
 // the parts one at a time with nextpart(), and the tokens that end in each with nexttoken().
 //
-// Seam for a matcher of longer units (a phrase of several words): it would sit between next()
-// and the consumer, keeping the last few tokens (their stored forms copied, since the views do
-// not outlive the next call) and handing on either a token or a joined unit; TToken::line and
-// offset place a unit, and between says what separates two words of it. Nothing matches yet.
+// Seam for a matcher of longer units (a phrase of several words), which nothing fills yet: a
+// matcher would wrap the stream with the same next(token, stored), so that the scan's loop and its
+// consumers take its units unchanged. It would keep the last few tokens (their forms copied,
+// since the views do not outlive the next call) and hand on either a token or a unit joined from
+// several; line and offset place a unit, line tells whether two words share a line (a comment or
+// an empty line between them gives no token), and between() what separates them.
 class TTokenStream {
  public:
   using TLens = common::TMappedTableLens;
