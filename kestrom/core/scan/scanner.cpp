@@ -105,29 +105,10 @@ class TTextCutter {
       chunk.words.resize(TCutChunk::kWords);
       chunk.places.resize(TCutChunk::kWords);
       chunk_ = &chunk;
-      TToken token;
-      std::size_t count = 0;
-      while (count < TCutChunk::kWords) {
-        TShortText& word = chunk.words[count];
-        if (!stream_.next(token, word.chars)) {
-          consumers_.endtext();
-          chunk.last = true;
-          break;
-        }
-        consumers_.token(token);
-        word.len = static_cast<std::uint8_t>(token.stored.size());
-        std::uint32_t place = TTypeAdder::placeof(word);
-        // A word as written tells whether it is capitalised; only for one that is does the text
-        // before it need a look for where sentences start.
-        if (evidence_) {
-          std::uint32_t evidence = kSeenLower;
-          if (!startslower(token.raw[0]))
-            evidence = capitalisedevidence(token.raw, token.sentencestart());
-          place |= evidence << kEvidenceShift;
-        }
-        chunk.places[count] = place;
-        chunk.count = ++count;
-      }
+      if (evidence_)
+        fill<true>(chunk);
+      else
+        fill<false>(chunk);
     } catch (...) {
       chunk.error = std::current_exception();
       chunk.last = true;
@@ -139,6 +120,34 @@ class TTextCutter {
   std::int64_t words() const { return words_; }
 
  private:
+  // The loop of cut, made once with and once without the name evidence.
+  template <bool kEvidence>
+  void fill(TCutChunk& chunk) {
+    TToken token;
+    std::size_t count = 0;
+    while (count < TCutChunk::kWords) {
+      TShortText& word = chunk.words[count];
+      if (!stream_.next<kEvidence>(token, word.chars)) {
+        consumers_.endtext();
+        chunk.last = true;
+        break;
+      }
+      consumers_.token(token);
+      word.len = static_cast<std::uint8_t>(token.stored.size());
+      std::uint32_t place = TTypeAdder::placeof(word);
+      // A word as written tells whether it is capitalised; only for one that is does the text
+      // before it need a look for where sentences start.
+      if constexpr (kEvidence) {
+        std::uint32_t evidence = kSeenLower;
+        if (!startslower(token.raw[0]))
+          evidence = capitalisedevidence(token.raw, token.sentencestart());
+        place |= evidence << kEvidenceShift;
+      }
+      chunk.places[count] = place;
+      chunk.count = ++count;
+    }
+  }
+
   common::LineReader& reader_;
   const common::TMappedTableLens upper_;
   TTokenStream stream_;

@@ -100,12 +100,18 @@ class TTokenStream {
 
   // The next token of the text; false at its end. Its stored form is cut into stored (room for
   // TShortText::kMax characters), or into the stream's own buffer.
+  bool next(TToken& token, char* stored) {
+    return rule_.sentences ? next<true>(token, stored) : next<false>(token, stored);
+  }
+  bool next(TToken& token) { return next(token, word_); }
+  // The same for a caller that knows whether the stream follows sentences (kSentences, as its
+  // rule says), such as the scan's loop, made once for each.
+  template <bool kSentences>
   [[gnu::always_inline]] bool next(TToken& token, char* stored) {
-    while (!nexttoken(token, stored))
+    while (!nexttoken<kSentences>(token, stored))
       if (!nextpart()) return false;
     return true;
   }
-  bool next(TToken& token) { return next(token, word_); }
 
   // Reads the next part of a line, once the tokens of the current one are taken; false at the end
   // of the text. Every part comes, also those that give no token.
@@ -122,6 +128,11 @@ class TTokenStream {
   void givepart(std::string_view text, bool whole);
 
   // The next token that ends in the current part; false when the part holds no more.
+  bool nexttoken(TToken& token, char* stored) {
+    return rule_.sentences ? nexttoken<true>(token, stored) : nexttoken<false>(token, stored);
+  }
+  bool nexttoken(TToken& token) { return nexttoken(token, word_); }
+  template <bool kSentences>
   [[gnu::always_inline]] bool nexttoken(TToken& token, char* stored) {
     if (!inpart_) return false;
     TCutter::TWord found;
@@ -136,7 +147,7 @@ class TTokenStream {
     token.offset = earlier ? heldoffset_ : part_.offset + found.start;
     token.raw = found.raw;
     token.stored = std::string_view(stored, found.len);
-    if (rule_.sentences) {
+    if constexpr (kSentences) {
       token.carried = carry_;
       carry_ = false;
       token.gap = earlier ? 0 : found.start - after_;
@@ -145,7 +156,6 @@ class TTokenStream {
     }
     return true;
   }
-  bool nexttoken(TToken& token) { return nexttoken(token, word_); }
 
   // The part read last.
   const TLinePart& part() const { return part_; }
