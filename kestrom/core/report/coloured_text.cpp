@@ -68,12 +68,12 @@ struct TShownText {
   std::vector<std::size_t> firstword;  // of each line in words, and the end of the last line's
   std::vector<TShownWord> words;
   std::string stored;  // the stored forms of the words, one after the other
-  // Those of the words read from the text, which the lists are looked up for.
-  std::vector<TShownWord> looked;
+  // The first of the words are those read from the text, which the lists are looked up for.
+  std::size_t looked = 0;
   bool cut = false;
 
   // Takes the tokens of the stream's current part as the words of a new line.
-  void addline(TTokenStream& stream, bool look) {
+  void addline(TTokenStream& stream) {
     firstword.push_back(words.size());
     TToken token;
     while (stream.nexttoken(token)) {
@@ -83,7 +83,6 @@ struct TShownText {
                             static_cast<std::uint8_t>(token.stored.size())};
       stored += token.stored;
       words.push_back(word);
-      if (look) looked.push_back(word);
     }
   }
   std::string_view word(const TShownWord& w) const {
@@ -111,18 +110,19 @@ TShownText readshown(const std::string& path, const common::TMappedTableLens& up
       bytes += line.text.size() + 1;
       text.lines.emplace_back(line.text);
       if (unicode) text.raw.emplace_back(reader.rawline());
-      text.addline(stream, true);
+      text.addline(stream);
     }
+    text.looked = text.words.size();
   } catch (const common::IoError&) {
     // The words read before stay among those looked up; the line shown in the text's place is
     // cut as a line of it would be.
     text.lines = {"(the text could not be read again)"};
     text.raw.clear();
     text.firstword.clear();
-    text.words.clear();
+    text.looked = text.words.size();
     TTokenStream stream(upper, rule);
     stream.givepart(text.lines[0], true);
-    text.addline(stream, false);
+    text.addline(stream);
   }
   text.firstword.push_back(text.words.size());
   return text;
@@ -139,7 +139,7 @@ void writecolouredtexts(TReportFile& file, const TReportRun& run, const TRowSour
   // of the store gives.
   std::vector<std::string_view> distinct;
   for (const TShownText& text : texts)
-    for (const TShownWord& word : text.looked) distinct.push_back(text.word(word));
+    for (std::size_t w = 0; w < text.looked; ++w) distinct.push_back(text.word(text.words[w]));
   std::sort(distinct.begin(), distinct.end());
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
   distinct.shrink_to_fit();
