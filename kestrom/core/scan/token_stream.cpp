@@ -54,6 +54,15 @@ void TTokenStream::givepart(std::string_view text, bool whole) {
   inpart_ = true;
 }
 
+bool TTokenStream::nextpart() {
+  inpart_ = false;
+  std::string_view text;
+  bool whole;
+  if (reader_ == nullptr || !reader_->nextpart(text, whole)) return false;
+  givepart(text, whole);
+  return true;
+}
+
 void TTokenStream::endpart() {
   inpart_ = false;
   const std::size_t used = cutter_.used();

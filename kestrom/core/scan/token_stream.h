@@ -115,14 +115,7 @@ class TTokenStream {
 
   // Reads the next part of a line, once the tokens of the current one are taken; false at the end
   // of the text. Every part comes, also those that give no token.
-  bool nextpart() {
-    inpart_ = false;
-    std::string_view text;
-    bool whole;
-    if (reader_ == nullptr || !reader_->nextpart(text, whole)) return false;
-    givepart(text, whole);
-    return true;
-  }
+  bool nextpart();
   // Takes text as the next part of a line, as if read, whole when it ends the line; it must stay
   // as it is while its tokens are taken.
   void givepart(std::string_view text, bool whole);
