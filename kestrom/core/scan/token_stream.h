@@ -3,6 +3,7 @@
 // starts a sentence, cut from the lines as common/word_cutter.h cuts them.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -47,7 +48,7 @@ struct TLinePart {
   std::int64_t line = 0;   // its line, from 1
   std::size_t offset = 0;  // where it starts in its line
   bool whole = true;       // it ends its line
-  bool comment = false;    // its line is a comment, passed over (known from its first non-blank)
+  bool comment = false;    // its line is a comment, passed over (known once that can be told)
 };
 
 // How a stream reads a text's lines. The defaults are the scan's.
@@ -127,6 +128,7 @@ class TTokenStream {
   bool nexttoken(TToken& token) { return nexttoken(token, word_); }
   template <bool kSentences>
   [[gnu::always_inline]] bool nexttoken(TToken& token, char* stored) {
+    assert(kSentences == rule_.sentences);
     if (!inpart_) return false;
     TCutter::TWord found;
     if (!cutter_.next(stored, found)) {
