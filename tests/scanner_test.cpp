@@ -8,9 +8,13 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/codepage.h"
+#include "common/textfile.h"
+#include "common/word_cutter.h"
+#include "kestrom/core/scan/token_stream.h"
 #include "kestrom/core/store/node_store.h"
 #include "test_support.h"
 
@@ -52,14 +56,21 @@ class ScannerTest : public ::testing::Test {
     kestrom::scanfile(h.rc, name);
   }
 
-  // The words nextword finds in line after upper-casing, as scanfile would see them.
+  // The stored form of each token the scan's token stream cuts from the line raw, with where its
+  // run ends.
+  std::vector<std::pair<std::string, std::size_t>> tokens(const std::string& raw) {
+    writefile("line.txt", raw);
+    common::LineReader reader("line.txt", common::LineRule::kAnyLineEnd);
+    const common::TMappedTableLens upper(h.rc.settings.charclasses, common::kUpper1252.map);
+    kestrom::TTokenStream stream(reader, upper);
+    std::vector<std::pair<std::string, std::size_t>> found;
+    kestrom::TToken token;
+    while (stream.next(token)) found.emplace_back(token.stored, token.end);
+    return found;
+  }
   Words words(const std::string& raw) {
-    const std::string line = common::uppercased1252(raw);
     Words found;
-    int pos = 1;
-    kestrom::TShortText word;
-    while (kestrom::nextword(h.rc.settings.charclasses, line, pos, word))
-      found.push_back(word.str());
+    for (const auto& [word, end] : tokens(raw)) found.push_back(word);
     return found;
   }
 
@@ -124,16 +135,9 @@ TEST_F(ScannerTest, LongRunOfLettersIsOneWordOfItsFirst30Characters) {
   std::string line;
   for (int i = 0; i < 65; ++i) line += static_cast<char>('A' + i % 26);
   line += " XY";
-  int pos = 1;
-  kestrom::TShortText word;
-  ASSERT_TRUE(kestrom::nextword(h.rc.settings.charclasses, line, pos, word));
-  EXPECT_EQ(word.str(), line.substr(0, 30));
-  EXPECT_EQ(pos, 66);
-  ASSERT_TRUE(kestrom::nextword(h.rc.settings.charclasses, line, pos, word));
-  EXPECT_EQ(word.str(), "XY");
-  EXPECT_EQ(pos, 69);
-  EXPECT_FALSE(kestrom::nextword(h.rc.settings.charclasses, line, pos, word));
-  EXPECT_TRUE(word.empty());
+  const std::vector<std::pair<std::string, std::size_t>> expected = {{line.substr(0, 30), 65},
+                                                                     {"XY", 68}};
+  EXPECT_EQ(tokens(line), expected);
 }
 
 TEST(UpperCasing, Windows1252) {

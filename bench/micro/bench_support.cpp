@@ -8,6 +8,7 @@
 #include "common/charclasses.h"
 #include "common/codepage.h"
 #include "common/textfile.h"
+#include "common/word_cutter.h"
 #include "kestrom/core/scan/scanner.h"
 
 namespace bench {
@@ -44,10 +45,14 @@ const std::vector<kestrom::TShortText>& exampletokens() {
   static const std::vector<kestrom::TShortText> tokens = [] {
     const auto classes = common::defaultcharclasses(common::TDefaultClasses::kProfiler);
     std::vector<kestrom::TShortText> all;
+    const common::TClassLens lens{classes};
     kestrom::TShortText word;
     for (const std::string& line : examplelines()) {
-      int pos = 1;
-      while (kestrom::nextword(classes, line, pos, word)) all.push_back(word);
+      std::size_t pos = 0;
+      while ((word.len = static_cast<std::uint8_t>(
+                  common::cutword<kestrom::TShortText::kMax, common::TLongRun::kTruncate>(
+                      lens, line.data(), line.size(), pos, word.chars))) != 0)
+        all.push_back(word);
     }
     return all;
   }();

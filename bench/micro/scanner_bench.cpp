@@ -9,6 +9,7 @@
 #include "common/charclasses.h"
 #include "common/codepage.h"
 #include "common/textfile.h"
+#include "common/word_cutter.h"
 #include "kestrom/core/scan/scanner.h"
 
 namespace {
@@ -19,22 +20,25 @@ std::int64_t bytesof(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-void BM_nextword(benchmark::State& state) {
+void BM_cutword(benchmark::State& state) {
   const auto& lines = bench::examplelines();
   const auto classes = common::defaultcharclasses(common::TDefaultClasses::kProfiler);
-  kestrom::TShortText word;
+  const common::TClassLens lens{classes};
+  char word[kestrom::TShortText::kMax];
   std::int64_t words = 0;
   for (auto _ : state) {
     for (const std::string& line : lines) {
-      int pos = 1;
-      while (kestrom::nextword(classes, line, pos, word)) ++words;
+      std::size_t pos = 0;
+      while (common::cutword<kestrom::TShortText::kMax, common::TLongRun::kTruncate>(
+                 lens, line.data(), line.size(), pos, word) != 0)
+        ++words;
     }
     benchmark::DoNotOptimize(word);
   }
   state.SetBytesProcessed(state.iterations() * bytesof(lines));
   state.SetItemsProcessed(words);
 }
-BENCHMARK(BM_nextword);
+BENCHMARK(BM_cutword);
 
 void BM_uppercase1252(benchmark::State& state) {
   const auto& lines = bench::examplelines();

@@ -1,6 +1,6 @@
 // kestrom's word cutter over the default table: every word starts with a word-start character,
 // runs over word characters only, is at most 30 long, is the start of a run that ends at a
-// separator or the line's end, and lies in the line after the last one; nextword finds the same
+// separator or the line's end, and lies in the line after the last one; cutword finds the same
 // words, and so does the cutter when the line comes in two parts, wherever the cut falls. The
 // first byte of the input says where the line is cut.
 #include <cstddef>
@@ -12,7 +12,7 @@
 #include "common/charclasses.h"
 #include "common/word_cutter.h"
 #include "fuzz_support.h"
-#include "kestrom/core/scan/scanner.h"
+#include "kestrom/core/store/word_node.h"
 
 namespace {
 
@@ -67,14 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (f.word.size() < kestrom::TShortText::kMax) FUZZ_CHECK(f.end == f.start + f.word.size());
     last = f.end;
   }
-  // nextword agrees word for word.
-  int pos = 1;
-  kestrom::TShortText word;
+  // cutword over the whole line agrees word for word.
+  std::size_t pos = 0;
+  char word[kestrom::TShortText::kMax];
   std::size_t k = 0;
-  while (kestrom::nextword(classes, line, pos, word)) {
+  while (const std::size_t len =
+             common::cutword<kestrom::TShortText::kMax, common::TLongRun::kTruncate>(
+                 lens, line.data(), line.size(), pos, word)) {
     FUZZ_CHECK(k < whole.size());
-    FUZZ_CHECK(word.view() == whole[k].word);
-    FUZZ_CHECK(static_cast<std::size_t>(pos - 1) == whole[k].end);
+    FUZZ_CHECK(std::string_view(word, len) == whole[k].word);
+    FUZZ_CHECK(pos == whole[k].end);
     ++k;
   }
   FUZZ_CHECK(k == whole.size());

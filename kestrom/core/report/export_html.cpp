@@ -6,45 +6,17 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
-#include <unordered_set>
 
 #include "common/codepage.h"
 #include "common/encoding.h"
-#include "common/textfile.h"
-#include "common/word_cutter.h"
 #include "kestrom/core/context/version.h"
 #include "kestrom/core/lists/base_lists.h"
+#include "kestrom/core/report/coloured_text.h"
 #include "kestrom/core/report/export_parts.h"
 #include "kestrom/core/report/exports.h"
 #include "kestrom/core/report/text_rows.h"
 
 namespace kestrom::exports {
-
-namespace {
-
-// The part of each text the report shows coloured, in bytes of its lines.
-constexpr std::size_t kTextCut = 200 * 1024;
-// Rows a section shows; the JSON and CSV files hold them all.
-constexpr std::size_t kHtmlRows = 1000;
-
-// The word lists and texts are closed details elements, which print closed too in browsers
-// where the print style cannot open them: the page opens them all for the printout and closes
-// again those it opened.
-constexpr const char* kPrintScript =
-    "<script>\n"
-    "addEventListener(\"beforeprint\", function () {\n"
-    "  document.querySelectorAll(\"details:not([open])\").forEach(function (d) {\n"
-    "    d.setAttribute(\"data-printing\", \"\");\n"
-    "    d.open = true;\n"
-    "  });\n"
-    "});\n"
-    "addEventListener(\"afterprint\", function () {\n"
-    "  document.querySelectorAll(\"details[data-printing]\").forEach(function (d) {\n"
-    "    d.removeAttribute(\"data-printing\");\n"
-    "    d.open = false;\n"
-    "  });\n"
-    "});\n"
-    "</script>\n";
 
 // UTF-8 text escaped for HTML. A control character, which a page must not hold, shows as the
 // symbol Unicode has for it (U+2400 to U+241F, U+2421 for DEL); a C1 control (U+0080 to U+009F)
@@ -87,46 +59,39 @@ std::string htmlescape(std::string_view text) {
   return out;
 }
 
-// A line the scanner passes over: empty, or a comment, once blanks and control characters are
-// trimmed.
-bool unscanned(std::string_view line) {
-  while (!line.empty() && static_cast<unsigned char>(line.front()) <= 32) line.remove_prefix(1);
-  return line.empty() || line.front() == '#';
-}
-
 // Windows-1252 text as escaped UTF-8.
 std::string html1252(std::string_view text) { return htmlescape(common::toutf8(text)); }
 
-// Whether the UTF-8 character at the start of s is a noncharacter (U+FDD0 to U+FDEF, and the
-// last two of every plane), which a page must not hold.
-bool noncharacter(std::string_view s) {
-  const auto b = [s](std::size_t k) { return static_cast<std::uint32_t>(s[k]) & 0xFF; };
-  std::uint32_t code;
-  if (s.size() >= 3 && (b(0) & 0xF0) == 0xE0)
-    code = (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
-  else if (s.size() >= 4 && (b(0) & 0xF8) == 0xF0)
-    code = (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
-  else
-    return false;
-  return (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
+// Whether the run left the words of a stop list out.
+bool usesstoplist(const TReportRun& run) {
+  return run.options.optstoplist && run.settings.stopwords != nullptr;
 }
 
-// Characters [from, to) of a decoded line, escaped, as its text has them: raw is the line's
-// UTF-8 before decoding and offsets where each character of line begins in it (utf8offsets), so
-// that letters folded or read as spaces show as they were. A byte that was not UTF-8 and a
-// noncharacter show as they were read.
-std::string htmlraw(std::string_view line, std::string_view raw,
-                    const std::vector<std::uint32_t>& offsets, std::size_t from, std::size_t to) {
-  std::string utf8;
-  for (std::size_t i = from; i < to; ++i) {
-    const std::string_view span = raw.substr(offsets[i], offsets[i + 1] - offsets[i]);
-    if (span.size() == 1 || noncharacter(span))
-      utf8 += common::toutf8(line.substr(i, 1));
-    else
-      utf8 += span;
-  }
-  return htmlescape(utf8);
-}
+std::string listlabel(int k) { return k == 0 ? "not in the lists" : "list " + std::to_string(k); }
+
+namespace {
+
+// Rows a section shows; the JSON and CSV files hold them all.
+constexpr std::size_t kHtmlRows = 1000;
+
+// The word lists and texts are closed details elements, which print closed too in browsers
+// where the print style cannot open them: the page opens them all for the printout and closes
+// again those it opened.
+constexpr const char* kPrintScript =
+    "<script>\n"
+    "addEventListener(\"beforeprint\", function () {\n"
+    "  document.querySelectorAll(\"details:not([open])\").forEach(function (d) {\n"
+    "    d.setAttribute(\"data-printing\", \"\");\n"
+    "    d.open = true;\n"
+    "  });\n"
+    "});\n"
+    "addEventListener(\"afterprint\", function () {\n"
+    "  document.querySelectorAll(\"details[data-printing]\").forEach(function (d) {\n"
+    "    d.removeAttribute(\"data-printing\");\n"
+    "    d.open = false;\n"
+    "  });\n"
+    "});\n"
+    "</script>\n";
 
 std::string fixed(double value, int decimals) {
   char buf[32];
@@ -154,13 +119,6 @@ bool lightcolour(const std::string& colour) {
   const double luminance = 0.2126 * linear(1) + 0.7152 * linear(3) + 0.0722 * linear(5);
   return (luminance + 0.05) / 0.05 > 1.05 / (luminance + 0.05);
 }
-
-// Whether the run left the words of a stop list out.
-bool usesstoplist(const TReportRun& run) {
-  return run.options.optstoplist && run.settings.stopwords != nullptr;
-}
-
-std::string listlabel(int k) { return k == 0 ? "not in the lists" : "list " + std::to_string(k); }
 
 // The label of list k of profile: "list 2", or a supplementary list's name.
 std::string categorylabel(const TProfile& profile, int k) {
@@ -236,7 +194,7 @@ void THtmlReport::write(const TProfile& profile, const TRunInfo& info) {
   file.put(chart(profile, info));
   file.put(pertext(profile, info));
   writesections(file, profile);
-  writetexts(file, profile, info);
+  writecolouredtexts(file, run_, rows_, profile, info);
   file.put("</body>\n</html>\n");
   file.commit();
 }
@@ -579,136 +537,6 @@ void THtmlReport::writesections(TReportFile& file, const TProfile& profile) cons
     html += "</details>\n";
     file.put(html);
   }
-}
-
-void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const TRunInfo& info) {
-  struct TLines {
-    std::vector<std::string> lines;
-    std::vector<std::string> raw;  // of a UTF-8 or UTF-16 text: the lines as UTF-8, undecoded
-    std::string upper;             // the lines upper-cased, one after the other
-    bool cut = false;
-  };
-  std::vector<TLines> texts;
-  // The words as the scan cuts them: visit(start, end, word) for each, word its stored form and
-  // [start, end) its whole run in line.
-  using TCutter = common::TPartCutter<TShortText::kMax, common::TMappedTableLens>;
-  const common::TMappedTableLens upper(run_.settings.charclasses, common::kUpper1252.map);
-  auto words = [&upper](std::string_view line, auto visit) {
-    TCutter cutter(upper);
-    cutter.give(line, true);
-    char word[TShortText::kMax];
-    TCutter::TWord found;
-    while (cutter.next(word, found))
-      visit(found.start, found.end, std::string_view(word, found.len));
-  };
-  for (const std::string& path : info.texts) {
-    TLines text;
-    try {
-      common::LineReader reader(path, common::LineRule::kAnyLineEnd);
-      reader.keeprawlines();
-      const bool unicode = common::isunicode(reader.encoding());
-      std::string_view line;
-      bool whole = true;
-      std::size_t bytes = 0;
-      // A line that comes in parts is longer than the cut.
-      while (reader.nextpart(line, whole)) {
-        if (!whole || bytes + line.size() > kTextCut) {
-          text.cut = true;
-          break;
-        }
-        bytes += line.size() + 1;
-        text.lines.emplace_back(line);
-        if (unicode) text.raw.emplace_back(reader.rawline());
-        if (unscanned(line)) continue;
-        for (char c : line)
-          text.upper += static_cast<char>(common::kUpper1252.map[static_cast<std::uint8_t>(c)]);
-        text.upper += '\n';
-      }
-    } catch (const common::IoError&) {
-      text.lines = {"(the text could not be read again)"};
-    }
-    texts.push_back(std::move(text));
-  }
-  // The distinct words of the texts, as views of their upper-cased lines, sorted, and the list
-  // of each, which one pass over the keys of the store gives.
-  std::vector<std::string_view> distinct;
-  for (const TLines& text : texts)
-    words(text.upper, [&distinct, &text](std::size_t start, std::size_t, std::string_view word) {
-      distinct.push_back(std::string_view(text.upper).substr(start, word.size()));
-    });
-  std::sort(distinct.begin(), distinct.end());
-  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  distinct.shrink_to_fit();
-  std::vector<std::int32_t> lists(distinct.size(), -1);
-  auto find = [&distinct](std::string_view word) {
-    const auto at = std::lower_bound(distinct.begin(), distinct.end(), word);
-    return at != distinct.end() && *at == word ? at - distinct.begin() : -1;
-  };
-  // The store may hold a million words and the texts shown a few thousand: a hash of each
-  // stored word passes over most of them before any search.
-  const std::unordered_set<std::string_view> shown(distinct.begin(), distinct.end());
-  rows_.types([&](std::string_view word, int list) {
-    if (!shown.count(word)) return;
-    if (const auto at = find(word); at >= 0) lists[static_cast<std::size_t>(at)] = list;
-  });
-  const std::string kinds = knownkinds(profile);
-  std::string html = "<h2 id=\"texts\">Texts</h2>\n<p class=\"legend\">";
-  for (int k = 1; k <= std::min(run_.settings.basefilecount, kMaxBaseLists); ++k)
-    html += "<span class=\"w" + std::to_string(k) + "\">" + listlabel(k) + "</span> ";
-  if (!kinds.empty()) html += "<span class=\"wk\">" + kinds + " (known)</span> ";
-  html += "<span class=\"w0\">not in the lists</span>";
-  if (usesstoplist(run_)) html += " <span class=\"ws\">stop word</span>";
-  html += "</p>\n";
-  for (std::size_t f = 0; f < texts.size(); ++f) {
-    html += "<details" + std::string(texts.size() == 1 ? " open" : "") + "><summary>F" +
-            std::to_string(f + 1) + " " + htmlescape(nameutf8(info.texts[f])) +
-            "</summary>\n<div class=\"text\">";
-    for (std::size_t l = 0; l < texts[f].lines.size(); ++l) {
-      const std::string& line = texts[f].lines[l];
-      // Characters [from, to) of the line as the text has them.
-      std::vector<std::uint32_t> offsets;
-      if (!texts[f].raw.empty()) common::utf8offsets(texts[f].raw[l], offsets);
-      auto shown = [&](std::size_t from, std::size_t to) {
-        return offsets.empty() ? html1252(std::string_view(line).substr(from, to - from))
-                               : htmlraw(line, texts[f].raw[l], offsets, from, to);
-      };
-      if (unscanned(line)) {
-        html += shown(0, line.size()) + "\n";
-        continue;
-      }
-      std::size_t done = 0;
-      words(line, [&](std::size_t start, std::size_t end, std::string_view word) {
-        html += shown(done, start);
-        const auto at = find(word);
-        const int list = at < 0 ? -1 : lists[static_cast<std::size_t>(at)];
-        std::string cls;
-        if (list == kStopList)
-          cls = "ws";
-        else if (list == kNoList)
-          cls = run_.names.contains(word) ? "wk" : "w0";
-        else if (list >= 1 && list <= profile.lists)
-          cls = "w" + std::to_string(list);
-        else if (list > profile.lists && list <= profile.alllists())
-          cls = "wk";
-        const std::string text = shown(start, end);
-        html += cls.empty() ? text : "<span class=\"" + cls + "\">" + text + "</span>";
-        done = end;
-      });
-      html += shown(done, line.size()) + "\n";
-      if (html.size() > (1 << 16)) {
-        file.put(html);
-        html.clear();
-      }
-    }
-    html += "</div>\n";
-    if (texts[f].cut)
-      html += "<p class=\"cut\">The text is cut here, after " + std::to_string(kTextCut / 1024) +
-              " KB.</p>\n";
-    html += "</details>\n";
-    file.put(html);
-    html.clear();
-  }
-  file.put(html);
 }
 
 }  // namespace kestrom::exports

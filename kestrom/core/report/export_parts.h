@@ -162,6 +162,14 @@ struct THtmlSection {
   void finish();
 };
 
+// UTF-8 text escaped for HTML, and Windows-1252 text as escaped UTF-8 (export_html.cpp).
+std::string htmlescape(std::string_view text);
+std::string html1252(std::string_view text);
+// Whether the run left the words of a stop list out.
+bool usesstoplist(const TReportRun& run);
+// "list 2" for k = 2; "not in the lists" for 0.
+std::string listlabel(int k);
+
 class THtmlReport {
  public:
   THtmlReport(std::string path, const TReportRun& run, const TRowSource& rows)
@@ -176,7 +184,6 @@ class THtmlReport {
   std::string chart(const TProfile& profile, const TRunInfo& info) const;
   std::string pertext(const TProfile& profile, const TRunInfo& info) const;
   void writesections(TReportFile& file, const TProfile& profile) const;
-  void writetexts(TReportFile& file, const TProfile& profile, const TRunInfo& info);
 
   std::string path_;
   const TReportRun& run_;

@@ -12,9 +12,9 @@
 #include "common/filenames.h"
 #include "common/staged_file.h"
 #include "common/textfile.h"
-#include "common/word_cutter.h"
 #include "kestrom/core/context/progress.h"
 #include "kestrom/core/lists/base_lists.h"
+#include "kestrom/core/scan/token_stream.h"
 #include "kestrom/core/store/family_tree.h"
 
 namespace kestrom {
@@ -42,21 +42,28 @@ class TTextMarker {
       : run_(run),
         out_(out),
         unicode_(unicode),
-        upper_(run.settings.charclasses, common::kUpper1252.map),
-        cutter_(upper_) {}
+        upper_(run.settings.charclasses, common::kUpper1252.map) {}
 
-  // The next part of the text: part as decoded, raw its UTF-8 (for a unicode text), whole when
-  // it ends its line.
-  void add(std::string_view part, std::string_view raw, bool whole) {
+  // Writes the marked copy of text's lines, cut by the scan's token stream; a comment is a line
+  // whose first byte is #.
+  void mark(common::LineReader& text) {
+    TTokenStream stream(text, upper_, {.comment = TTokenRule::TComment::kFirstByte});
+    while (stream.nextpart()) add(stream, text.rawline());
+  }
+
+ private:
+  // The part the stream read last: as decoded, raw its UTF-8 (for a unicode text).
+  void add(TTokenStream& stream, std::string_view raw) {
+    const std::string_view part = stream.part().text;
+    const bool whole = stream.part().whole;
     part_ = part;
     raw_ = raw;
     if (atstart_) {
       atstart_ = false;
-      copying_ = !part.empty() && part.front() == '#';
       leading_ = true;
       pending_.clear();
     }
-    if (copying_) {
+    if (stream.part().comment) {
       if (unicode_)
         out_.writeutf8(raw);
       else
@@ -77,25 +84,20 @@ class TTextMarker {
     }
     if (whole)
       while (end > begin && blank(end - 1)) --end;
-    cutter_.give(part.substr(0, end), whole);
-    char word[TShortText::kMax];
-    TCutter::TWord found;
+    TToken token;
     std::size_t from = begin;
-    while (cutter_.next(word, found)) {
-      copy(from, found.end);
+    while (stream.nexttoken(token)) {
+      copy(from, token.end);
       out_.write(pending_);
       pending_.clear();
-      const std::string_view stored(word, found.len);
       out_.write(listmark(checklistnum(
-          run_.treerun(), run_.trees.typeroots[static_cast<unsigned char>(word[0])], stored)));
-      from = found.end;
+          run_.treerun(), run_.trees.typeroots[static_cast<unsigned char>(token.stored[0])],
+          token.stored)));
+      from = token.end;
     }
     copy(from, end);
     endpart(whole);
   }
-
- private:
-  using TCutter = common::TPartCutter<TShortText::kMax, common::TMappedTableLens>;
 
   static bool control(char c) { return static_cast<unsigned char>(c) <= 32; }
   // Whether character i of the part is a blank or control character to trim; in a unicode text a
@@ -134,12 +136,10 @@ class TTextMarker {
   common::TextWriter& out_;
   const bool unicode_;
   const common::TMappedTableLens upper_;
-  TCutter cutter_;
   std::string_view part_;
   std::string_view raw_;
   std::vector<std::uint32_t> offsets_;  // where each character of the part begins in raw_
   bool atstart_ = true;                 // the next part starts a line
-  bool copying_ = false;                // the line starts with #: copied as it is
   bool leading_ = false;                // nothing but blanks of the line written yet
   std::string pending_;                 // blanks at the end of the last part
 };
@@ -194,9 +194,7 @@ void marktexts(const TListRun& run, Screen& screen, std::vector<std::string>& wr
     mark.writeline("Words marked with <!> are not in any of the lists");
     mark.endline();
     TTextMarker marker(run, mark, common::isunicode(text.encoding()));
-    std::string_view part;
-    bool whole;
-    while (text.nextpart(part, whole)) marker.add(part, text.rawline(), whole);
+    marker.mark(text);
     staged.commit();
     written.push_back(markname);
   }

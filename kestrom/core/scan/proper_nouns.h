@@ -45,11 +45,10 @@ std::uint8_t capitalisedevidence(std::string_view raw, bool sentencestart);
 // ":" (closing quotes and brackets may stand between), and after an empty line.
 class TSentenceStarts {
  public:
-  // Whether a word starts a sentence: between is the text of its line since the word before it,
-  // or since the line's start for the first word of a line.
-  bool startsafter(std::string_view between, bool firstinline) const {
-    return (firstinline && carried_) || endssentence(between);
-  }
+  // Whether a word starts a sentence whatever the text of its line before it: the first word of
+  // a line (firstinline) after a sentence end or an empty line. Otherwise it starts one when its
+  // line's text since the word before it ends a sentence (endssentence).
+  bool carries(bool firstinline) const { return firstinline && carried_; }
   // The end of a line: rest is its text after its last word (the whole line when it has none).
   void endline(std::string_view rest, bool nowords) {
     carried_ = (nowords && carried_) || endssentence(rest);

@@ -9,9 +9,9 @@
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
-#include "common/word_cutter.h"
 #include "kestrom/core/context/progress.h"
 #include "kestrom/core/scan/proper_nouns.h"
+#include "kestrom/core/scan/token_stream.h"
 #include "kestrom/core/store/word_tree.h"
 
 namespace kestrom {
@@ -35,27 +35,12 @@ bool loadcharclasses(TSettings& settings, TProgressLog& log, const std::string& 
   return false;
 }
 
-bool nextword(const common::TCharClasses& classes, std::string_view line, int& pos,
-              TShortText& word) {
-  word.clear();
-  const int length = static_cast<int>(line.size());
-  if (pos > length) return false;
-  auto at = static_cast<std::size_t>(pos - 1);
-  const std::size_t len = common::cutword<TShortText::kMax, common::TLongRun::kTruncate>(
-      common::TClassLens{classes}, line.data(), line.size(), at, word.chars);
-  word.len = static_cast<std::uint8_t>(len);
-  pos = len == 0 ? length + 1 : static_cast<int>(at) + 1;
-  return len != 0;
-}
-
 namespace {
 
 bool iswordperfect(std::string_view first) {
   return first.size() >= 2 && static_cast<unsigned char>(first[0]) == 255 &&
          common::upcase1252(first[1]) == 'W';
 }
-
-bool control(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // Where progress is logged: before word `word` of a chunk, once `lines` lines have been read.
 struct TProgressMark {
@@ -70,7 +55,9 @@ static_assert(TTypeAdder::kCacheSets <= (1u << kEvidenceShift));
 // Words of consecutive lines of a text, in order, with the progress points among them.
 struct TCutChunk {
   static constexpr std::size_t kWords = 8192;
+  // Room for kWords words, made once so that each word is cut in its place; count are cut.
   std::vector<TShortText> words;
+  std::size_t count = 0;
   // Each word's TTypeAdder::placeof, its name evidence from bit kEvidenceShift on.
   std::vector<std::uint32_t> places;
   std::vector<TProgressMark> marks;
@@ -79,147 +66,95 @@ struct TCutChunk {
   std::int64_t bytesread = 0;  // of the text, once the chunk's words were cut
 };
 
-// Reads a text's lines and cuts them into upper-case words, a chunk at a time. A line longer
-// than the reader's buffer comes in parts, and a chunk ends when it is full, also inside a part,
-// so that memory does not grow with a line's length or its number of words.
+// What sees every token of a text as the scan reads it, on the reading thread: a per-text
+// statistic goes here (see TTokenConsumer in token_stream.h), its figures read in scanfile once
+// the reading has ended. None yet.
+using TScanConsumers = TTokenConsumers<>;
+
+// Reads a text's tokens into chunks of upper-case words. A line longer than the reader's buffer
+// comes in parts, and a chunk ends when it is full, also inside a part, so that memory does not
+// grow with a line's length or its number of words.
 class TTextCutter {
  public:
   // evidence: whether each word's name evidence is worked out, or 0 given.
   TTextCutter(common::LineReader& reader, const common::TCharClasses& classes, bool evidence)
       : reader_(reader),
         upper_(classes, common::kUpper1252.map),
-        cutter_(upper_),
-        evidence_(evidence) {}
+        stream_(reader, upper_, {.sentences = evidence}),
+        evidence_(evidence) {
+    stream_.setlinehook(
+        [](void* cutter, std::int64_t line) {
+          // Progress is logged as every thousandth line begins, before its words.
+          if (line % 1000 == 0) {
+            TCutChunk& chunk = *static_cast<TTextCutter*>(cutter)->chunk_;
+            chunk.marks.push_back({chunk.count, line});
+          }
+        },
+        this);
+  }
 
-  // Fills chunk with the words of the next lines, up to about kWords of them.
+  // Fills chunk with the words of the next lines, up to kWords of them.
   void cut(TCutChunk& chunk) {
-    chunk.words.clear();
-    chunk.places.clear();
+    chunk.count = 0;
     chunk.marks.clear();
     chunk.last = false;
     chunk.error = nullptr;
     // Exhausted memory, like every failure of the reading thread, reaches the run through the
     // chunk.
     try {
-      chunk.words.reserve(TCutChunk::kWords + TShortText::kMax);
-      chunk.places.reserve(TCutChunk::kWords + TShortText::kMax);
-      while (chunk.words.size() < TCutChunk::kWords) {
-        if (!inpart_) {
-          std::string_view part;
-          bool whole;
-          if (!reader_.nextpart(part, whole)) {
-            chunk.last = true;
-            break;
-          }
-          if (!startpart(part, whole, chunk)) continue;
-        }
-        // Words are kept upper-cased and classed as such, so lines are cut without being copied.
-        // A word as written tells whether it is capitalised; only for one that is does the text
-        // before it need a look for where sentences start.
-        TShortText word;
-        TCutter::TWord found;
-        while (chunk.words.size() < TCutChunk::kWords && cutter_.next(word.chars, found)) {
-          word.len = static_cast<std::uint8_t>(found.len);
-          chunk.words.push_back(word);
-          std::uint32_t place = TTypeAdder::placeof(word);
-          if (evidence_) {
-            std::uint32_t evidence = kSeenLower;
-            if (!startslower(found.raw[0])) {
-              const std::string_view between = found.start == TCutter::kEarlier
-                                                   ? std::string_view()
-                                                   : part_.substr(after_, found.start - after_);
-              evidence = capitalisedevidence(found.raw,
-                                             gapend_ || sentences_.startsafter(between, first_));
-            }
-            place |= evidence << kEvidenceShift;
-            after_ = found.end;
-            first_ = false;
-            gapend_ = false;
-          }
-          chunk.places.push_back(place);
-        }
-        if (chunk.words.size() < TCutChunk::kWords) endpart();
-      }
+      chunk.words.resize(TCutChunk::kWords);
+      chunk.places.resize(TCutChunk::kWords);
+      chunk_ = &chunk;
+      if (evidence_)
+        fill<true>(chunk);
+      else
+        fill<false>(chunk);
     } catch (...) {
       chunk.error = std::current_exception();
       chunk.last = true;
     }
-    words_ += static_cast<std::int64_t>(chunk.words.size());
+    words_ += static_cast<std::int64_t>(chunk.count);
     chunk.bytesread = reader_.bytesread();
   }
-  std::int64_t lines() const { return lines_; }
+  std::int64_t lines() const { return stream_.lines(); }
   std::int64_t words() const { return words_; }
 
  private:
-  using TCutter = common::TPartCutter<TShortText::kMax, common::TMappedTableLens>;
-
-  // Takes the next part of a line: counts a line as it starts, trims the blanks and control
-  // characters at the line's ends, passes over an empty line and a comment (# first), and gives
-  // the rest to the cutter. False when nothing of the part is to be cut.
-  bool startpart(std::string_view part, bool whole, TCutChunk& chunk) {
-    if (atlinestart_) {
-      ++lines_;
-      if (lines_ % 1000 == 0) chunk.marks.push_back({chunk.words.size(), lines_});
-      leading_ = true;
-      comment_ = false;
-      first_ = true;
-      gapend_ = false;
-    }
-    atlinestart_ = whole;
-    if (comment_) return false;
-    if (leading_) {
-      while (!part.empty() && control(part.front())) part.remove_prefix(1);
-      if (part.empty()) {
-        if (whole && evidence_) sentences_.emptyline();
-        return false;
+  // The loop of cut, made once with and once without the name evidence.
+  template <bool kEvidence>
+  void fill(TCutChunk& chunk) {
+    TToken token;
+    std::size_t count = 0;
+    while (count < TCutChunk::kWords) {
+      TShortText& word = chunk.words[count];
+      if (!stream_.next<kEvidence>(token, word.chars)) {
+        consumers_.endtext();
+        chunk.last = true;
+        break;
       }
-      leading_ = false;
-      if (part.front() == '#') {
-        comment_ = true;
-        return false;
+      consumers_.token(token);
+      word.len = static_cast<std::uint8_t>(token.stored.size());
+      std::uint32_t place = TTypeAdder::placeof(word);
+      // A word as written tells whether it is capitalised; only for one that is does the text
+      // before it need a look for where sentences start.
+      if constexpr (kEvidence) {
+        std::uint32_t evidence = kSeenLower;
+        if (!startslower(token.raw[0]))
+          evidence = capitalisedevidence(token.raw, token.sentencestart());
+        place |= evidence << kEvidenceShift;
       }
+      chunk.places[count] = place;
+      chunk.count = ++count;
     }
-    if (whole)
-      while (!part.empty() && control(part.back())) part.remove_suffix(1);
-    part_ = part;
-    whole_ = whole;
-    after_ = 0;
-    cutter_.give(part, whole);
-    inpart_ = true;
-    return true;
-  }
-
-  // The part is used up: the text after its last word tells where the next sentence starts.
-  void endpart() {
-    inpart_ = false;
-    if (!evidence_) return;
-    const std::string_view rest = part_.substr(after_, cutter_.used() - after_);
-    if (!whole_) {
-      gapend_ = gapend_ || TSentenceStarts::endssentence(rest);
-      return;
-    }
-    // A sentence end in an earlier part of the rest counts as one in this part.
-    sentences_.endline(gapend_ ? std::string_view(".") : rest, first_);
   }
 
   common::LineReader& reader_;
   const common::TMappedTableLens upper_;
-  TCutter cutter_;
-  std::int64_t lines_ = 0;
+  TTokenStream stream_;
+  TScanConsumers consumers_;
+  TCutChunk* chunk_ = nullptr;  // the chunk being filled
   std::int64_t words_ = 0;
   const bool evidence_;
-  TSentenceStarts sentences_;
-  // The line being cut.
-  bool atlinestart_ = true;  // the next part starts a line
-  bool leading_ = false;     // no part of the line has held more than blanks yet
-  bool comment_ = false;     // the line is a comment, passed over
-  bool first_ = true;        // no word of the line has been cut yet
-  bool gapend_ = false;      // a sentence end since the last word, in an earlier part
-  // The part being cut.
-  bool inpart_ = false;  // the cutter holds it, with words still to take
-  std::string_view part_;
-  bool whole_ = true;      // it ends its line
-  std::size_t after_ = 0;  // where its text after the last word begins
 };
 
 }  // namespace
@@ -268,8 +203,8 @@ void scanfile(TRunContext& rc, const std::string& name) {
         }
         if (mark.lines % 5000 == 0) writeprogress(rc.log, TMessageKind::kProgress, "", "", 0);
       }
-      addupto(chunk.words.size());
-      if (!chunk.words.empty()) rc.control.curword = chunk.words.back();
+      addupto(chunk.count);
+      if (chunk.count > 0) rc.control.curword = chunk.words[chunk.count - 1];
       if (chunk.error) std::rethrow_exception(chunk.error);
       const bool last = chunk.last;
       rc.screen.textread(rc.control.fileindex - 1, chunk.bytesread);

@@ -26,12 +26,6 @@ bool loadcharclasses(TSettings& settings, TProgressLog& log, const std::string& 
 // written, so a press looks it up once.
 std::string classfilepath(const TSettings& settings);
 
-// Finds the next word of line from the 1-based position pos on: it starts at a character of
-// class 2 and runs over non-zero classes; a longer run is one word of its first 30 characters.
-// pos is left after the run.
-bool nextword(const common::TCharClasses& classes, std::string_view line, int& pos,
-              TShortText& word);
-
 // Reads the input file name, logs its progress and inserts every word into the type tree.
 // A WordPerfect document is logged and skipped.
 void scanfile(TRunContext& rc, const std::string& name);
