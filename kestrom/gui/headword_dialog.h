@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
 #include "kestrom/core/context/run_context.h"
 #include "kestrom/core/lists/headword_list.h"
@@ -13,7 +14,9 @@ namespace kestrom {
 class TMakeHeadWord : public QDialog {
   Q_OBJECT
  public:
-  TMakeHeadWord(TRunContext& rc, QWidget* parent = nullptr);
+  // The edit works on the base word files in progdir (ending in "/"), the window's folder, and
+  // tells rc's screen and log how it goes.
+  TMakeHeadWord(TRunContext& rc, std::string progdir, QWidget* parent = nullptr);
   THeadwordOptions options() const;
 
   QLineEdit* FileCopyFrom;
@@ -25,6 +28,7 @@ class TMakeHeadWord : public QDialog {
 
  private:
   TRunContext& rc_;
+  std::string progdir_;
 };
 
 }  // namespace kestrom

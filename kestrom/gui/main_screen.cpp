@@ -253,14 +253,14 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
   frozenactions << File1->addAction("Make Head Word List", this,
                                     &Tmain_screen::MakeHeadWordList1Click);
   File1->addAction("&Exit", QKeySequence("Ctrl+Q"), this, &Tmain_screen::Exit1Click);
-  rc_.settings.resultsencoding = common::loadresultsencoding(kSettingsApplication);
+  settings_.resultsencoding = common::loadresultsencoding(kSettingsApplication);
   QMenu* options = menuBar()->addMenu("&Options");
   frozenactions << options->menuAction();
-  common::addresultsencodingmenu(options, kSettingsApplication, rc_.settings.resultsencoding);
+  common::addresultsencodingmenu(options, kSettingsApplication, settings_.resultsencoding);
   const QSettings settings(common::kSettingsOrganisation, kSettingsApplication);
   htmlreport_ = settings.value(kHtmlReportKey, false).toBool();
   NamesKnown->setChecked(settings.value(kNamesKnownKey, true).toBool());
-  rc_.settings.detectnames = NamesKnown->isChecked();
+  settings_.detectnames = NamesKnown->isChecked();
   usesupplements(settings.value(kSupplementsKey).toStringList());
   HtmlReport = options->addAction("HTML report");
   HtmlReport->setCheckable(true);
@@ -302,7 +302,7 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
 
   // Initialise: the base word folder (the start-up directory unless a set or another folder was
   // chosen) holds the base word files and kestrom.txt.
-  rc_.settings.basefilecount = BaseWrdNum->value();
+  settings_.basefilecount = BaseWrdNum->value();
   QString startup = common::pathtoqt(common::currentdir());
   if (startup.size() > 1) startup.chop(1);  // "/" stays itself
   const QString examples = installedexamplesfolder();
@@ -338,7 +338,7 @@ QCheckBox* Tmain_screen::addcheckbox(TOption which, const char* caption, bool ti
 }
 
 QString Tmain_screen::basewordfolder() const {
-  QString folder = common::pathtoqt(rc_.settings.progdir);
+  QString folder = common::pathtoqt(settings_.progdir);
   if (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
   return folder;
 }
@@ -353,7 +353,7 @@ QString Tmain_screen::textfolder() const {
 void Tmain_screen::usebasewordfolder(const QString& folder) {
   std::string progdir = common::fromqtpath(folder);
   if (!progdir.ends_with('/')) progdir += '/';
-  rc_.settings.progdir = progdir;
+  settings_.progdir = progdir;
   showbasewordfolder();
   if (hasbaselist(folder)) {
     settlemissinglists();
@@ -489,8 +489,8 @@ void Tmain_screen::marklistsetmenu() {
 
 void Tmain_screen::usesupplements(const QStringList& paths) {
   supplements_ = paths;
-  rc_.settings.supplements.clear();
-  for (const QString& path : paths) rc_.settings.supplements.push_back(common::fromqtpath(path));
+  settings_.supplements.clear();
+  for (const QString& path : paths) settings_.supplements.push_back(common::fromqtpath(path));
   ClearSupplements->setEnabled(!paths.isEmpty());
   showsupplements();
 }
@@ -714,7 +714,7 @@ void Tmain_screen::ClearSupplementsClick() {
 }
 
 void Tmain_screen::NamesKnownClick(bool on) {
-  rc_.settings.detectnames = on;
+  settings_.detectnames = on;
   QSettings(common::kSettingsOrganisation, kSettingsApplication).setValue(kNamesKnownKey, on);
 }
 
@@ -734,12 +734,12 @@ void Tmain_screen::Exit1Click() { close(); }
 void Tmain_screen::Help1Click() { common::showhelp(this, "Kestrom Help", helppage()); }
 
 void Tmain_screen::MakeNewBaseList1Click() {
-  TFormCopyHeadwords dialog(rc_, this);
+  TFormCopyHeadwords dialog(rc_, settings_.progdir, this);
   dialog.exec();
 }
 
 void Tmain_screen::MakeHeadWordList1Click() {
-  TMakeHeadWord dialog(rc_, this);
+  TMakeHeadWord dialog(rc_, settings_.progdir, this);
   dialog.exec();
 }
 
@@ -752,7 +752,7 @@ void Tmain_screen::Process_filesClick() {
   settlemissinglists();  // lists may have come into the folder since it was chosen
   // What the window shows is what the run counts as known.
   usesupplements(supplements_);
-  rc_.settings.detectnames = NamesKnown->isChecked();
+  settings_.detectnames = NamesKnown->isChecked();
   TRunRequest request = pressrequest();
   std::int64_t textbytes = 0;
   for (const std::string& text : request.texts)
@@ -768,6 +768,8 @@ void Tmain_screen::runended() {
   showsupplements();
   const TRunOutcome outcome = std::move(outcome_);
   outcome_ = TRunOutcome();
+  // The texts the run left out leave the list.
+  if (outcome.texts != inputlines()) setinputlines(outcome.texts);
   updateopeners();
   if (outcome.failure == TRunOutcome::TFailure::kMemory) {
     showerror("Out of memory");
@@ -783,9 +785,9 @@ void Tmain_screen::runended() {
 TRunRequest Tmain_screen::pressrequest() {
   TRunRequest request;
   request.texts = inputlines();
-  request.listfolder = rc_.settings.progdir;
-  request.listcount = rc_.settings.basefilecount;
-  request.supplements = rc_.settings.supplements;
+  request.listfolder = settings_.progdir;
+  request.listcount = settings_.basefilecount;
+  request.supplements = settings_.supplements;
   const TOption lists[] = {TOption::kBasewrd1On, TOption::kBasewrd2On, TOption::kBasewrd3On};
   for (int k = 1; k <= 3; ++k)
     if (!option(lists[k - 1])) request.off.push_back(k);
@@ -804,8 +806,8 @@ TRunRequest Tmain_screen::pressrequest() {
   request.zero = option(TOption::kZeroBaseWords);
   request.mark = option(TOption::kMarkTexts);
   request.overwrite = option(TOption::kOverwriteMarkedTexts);
-  request.detectnames = rc_.settings.detectnames;
-  request.encoding = rc_.settings.resultsencoding;
+  request.detectnames = settings_.detectnames;
+  request.encoding = settings_.resultsencoding;
   preparewriters(request);
   return request;
 }
@@ -825,23 +827,27 @@ void Tmain_screen::preparewriters(TRunRequest& request) {
     if (!results.empty()) *htmlname = htmlbeside(results);
     // Checked with the run's other outputs, so the report never replaces a file the run reads.
     if (!htmlname->empty()) request.reports.push_back({"HTML report", *htmlname, true});
-    request.writers.push_back([htmlname](TRunContext& rc, const TProfile& profile) {
-      if (htmlname->empty()) *htmlname = htmlbeside(rc.settings.resultsname);
-      if (TProfileWriter html = exportwriter(TExportNames{*htmlname, "", ""})) html(rc, profile);
-    });
+    request.writers.push_back(
+        [htmlname](TRunContext& rc, const TPress& press, const TProfile& profile) {
+          if (htmlname->empty()) *htmlname = htmlbeside(rc.settings.resultsname);
+          if (TProfileWriter html = exportwriter(TExportNames{*htmlname, "", ""}))
+            html(rc, press, profile);
+        });
   }
-  request.writers.push_back([this, htmlname](TRunContext& rc, const TProfile& profile) {
-    takeresults(rc, profile, *htmlname);
-  });
+  request.writers.push_back(
+      [this, htmlname](TRunContext& rc, const TPress& press, const TProfile& profile) {
+        takeresults(rc, press, profile, *htmlname);
+      });
 }
 
-void Tmain_screen::takeresults(TRunContext& rc, const TProfile& profile,
+void Tmain_screen::takeresults(TRunContext& rc, const TPress& press, const TProfile& profile,
                                const std::string& htmlname) {
-  const std::vector<std::string> lines = rc.screen.inputlines();
+  const std::vector<std::string>& lines = press.texts;
   QStringList texts;
   for (const std::string& line : lines) texts << common::pathtoqt(line);
   const QString resultspath = absolutepath(rc.settings.resultsname);
-  const QString htmlpath = htmlname.empty() ? QString() : absolutepath(exportname(rc, htmlname));
+  const QString htmlpath =
+      htmlname.empty() ? QString() : absolutepath(exportname(rc, press, htmlname));
   const QString results = QFileInfo(resultspath).fileName();
   QString caption;
   if (rc.options.optbatch) {
@@ -891,7 +897,7 @@ void Tmain_screen::HtmlReportClick(bool on) {
   QSettings(common::kSettingsOrganisation, kSettingsApplication).setValue(kHtmlReportKey, on);
 }
 
-void Tmain_screen::BaseWrdNumChange(int value) { rc_.settings.basefilecount = value; }
+void Tmain_screen::BaseWrdNumChange(int value) { settings_.basefilecount = value; }
 
 void Tmain_screen::Udate_BasewordsClick() {
   QCheckBox* zero = checkbox(TOption::kZeroBaseWords);

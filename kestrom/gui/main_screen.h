@@ -38,6 +38,16 @@ namespace kestrom {
 
 class TResultsView;
 
+// What the window's controls set for its presses, besides the check boxes: pressrequest makes the
+// request from it, as the command line makes one from its flags.
+struct TWindowSettings {
+  std::string progdir;  // the base word folder, ending in "/"
+  int basefilecount = 3;
+  std::vector<std::string> supplements;
+  bool detectnames = true;
+  common::TResultsEncoding resultsencoding = common::TResultsEncoding::kAuto;
+};
+
 class Tmain_screen : public QMainWindow, public Screen {
   Q_OBJECT
  public:
@@ -46,18 +56,21 @@ class Tmain_screen : public QMainWindow, public Screen {
   ~Tmain_screen() override;
 
   TRunContext& context() { return rc_; }
+  TWindowSettings& windowsettings() { return settings_; }
 
   // Screen port.
   bool option(TOption which) const override;
   void setoption(TOption which, bool ticked) override;
-  std::vector<std::string> inputlines() const override;
-  void setinputlines(const std::vector<std::string>& lines) override;
   void showresultsname(const std::string& name) override;
   int addprogressline(const std::string& text) override;
   void replaceprogressline(int index, const std::string& text) override;
   std::string progressline(int index) const override;
   void inform(const std::string& text) override;
   bool confirm(const std::string& text, bool with_cancel) override;
+
+  // The input list ListFiles, one file name a line.
+  std::vector<std::string> inputlines() const;
+  void setinputlines(const std::vector<std::string>& lines);
 
   QCheckBox* checkbox(TOption which) const { return boxes_[static_cast<int>(which)]; }
   QPlainTextEdit* ListFiles;
@@ -172,7 +185,8 @@ class Tmain_screen : public QMainWindow, public Screen {
   void preparewriters(TRunRequest& request);
   // The profile writer that shows a run's results in the view: it reads the run on the worker
   // and posts what the view shows.
-  void takeresults(TRunContext& rc, const TProfile& profile, const std::string& htmlname);
+  void takeresults(TRunContext& rc, const TPress& press, const TProfile& profile,
+                   const std::string& htmlname);
   // The worker's run is over: errors shown, the open buttons and the labels brought up to date.
   void runended();
   // Enables the open buttons for the files the last run left.
@@ -180,6 +194,7 @@ class Tmain_screen : public QMainWindow, public Screen {
 
   TRunPort port_;
   TRunContext rc_;
+  TWindowSettings settings_;
   TRunOutcome outcome_;  // of the last press, written by the worker
   bool htmlreport_ = false;
   std::string chosenname_;  // the results name last chosen with File > Save

@@ -17,8 +17,8 @@
 
 namespace kestrom {
 
-TFormCopyHeadwords::TFormCopyHeadwords(TRunContext& rc, QWidget* parent)
-    : QDialog(parent), rc_(rc) {
+TFormCopyHeadwords::TFormCopyHeadwords(TRunContext& rc, std::string progdir, QWidget* parent)
+    : QDialog(parent), rc_(rc), progdir_(std::move(progdir)) {
   setWindowTitle("Move/Copy Basewords");
   FileCopyFrom = new QLineEdit("basewrd1", this);
   greater_than = new QRadioButton("greater than", this);
@@ -101,7 +101,9 @@ void TFormCopyHeadwords::CopyOKClick() {
     return;
   }
   try {
-    movecopybasewords(rc_.settings, rc_.screen, rc_.log, chosen);
+    TSettings edit;
+    edit.progdir = progdir_;
+    movecopybasewords(edit, rc_.screen, rc_.log, chosen);
   } catch (const common::IoError& e) {
     QMessageBox::critical(this, windowTitle(), common::toqt(e.what()));
   }

@@ -10,7 +10,6 @@ void TRunPort::begin(common::RunWorker& worker, std::vector<std::string> memo) {
   options_.fill(false);
   for (TOption on : {TOption::kBasewrd1On, TOption::kBasewrd2On, TOption::kBasewrd3On})
     options_[static_cast<int>(on)] = true;
-  inputs_.clear();
   memo_ = std::move(memo);
   running_ = true;
 }
@@ -24,18 +23,6 @@ void TRunPort::setoption(TOption which, bool ticked) {
     options_[static_cast<int>(which)] = ticked;
   else
     window_.setoption(which, ticked);
-}
-
-std::vector<std::string> TRunPort::inputlines() const {
-  return running_ ? inputs_ : window_.inputlines();
-}
-
-void TRunPort::setinputlines(const std::vector<std::string>& lines) {
-  if (!running_) return window_.setinputlines(lines);
-  // The request's texts are the window's already; a line the run leaves out goes there too.
-  const bool changed = !inputs_.empty() && inputs_ != lines;
-  inputs_ = lines;
-  if (changed) worker_->post([this, lines] { window_.setinputlines(lines); });
 }
 
 void TRunPort::showresultsname(const std::string& name) {

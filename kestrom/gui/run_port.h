@@ -1,5 +1,5 @@
 // The screen port of the window's run context: the window itself between runs; during a run, the
-// worker's side of it, which touches no widget: the boxes and the input list as the run's request
+// worker's side of it, which touches no widget: the boxes as the run
 // set them, the memo's lines kept here and shown in the window later, questions asked in the
 // window while the worker waits.
 #pragma once
@@ -28,8 +28,6 @@ class TRunPort : public Screen {
 
   bool option(TOption which) const override;
   void setoption(TOption which, bool ticked) override;
-  std::vector<std::string> inputlines() const override;
-  void setinputlines(const std::vector<std::string>& lines) override;
   void showresultsname(const std::string& name) override;
   int addprogressline(const std::string& text) override;
   void replaceprogressline(int index, const std::string& text) override;
@@ -43,7 +41,6 @@ class TRunPort : public Screen {
   common::RunWorker* worker_ = nullptr;
   bool running_ = false;
   std::array<bool, kOptionCount> options_{};
-  std::vector<std::string> inputs_;
   std::vector<std::string> memo_;
 };
 

@@ -21,8 +21,6 @@ class HeadlessScreen : public Screen, public common::ScriptedAnswers {
   void setoption(TOption which, bool ticked) override {
     options_[static_cast<int>(which)] = ticked;
   }
-  std::vector<std::string> inputlines() const override { return inputs; }
-  void setinputlines(const std::vector<std::string>& lines) override { inputs = lines; }
   void showresultsname(const std::string& name) override { resultslabel = name; }
   int addprogressline(const std::string& text) override;
   void replaceprogressline(int index, const std::string& text) override;
@@ -34,7 +32,6 @@ class HeadlessScreen : public Screen, public common::ScriptedAnswers {
   // Ends the last echoed line.
   void finishecho();
 
-  std::vector<std::string> inputs;
   std::string resultslabel;
   std::vector<std::string> memo;
   std::vector<std::string> boxes;  // texts of every message box shown

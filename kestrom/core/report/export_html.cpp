@@ -285,7 +285,7 @@ std::string THtmlReport::head() const {
       "@media print{details::details-content{content-visibility:visible;display:block}}";
   // The words of list 1, most of any text, are underlined only, so the others stand out.
   css += ".w1{border-bottom:2px solid " + listcolour(1) + "}";
-  for (int k = 0; k <= std::min(run_.settings.basefilecount, kMaxBaseLists); ++k)
+  for (int k = 0; k <= std::min(run_.lists.basefilecount, kMaxBaseLists); ++k)
     if (k != 1)
       css += ".w" + std::to_string(k) + "{background:" + tint(listcolour(k), k == 0 ? 0.45 : 0.4) +
              "}";
@@ -334,7 +334,7 @@ std::string THtmlReport::header(const TProfile& profile, const TRunInfo& info) c
     html += "</table>\n";
   }
   std::string off;
-  for (int k = 1; k <= run_.settings.basefilecount; ++k)
+  for (int k = 1; k <= run_.lists.basefilecount; ++k)
     if (!run_.options.optanybase || !listswitchedon(run_.options, k))
       off += (off.empty() ? "" : ", ") + std::to_string(k);
   std::string supplements;
@@ -344,7 +344,7 @@ std::string THtmlReport::header(const TProfile& profile, const TRunInfo& info) c
   auto option = [&html](const std::string& name, const std::string& value) {
     html += "<tr><th>" + name + "</th><td>" + htmlescape(value) + "</td></tr>";
   };
-  option("Number of base word files", std::to_string(run_.settings.basefilecount));
+  option("Number of base word files", std::to_string(run_.lists.basefilecount));
   option("Lists switched off", off.empty() ? "none" : off);
   option("Forms", run_.options.optforms ? "yes" : "no");
   option("Stop list",
@@ -727,7 +727,7 @@ void THtmlReport::writetexts(TReportFile& file, const TProfile& profile, const T
   });
   const std::string kinds = knownkinds(profile);
   std::string html = "<h2 id=\"texts\">Texts</h2>\n<p class=\"legend\">";
-  for (int k = 1; k <= std::min(run_.settings.basefilecount, kMaxBaseLists); ++k)
+  for (int k = 1; k <= std::min(run_.lists.basefilecount, kMaxBaseLists); ++k)
     html += "<span class=\"w" + std::to_string(k) + "\">" + listlabel(k) + "</span> ";
   if (!kinds.empty()) html += "<span class=\"wk\">" + kinds + " (known)</span> ";
   html += "<span class=\"w0\">not in the lists</span>";

@@ -24,7 +24,7 @@ bool loadcharclasses(TSettings& settings, TProgressLog& log, const std::string& 
 // progdir + "kestrom.txt" as it is named on disk, matched without regard to letter case; the
 // name itself when there is none. It reads the whole folder when the name is not there as
 // written, so a press looks it up once.
-std::string classfilepath(const TSettings& settings);
+std::string classfilepath(const std::string& progdir);
 
 // Finds the next word of line from the 1-based position pos on: it starts at a character of
 // class 2 and runs over non-zero classes; a longer run is one word of its first 30 characters.
@@ -32,8 +32,9 @@ std::string classfilepath(const TSettings& settings);
 bool nextword(const common::TCharClasses& classes, std::string_view line, int& pos,
               TShortText& word);
 
-// Reads the input file name, logs its progress and inserts every word into the type tree.
+// Reads the input file name, logs its progress and inserts every word into the type tree, with
+// the evidence for proper nouns when detectnames (the press's TListSettings::detectnames).
 // A WordPerfect document is logged and skipped.
-void scanfile(TRunContext& rc, const std::string& name);
+void scanfile(TRunContext& rc, const std::string& name, bool detectnames = true);
 
 }  // namespace kestrom
