@@ -94,6 +94,15 @@ QLabel* yieldinglabel(QWidget* parent) {
 }  // namespace
 
 Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this), rc_(port_) {
+  createcontrols();
+  readsettings();
+  const QList<QAction*> frozenactions = createmenus();
+  createconnections(frozenactions);
+  restorelists();
+  common::sizeandcentre(this, kClientWidth, kClientHeight + kResultsHeight);
+}
+
+void Tmain_screen::createcontrols() {
   setWindowTitle("Kestrom");
   // The controls in their places of old over the results view; the lists and the view share the
   // room the window gains.
@@ -153,6 +162,27 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
   top->addLayout(left, 2, 0);
   top->addLayout(right, 2, 1, Qt::AlignTop);
 
+  QGridLayout* boxes = createboxes(client);
+  QHBoxLayout* known = createlistsrow(client);
+
+  auto* form = new QVBoxLayout(client);
+  form->setContentsMargins(8, 8, 7, 4);
+  form->setSpacing(6);
+  form->addLayout(top, 1);
+  form->addLayout(boxes);
+  form->addLayout(known);
+
+  statusBar()->showMessage("Version 1.29");
+  Process_files->setShortcut(QKeySequence("Ctrl+R"));
+  // Texts dropped anywhere on the window go to the input list, not into it as text.
+  setAcceptDrops(true);
+  for (QPlainTextEdit* box : {ListFiles, Progress}) {
+    box->setAcceptDrops(false);
+    box->viewport()->setAcceptDrops(false);
+  }
+}
+
+QGridLayout* Tmain_screen::createboxes(QWidget* client) {
   // The check boxes in their columns; Zero BaseWords and the stop file under the boxes they
   // belong to.
   auto* boxes = new QGridLayout;
@@ -198,11 +228,14 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
   StopFile->setIndent(20);  // under the caption of Use Stop List
   boxes->addWidget(StopFile, 2, 3);
   boxes->setColumnStretch(6, 1);
+  return boxes;
+}
 
+// The base word folder and, beside it, the supplementary lists, whose words a run counts as known.
+QHBoxLayout* Tmain_screen::createlistsrow(QWidget* client) {
   BaseFolder = yieldinglabel(client);
   BaseFolder->setObjectName("BaseFolder");
   BaseFolder->installEventFilter(this);
-  // Beside the folder, the supplementary lists, whose words a run counts as known.
   Supplements = yieldinglabel(client);
   Supplements->setObjectName("Supplements");
   Supplements->installEventFilter(this);
@@ -220,16 +253,19 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
   known->addWidget(Supplements, 4);
   known->addWidget(ChooseSupplements);
   known->addWidget(ClearSupplements);
+  return known;
+}
 
-  auto* form = new QVBoxLayout(client);
-  form->setContentsMargins(8, 8, 7, 4);
-  form->setSpacing(6);
-  form->addLayout(top, 1);
-  form->addLayout(boxes);
-  form->addLayout(known);
+void Tmain_screen::readsettings() {
+  settings_.resultsencoding = common::loadresultsencoding(kSettingsApplication);
+  const QSettings settings(common::kSettingsOrganisation, kSettingsApplication);
+  htmlreport_ = settings.value(kHtmlReportKey, false).toBool();
+  NamesKnown->setChecked(settings.value(kNamesKnownKey, true).toBool());
+  settings_.detectnames = NamesKnown->isChecked();
+  usesupplements(settings.value(kSupplementsKey).toStringList());
+}
 
-  statusBar()->showMessage("Version 1.29");
-
+QList<QAction*> Tmain_screen::createmenus() {
   QMenu* File1 = menuBar()->addMenu("&File");
   QList<QAction*> frozenactions;
   frozenactions << File1->addAction("&Open", QKeySequence("Ctrl+O"), this,
@@ -253,29 +289,19 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
   frozenactions << File1->addAction("Make Head Word List", this,
                                     &Tmain_screen::MakeHeadWordList1Click);
   File1->addAction("&Exit", QKeySequence("Ctrl+Q"), this, &Tmain_screen::Exit1Click);
-  settings_.resultsencoding = common::loadresultsencoding(kSettingsApplication);
   QMenu* options = menuBar()->addMenu("&Options");
   frozenactions << options->menuAction();
   common::addresultsencodingmenu(options, kSettingsApplication, settings_.resultsencoding);
-  const QSettings settings(common::kSettingsOrganisation, kSettingsApplication);
-  htmlreport_ = settings.value(kHtmlReportKey, false).toBool();
-  NamesKnown->setChecked(settings.value(kNamesKnownKey, true).toBool());
-  settings_.detectnames = NamesKnown->isChecked();
-  usesupplements(settings.value(kSupplementsKey).toStringList());
   HtmlReport = options->addAction("HTML report");
   HtmlReport->setCheckable(true);
   HtmlReport->setChecked(htmlreport_);
   connect(HtmlReport, &QAction::toggled, this, &Tmain_screen::HtmlReportClick);
   QAction* help = menuBar()->addAction("Help", this, &Tmain_screen::Help1Click);
   help->setShortcut(QKeySequence("F1"));
-  Process_files->setShortcut(QKeySequence("Ctrl+R"));
-  // Texts dropped anywhere on the window go to the input list, not into it as text.
-  setAcceptDrops(true);
-  for (QPlainTextEdit* box : {ListFiles, Progress}) {
-    box->setAcceptDrops(false);
-    box->viewport()->setAcceptDrops(false);
-  }
+  return frozenactions;
+}
 
+void Tmain_screen::createconnections(const QList<QAction*>& frozenactions) {
   // A run goes on a worker thread; the controls that would change it wait for its end.
   Worker = new common::RunWorker(this, Process_files);
   QList<QWidget*> frozen{ListFiles, BaseWrdNum, NamesKnown, ChooseSupplements, ClearSupplements};
@@ -299,9 +325,12 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
           &Tmain_screen::sortbyfreqClick);
   connect(checkbox(TOption::kSortByRange), &QCheckBox::toggled, this,
           &Tmain_screen::sortbyrangeClick);
+}
 
-  // Initialise: the base word folder (the start-up directory unless a set or another folder was
-  // chosen) holds the base word files and kestrom.txt.
+// The base word folder (the start-up directory unless a set or another folder was chosen) holds
+// the base word files and kestrom.txt.
+void Tmain_screen::restorelists() {
+  const QSettings settings(common::kSettingsOrganisation, kSettingsApplication);
   settings_.basefilecount = BaseWrdNum->value();
   QString startup = common::pathtoqt(common::currentdir());
   if (startup.size() > 1) startup.chop(1);  // "/" stays itself
@@ -324,8 +353,6 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
       addprogressline(common::fromqt("Base word files: the examples installed in " + examples));
   }
   filllistsetmenu();
-
-  common::sizeandcentre(this, kClientWidth, kClientHeight + kResultsHeight);
 }
 
 Tmain_screen::~Tmain_screen() { Worker->cancelandwait(); }

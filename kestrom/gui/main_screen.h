@@ -21,11 +21,14 @@ class QActionGroup;
 class QCheckBox;
 class QDragEnterEvent;
 class QDropEvent;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QWidget;
 class QSpinBox;
 
 namespace common {
@@ -150,6 +153,19 @@ class Tmain_screen : public QMainWindow, public Screen {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // The parts of the constructor, in their order: the controls and their layout; the settings
+  // remembered from the last window (results encoding, HTML report, names, supplementary lists);
+  // the menus, which return the actions a run freezes; the worker and the signals; then the base
+  // word folder or list set to start with.
+  void createcontrols();
+  // The check boxes in their grid, and the row of the base word folder and the supplementary
+  // lists, on client.
+  QGridLayout* createboxes(QWidget* client);
+  QHBoxLayout* createlistsrow(QWidget* client);
+  void readsettings();
+  QList<QAction*> createmenus();
+  void createconnections(const QList<QAction*>& frozenactions);
+  void restorelists();
   void sortexclusion(TOption clicked);
   QCheckBox* addcheckbox(TOption which, const char* caption, bool ticked);
   // Makes folder the base word folder and says in the memo when it holds no BASEWRD1.txt.
