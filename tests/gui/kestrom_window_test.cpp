@@ -639,6 +639,21 @@ class KestromWindowTest : public QObject {
     QVERIFY(!QFile::exists("tree.dvp"));
   }
 
+  // A text the run leaves out (missing, a folder) leaves the window's list; the others stay in
+  // their order, and the next run reads them alone.
+  void textsLeftOutLeaveTheList() {
+    const QString folder = copythree(dir_.path() + "/left-out");
+    ScriptedScreen w;
+    setupthree(w, folder);
+    const std::string a = (folder + "/a.txt").toStdString(), b = (folder + "/b.txt").toStdString();
+    w.setinputlines({a, (folder + "/gone.txt").toStdString(), folder.toStdString(), b});
+    w.Process_filesClick();
+    waitforrun(w.Worker);
+    QCOMPARE(w.inputlines(), (std::vector<std::string>{a, b}));
+    QVERIFY(w.Progress->toPlainText().contains("gone.txt not found"));
+    QVERIFY(w.Progress->toPlainText().contains("...Finished"));
+  }
+
   // The view holds what the results file says: each row of the summary, the Total, and the
   // coverage of the lists together; the chart has a bar per text and one for the run. The texts
   // hold no proper noun, so the names row stands empty and the words in no list are the file's.
