@@ -13,8 +13,9 @@
 
 namespace kestrom {
 
-TMakeHeadWord::TMakeHeadWord(TRunContext& rc, std::string progdir, QWidget* parent)
-    : QDialog(parent), rc_(rc), progdir_(std::move(progdir)) {
+TMakeHeadWord::TMakeHeadWord(Screen& screen, TProgressLog& log, std::string progdir,
+                             QWidget* parent)
+    : QDialog(parent), screen_(screen), log_(log), progdir_(std::move(progdir)) {
   setWindowTitle("Make Headword List");
   FileCopyFrom = new QLineEdit("basewrd1", this);
   FileCopyTo = new QLineEdit("headwords", this);
@@ -59,7 +60,7 @@ void TMakeHeadWord::CopyOKClick() {
   try {
     TSettings edit;
     edit.progdir = progdir_;
-    makeheadwordlist(edit, rc_.screen, rc_.log, options());
+    makeheadwordlist(edit, screen_, log_, options());
   } catch (const common::IoError& e) {
     QMessageBox::critical(this, windowTitle(), common::toqt(e.what()));
   }

@@ -15,8 +15,8 @@ class TMakeHeadWord : public QDialog {
   Q_OBJECT
  public:
   // The edit works on the base word files in progdir (ending in "/"), the window's folder, and
-  // tells rc's screen and log how it goes.
-  TMakeHeadWord(TRunContext& rc, std::string progdir, QWidget* parent = nullptr);
+  // tells screen and log how it goes.
+  TMakeHeadWord(Screen& screen, TProgressLog& log, std::string progdir, QWidget* parent = nullptr);
   THeadwordOptions options() const;
 
   QLineEdit* FileCopyFrom;
@@ -27,7 +27,8 @@ class TMakeHeadWord : public QDialog {
   void CopyCancelClick();
 
  private:
-  TRunContext& rc_;
+  Screen& screen_;
+  TProgressLog& log_;
   std::string progdir_;
 };
 

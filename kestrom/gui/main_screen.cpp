@@ -761,12 +761,12 @@ void Tmain_screen::Exit1Click() { close(); }
 void Tmain_screen::Help1Click() { common::showhelp(this, "Kestrom Help", helppage()); }
 
 void Tmain_screen::MakeNewBaseList1Click() {
-  TFormCopyHeadwords dialog(rc_, settings_.progdir, this);
+  TFormCopyHeadwords dialog(rc_.screen, rc_.log, settings_.progdir, this);
   dialog.exec();
 }
 
 void Tmain_screen::MakeHeadWordList1Click() {
-  TMakeHeadWord dialog(rc_, settings_.progdir, this);
+  TMakeHeadWord dialog(rc_.screen, rc_.log, settings_.progdir, this);
   dialog.exec();
 }
 

@@ -17,8 +17,9 @@
 
 namespace kestrom {
 
-TFormCopyHeadwords::TFormCopyHeadwords(TRunContext& rc, std::string progdir, QWidget* parent)
-    : QDialog(parent), rc_(rc), progdir_(std::move(progdir)) {
+TFormCopyHeadwords::TFormCopyHeadwords(Screen& screen, TProgressLog& log, std::string progdir,
+                                       QWidget* parent)
+    : QDialog(parent), screen_(screen), log_(log), progdir_(std::move(progdir)) {
   setWindowTitle("Move/Copy Basewords");
   FileCopyFrom = new QLineEdit("basewrd1", this);
   greater_than = new QRadioButton("greater than", this);
@@ -95,7 +96,7 @@ void TFormCopyHeadwords::CopyOKClick() {
   std::int32_t number;
   if (!parsecountnumber(chosen.number, number)) {
     // The dialog stays open for the number to be mended.
-    rc_.screen.inform(badnumbermessage(chosen.number));
+    screen_.inform(badnumbermessage(chosen.number));
     FilterNum->setFocus();
     FilterNum->selectAll();
     return;
@@ -103,7 +104,7 @@ void TFormCopyHeadwords::CopyOKClick() {
   try {
     TSettings edit;
     edit.progdir = progdir_;
-    movecopybasewords(edit, rc_.screen, rc_.log, chosen);
+    movecopybasewords(edit, screen_, log_, chosen);
   } catch (const common::IoError& e) {
     QMessageBox::critical(this, windowTitle(), common::toqt(e.what()));
   }

@@ -18,8 +18,9 @@ class TFormCopyHeadwords : public QDialog {
   Q_OBJECT
  public:
   // The edit works on the base word files in progdir (ending in "/"), the window's folder, and
-  // tells rc's screen and log how it goes.
-  TFormCopyHeadwords(TRunContext& rc, std::string progdir, QWidget* parent = nullptr);
+  // tells screen and log how it goes.
+  TFormCopyHeadwords(Screen& screen, TProgressLog& log, std::string progdir,
+                     QWidget* parent = nullptr);
   // The settings the controls show.
   TMoveCopyOptions options() const;
 
@@ -39,7 +40,8 @@ class TFormCopyHeadwords : public QDialog {
   void CopyCancelClick();
 
  private:
-  TRunContext& rc_;
+  Screen& screen_;
+  TProgressLog& log_;
   std::string progdir_;
 };
 

@@ -1157,7 +1157,8 @@ class KestromWindowTest : public QObject {
     ScriptedScreen w;
     w.windowsettings().progdir = QDir::currentPath().toStdString() + "/";
     writeall("BASEWRD1.txt", "cat 0\r\ndog 5\r\n");
-    kestrom::TFormCopyHeadwords dialog(w.context(), w.windowsettings().progdir, &w);
+    kestrom::TFormCopyHeadwords dialog(w.context().screen, w.context().log,
+                                       w.windowsettings().progdir, &w);
     QCOMPARE(dialog.windowTitle(), QString("Move/Copy Basewords"));
     QCOMPARE(dialog.FileCopyFrom->text(), QString("basewrd1"));
     QCOMPARE(dialog.FileCopyTo->text(), QString("basewrd4"));
@@ -1188,7 +1189,8 @@ class KestromWindowTest : public QObject {
     ScriptedScreen w;
     w.windowsettings().progdir = QDir::currentPath().toStdString() + "/";
     writeall("BASEWRD1.txt", "ice cream 12\r\n\tices 1\r\n");
-    kestrom::TMakeHeadWord dialog(w.context(), w.windowsettings().progdir, &w);
+    kestrom::TMakeHeadWord dialog(w.context().screen, w.context().log, w.windowsettings().progdir,
+                                  &w);
     QCOMPARE(dialog.windowTitle(), QString("Make Headword List"));
     QCOMPARE(dialog.FileCopyTo->text(), QString("headwords"));
     w.answers = {true};
