@@ -1,6 +1,6 @@
 // TRunContext: the one program-wide state of the profiler, in named parts: settings, the options
 // snapshot of a run, run control, the node store and its tree roots, the counters, the files and
-// the progress log.
+// the progress log. TPress: one press as its runs read it, a value beside the context.
 #pragma once
 
 #include <array>
