@@ -204,16 +204,8 @@ std::vector<std::string> filestomark(const std::vector<std::string>& texts, cons
   return texts;
 }
 
-// The press with the texts its check kept, which its runs read.
-TPress checkedpress(const TPress& press, std::vector<std::string> texts) {
-  TPress checked = press;
-  checked.texts = std::move(texts);
-  return checked;
-}
-
-void runfiles(TRunContext& rc, const TPress& asked, common::TFolderLocks& locks,
-              std::vector<std::string>& kept) {
-  kept = asked.texts;
+// Runs the press; its texts are those the check keeps from then on, which its runs read.
+void runfiles(TRunContext& rc, TPress& asked, common::TFolderLocks& locks) {
   rc.control.starttime = clockseconds();
   rc.control.fileindex = 0;
   rc.control.stoprun = false;
@@ -232,8 +224,8 @@ void runfiles(TRunContext& rc, const TPress& asked, common::TFolderLocks& locks,
   startrun(rc, asked);
   if (!rc.control.stoprun && rc.options.optupdate) locklists(rc, asked.lists, locks);
   if (!rc.control.stoprun && !rc.options.optupdate) mendlistsbeforereading(rc, asked.lists, locks);
-  kept = checkinputfiles(rc, asked);
-  const TPress press = checkedpress(asked, kept);
+  asked.texts = checkinputfiles(rc, asked);
+  const TPress& press = asked;
   noteinputs(rc, press);
   if (!rc.control.stoprun) checkoutputs(rc, press);
   if (!rc.control.stoprun && !rc.options.optbatch &&
@@ -281,12 +273,11 @@ void runfiles(TRunContext& rc, const TPress& asked, common::TFolderLocks& locks,
 
 }  // namespace
 
-std::vector<std::string> Process_filesClick(TRunContext& rc, const TPress& press) {
+std::vector<std::string> Process_filesClick(TRunContext& rc, TPress press) {
   // Held until the handlers below have removed the temporary files.
   common::TFolderLocks locks;
-  std::vector<std::string> kept;
   try {
-    runfiles(rc, press, locks, kept);
+    runfiles(rc, press, locks);
   } catch (const common::IoError&) {
     abandonrun(rc);
     throw;
@@ -298,7 +289,7 @@ std::vector<std::string> Process_filesClick(TRunContext& rc, const TPress& press
     endwithfault(rc, fault);
     throw;
   }
-  return kept;
+  return std::move(press.texts);
 }
 
 void endrun(TRunContext& rc, const TPress& press) {

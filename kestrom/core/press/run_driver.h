@@ -9,14 +9,15 @@
 
 namespace kestrom {
 
-// One press of "Process Files" over press, read and never changed: its texts, lists, options,
-// reports and writers. Each results file is written beside its name and put in place
-// when complete, so a run that stops leaves an earlier one as it was. An I/O failure closes the
-// run's files, deletes the temporary files and the unfinished results file and propagates as
-// common::IoError; an inconsistency of the word store logs its line, puts the results file it
-// ends in place and propagates as TFatalStoreError with the temporary files left on disk.
-// Returns the press's texts that the check kept (checkinputfiles), which a window's list shows.
-std::vector<std::string> Process_filesClick(TRunContext& rc, const TPress& press);
+// One press of "Process Files" over press: its texts, lists, options, reports and writers, which
+// its runs read and never change; only the texts the check keeps (checkinputfiles) are read. Each
+// results file is written beside its name and put in place when complete, so a run that stops
+// leaves an earlier one as it was. An I/O failure closes the run's files, deletes the temporary
+// files and the unfinished results file and propagates as common::IoError; an inconsistency of the
+// word store logs its line, puts the results file it ends in place and propagates as
+// TFatalStoreError with the temporary files left on disk. Returns the press's texts that the check
+// kept (checkinputfiles), which a window's list shows.
+std::vector<std::string> Process_filesClick(TRunContext& rc, TPress press);
 
 // Ends a scanned run in stages: classify against the base lists, update them, mark the texts,
 // sort the store, set the stop words apart, compute the profile and write the results from it,

@@ -58,7 +58,6 @@ std::optional<std::string> makefolder(const std::string& folder) {
 
 TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
   TRunOutcome outcome;
-  outcome.texts = request.texts;
   const TExportNames& exports = request.exports;
   TPress press;
   press.texts = request.texts;
@@ -73,6 +72,7 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
     if (auto failed = makefolder(request.batchfolder)) {
       outcome.errors.push_back(*failed);
       outcome.status = 1;
+      outcome.texts = request.texts;
       return outcome;
     }
     press.batchfolder = request.batchfolder;
@@ -87,6 +87,7 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
     std::istringstream lines(problems);
     for (std::string line; std::getline(lines, line);) outcome.errors.push_back(line);
     outcome.status = 1;
+    outcome.texts = request.texts;
     return outcome;
   }
   for (const auto& [kind, name, perrun] : {std::tuple{"HTML report", &exports.html, true},
@@ -138,6 +139,7 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
       !nameresultsfile(rc.settings, rc.screen, request.output)) {
     outcome.errors.push_back("kept " + common::shownname(request.output) + "; nothing written");
     outcome.status = 1;
+    outcome.texts = request.texts;
     return outcome;
   }
 
@@ -148,18 +150,21 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
     }
     // A stop list asked for that could not be read stops the run (see startrun).
     press.options = optionsof(request, request.keepstoplist || !request.stopfile.empty());
-    outcome.texts = Process_filesClick(rc, press);
+    outcome.texts = Process_filesClick(rc, std::move(press));
     outcome.status = rc.control.stoprun || !rc.control.skipped.empty() || rc.control.failed;
     outcome.cancelled = rc.control.stoprun && rc.control.cancel;
   } catch (const common::IoError& e) {
+    outcome.texts = request.texts;
     outcome.errors.push_back(e.what());
     outcome.status = 1;
     outcome.failure = TRunOutcome::TFailure::kIo;
   } catch (const TFatalStoreError& e) {
+    outcome.texts = request.texts;
     outcome.errors.push_back(e.what());
     outcome.status = 1;
     outcome.failure = TRunOutcome::TFailure::kStore;
   } catch (const std::bad_alloc&) {
+    outcome.texts = request.texts;
     // A batch folder made for the press goes again when the press put nothing in it.
     if (madefolder) ::rmdir(request.batchfolder.c_str());
     outcome.errors.push_back("out of memory");

@@ -46,7 +46,8 @@ struct TRunRequest {
 // context and on its screen.
 struct TRunOutcome {
   // The request's texts but those the press's check left out (missing, unreadable, a folder, the
-  // results file), which a window's list keeps.
+  // results file), which a window's list keeps; all of them when the press ended before or
+  // failed.
   std::vector<std::string> texts;
   // 0: done; 1: stopped at a check, a Cancel or an I/O error, an output that failed, or an input
   // left out.
