@@ -27,7 +27,7 @@ class BaseListsTest : public ::testing::Test {
   ~BaseListsTest() override { kestrom::closetempfiles(rc.store, rc.files); }
 
   void start() {
-    kestrom::startrun(rc);
+    kestrom::startrun(rc, h.boxed());
     ASSERT_FALSE(rc.control.stoprun);
   }
   // Counts every word once more in the texts, in input file slot.
@@ -45,6 +45,7 @@ class BaseListsTest : public ::testing::Test {
   testing_support::Harness h;
   kestrom::HeadlessScreen& screen = h.screen;
   kestrom::TRunContext& rc = h.rc;
+  kestrom::TPress& press = h.press;
 };
 
 TEST_F(BaseListsTest, FillsCountersTypesAndFamiliesOverTheEdgeCases) {
@@ -82,7 +83,7 @@ TEST_F(BaseListsTest, FillsCountersTypesAndFamiliesOverTheEdgeCases) {
   ASSERT_EQ(rc.counts.othertypes, 12);
   screen.memo.clear();
 
-  kestrom::readbaselists(kestrom::listrun(rc));
+  kestrom::readbaselists(kestrom::listrun(rc, h.press.lists));
 
   const std::vector<std::string> memo = {
       "  Reading: " + dir + "BASEWRD1.txt",
@@ -155,7 +156,7 @@ TEST_F(BaseListsTest, FillsCountersTypesAndFamiliesOverTheEdgeCases) {
 
 TEST_F(BaseListsTest, ListsOneToThreeFollowTheirSwitchesAndLaterListsAreAlwaysRead) {
   const std::string dir = h.dir.path();
-  rc.settings.basefilecount = 5;
+  press.lists.basefilecount = 5;
   // One family per file, its headword in the texts; file 4 has another letter case on disk.
   const std::vector<std::string> files = {"BASEWRD1.txt", "BASEWRD2.txt", "BASEWRD3.txt",
                                           "basewrd4.TXT", "BASEWRD5.txt"};
@@ -176,7 +177,7 @@ TEST_F(BaseListsTest, ListsOneToThreeFollowTheirSwitchesAndLaterListsAreAlwaysRe
     for (const std::string& w : heads) text(1, {w.c_str()});
     screen.memo.clear();
 
-    kestrom::readbaselists(kestrom::listrun(rc));
+    kestrom::readbaselists(kestrom::listrun(rc, h.press.lists));
 
     std::vector<std::string> memo;
     for (int n : c.read)

@@ -37,7 +37,7 @@ class BaseUpdateTest : public ::testing::Test {
   void start(bool zero = false) {
     screen.setoption(TOption::kUpdateBaseWords, true);
     screen.setoption(TOption::kZeroBaseWords, zero);
-    kestrom::startrun(rc);
+    kestrom::startrun(rc, h.boxed());
     ASSERT_FALSE(rc.control.stoprun);
     rc.control.curslot = 1;
     for (const char* w :
@@ -57,6 +57,7 @@ class BaseUpdateTest : public ::testing::Test {
   testing_support::Harness h;
   kestrom::HeadlessScreen& screen = h.screen;
   kestrom::TRunContext& rc = h.rc;
+  kestrom::TPress& press = h.press;
 };
 
 TEST_F(BaseUpdateTest, ChangesOnlyTheCountsInAddAndZeroModes) {
@@ -113,7 +114,7 @@ TEST_F(BaseUpdateTest, ChangesOnlyTheCountsInAddAndZeroModes) {
     for (int n = 1; n <= 3; ++n) writefile(base(n), n == 1 ? input : "");
     start(c.zero);
 
-    kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
+    kestrom::updatebaselists(kestrom::listrun(rc, h.press.lists), rc.files.written);
 
     EXPECT_EQ(readfile(base(1)), c.output);
     const std::vector<std::string> memo = {
@@ -174,7 +175,7 @@ TEST_F(BaseUpdateTest, EveryByteButTheCountsStaysInEveryEncoding) {
     writefile(base(3), "");
     start();
 
-    kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
+    kestrom::updatebaselists(kestrom::listrun(rc, h.press.lists), rc.files.written);
 
     EXPECT_EQ(readfile(base(1)), *e.encode(after));
     kestrom::closetempfiles(rc.store, rc.files);
@@ -182,13 +183,13 @@ TEST_F(BaseUpdateTest, EveryByteButTheCountsStaysInEveryEncoding) {
 }
 
 TEST_F(BaseUpdateTest, ListTwoSwitchedOffIsLeftAloneAndLaterListsAreAlwaysUpdated) {
-  rc.settings.basefilecount = 4;
+  press.lists.basefilecount = 4;
   const std::string original = "abandon 1\n\tact\n";
   for (int n = 1; n <= 4; ++n) writefile(base(n), original);
   screen.setoption(TOption::kBasewrd2On, false);
   start();
 
-  kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
+  kestrom::updatebaselists(kestrom::listrun(rc, h.press.lists), rc.files.written);
 
   EXPECT_EQ(readfile(base(2)), original);
   for (int n : {1, 3, 4}) EXPECT_EQ(readfile(base(n)), "abandon 4\n\tact 1\n") << n;
@@ -198,8 +199,8 @@ TEST_F(BaseUpdateTest, ListTwoSwitchedOffIsLeftAloneAndLaterListsAreAlwaysUpdate
 TEST_F(BaseUpdateTest, RunningTwiceAddsTheObservedCountsTwice) {
   for (int n = 1; n <= 3; ++n) writefile(base(n), "abandon 10\n\tabandoned\n");
   start();
-  kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
-  kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
+  kestrom::updatebaselists(kestrom::listrun(rc, h.press.lists), rc.files.written);
+  kestrom::updatebaselists(kestrom::listrun(rc, h.press.lists), rc.files.written);
   EXPECT_EQ(readfile(base(1)), "abandon 16\n\tabandoned 2\n");
 }
 
@@ -210,7 +211,7 @@ TEST_F(BaseUpdateTest, RewritesTheFileUnderTheNameItHasOnDisk) {
   writefile(base(3), "");
   start();
 
-  kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
+  kestrom::updatebaselists(kestrom::listrun(rc, h.press.lists), rc.files.written);
 
   EXPECT_EQ(readfile(dir + "basewrd1.TXT"), "abandon 13\r\n");
   EXPECT_EQ(common::listprefixnocase(dir, "basewrd1."), std::vector<std::string>{"basewrd1.TXT"});
@@ -233,7 +234,7 @@ TEST_F(BaseUpdateTest, RewriteKeepsTheModeAndTheLink) {
     writefile(base(2), "");
     writefile(base(3), "");
     start();
-    kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
+    kestrom::updatebaselists(kestrom::listrun(rc, h.press.lists), rc.files.written);
     kestrom::closetempfiles(rc.store, rc.files);
 
     EXPECT_EQ(readfile(file), "abandon 13\r\n");
@@ -253,7 +254,7 @@ TEST_F(BaseUpdateTest, AListThatCannotBeReplacedLeavesEveryListAsItWas) {
   for (int n = 1; n <= 3; ++n) writefile(base(n), original);
   start();
   common::TFolderCommit press(dir);
-  kestrom::TListUpdate update(kestrom::listrun(rc), press);
+  kestrom::TListUpdate update(kestrom::listrun(rc, h.press.lists), press);
   update.stage();
   update.accept();
   // BASEWRD2.txt has become a folder by the time the lists are put in place.
@@ -281,7 +282,7 @@ TEST_F(BaseUpdateTest, FileGoneSinceLoadingIsLoggedAndPassedOver) {
   start();
   ASSERT_EQ(std::remove(base(2).c_str()), 0);
 
-  kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
+  kestrom::updatebaselists(kestrom::listrun(rc, h.press.lists), rc.files.written);
 
   const std::vector<std::string> memo = {updating(1), updating(2),
                                          "ERROR Could not update " + base(2) +
@@ -299,7 +300,7 @@ TEST_F(BaseUpdateTest, ReadOnlyFolderKeepsTheOldFile) {
   ASSERT_EQ(::mkdir(lists.c_str(), 0777), 0);
   const std::string original = "abandon 10\n";
   for (int n = 1; n <= 3; ++n) writefile(lists + "BASEWRD" + std::to_string(n) + ".txt", original);
-  rc.settings.progdir = lists;
+  press.lists.progdir = lists;
   start();
   ASSERT_EQ(::chmod(lists.c_str(), 0555), 0);
   struct Writable {
@@ -307,7 +308,7 @@ TEST_F(BaseUpdateTest, ReadOnlyFolderKeepsTheOldFile) {
     ~Writable() { ::chmod(folder.c_str(), 0777); }
   } writable{lists};
 
-  kestrom::updatebaselists(kestrom::listrun(rc), rc.files.written);
+  kestrom::updatebaselists(kestrom::listrun(rc, h.press.lists), rc.files.written);
 
   EXPECT_EQ(readfile(lists + "BASEWRD1.txt"), original);
   EXPECT_EQ(screen.memo.at(1), "ERROR Could not update " + lists +

@@ -23,13 +23,13 @@ TEST(ColouredTextTest, TextGoneBeforeTheReportShowsWhy) {
   writefile("BASEWRD3.txt", "DOG\n");
   writefile("a.txt", "The cat sat.\n");
   writefile("b.txt", "Text again.\n");
-  h.screen.inputs = {"a.txt", "b.txt"};
+  h.press.texts = {"a.txt", "b.txt"};
   h.rc.settings.resultsname = "out.txt";
   // b.txt goes once the scan is done, before the report reads the texts again.
-  h.rc.settings.profilewriters.push_back(
-      [](kestrom::TRunContext&, const kestrom::TProfile&) { std::remove("b.txt"); });
-  h.rc.settings.profilewriters.push_back(kestrom::exportwriter({"report.html", "", ""}));
-  kestrom::Process_filesClick(h.rc);
+  h.press.profilewriters.push_back([](kestrom::TRunContext&, const kestrom::TPress&,
+                                      const kestrom::TProfile&) { std::remove("b.txt"); });
+  h.press.profilewriters.push_back(kestrom::exportwriter({"report.html", "", ""}));
+  h.run();
   ASSERT_FALSE(h.rc.control.stoprun);
   const std::string html = readfile("report.html");
   // THE is a word of a text shown, and so coloured by its list; TEXT and AGAIN were words of the

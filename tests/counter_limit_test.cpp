@@ -46,24 +46,25 @@ std::string lastline(const kestrom::HeadlessScreen& screen) {
 TEST(CountLimitTest, TotalsPast2To31ArePrintedInFull) {
   Harness h;
   kestrom::TRunContext& rc = h.rc;
+  kestrom::TPress& press = h.press;
   writefile("BASEWRD1.txt", "the\r\ncat\r\n");
   writefile("text.txt", "the cat sat on the mat\n");
-  rc.settings.basefilecount = 1;
+  press.lists.basefilecount = 1;
   rc.settings.resultsname = "out.txt";
-  h.screen.inputs = {"text.txt"};
+  h.press.texts = {"text.txt"};
   h.screen.setoption(TOption::kBasewrd1On, true);
-  rc.settings.profilewriters.push_back(kestrom::exportwriter({"out.html", "out.json", ""}));
+  press.profilewriters.push_back(kestrom::exportwriter({"out.html", "out.json", ""}));
 
-  kestrom::startrun(rc);
+  kestrom::startrun(rc, h.boxed());
   ASSERT_FALSE(rc.control.stoprun);
   rc.control.starttime = kestrom::clockseconds();
   rc.counts.totaltokens = 3'000'000'000;
   rc.counts.listtokens[1] = 2'500'000'000;
   std::string name;
-  ASSERT_TRUE(kestrom::nextinputfile(rc.screen, name, rc.control.fileindex));
-  ASSERT_TRUE(kestrom::openresults(rc));
+  ASSERT_TRUE(kestrom::nextinputfile(h.press, name, rc.control.fileindex));
+  ASSERT_TRUE(kestrom::openresults(rc, h.press));
   kestrom::scanfile(rc, name);
-  kestrom::endrun(rc);
+  kestrom::endrun(rc, h.press);
   kestrom::closetempfiles(rc.store, rc.files);
   ASSERT_FALSE(rc.control.stoprun);
 
@@ -207,7 +208,7 @@ TEST(FamilyCountLimitTest, StopsTheRunBeforeTheFamilyCountWraps) {
       kestrom::writenode(rc, type.nodenum, type);
     }
 
-    kestrom::readbasefile(kestrom::listrun(rc), 1, {"be", "\tis"});
+    kestrom::readbasefile(kestrom::listrun(rc, h.press.lists), 1, {"be", "\tis"});
     const std::string context = std::to_string(c.be) + " + " + std::to_string(c.is);
     EXPECT_EQ(rc.control.stoprun, c.stops) << context;
     const TWordNode family = testing_support::findnode(rc, rc.trees.famroots, "BE");

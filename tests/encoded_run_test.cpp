@@ -79,19 +79,19 @@ class EncodedRunTest : public ::testing::Test {
     writefile("BASEWRD1.txt", "THE\r\nI\r\nSAY\r\n\tSAID\r\nTHINK\r\nDON\r\nIT\r\nS\r\nT\r\n");
     writefile("BASEWRD2.txt", "OWNER\r\nCOURSE\r\nRIGHT\r\n");
     writefile("BASEWRD3.txt", "CAF\xC9\r\nNA\xCFVE\r\nR\xC9SUM\xC9\r\n");
-    h.rc.settings.progdir = "./";
+    h.press.lists.progdir = "./";
     h.rc.settings.resultsname = "out.txt";
   }
   std::string run(const std::vector<std::string>& inputs) {
-    h.screen.inputs = inputs;
-    kestrom::Process_filesClick(h.rc);
+    h.press.texts = inputs;
+    h.run();
     EXPECT_FALSE(h.rc.control.stoprun);
     return readfile("out.txt");
   }
 };
 
 TEST_F(EncodedRunTest, EveryEncodingGivesTheRowsOfWindows1252) {
-  h.rc.settings.resultsencoding = common::TResultsEncoding::kWindows1252;  // so the bytes compare
+  h.press.resultsencoding = common::TResultsEncoding::kWindows1252;  // so the bytes compare
   writefile("letter.txt", joined(kLetter1252, "\r\n"));
   const std::string expected = reportrows(run({"letter.txt"}));
   ASSERT_NE(expected.find("Total                        24"), std::string::npos) << expected;
@@ -135,7 +135,7 @@ TEST_F(EncodedRunTest, AUnicodeListAloneMakesTheResultsUtf8) {
   writefile("letter.txt", joined(kLetter1252, "\r\n"));
   run({"letter.txt"});
   EXPECT_EQ(common::fileencoding("out.txt"), common::TEncoding::kUtf8);
-  h.rc.settings.resultsencoding = common::TResultsEncoding::kWindows1252;
+  h.press.resultsencoding = common::TResultsEncoding::kWindows1252;
   run({"letter.txt"});
   EXPECT_EQ(common::fileencoding("out.txt"), common::TEncoding::kWindows1252);
 }
@@ -191,7 +191,7 @@ TEST_F(EncodedRunTest, MarkedTextsKeepTheirTextsEncoding) {
 }
 
 TEST_F(EncodedRunTest, OutsideCharactersAreSpacesAndOneLogLine) {
-  h.rc.settings.resultsencoding = common::TResultsEncoding::kWindows1252;
+  h.press.resultsencoding = common::TResultsEncoding::kWindows1252;
   writefile("letter.txt", "the owner\r\nthe owner\r\nthe owner\r\n");
   const std::string plain = reportrows(run({"letter.txt"}));
   // A Greek word, an emoji and a byte that UTF-8 does not allow, the last past the first 64 KiB.
@@ -216,7 +216,7 @@ TEST_F(EncodedRunTest, UnicodeFileNamesAreShownInTheResultsFileEncoding) {
   EXPECT_NE(results.find(" Processing file: caf\xC3\xA9.txt\r\n"), std::string::npos);
   EXPECT_NE(std::find(h.screen.memo.begin(), h.screen.memo.end(), " Processing file: caf\xE9.txt"),
             h.screen.memo.end());
-  h.rc.settings.resultsencoding = common::TResultsEncoding::kWindows1252;
+  h.press.resultsencoding = common::TResultsEncoding::kWindows1252;
   EXPECT_NE(run({"caf\xC3\xA9.txt"}).find(" Processing file: caf\xE9.txt\r\n"), std::string::npos);
   h.screen.setoption(TOption::kMarkTexts, true);
   run({"caf\xC3\xA9.txt"});

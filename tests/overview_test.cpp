@@ -52,13 +52,13 @@ TEST(OverviewTest, GivesEachTextItsCategoriesAndCoverage) {
     testing_support::Harness h;
     for (const auto& entry : std::filesystem::directory_iterator(fixture("report/names")))
       std::filesystem::copy_file(entry.path(), h.dir.path() + entry.path().filename().string());
-    h.rc.settings.supplements = {"names.txt", "marginal.txt"};
+    h.press.lists.supplements = {"names.txt", "marginal.txt"};
     h.rc.settings.resultsname = c.batch ? "" : "out.txt";
-    h.screen.inputs = {"a.txt", "b.txt"};
+    h.press.texts = {"a.txt", "b.txt"};
     h.screen.setoption(TOption::kBatchFiles, c.batch);
     kestrom::TOverview overview("overview.csv");
-    h.rc.settings.profilewriters.push_back(overview.writer());
-    kestrom::Process_filesClick(h.rc);
+    h.press.profilewriters.push_back(overview.writer());
+    h.run();
     ASSERT_FALSE(h.rc.control.stoprun);
     EXPECT_EQ(overview.text(), kHeader + c.rows);
     overview.write();
@@ -73,13 +73,13 @@ TEST(OverviewTest, QuotesFieldsAndLeavesOutNamesNotLookedFor) {
   testing_support::writeownwordlists();
   writefile("a, \"b\".txt", "The cat.\r\n");
   writefile("odd,list.txt", "CAT\r\n");
-  h.rc.settings.supplements = {"odd,list.txt"};
-  h.rc.settings.detectnames = false;
+  h.press.lists.supplements = {"odd,list.txt"};
+  h.press.lists.detectnames = false;
   h.rc.settings.resultsname = "out.txt";
-  h.screen.inputs = {"a, \"b\".txt"};
+  h.press.texts = {"a, \"b\".txt"};
   kestrom::TOverview overview("overview.csv");
-  h.rc.settings.profilewriters.push_back(overview.writer());
-  kestrom::Process_filesClick(h.rc);
+  h.press.profilewriters.push_back(overview.writer());
+  h.run();
   ASSERT_FALSE(h.rc.control.stoprun);
   EXPECT_EQ(overview.text(),
             "\xEF\xBB\xBF"

@@ -47,16 +47,16 @@ struct ProfiledRun {
       std::filesystem::copy_file(entry.path(), h.dir.path() + entry.path().filename().string());
   }
   void run(const std::vector<std::string>& texts, const kestrom::TProfileWriter& also = {}) {
-    h.rc.settings.progdir = "./";
-    h.rc.settings.basefilecount = 3;
+    h.press.lists.progdir = "./";
+    h.press.lists.basefilecount = 3;
     h.rc.settings.resultsname = "out.txt";
-    h.screen.inputs = texts;
+    h.press.texts = texts;
     h.screen.setoption(TOption::kUseStopList, true);
     kestrom::UseStopListClick(h.rc.settings, h.rc.screen, h.rc.log, std::string("stop.txt"));
-    h.rc.settings.profilewriters.push_back(
-        [this](kestrom::TRunContext&, const kestrom::TProfile& p) { profile = p; });
-    if (also) h.rc.settings.profilewriters.push_back(also);
-    kestrom::Process_filesClick(h.rc);
+    h.press.profilewriters.push_back([this](kestrom::TRunContext&, const kestrom::TPress&,
+                                            const kestrom::TProfile& p) { profile = p; });
+    if (also) h.press.profilewriters.push_back(also);
+    h.run();
     ASSERT_FALSE(h.rc.control.stoprun);
     ASSERT_TRUE(profile.has_value());
   }
@@ -178,18 +178,18 @@ TEST(ProfileTest, MostFrequentUnlistedWords) {
     testing_support::writefile("BASEWRD1.txt", "THE\r\n");
     testing_support::writefile("a.txt", "Zeta zeta, Okafor, alpha. Alpha beta Okafor.\n");
     testing_support::writefile("b.txt", "The beta beta gamma Okafor.\n");
-    h.rc.settings.basefilecount = 1;
+    h.press.lists.basefilecount = 1;
     h.rc.settings.resultsname = "out.txt";
-    h.rc.settings.detectnames = c.names;
-    h.screen.inputs = {"a.txt", "b.txt"};
+    h.press.lists.detectnames = c.names;
+    h.press.texts = {"a.txt", "b.txt"};
     std::vector<std::string> got;
-    h.rc.settings.profilewriters.push_back(
-        [&got, &c](kestrom::TRunContext& rc, const kestrom::TProfile&) {
+    h.press.profilewriters.push_back(
+        [&got, &c](kestrom::TRunContext& rc, const kestrom::TPress&, const kestrom::TProfile&) {
           for (const kestrom::TUnlistedWord& w :
                kestrom::mostfrequentunlisted(kestrom::walkrun(rc), rc.names, c.n))
             got.push_back(w.word + " " + std::to_string(w.tokens) + " " + std::to_string(w.range));
         });
-    kestrom::Process_filesClick(h.rc);
+    h.run();
     EXPECT_EQ(got, c.expected) << "names " << c.names << ", n " << c.n;
   }
 }
@@ -218,16 +218,17 @@ TEST_P(ProfileWalkTest, QuietWalkGivesTheListedRowsAndCountsNothing) {
   std::vector<std::string> rows;
   kestrom::TRangeTable types{}, families{};
   bool unchanged = false, again = false;
-  r.run({"a.txt", "b.txt", "c.txt"}, [&](kestrom::TRunContext& rc,
+  r.run({"a.txt", "b.txt", "c.txt"}, [&](kestrom::TRunContext& rc, const kestrom::TPress& press,
                                          const kestrom::TProfile& profile) {
     const kestrom::TAccessCounts before = rc.store.counts();
-    for (int list : kestrom::listsections(rc.settings, rc.options))
+    for (int list : kestrom::listsections(press.lists, rc.options))
       kestrom::walksection(kestrom::walkrun(rc), list, kestrom::TAccess::kQuiet,
                            [&](const kestrom::TWordNode& node, int range) {
                              rows.push_back(node.word.str());
                              ++(list >= 100 ? families : types)[static_cast<std::size_t>(range)];
                            });
-    again = kestrom::computeprofile(kestrom::walkrun(rc), kestrom::reportrun(rc), rc.counts)
+    again = kestrom::computeprofile(kestrom::walkrun(rc), kestrom::reportrun(rc, press.lists),
+                                    rc.counts)
                 .typesbyrange == profile.typesbyrange;
     unchanged = rc.store.counts() == before;
   });
@@ -287,19 +288,19 @@ TEST_P(CoverageTest, WorkedByHand) {
   std::ofstream(h.dir.path() + "BASEWRD2.txt") << "CAT\r\n";
   std::ofstream(h.dir.path() + "BASEWRD3.txt") << "DOG\r\n";
   std::ofstream(h.dir.path() + "t.txt") << c.text;
-  h.rc.settings.progdir = "./";
-  h.rc.settings.basefilecount = 3;
+  h.press.lists.progdir = "./";
+  h.press.lists.basefilecount = 3;
   h.rc.settings.resultsname = "out.txt";
-  h.screen.inputs = {"t.txt"};
+  h.press.texts = {"t.txt"};
   if (c.stop) {
     std::ofstream(h.dir.path() + "stop.txt") << c.stop;
     h.screen.setoption(TOption::kUseStopList, true);
     kestrom::UseStopListClick(h.rc.settings, h.rc.screen, h.rc.log, std::string("stop.txt"));
   }
   std::optional<kestrom::TProfile> profile;
-  h.rc.settings.profilewriters.push_back(
-      [&profile](kestrom::TRunContext&, const kestrom::TProfile& p) { profile = p; });
-  kestrom::Process_filesClick(h.rc);
+  h.press.profilewriters.push_back([&profile](kestrom::TRunContext&, const kestrom::TPress&,
+                                              const kestrom::TProfile& p) { profile = p; });
+  h.run();
   ASSERT_TRUE(profile.has_value());
 
   for (const kestrom::TCoverage& coverage :

@@ -60,15 +60,15 @@ class ProperNounRunTest : public ::testing::Test {
     writefile("BASEWRD1.txt", "THE\nA\nCAT\n\tCATS\nSAID\nIS\nLATE\nWE\nMET\nTHERE\n");
     writefile("BASEWRD2.txt", "DOG\nBROWN\n");
     writefile("BASEWRD3.txt", "READ\nBOOK\n");
-    h.rc.settings.basefilecount = 3;
+    h.press.lists.basefilecount = 3;
     h.rc.settings.resultsname = "out.txt";
-    h.screen.inputs = {"t.txt"};
-    h.rc.settings.profilewriters.push_back(
-        [this](kestrom::TRunContext&, const kestrom::TProfile& profile) { last = profile; });
+    h.press.texts = {"t.txt"};
+    h.press.profilewriters.push_back([this](kestrom::TRunContext&, const kestrom::TPress&,
+                                            const kestrom::TProfile& profile) { last = profile; });
   }
   void run(const std::string& text) {
     writefile("t.txt", text);
-    kestrom::Process_filesClick(h.rc);
+    h.run();
     ASSERT_FALSE(h.rc.control.stoprun);
   }
 
@@ -137,12 +137,12 @@ TEST_F(ProperNounRunTest, NamesCountAsKnownBesideTheLists) {
 }
 
 TEST_F(ProperNounRunTest, OffAndStopWordsFindNone) {
-  h.rc.settings.detectnames = false;
+  h.press.lists.detectnames = false;
   run("We met Okafor there.\r\n");
   EXPECT_TRUE(h.rc.names.empty());
   EXPECT_FALSE(last.namesdetected);
 
-  h.rc.settings.detectnames = true;
+  h.press.lists.detectnames = true;
   writefile("stop.txt", "OKAFOR\n");
   h.screen.setoption(TOption::kUseStopList, true);
   kestrom::UseStopListClick(h.rc.settings, h.rc.screen, h.rc.log, "stop.txt");

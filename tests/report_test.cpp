@@ -214,18 +214,18 @@ class GoldenReportTest : public ::testing::TestWithParam<GoldenRun> {
   void process(const GoldenRun& run) {
     for (const auto& entry : std::filesystem::directory_iterator(fixture("report/") + run.folder))
       std::filesystem::copy_file(entry.path(), h.dir.path() + entry.path().filename().string());
-    h.rc.settings.progdir = "./";  // keeps the " Reading: " lines free of the scratch path
-    h.rc.settings.basefilecount = run.lists;
-    h.rc.settings.supplements = run.supplements;
-    h.rc.settings.detectnames = run.detectnames;
+    h.press.lists.progdir = "./";  // keeps the " Reading: " lines free of the scratch path
+    h.press.lists.basefilecount = run.lists;
+    h.press.lists.supplements = run.supplements;
+    h.press.lists.detectnames = run.detectnames;
     h.rc.settings.resultsname = run.resultsname;
-    h.screen.inputs = run.inputs;
+    h.press.texts = run.inputs;
     for (const auto& [option, ticked] : run.options) h.screen.setoption(option, ticked);
     if (run.stopfile) {
       h.screen.setoption(TOption::kUseStopList, true);
       kestrom::UseStopListClick(h.rc.settings, h.rc.screen, h.rc.log, std::string(run.stopfile));
     }
-    kestrom::Process_filesClick(h.rc);
+    h.run();
   }
 
   testing_support::Harness h;
@@ -298,10 +298,10 @@ TEST_P(GoldenReportTest, OverflowFileGivesTheSameResults) {
 // with the JSON documents.
 TEST_P(GoldenReportTest, ReportsAgreeWithTheResultsFile) {
   const GoldenRun& run = GetParam();
-  h.rc.settings.profilewriters.push_back(
+  h.press.profilewriters.push_back(
       kestrom::exportwriter({"report.html", "report.json", "report.csv"}));
   kestrom::TOverview overview("overview.csv");
-  h.rc.settings.profilewriters.push_back(overview.writer());
+  h.press.profilewriters.push_back(overview.writer());
   process(run);
 
   ASSERT_FALSE(h.rc.control.stoprun);

@@ -29,6 +29,7 @@ class RunDriverTest : public ::testing::Test {
   testing_support::Harness h;
   kestrom::HeadlessScreen& screen = h.screen;
   kestrom::TRunContext& rc = h.rc;
+  kestrom::TPress& press = h.press;
 
   void SetUp() override {
     for (int k = 1; k <= 3; ++k)
@@ -58,9 +59,9 @@ TEST_F(RunDriverTest, CombinedRunWritesOneResultsFileForAllInputs) {
   writefile("a.txt", "One two\r\ntwo\r\n");
   writefile("b.txt", "three\r\n");
   writefile("c.txt", "");
-  screen.inputs = {"a.txt", "b.txt", "c.txt"};
+  press.texts = {"a.txt", "b.txt", "c.txt"};
   rc.settings.resultsname = "out_kestrom.txt";
-  kestrom::Process_filesClick(rc);
+  h.run();
 
   EXPECT_FALSE(rc.control.stoprun);
   EXPECT_EQ(rc.control.fileindex, 3);
@@ -79,9 +80,9 @@ TEST_F(RunDriverTest, BatchRunWritesOneResultsFilePerInputBesideIt) {
   writefile("texts/a.txt", "alpha\r\n");
   writefile("texts/b.txt", "beta beta\r\n");
   writefile("texts/c.old.txt", "gamma\r\n");
-  screen.inputs = {"texts/a.txt", "texts/b.txt", "texts/c.old.txt"};
+  press.texts = {"texts/a.txt", "texts/b.txt", "texts/c.old.txt"};
   screen.setoption(TOption::kBatchFiles, true);
-  kestrom::Process_filesClick(rc);
+  h.run();
 
   EXPECT_FALSE(rc.control.stoprun);
   expectlogstart("texts/b_kestrom.txt",
@@ -95,34 +96,34 @@ TEST_F(RunDriverTest, BatchRunWritesOneResultsFilePerInputBesideIt) {
 
 TEST_F(RunDriverTest, MissingInputIsDroppedAndTheRestStillChecked) {
   writefile("there.txt", "x\r\n");
-  screen.inputs = {"gone.txt", "there.txt"};
+  press.texts = {"gone.txt", "there.txt"};
   rc.settings.resultsname = "there.txt";
-  kestrom::Process_filesClick(rc);
+  h.run();
 
   EXPECT_TRUE(memohas("ERROR gone.txt not found"));
   EXPECT_TRUE(memohas("ERROR there.txt same as results file"));
   EXPECT_TRUE(memohas("ERROR No Files selected for processing cannot run"));
   EXPECT_EQ(screen.boxes, std::vector<std::string>{"No files selected for processing, cannot run"});
-  EXPECT_TRUE(screen.inputs.empty());
+  EXPECT_TRUE(press.texts.empty());
   EXPECT_TRUE(rc.control.stoprun);
 }
 
 TEST_F(RunDriverTest, ResultsNameCheckRespectsLetterCaseAndDirectoriesAreNotFiles) {
   writefile("Report.txt", "x\r\n");
   ASSERT_EQ(::mkdir("folder", 0777), 0);
-  screen.inputs = {"folder", "Report.txt"};
+  press.texts = {"folder", "Report.txt"};
   rc.settings.resultsname = "report.txt";
-  kestrom::Process_filesClick(rc);
+  h.run();
 
   EXPECT_TRUE(memohas("ERROR folder not found"));
-  EXPECT_EQ(screen.inputs, std::vector<std::string>{"Report.txt"});
+  EXPECT_EQ(press.texts, std::vector<std::string>{"Report.txt"});
   EXPECT_FALSE(rc.control.stoprun);
   EXPECT_TRUE(exists("report.txt"));
 }
 
 TEST_F(RunDriverTest, EmptyInputListStopsWithBoxAndLine) {
   rc.settings.resultsname = "out_kestrom.txt";
-  kestrom::Process_filesClick(rc);
+  h.run();
   EXPECT_TRUE(rc.control.stoprun);
   EXPECT_EQ(screen.boxes, std::vector<std::string>{"No files selected for processing, cannot run"});
   EXPECT_TRUE(memohas("ERROR No Files selected for processing cannot run"));
@@ -132,8 +133,8 @@ TEST_F(RunDriverTest, EmptyInputListStopsWithBoxAndLine) {
 
 TEST_F(RunDriverTest, NoResultsNameStopsAndDeletesTemporaryFiles) {
   writefile("a.txt", "x\r\n");
-  screen.inputs = {"a.txt"};
-  kestrom::Process_filesClick(rc);
+  press.texts = {"a.txt"};
+  h.run();
   EXPECT_TRUE(rc.control.stoprun);
   EXPECT_EQ(screen.boxes, std::vector<std::string>{"No save file selected, cannot run"});
   EXPECT_TRUE(memohas("ERROR Save File not set, cannot run"));
@@ -144,10 +145,10 @@ TEST_F(RunDriverTest, MissingBaseFileStopsEvenWhenItsListIsOff) {
   std::remove((h.dir.path() + "BASEWRD2.txt").c_str());
   std::remove((h.dir.path() + "BASEWRD3.txt").c_str());
   writefile("a.txt", "x\r\n");
-  screen.inputs = {"a.txt", "gone.txt"};
+  press.texts = {"a.txt", "gone.txt"};
   rc.settings.resultsname = "out_kestrom.txt";
   screen.setoption(TOption::kBasewrd2On, false);
-  kestrom::Process_filesClick(rc);
+  h.run();
 
   EXPECT_TRUE(rc.control.stoprun);
   EXPECT_TRUE(memohas("ERROR " + h.dir.path() + "BASEWRD2.txt not found, cannot run"));
@@ -160,13 +161,13 @@ TEST_F(RunDriverTest, MissingBaseFileStopsEvenWhenItsListIsOff) {
 
 TEST_F(RunDriverTest, BaseFilesAreNotCheckedWithAllListsOff) {
   std::remove((h.dir.path() + "BASEWRD1.txt").c_str());
-  rc.settings.basefilecount = 5;
+  press.lists.basefilecount = 5;
   writefile("a.txt", "x\r\n");
-  screen.inputs = {"a.txt"};
+  press.texts = {"a.txt"};
   rc.settings.resultsname = "out_kestrom.txt";
   for (TOption o : {TOption::kBasewrd1On, TOption::kBasewrd2On, TOption::kBasewrd3On})
     screen.setoption(o, false);
-  kestrom::Process_filesClick(rc);
+  h.run();
   EXPECT_FALSE(rc.control.stoprun);
   EXPECT_TRUE(exists("out_kestrom.txt"));
 }
@@ -174,9 +175,9 @@ TEST_F(RunDriverTest, BaseFilesAreNotCheckedWithAllListsOff) {
 TEST_F(RunDriverTest, BaseFileNamesMatchWithoutRegardToLetterCase) {
   std::rename((h.dir.path() + "BASEWRD1.txt").c_str(), (h.dir.path() + "basewrd1.TXT").c_str());
   writefile("a.txt", "x\r\n");
-  screen.inputs = {"a.txt"};
+  press.texts = {"a.txt"};
   rc.settings.resultsname = "out_kestrom.txt";
-  kestrom::Process_filesClick(rc);
+  h.run();
   EXPECT_FALSE(rc.control.stoprun);
   EXPECT_TRUE(screen.boxes.empty());
 }
@@ -194,10 +195,10 @@ TEST_F(RunDriverTest, ABatchLooksUpTheClassFileOncePerPress) {
     const std::vector<std::string> texts = {"t0.txt", "t1.txt", "t2.txt", "t3.txt"};
     for (const std::string& text : texts) writefile(text, "The dog.\r\n");
     auto scans = [&](std::size_t count) {
-      own.screen.inputs.assign(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(count));
+      own.press.texts.assign(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(count));
       own.screen.setoption(TOption::kBatchFiles, true);
       const std::uint64_t before = common::folderscans();
-      kestrom::Process_filesClick(own.rc);
+      own.run();
       EXPECT_FALSE(own.rc.control.stoprun);
       return common::folderscans() - before;
     };
@@ -220,12 +221,12 @@ TEST_F(RunDriverTest, MissingBaseFileCanBeRepairedFromAnotherExtension) {
     std::remove((h.dir.path() + "BASEWRD2.txt").c_str());
     writefile(h.dir.path() + "BASEWRD2.TXT.bak", "the\r\n");
     writefile("a.txt", "x\r\n");
-    screen.inputs = {"a.txt"};
+    press.texts = {"a.txt"};
     screen.memo.clear();
     screen.boxes.clear();
     screen.answers = {c.answer};
     rc.settings.resultsname = "out_kestrom.txt";
-    kestrom::Process_filesClick(rc);
+    h.run();
 
     EXPECT_EQ(screen.boxes.at(0),
               "The file BASEWRD2.txt\rseems to be called: BASEWRD2.TXT.bak\r"
@@ -242,9 +243,9 @@ TEST_F(RunDriverTest, OutOfRangeSettingsAreRefusedBeforeScanning) {
   rc.settings.resultsname = "out_kestrom.txt";
   for (int count : {0, 33, 99}) {
     SCOPED_TRACE(count);
-    rc.settings.basefilecount = count;
-    screen.inputs = {"a.txt"};
-    kestrom::Process_filesClick(rc);
+    press.lists.basefilecount = count;
+    press.texts = {"a.txt"};
+    h.run();
     EXPECT_TRUE(rc.control.stoprun);
     EXPECT_EQ(memocount("Number of Baseword Files must be 1 to 32, not " + std::to_string(count)),
               1);
@@ -252,27 +253,27 @@ TEST_F(RunDriverTest, OutOfRangeSettingsAreRefusedBeforeScanning) {
     screen.memo.clear();
   }
 
-  rc.settings.basefilecount = 3;
-  screen.inputs.assign(33, "a.txt");
-  kestrom::Process_filesClick(rc);
+  press.lists.basefilecount = 3;
+  press.texts.assign(33, "a.txt");
+  h.run();
   EXPECT_TRUE(rc.control.stoprun);
   EXPECT_EQ(memocount("A combined run takes at most 32 input files"), 1);
   EXPECT_EQ(memocount("Processing file"), 0);
 
   screen.setoption(TOption::kBatchFiles, true);
-  kestrom::Process_filesClick(rc);
+  h.run();
   EXPECT_FALSE(rc.control.stoprun);
   EXPECT_EQ(memocount("Processing file"), 33);
 }
 
 TEST_F(RunDriverTest, IoFailureEndsTheCommandAndTheNextStartsClean) {
   writefile("a.txt", "x y\r\n");
-  screen.inputs = {"a.txt"};
+  press.texts = {"a.txt"};
   rc.settings.resultsname = "no/such/folder/out_kestrom.txt";
   EXPECT_THROW(
       {
         try {
-          kestrom::Process_filesClick(rc);
+          h.run();
         } catch (const common::IoError& e) {
           EXPECT_EQ(e.file(), "no/such/folder/out_kestrom.txt");
           EXPECT_EQ(e.reason(), "No such file or directory");
@@ -284,7 +285,7 @@ TEST_F(RunDriverTest, IoFailureEndsTheCommandAndTheNextStartsClean) {
   expecttempfilesgone();
 
   rc.settings.resultsname = "out_kestrom.txt";
-  kestrom::Process_filesClick(rc);
+  h.run();
   EXPECT_FALSE(rc.control.stoprun);
   EXPECT_EQ(rc.counts.totaltokens, 2);
   EXPECT_TRUE(exists("out_kestrom.txt"));
@@ -292,15 +293,15 @@ TEST_F(RunDriverTest, IoFailureEndsTheCommandAndTheNextStartsClean) {
 
 TEST_F(RunDriverTest, SecondPressGivesTheSameResultsAndCounters) {
   writefile("a.txt", "The cat sat on the mat\r\n");
-  screen.inputs = {"a.txt"};
+  press.texts = {"a.txt"};
   rc.settings.resultsname = "out_kestrom.txt";
-  kestrom::Process_filesClick(rc);
+  h.run();
   // The report's time and memory lines may differ between the two runs.
   auto stable = [](std::string text) { return text.substr(0, text.find(" time taken was")); };
   const std::string first = stable(readfile("out_kestrom.txt"));
   const auto tokens = rc.counts.totaltokens;
   const auto reads = rc.store.cachereads();
-  kestrom::Process_filesClick(rc);
+  h.run();
   EXPECT_EQ(stable(readfile("out_kestrom.txt")), first);
   EXPECT_EQ(rc.counts.totaltokens, tokens);
   EXPECT_EQ(rc.store.cachereads(), reads);
@@ -322,15 +323,16 @@ TEST(RunDriverFault, BrokenStoreLogsItsLineAsTheLastOfTheResultsAndStops) {
   testing_support::ScratchDir dir;
   BreakingScreen screen;
   kestrom::TRunContext rc{screen};
+  kestrom::TPress press;
   screen.rc = &rc;
-  rc.settings.progdir = dir.path();
+  press.lists.progdir = dir.path();
   for (int k = 1; k <= 3; ++k) writefile("BASEWRD" + std::to_string(k) + ".txt", "the\r\n");
   writefile("a.txt", "The cat\r\n");
-  screen.inputs = {"a.txt"};
+  press.texts = {"a.txt"};
   rc.settings.resultsname = "out_kestrom.txt";
   std::string what;
   try {
-    kestrom::Process_filesClick(rc);
+    kestrom::Process_filesClick(rc, testing_support::boxed(press, screen));
     ADD_FAILURE() << "no fatal error";
   } catch (const kestrom::TFatalStoreError& e) {
     what = e.what();
@@ -363,19 +365,21 @@ TEST(RunDriverFault, ExhaustedMemoryClosesTheFilesAndTheNextRunStartsClean) {
   testing_support::ScratchDir dir;
   ExhaustingScreen screen;
   kestrom::TRunContext rc{screen};
-  rc.settings.progdir = dir.path();
+  kestrom::TPress press;
+  press.lists.progdir = dir.path();
   for (int k = 1; k <= 3; ++k) writefile("BASEWRD" + std::to_string(k) + ".txt", "the\r\n");
   writefile("a.txt", "The cat sat on the mat\r\n");
-  screen.inputs = {"a.txt"};
+  press.texts = {"a.txt"};
   rc.settings.resultsname = "out_kestrom.txt";
-  EXPECT_THROW(kestrom::Process_filesClick(rc), std::bad_alloc);
+  EXPECT_THROW(kestrom::Process_filesClick(rc, testing_support::boxed(press, screen)),
+               std::bad_alloc);
   EXPECT_TRUE(screen.tempfileswereopen);
   EXPECT_EQ(rc.files.resultsfile, nullptr);
   EXPECT_EQ(rc.files.tempfile, nullptr);
   EXPECT_FALSE(exists("tree.dvp"));
   EXPECT_FALSE(exists("temp$$$.dvp"));
 
-  kestrom::Process_filesClick(rc);
+  kestrom::Process_filesClick(rc, testing_support::boxed(press, screen));
   EXPECT_FALSE(rc.control.stoprun);
   EXPECT_EQ(rc.counts.totaltokens, 6);
   EXPECT_EQ(rc.store.nodecount(), 6);  // five types and the family of THE
@@ -402,11 +406,12 @@ TEST(RunDriverOptions, BoxesClickedDuringARunChangeNothingUntilTheNext) {
   testing_support::ScratchDir dir;
   ClickingScreen screen;
   kestrom::TRunContext rc{screen};
-  rc.settings.progdir = dir.path();
+  kestrom::TPress press;
+  press.lists.progdir = dir.path();
   for (int k = 1; k <= 3; ++k) writefile("BASEWRD" + std::to_string(k) + ".txt", "the\r\ncat\r\n");
   writefile("a.txt", "The cat sat on the mat\r\n");
   writefile("b.txt", "A cat and a dog\r\n");
-  screen.inputs = {"a.txt", "b.txt"};
+  press.texts = {"a.txt", "b.txt"};
   rc.settings.resultsname = "out_kestrom.txt";
   // The report's time and memory lines may differ between runs.
   auto stable = [] {
@@ -418,20 +423,20 @@ TEST(RunDriverOptions, BoxesClickedDuringARunChangeNothingUntilTheNext) {
     std::erase_if(lines, [](const std::string& l) { return l.find("time taken") != l.npos; });
     return lines;
   };
-  kestrom::Process_filesClick(rc);
+  kestrom::Process_filesClick(rc, testing_support::boxed(press, screen));
   const std::string untouched = stable();
   const std::vector<std::string> memo = stablememo();
 
   screen.memo.clear();
   screen.clicking = true;
-  kestrom::Process_filesClick(rc);
+  kestrom::Process_filesClick(rc, testing_support::boxed(press, screen));
   EXPECT_FALSE(screen.clicking);
   EXPECT_EQ(stable(), untouched);
   EXPECT_EQ(stablememo(), memo);
 
   // The next run takes the flipped boxes: one results file per text, sorted by frequency.
   std::remove("out_kestrom.txt");
-  kestrom::Process_filesClick(rc);
+  kestrom::Process_filesClick(rc, testing_support::boxed(press, screen));
   EXPECT_FALSE(exists("out_kestrom.txt"));
   EXPECT_TRUE(exists("a_kestrom.txt"));
   EXPECT_TRUE(exists("b_kestrom.txt"));
@@ -490,7 +495,8 @@ TEST(RunProgressTest, TextsAreReadToTheirSizeAndCancelStopsAtTheNextChunk) {
     testing_support::ScratchDir dir;
     ReadingScreen screen;
     kestrom::TRunContext rc(screen);
-    rc.settings.progdir = dir.path();
+    kestrom::TPress press;
+    press.lists.progdir = dir.path();
     for (int k = 1; k <= 3; ++k) writefile("BASEWRD" + std::to_string(k) + ".txt", "the\r\n");
     std::string many;
     for (int i = 0; i < 12000; ++i) many += "the cat sat\r\n";
@@ -498,13 +504,13 @@ TEST(RunProgressTest, TextsAreReadToTheirSizeAndCancelStopsAtTheNextChunk) {
     writefile("b.txt", "one two\r\n");
     for (const char* earlier : {"out_kestrom.txt", "a_kestrom.txt", "b_kestrom.txt"})
       writefile(earlier, "earlier");
-    screen.inputs = {"a.txt", "b.txt"};
+    press.texts = {"a.txt", "b.txt"};
     screen.setoption(TOption::kBatchFiles, c.batch);
     rc.settings.resultsname = "out_kestrom.txt";
     screen.onread = [&] {
       if (screen.reads.back().first == c.cancelat) rc.control.cancel = true;
     };
-    kestrom::Process_filesClick(rc);
+    kestrom::Process_filesClick(rc, testing_support::boxed(press, screen));
 
     std::vector<std::int64_t> last(2, -1);
     for (const auto& [text, bytes] : screen.reads) {

@@ -37,7 +37,7 @@ class StopListTest : public ::testing::Test {
     writefile("stop.txt", stoplines);
     rc.settings.stopwords = std::make_unique<Words>();
     kestrom::readstoplist(rc.settings, rc.log, "stop.txt");
-    kestrom::startrun(rc);
+    kestrom::startrun(rc, h.boxed());
     ASSERT_FALSE(rc.control.stoprun);
   }
   // Reads the words into the type tree as the scanner would, tokens counted.
@@ -76,10 +76,10 @@ TEST_F(StopListTest, PassMovesStopWordsInNoListToListThirtyThree) {
   start({"cat\n\tin\n", "", ""}, "the\nand \nof\nin\n");
   text(1, {"THE", "THE", "AND", "OF", "CAT", "IN"});
   text(2, {"THE", "AND", "IN"});
-  kestrom::readbaselists(kestrom::listrun(rc));
+  kestrom::readbaselists(kestrom::listrun(rc, h.press.lists));
   ASSERT_EQ(rc.counts.othertypes, 3);
 
-  kestrom::processstopwords(kestrom::listrun(rc));
+  kestrom::processstopwords(kestrom::listrun(rc, h.press.lists));
 
   struct Type {
     const char* word;
@@ -108,7 +108,7 @@ TEST_F(StopListTest, LoadingFilesStopFamiliesUnderThirtyThreeOnlyWhileTheBoxIsTi
     start({"the\n\tthose\n", "", ""}, "the\n");
     text(1, {"THE", "THOSE"});
 
-    kestrom::readbaselists(kestrom::listrun(rc));
+    kestrom::readbaselists(kestrom::listrun(rc, h.press.lists));
 
     EXPECT_EQ(rc.counts.listheads[c.list], 1);
     EXPECT_EQ(rc.counts.listtypes[c.list], 2);
@@ -185,13 +185,13 @@ TEST(UseStopListClickTest, APressWithAStopListThatCouldNotBeReadIsRefused) {
     writefile("a.txt", "The cat.\r\n");
     std::filesystem::create_directory("folder");
     h.rc.settings.resultsname = "out.txt";
-    h.screen.inputs = {"a.txt"};
+    h.press.texts = {"a.txt"};
     h.screen.setoption(TOption::kUseStopList, true);
     h.screen.answers = {true};
     kestrom::UseStopListClick(h.rc.settings, h.rc.screen, h.rc.log, std::string(chosen));
     ASSERT_TRUE(h.screen.option(TOption::kUseStopList));
 
-    kestrom::Process_filesClick(h.rc);
+    h.run();
 
     EXPECT_TRUE(h.rc.control.stoprun);
     const std::string reason =

@@ -16,6 +16,7 @@
 #include "common/filenames.h"
 #include "common/folder_commit.h"
 #include "kestrom/core/lists/base_update.h"
+#include "kestrom/core/press/run_driver.h"
 #include "kestrom/core/store/family_tree.h"
 #include "kestrom/core/store/node_store.h"
 #include "kestrom/core/store/word_tree.h"
@@ -47,6 +48,37 @@ std::string readfile(const std::string& path) {
 }
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+kestrom::TOptions boxoptions(const kestrom::Screen& s) {
+  using kestrom::TOption;
+  kestrom::TOptions options;
+  options.optbase1 = s.option(TOption::kBasewrd1On);
+  options.optbase2 = s.option(TOption::kBasewrd2On);
+  options.optbase3 = s.option(TOption::kBasewrd3On);
+  options.optanybase = options.optbase1 || options.optbase2 || options.optbase3;
+  options.optothers = s.option(TOption::kListOthers);
+  options.optwritenumbers = s.option(TOption::kWriteNumbers);
+  options.optmarktexts = s.option(TOption::kMarkTexts);
+  options.optoverwrite = s.option(TOption::kOverwriteMarkedTexts);
+  options.optupdate = s.option(TOption::kUpdateBaseWords);
+  options.optzerobase = s.option(TOption::kZeroBaseWords);
+  options.optforms = s.option(TOption::kForms);
+  options.optbatch = s.option(TOption::kBatchFiles);
+  options.optstoplist = s.option(TOption::kUseStopList);
+  options.optsortalpha = s.option(TOption::kSortByAlpha);
+  options.optsortfreq = s.option(TOption::kSortByFreq);
+  options.optsortrange = s.option(TOption::kSortByRange);
+  return options;
+}
+
+const kestrom::TPress& boxed(kestrom::TPress& press, const kestrom::Screen& screen) {
+  press.options = boxoptions(screen);
+  return press;
+}
+
+const kestrom::TPress& Harness::boxed() { return testing_support::boxed(press, screen); }
+
+void Harness::run() { press.texts = kestrom::Process_filesClick(rc, boxed()); }
 
 std::string fixture(const std::string& name) { return std::string(KESTROM_FIXTURES) + "/" + name; }
 
@@ -246,7 +278,7 @@ std::string treeshape(kestrom::TRunContext& rc, std::int32_t n) {
 namespace kestrom {
 
 void updatebaselists(const TListRun& run, std::vector<std::string>& written) {
-  common::TFolderCommit press(run.settings.progdir);
+  common::TFolderCommit press(run.lists.progdir);
   TListUpdate update(run, press);
   update.stage();
   update.accept();

@@ -103,8 +103,22 @@ struct Harness {
   ScratchDir dir;
   kestrom::HeadlessScreen screen;
   kestrom::TRunContext rc{screen};
-  Harness() { rc.settings.progdir = dir.path(); }
+  // The press the test runs, its lists in dir.
+  kestrom::TPress press;
+  Harness() {
+    rc.settings.progdir = dir.path();
+    press.lists.progdir = dir.path();
+  }
+  // press, its options those of the screen's check boxes now, as a window's boxes give them.
+  const kestrom::TPress& boxed();
+  // Runs press (boxed) through the driver; press.texts are then the texts its check kept.
+  void run();
 };
+
+// The options of the check boxes of screen, as a window's press takes them.
+kestrom::TOptions boxoptions(const kestrom::Screen& screen);
+// press with the options of screen's check boxes now.
+const kestrom::TPress& boxed(kestrom::TPress& press, const kestrom::Screen& screen);
 
 }  // namespace testing_support
 

@@ -51,12 +51,12 @@ class MarkingRun {
     writefile("BASEWRD3.txt", "DOG\n");
     writefile("story.txt", kStory);
     writefile("wp.txt", kWordPerfect);
-    h.screen.inputs = {"story.txt", "wp.txt"};
+    h.press.texts = {"story.txt", "wp.txt"};
     h.screen.setoption(TOption::kMarkTexts, true);
     h.rc.settings.resultsname = "out.txt";
   }
   void run() {
-    kestrom::Process_filesClick(h.rc);
+    h.run();
     ASSERT_FALSE(h.rc.control.stoprun);
   }
   bool memohas(const std::string& line) const {
@@ -77,7 +77,7 @@ class MarkedCopyTest : public ::testing::TestWithParam<LegendCase> {};
 
 TEST_P(MarkedCopyTest, MarksEveryWordByItsListAfterALegendOfTheLists) {
   MarkingRun m;
-  m.h.rc.settings.basefilecount = GetParam().lists;
+  m.h.press.lists.basefilecount = GetParam().lists;
   m.run();
 
   EXPECT_EQ(readfile("story.mrk"), GetParam().story);
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, OverwriteTest,
 TEST(BatchMarkingTest, EachReportMarksTheFileOfItsOwnRunOnce) {
   MarkingRun m;
   writefile("other.txt", "The dog\n");
-  m.h.screen.inputs = {"story.txt", "other.txt"};
+  m.h.press.texts = {"story.txt", "other.txt"};
   m.h.screen.setoption(TOption::kBatchFiles, true);
   m.h.screen.everyanswer = true;  // a second marking of story.txt would replace its copy
   m.run();

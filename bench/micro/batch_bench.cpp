@@ -11,7 +11,7 @@
 #include "common/textfile.h"
 #include "kestrom/core/context/headless_screen.h"
 #include "kestrom/core/context/run_context.h"
-#include "kestrom/core/press/run_driver.h"
+#include "kestrom/core/press/run_request.h"
 
 namespace {
 
@@ -44,10 +44,12 @@ void BM_batchbesidemanyfiles(benchmark::State& state) {
   for (auto _ : state) {
     kestrom::HeadlessScreen screen;
     kestrom::TRunContext rc{screen};
-    rc.settings.progdir = dir.path();
-    screen.inputs = texts;
-    screen.setoption(kestrom::TOption::kBatchFiles, true);
-    kestrom::Process_filesClick(rc);
+    kestrom::TRunRequest request;
+    request.texts = texts;
+    request.listfolder = dir.path();
+    request.batch = true;
+    request.askbatchreplace = false;
+    kestrom::runrequest(rc, request);
     if (rc.control.stoprun) state.SkipWithError("the batch stopped");
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));

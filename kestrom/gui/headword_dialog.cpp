@@ -13,7 +13,9 @@
 
 namespace kestrom {
 
-TMakeHeadWord::TMakeHeadWord(TRunContext& rc, QWidget* parent) : QDialog(parent), rc_(rc) {
+TMakeHeadWord::TMakeHeadWord(Screen& screen, TProgressLog& log, std::string progdir,
+                             QWidget* parent)
+    : QDialog(parent), screen_(screen), log_(log), progdir_(std::move(progdir)) {
   setWindowTitle("Make Headword List");
   FileCopyFrom = new QLineEdit("basewrd1", this);
   FileCopyTo = new QLineEdit("headwords", this);
@@ -56,7 +58,9 @@ THeadwordOptions TMakeHeadWord::options() const {
 
 void TMakeHeadWord::CopyOKClick() {
   try {
-    makeheadwordlist(rc_.settings, rc_.screen, rc_.log, options());
+    TSettings edit;
+    edit.progdir = progdir_;
+    makeheadwordlist(edit, screen_, log_, options());
   } catch (const common::IoError& e) {
     QMessageBox::critical(this, windowTitle(), common::toqt(e.what()));
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
 #include "kestrom/core/context/run_context.h"
 #include "kestrom/core/lists/headword_list.h"
@@ -13,7 +14,9 @@ namespace kestrom {
 class TMakeHeadWord : public QDialog {
   Q_OBJECT
  public:
-  TMakeHeadWord(TRunContext& rc, QWidget* parent = nullptr);
+  // The edit works on the base word files in progdir (ending in "/"), the window's folder, and
+  // tells screen and log how it goes.
+  TMakeHeadWord(Screen& screen, TProgressLog& log, std::string progdir, QWidget* parent = nullptr);
   THeadwordOptions options() const;
 
   QLineEdit* FileCopyFrom;
@@ -24,7 +27,9 @@ class TMakeHeadWord : public QDialog {
   void CopyCancelClick();
 
  private:
-  TRunContext& rc_;
+  Screen& screen_;
+  TProgressLog& log_;
+  std::string progdir_;
 };
 
 }  // namespace kestrom

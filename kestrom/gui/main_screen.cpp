@@ -94,6 +94,15 @@ QLabel* yieldinglabel(QWidget* parent) {
 }  // namespace
 
 Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this), rc_(port_) {
+  createcontrols();
+  readsettings();
+  const QList<QAction*> frozenactions = createmenus();
+  createconnections(frozenactions);
+  restorelists();
+  common::sizeandcentre(this, kClientWidth, kClientHeight + kResultsHeight);
+}
+
+void Tmain_screen::createcontrols() {
   setWindowTitle("Kestrom");
   // The controls in their places of old over the results view; the lists and the view share the
   // room the window gains.
@@ -153,6 +162,27 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
   top->addLayout(left, 2, 0);
   top->addLayout(right, 2, 1, Qt::AlignTop);
 
+  QGridLayout* boxes = createboxes(client);
+  QHBoxLayout* known = createlistsrow(client);
+
+  auto* form = new QVBoxLayout(client);
+  form->setContentsMargins(8, 8, 7, 4);
+  form->setSpacing(6);
+  form->addLayout(top, 1);
+  form->addLayout(boxes);
+  form->addLayout(known);
+
+  statusBar()->showMessage("Version 1.29");
+  Process_files->setShortcut(QKeySequence("Ctrl+R"));
+  // Texts dropped anywhere on the window go to the input list, not into it as text.
+  setAcceptDrops(true);
+  for (QPlainTextEdit* box : {ListFiles, Progress}) {
+    box->setAcceptDrops(false);
+    box->viewport()->setAcceptDrops(false);
+  }
+}
+
+QGridLayout* Tmain_screen::createboxes(QWidget* client) {
   // The check boxes in their columns; Zero BaseWords and the stop file under the boxes they
   // belong to.
   auto* boxes = new QGridLayout;
@@ -198,11 +228,14 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
   StopFile->setIndent(20);  // under the caption of Use Stop List
   boxes->addWidget(StopFile, 2, 3);
   boxes->setColumnStretch(6, 1);
+  return boxes;
+}
 
+// The base word folder and, beside it, the supplementary lists, whose words a run counts as known.
+QHBoxLayout* Tmain_screen::createlistsrow(QWidget* client) {
   BaseFolder = yieldinglabel(client);
   BaseFolder->setObjectName("BaseFolder");
   BaseFolder->installEventFilter(this);
-  // Beside the folder, the supplementary lists, whose words a run counts as known.
   Supplements = yieldinglabel(client);
   Supplements->setObjectName("Supplements");
   Supplements->installEventFilter(this);
@@ -220,16 +253,19 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
   known->addWidget(Supplements, 4);
   known->addWidget(ChooseSupplements);
   known->addWidget(ClearSupplements);
+  return known;
+}
 
-  auto* form = new QVBoxLayout(client);
-  form->setContentsMargins(8, 8, 7, 4);
-  form->setSpacing(6);
-  form->addLayout(top, 1);
-  form->addLayout(boxes);
-  form->addLayout(known);
+void Tmain_screen::readsettings() {
+  settings_.resultsencoding = common::loadresultsencoding(kSettingsApplication);
+  const QSettings settings(common::kSettingsOrganisation, kSettingsApplication);
+  htmlreport_ = settings.value(kHtmlReportKey, false).toBool();
+  NamesKnown->setChecked(settings.value(kNamesKnownKey, true).toBool());
+  settings_.detectnames = NamesKnown->isChecked();
+  usesupplements(settings.value(kSupplementsKey).toStringList());
+}
 
-  statusBar()->showMessage("Version 1.29");
-
+QList<QAction*> Tmain_screen::createmenus() {
   QMenu* File1 = menuBar()->addMenu("&File");
   QList<QAction*> frozenactions;
   frozenactions << File1->addAction("&Open", QKeySequence("Ctrl+O"), this,
@@ -253,29 +289,19 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
   frozenactions << File1->addAction("Make Head Word List", this,
                                     &Tmain_screen::MakeHeadWordList1Click);
   File1->addAction("&Exit", QKeySequence("Ctrl+Q"), this, &Tmain_screen::Exit1Click);
-  rc_.settings.resultsencoding = common::loadresultsencoding(kSettingsApplication);
   QMenu* options = menuBar()->addMenu("&Options");
   frozenactions << options->menuAction();
-  common::addresultsencodingmenu(options, kSettingsApplication, rc_.settings.resultsencoding);
-  const QSettings settings(common::kSettingsOrganisation, kSettingsApplication);
-  htmlreport_ = settings.value(kHtmlReportKey, false).toBool();
-  NamesKnown->setChecked(settings.value(kNamesKnownKey, true).toBool());
-  rc_.settings.detectnames = NamesKnown->isChecked();
-  usesupplements(settings.value(kSupplementsKey).toStringList());
+  common::addresultsencodingmenu(options, kSettingsApplication, settings_.resultsencoding);
   HtmlReport = options->addAction("HTML report");
   HtmlReport->setCheckable(true);
   HtmlReport->setChecked(htmlreport_);
   connect(HtmlReport, &QAction::toggled, this, &Tmain_screen::HtmlReportClick);
   QAction* help = menuBar()->addAction("Help", this, &Tmain_screen::Help1Click);
   help->setShortcut(QKeySequence("F1"));
-  Process_files->setShortcut(QKeySequence("Ctrl+R"));
-  // Texts dropped anywhere on the window go to the input list, not into it as text.
-  setAcceptDrops(true);
-  for (QPlainTextEdit* box : {ListFiles, Progress}) {
-    box->setAcceptDrops(false);
-    box->viewport()->setAcceptDrops(false);
-  }
+  return frozenactions;
+}
 
+void Tmain_screen::createconnections(const QList<QAction*>& frozenactions) {
   // A run goes on a worker thread; the controls that would change it wait for its end.
   Worker = new common::RunWorker(this, Process_files);
   QList<QWidget*> frozen{ListFiles, BaseWrdNum, NamesKnown, ChooseSupplements, ClearSupplements};
@@ -299,10 +325,13 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
           &Tmain_screen::sortbyfreqClick);
   connect(checkbox(TOption::kSortByRange), &QCheckBox::toggled, this,
           &Tmain_screen::sortbyrangeClick);
+}
 
-  // Initialise: the base word folder (the start-up directory unless a set or another folder was
-  // chosen) holds the base word files and kestrom.txt.
-  rc_.settings.basefilecount = BaseWrdNum->value();
+// The base word folder (the start-up directory unless a set or another folder was chosen) holds
+// the base word files and kestrom.txt.
+void Tmain_screen::restorelists() {
+  const QSettings settings(common::kSettingsOrganisation, kSettingsApplication);
+  settings_.basefilecount = BaseWrdNum->value();
   QString startup = common::pathtoqt(common::currentdir());
   if (startup.size() > 1) startup.chop(1);  // "/" stays itself
   const QString examples = installedexamplesfolder();
@@ -324,8 +353,6 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
       addprogressline(common::fromqt("Base word files: the examples installed in " + examples));
   }
   filllistsetmenu();
-
-  common::sizeandcentre(this, kClientWidth, kClientHeight + kResultsHeight);
 }
 
 Tmain_screen::~Tmain_screen() { Worker->cancelandwait(); }
@@ -338,7 +365,7 @@ QCheckBox* Tmain_screen::addcheckbox(TOption which, const char* caption, bool ti
 }
 
 QString Tmain_screen::basewordfolder() const {
-  QString folder = common::pathtoqt(rc_.settings.progdir);
+  QString folder = common::pathtoqt(settings_.progdir);
   if (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
   return folder;
 }
@@ -353,7 +380,7 @@ QString Tmain_screen::textfolder() const {
 void Tmain_screen::usebasewordfolder(const QString& folder) {
   std::string progdir = common::fromqtpath(folder);
   if (!progdir.ends_with('/')) progdir += '/';
-  rc_.settings.progdir = progdir;
+  settings_.progdir = progdir;
   showbasewordfolder();
   if (hasbaselist(folder)) {
     settlemissinglists();
@@ -489,8 +516,8 @@ void Tmain_screen::marklistsetmenu() {
 
 void Tmain_screen::usesupplements(const QStringList& paths) {
   supplements_ = paths;
-  rc_.settings.supplements.clear();
-  for (const QString& path : paths) rc_.settings.supplements.push_back(common::fromqtpath(path));
+  settings_.supplements.clear();
+  for (const QString& path : paths) settings_.supplements.push_back(common::fromqtpath(path));
   ClearSupplements->setEnabled(!paths.isEmpty());
   showsupplements();
 }
@@ -723,7 +750,7 @@ void Tmain_screen::ClearSupplementsClick() {
 }
 
 void Tmain_screen::NamesKnownClick(bool on) {
-  rc_.settings.detectnames = on;
+  settings_.detectnames = on;
   QSettings(common::kSettingsOrganisation, kSettingsApplication).setValue(kNamesKnownKey, on);
 }
 
@@ -743,12 +770,12 @@ void Tmain_screen::Exit1Click() { close(); }
 void Tmain_screen::Help1Click() { common::showhelp(this, "Kestrom Help", helppage()); }
 
 void Tmain_screen::MakeNewBaseList1Click() {
-  TFormCopyHeadwords dialog(rc_, this);
+  TFormCopyHeadwords dialog(rc_.screen, rc_.log, settings_.progdir, this);
   dialog.exec();
 }
 
 void Tmain_screen::MakeHeadWordList1Click() {
-  TMakeHeadWord dialog(rc_, this);
+  TMakeHeadWord dialog(rc_.screen, rc_.log, settings_.progdir, this);
   dialog.exec();
 }
 
@@ -761,7 +788,7 @@ void Tmain_screen::Process_filesClick() {
   settlemissinglists();  // lists may have come into the folder since it was chosen
   // What the window shows is what the run counts as known.
   usesupplements(supplements_);
-  rc_.settings.detectnames = NamesKnown->isChecked();
+  settings_.detectnames = NamesKnown->isChecked();
   TRunRequest request = pressrequest();
   std::int64_t textbytes = 0;
   for (const std::string& text : request.texts)
@@ -777,6 +804,8 @@ void Tmain_screen::runended() {
   showsupplements();
   const TRunOutcome outcome = std::move(outcome_);
   outcome_ = TRunOutcome();
+  // The texts the run left out leave the list.
+  if (outcome.texts != inputlines()) setinputlines(outcome.texts);
   updateopeners();
   if (outcome.failure == TRunOutcome::TFailure::kMemory) {
     showerror("Out of memory");
@@ -792,9 +821,9 @@ void Tmain_screen::runended() {
 TRunRequest Tmain_screen::pressrequest() {
   TRunRequest request;
   request.texts = inputlines();
-  request.listfolder = rc_.settings.progdir;
-  request.listcount = rc_.settings.basefilecount;
-  request.supplements = rc_.settings.supplements;
+  request.listfolder = settings_.progdir;
+  request.listcount = settings_.basefilecount;
+  request.supplements = settings_.supplements;
   const TOption lists[] = {TOption::kBasewrd1On, TOption::kBasewrd2On, TOption::kBasewrd3On};
   for (int k = 1; k <= 3; ++k)
     if (!option(lists[k - 1])) request.off.push_back(k);
@@ -813,8 +842,8 @@ TRunRequest Tmain_screen::pressrequest() {
   request.zero = option(TOption::kZeroBaseWords);
   request.mark = option(TOption::kMarkTexts);
   request.overwrite = option(TOption::kOverwriteMarkedTexts);
-  request.detectnames = rc_.settings.detectnames;
-  request.encoding = rc_.settings.resultsencoding;
+  request.detectnames = settings_.detectnames;
+  request.encoding = settings_.resultsencoding;
   preparewriters(request);
   return request;
 }
@@ -834,23 +863,27 @@ void Tmain_screen::preparewriters(TRunRequest& request) {
     if (!results.empty()) *htmlname = htmlbeside(results);
     // Checked with the run's other outputs, so the report never replaces a file the run reads.
     if (!htmlname->empty()) request.reports.push_back({"HTML report", *htmlname, true});
-    request.writers.push_back([htmlname](TRunContext& rc, const TProfile& profile) {
-      if (htmlname->empty()) *htmlname = htmlbeside(rc.settings.resultsname);
-      if (TProfileWriter html = exportwriter(TExportNames{*htmlname, "", ""})) html(rc, profile);
-    });
+    request.writers.push_back(
+        [htmlname](TRunContext& rc, const TPress& press, const TProfile& profile) {
+          if (htmlname->empty()) *htmlname = htmlbeside(rc.settings.resultsname);
+          if (TProfileWriter html = exportwriter(TExportNames{*htmlname, "", ""}))
+            html(rc, press, profile);
+        });
   }
-  request.writers.push_back([this, htmlname](TRunContext& rc, const TProfile& profile) {
-    takeresults(rc, profile, *htmlname);
-  });
+  request.writers.push_back(
+      [this, htmlname](TRunContext& rc, const TPress& press, const TProfile& profile) {
+        takeresults(rc, press, profile, *htmlname);
+      });
 }
 
-void Tmain_screen::takeresults(TRunContext& rc, const TProfile& profile,
+void Tmain_screen::takeresults(TRunContext& rc, const TPress& press, const TProfile& profile,
                                const std::string& htmlname) {
-  const std::vector<std::string> lines = rc.screen.inputlines();
+  const std::vector<std::string>& lines = press.texts;
   QStringList texts;
   for (const std::string& line : lines) texts << common::pathtoqt(line);
   const QString resultspath = absolutepath(rc.settings.resultsname);
-  const QString htmlpath = htmlname.empty() ? QString() : absolutepath(exportname(rc, htmlname));
+  const QString htmlpath =
+      htmlname.empty() ? QString() : absolutepath(exportname(rc, press, htmlname));
   const QString results = QFileInfo(resultspath).fileName();
   QString caption;
   if (rc.options.optbatch) {
@@ -900,7 +933,7 @@ void Tmain_screen::HtmlReportClick(bool on) {
   QSettings(common::kSettingsOrganisation, kSettingsApplication).setValue(kHtmlReportKey, on);
 }
 
-void Tmain_screen::BaseWrdNumChange(int value) { rc_.settings.basefilecount = value; }
+void Tmain_screen::BaseWrdNumChange(int value) { settings_.basefilecount = value; }
 
 void Tmain_screen::Udate_BasewordsClick() {
   QCheckBox* zero = checkbox(TOption::kZeroBaseWords);

@@ -21,11 +21,14 @@ class QActionGroup;
 class QCheckBox;
 class QDragEnterEvent;
 class QDropEvent;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QWidget;
 class QSpinBox;
 
 namespace common {
@@ -38,6 +41,16 @@ namespace kestrom {
 
 class TResultsView;
 
+// What the window's controls set for its presses, besides the check boxes: pressrequest makes the
+// request from it, as the command line makes one from its flags.
+struct TWindowSettings {
+  std::string progdir;  // the base word folder, ending in "/"
+  int basefilecount = 3;
+  std::vector<std::string> supplements;
+  bool detectnames = true;
+  common::TResultsEncoding resultsencoding = common::TResultsEncoding::kAuto;
+};
+
 class Tmain_screen : public QMainWindow, public Screen {
   Q_OBJECT
  public:
@@ -46,12 +59,11 @@ class Tmain_screen : public QMainWindow, public Screen {
   ~Tmain_screen() override;
 
   TRunContext& context() { return rc_; }
+  TWindowSettings& windowsettings() { return settings_; }
 
   // Screen port.
   bool option(TOption which) const override;
   void setoption(TOption which, bool ticked) override;
-  std::vector<std::string> inputlines() const override;
-  void setinputlines(const std::vector<std::string>& lines) override;
   void showresultsname(const std::string& name) override;
   int addprogressline(const std::string& text) override;
   void replaceprogressline(int index, const std::string& text) override;
@@ -59,6 +71,10 @@ class Tmain_screen : public QMainWindow, public Screen {
   int progresslinecount() const override;
   void clearprogress() override;
   bool confirm(const std::string& text, TButtons buttons) override;
+
+  // The input list ListFiles, one file name a line.
+  std::vector<std::string> inputlines() const;
+  void setinputlines(const std::vector<std::string>& lines);
 
   QCheckBox* checkbox(TOption which) const { return boxes_[static_cast<int>(which)]; }
   QPlainTextEdit* ListFiles;
@@ -138,6 +154,19 @@ class Tmain_screen : public QMainWindow, public Screen {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // The parts of the constructor, in their order: the controls and their layout; the settings
+  // remembered from the last window (results encoding, HTML report, names, supplementary lists);
+  // the menus, which return the actions a run freezes; the worker and the signals; then the base
+  // word folder or list set to start with.
+  void createcontrols();
+  // The check boxes in their grid, and the row of the base word folder and the supplementary
+  // lists, on client.
+  QGridLayout* createboxes(QWidget* client);
+  QHBoxLayout* createlistsrow(QWidget* client);
+  void readsettings();
+  QList<QAction*> createmenus();
+  void createconnections(const QList<QAction*>& frozenactions);
+  void restorelists();
   void sortexclusion(TOption clicked);
   QCheckBox* addcheckbox(TOption which, const char* caption, bool ticked);
   // Makes folder the base word folder and says in the memo when it holds no BASEWRD1.txt.
@@ -173,7 +202,8 @@ class Tmain_screen : public QMainWindow, public Screen {
   void preparewriters(TRunRequest& request);
   // The profile writer that shows a run's results in the view: it reads the run on the worker
   // and posts what the view shows.
-  void takeresults(TRunContext& rc, const TProfile& profile, const std::string& htmlname);
+  void takeresults(TRunContext& rc, const TPress& press, const TProfile& profile,
+                   const std::string& htmlname);
   // The worker's run is over: errors shown, the open buttons and the labels brought up to date.
   void runended();
   // Enables the open buttons for the files the last run left.
@@ -181,6 +211,7 @@ class Tmain_screen : public QMainWindow, public Screen {
 
   TRunPort port_;
   TRunContext rc_;
+  TWindowSettings settings_;
   TRunOutcome outcome_;  // of the last press, written by the worker
   bool htmlreport_ = false;
   std::string chosenname_;  // the results name last chosen with File > Save

@@ -17,8 +17,9 @@
 
 namespace kestrom {
 
-TFormCopyHeadwords::TFormCopyHeadwords(TRunContext& rc, QWidget* parent)
-    : QDialog(parent), rc_(rc) {
+TFormCopyHeadwords::TFormCopyHeadwords(Screen& screen, TProgressLog& log, std::string progdir,
+                                       QWidget* parent)
+    : QDialog(parent), screen_(screen), log_(log), progdir_(std::move(progdir)) {
   setWindowTitle("Move/Copy Basewords");
   FileCopyFrom = new QLineEdit("basewrd1", this);
   greater_than = new QRadioButton("greater than", this);
@@ -95,13 +96,15 @@ void TFormCopyHeadwords::CopyOKClick() {
   std::int32_t number;
   if (!parsecountnumber(chosen.number, number)) {
     // The dialog stays open for the number to be mended.
-    rc_.screen.inform(badnumbermessage(chosen.number));
+    screen_.inform(badnumbermessage(chosen.number));
     FilterNum->setFocus();
     FilterNum->selectAll();
     return;
   }
   try {
-    movecopybasewords(rc_.settings, rc_.screen, rc_.log, chosen);
+    TSettings edit;
+    edit.progdir = progdir_;
+    movecopybasewords(edit, screen_, log_, chosen);
   } catch (const common::IoError& e) {
     QMessageBox::critical(this, windowTitle(), common::toqt(e.what()));
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
 #include "kestrom/core/context/run_context.h"
 #include "kestrom/core/lists/move_copy.h"
@@ -16,7 +17,10 @@ namespace kestrom {
 class TFormCopyHeadwords : public QDialog {
   Q_OBJECT
  public:
-  TFormCopyHeadwords(TRunContext& rc, QWidget* parent = nullptr);
+  // The edit works on the base word files in progdir (ending in "/"), the window's folder, and
+  // tells screen and log how it goes.
+  TFormCopyHeadwords(Screen& screen, TProgressLog& log, std::string progdir,
+                     QWidget* parent = nullptr);
   // The settings the controls show.
   TMoveCopyOptions options() const;
 
@@ -36,7 +40,9 @@ class TFormCopyHeadwords : public QDialog {
   void CopyCancelClick();
 
  private:
-  TRunContext& rc_;
+  Screen& screen_;
+  TProgressLog& log_;
+  std::string progdir_;
 };
 
 }  // namespace kestrom

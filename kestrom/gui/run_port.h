@@ -1,11 +1,10 @@
 // The screen port of the window's run context: the window itself between runs; during a run, the
-// worker's side of it, which touches no widget: the boxes and the input list as the run's request
-// set them, the memo's lines kept here and shown in the window later, questions asked in the
-// window while the worker waits.
+// worker's side of it, which touches no widget: the boxes as the run's request set them, the
+// memo's lines kept here and shown in the window later, questions asked in the window while the
+// worker waits.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "common/gui/run_port.h"
 #include "kestrom/core/context/screen.h"
@@ -20,12 +19,7 @@ class TRunPort : public common::TRunPortBase<Screen, TOption, kOptionCount> {
   // starts them (the base word files on, the rest off) and the memo's lines so far.
   void begin(common::RunWorker& worker);
 
-  std::vector<std::string> inputlines() const override;
-  void setinputlines(const std::vector<std::string>& lines) override;
   void showresultsname(const std::string& name) override;
-
- private:
-  std::vector<std::string> inputs_;
 };
 
 }  // namespace kestrom

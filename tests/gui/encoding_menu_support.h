@@ -57,13 +57,14 @@ inline void addrows() {
   QTest::newRow("unknown stored") << "latin-9" << kAuto << kWindows1252;
 }
 
-// The results encoding of a window's run context: kestrom keeps it among the settings.
-template <class Context>
-common::TResultsEncoding encodingof(const Context& rc) {
-  if constexpr (requires { rc.settings; })
-    return rc.settings.resultsencoding;
+// The results encoding of a window: kestrom keeps it among the window's settings, words in its run
+// context.
+template <class Window>
+common::TResultsEncoding encodingof(Window& w) {
+  if constexpr (requires { w.windowsettings(); })
+    return w.windowsettings().resultsencoding;
   else
-    return rc.resultsencoding;
+    return w.context().resultsencoding;
 }
 
 // Runs one row of addrows() on windows of type Window, whose settings are application's.
@@ -81,18 +82,18 @@ void checkchoice(const char* application) {
   }
   Window w;
   QCOMPARE(actions(w).size(), 3);
-  QVERIFY(encodingof(w.context()) == start);
+  QVERIFY(encodingof(w) == start);
   QCOMPARE(ticked(w), QStringList{captionof(start)});
 
   for (QAction* action : actions(w))
     if (action->text() == captionof(chosen)) action->trigger();
-  QVERIFY(encodingof(w.context()) == chosen);
+  QVERIFY(encodingof(w) == chosen);
   QCOMPARE(ticked(w), QStringList{captionof(chosen)});
   QCOMPARE(QSettings("kestrom", application).value("resultsEncoding").toString(),
            common::resultsencodingname(chosen));
 
   Window next;
-  QVERIFY(encodingof(next.context()) == chosen);
+  QVERIFY(encodingof(next) == chosen);
   QCOMPARE(ticked(next), QStringList{captionof(chosen)});
 }
 

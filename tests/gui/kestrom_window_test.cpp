@@ -151,7 +151,7 @@ QString copythree(const QString& folder) { return copyfixture("three", folder); 
 
 // Sets w up for a run over a.txt and b.txt of the fixture in folder, results three_kestrom.txt.
 void setupthree(ScriptedScreen& w, const QString& folder) {
-  w.context().settings.progdir = folder.toStdString() + "/";
+  w.windowsettings().progdir = folder.toStdString() + "/";
   w.setinputlines({(folder + "/a.txt").toStdString(), (folder + "/b.txt").toStdString()});
   w.saveanswer = folder + "/three.txt";
   w.answers = {true};
@@ -327,7 +327,7 @@ class KestromWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.windowTitle(), QString("Kestrom"));
     QCOMPARE(w.BaseWrdNum->value(), 3);
-    QCOMPARE(w.context().settings.basefilecount, 3);
+    QCOMPARE(w.windowsettings().basefilecount, 3);
     // The input list left of the memo, the button under the list, at its left edge.
     QCOMPARE(w.ListFiles->y(), w.Progress->y());
     QVERIFY(w.ListFiles->geometry().right() < w.Progress->x());
@@ -342,7 +342,7 @@ class KestromWindowTest : public QObject {
       QVERIFY(!w.option(o));
     QVERIFY(!w.checkbox(TOption::kZeroBaseWords)->isEnabled());
     QVERIFY(w.checkbox(TOption::kSortByFreq)->isEnabled());  // no exclusion before a click
-    QVERIFY(w.context().settings.progdir.back() == '/');
+    QVERIFY(w.windowsettings().progdir.back() == '/');
   }
 
   void openAppendsInTheOrderChosen() {
@@ -471,16 +471,16 @@ class KestromWindowTest : public QObject {
     QCOMPARE(w.BaseWrdNum->maximum(), 32);
     w.BaseWrdNum->selectAll();
     QTest::keyClicks(w.BaseWrdNum, "12");
-    QCOMPARE(w.context().settings.basefilecount, 12);
+    QCOMPARE(w.windowsettings().basefilecount, 12);
     w.BaseWrdNum->selectAll();
     QTest::keyClicks(w.BaseWrdNum, "4x");
-    QCOMPARE(w.context().settings.basefilecount, 4);
+    QCOMPARE(w.windowsettings().basefilecount, 4);
     w.BaseWrdNum->setValue(40);
-    QCOMPARE(w.context().settings.basefilecount, 32);
+    QCOMPARE(w.windowsettings().basefilecount, 32);
     QTest::keyClick(w.BaseWrdNum, Qt::Key_Up);
-    QCOMPARE(w.context().settings.basefilecount, 32);
+    QCOMPARE(w.windowsettings().basefilecount, 32);
     w.BaseWrdNum->setValue(0);
-    QCOMPARE(w.context().settings.basefilecount, 1);
+    QCOMPARE(w.windowsettings().basefilecount, 1);
     QTest::keyClick(w.BaseWrdNum, Qt::Key_Down);
     QCOMPARE(w.BaseWrdNum->value(), 1);
     QVERIFY(w.shown.isEmpty());
@@ -538,7 +538,7 @@ class KestromWindowTest : public QObject {
   void stopListThatCannotBeReadRefusesThePress() {
     const std::string examples = KESTROM_EXAMPLES;
     ScriptedScreen w;
-    w.context().settings.progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
+    w.windowsettings().progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
     w.openanswer = {QString::fromStdString(examples + "/texts/ca01.txt")};
     w.Open1Click();
     w.saveanswer = "stopped.txt";
@@ -605,7 +605,7 @@ class KestromWindowTest : public QObject {
     const QString text = dir_.path() + u"/café “1”.txt"_qs;
     QVERIFY(QFile::copy(QString::fromStdString(examples + "/texts/ca01.txt"), text));
     ScriptedScreen w;
-    w.context().settings.progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
+    w.windowsettings().progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
     w.openanswer = {text};
     w.Open1Click();
     w.saveanswer = "named.txt";
@@ -622,7 +622,7 @@ class KestromWindowTest : public QObject {
     const std::string examples = KESTROM_EXAMPLES;
     ScriptedScreen w;
     w.show();
-    w.context().settings.progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
+    w.windowsettings().progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
     w.openanswer = {QString::fromStdString(examples + "/texts/ca01.txt"),
                     QString::fromStdString(examples + "/texts/cb01.txt")};
     w.Open1Click();
@@ -635,6 +635,21 @@ class KestromWindowTest : public QObject {
     QVERIFY(w.Progress->toPlainText().contains("...Finished"));
     QVERIFY(readall("run_kestrom.txt").find("Table of Ranges: Families") != std::string::npos);
     QVERIFY(!QFile::exists("tree.dvp"));
+  }
+
+  // A text the run leaves out (missing, a folder) leaves the window's list; the others stay in
+  // their order, and the next run reads them alone.
+  void textsLeftOutLeaveTheList() {
+    const QString folder = copythree(dir_.path() + "/left-out");
+    ScriptedScreen w;
+    setupthree(w, folder);
+    const std::string a = (folder + "/a.txt").toStdString(), b = (folder + "/b.txt").toStdString();
+    w.setinputlines({a, (folder + "/gone.txt").toStdString(), folder.toStdString(), b});
+    w.Process_filesClick();
+    waitforrun(w.Worker);
+    QCOMPARE(w.inputlines(), (std::vector<std::string>{a, b}));
+    QVERIFY(w.Progress->toPlainText().contains("gone.txt not found"));
+    QVERIFY(w.Progress->toPlainText().contains("...Finished"));
   }
 
   // The view holds what the results file says: each row of the summary, the Total, and the
@@ -761,7 +776,7 @@ class KestromWindowTest : public QObject {
     QFETCH(QStringList, unlisted);
     const QString folder = copyfixture("names", dir_.path() + "/known-" + QTest::currentDataTag());
     ScriptedScreen w;
-    w.context().settings.progdir = folder.toStdString() + "/";
+    w.windowsettings().progdir = folder.toStdString() + "/";
     w.setinputlines({(folder + "/a.txt").toStdString(), (folder + "/b.txt").toStdString()});
     w.saveanswer = folder + "/known.txt";
     w.answers = {true};
@@ -818,27 +833,27 @@ class KestromWindowTest : public QObject {
       QCOMPARE(w.Supplements->text(), QString("Supplementary lists: none"));
       QVERIFY(!w.ClearSupplements->isEnabled());
       QVERIFY(w.NamesKnown->isChecked());
-      QVERIFY(w.context().settings.detectnames);
+      QVERIFY(w.windowsettings().detectnames);
       w.supplementsanswer = chosen;
       QTest::mouseClick(w.ChooseSupplements, Qt::LeftButton);
       w.supplementsanswer.clear();
       QTest::mouseClick(w.ChooseSupplements, Qt::LeftButton);  // cancelled
       QCOMPARE(w.Supplements->text(), QString("Supplementary lists: names, marginal"));
       QCOMPARE(w.Supplements->toolTip(), chosen.join('\n'));
-      QCOMPARE(w.context().settings.supplements, paths);
+      QCOMPARE(w.windowsettings().supplements, paths);
       QVERIFY(w.ClearSupplements->isEnabled());
       w.NamesKnown->click();
-      QVERIFY(!w.context().settings.detectnames);
+      QVERIFY(!w.windowsettings().detectnames);
     }
     {
       ScriptedScreen next;
       QCOMPARE(next.supplementarylists(), chosen);
-      QCOMPARE(next.context().settings.supplements, paths);
+      QCOMPARE(next.windowsettings().supplements, paths);
       QVERIFY(!next.NamesKnown->isChecked());
-      QVERIFY(!next.context().settings.detectnames);
+      QVERIFY(!next.windowsettings().detectnames);
       // The run reads the lists remembered.
       next.setinputlines({(folder + "/a.txt").toStdString()});
-      next.context().settings.progdir = folder.toStdString() + "/";
+      next.windowsettings().progdir = folder.toStdString() + "/";
       next.saveanswer = folder + "/remembered.txt";
       next.answers = {true};
       next.Save1Click();
@@ -847,7 +862,7 @@ class KestromWindowTest : public QObject {
       QVERIFY2(next.Progress->toPlainText().contains("Reading: " + chosen[1]),
                qPrintable(next.Progress->toPlainText()));
       next.ClearSupplements->click();
-      QVERIFY(next.context().settings.supplements.empty());
+      QVERIFY(next.windowsettings().supplements.empty());
     }
     ScriptedScreen last;
     QCOMPARE(last.supplementarylists(), QStringList{});
@@ -1028,19 +1043,13 @@ class KestromWindowTest : public QObject {
     QSettings("kestrom", "kestrom").setValue("htmlReport", option);
     ScriptedScreen w;
     QCOMPARE(w.HtmlReport->isChecked(), option);
-    int calls = 0;
-    w.context().settings.profilewriters.push_back(
-        [&calls](kestrom::TRunContext&, const kestrom::TProfile&) { ++calls; });
     setupthree(w, folder);
     w.setoption(TOption::kBatchFiles, batch);
     w.Process_filesClick();
     waitforrun(w.Worker);
-    const std::size_t writers = w.context().settings.profilewriters.size();
     w.answers = {true};
     w.Process_filesClick();
     waitforrun(w.Worker);
-    QCOMPARE(calls, batch ? 4 : 2);
-    QCOMPARE(w.context().settings.profilewriters.size(), writers);
 
     const QStringList reports = QDir(folder).entryList({"*.html"});
     QCOMPARE(reports.contains(html), option);
@@ -1107,7 +1116,7 @@ class KestromWindowTest : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(w.width(), w.height() + 120);
-    w.context().settings.progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
+    w.windowsettings().progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
     for (const char* text : {"ca01.txt", "cb01.txt", "cf01.txt", "cn01.txt"})
       w.openanswer << QString::fromStdString(examples + "/texts/" + text);
     w.Open1Click();
@@ -1147,7 +1156,7 @@ class KestromWindowTest : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(w.width() + 360, w.height() + 210);
-    w.context().settings.progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
+    w.windowsettings().progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
     for (const char* text : {"flood-report.txt", "night-train.txt", "skye-journal.txt"})
       w.openanswer << QString::fromStdString(std::string(KESTROM_FIXTURES) + "/names/" + text);
     w.Open1Click();
@@ -1174,9 +1183,10 @@ class KestromWindowTest : public QObject {
 
   void moveCopyDialog() {
     ScriptedScreen w;
-    w.context().settings.progdir = QDir::currentPath().toStdString() + "/";
+    w.windowsettings().progdir = QDir::currentPath().toStdString() + "/";
     writeall("BASEWRD1.txt", "cat 0\r\ndog 5\r\n");
-    kestrom::TFormCopyHeadwords dialog(w.context(), &w);
+    kestrom::TFormCopyHeadwords dialog(w.context().screen, w.context().log,
+                                       w.windowsettings().progdir, &w);
     QCOMPARE(dialog.windowTitle(), QString("Move/Copy Basewords"));
     QCOMPARE(dialog.FileCopyFrom->text(), QString("basewrd1"));
     QCOMPARE(dialog.FileCopyTo->text(), QString("basewrd4"));
@@ -1205,9 +1215,10 @@ class KestromWindowTest : public QObject {
 
   void headwordDialog() {
     ScriptedScreen w;
-    w.context().settings.progdir = QDir::currentPath().toStdString() + "/";
+    w.windowsettings().progdir = QDir::currentPath().toStdString() + "/";
     writeall("BASEWRD1.txt", "ice cream 12\r\n\tices 1\r\n");
-    kestrom::TMakeHeadWord dialog(w.context(), &w);
+    kestrom::TMakeHeadWord dialog(w.context().screen, w.context().log, w.windowsettings().progdir,
+                                  &w);
     QCOMPARE(dialog.windowTitle(), QString("Make Headword List"));
     QCOMPARE(dialog.FileCopyTo->text(), QString("headwords"));
     w.answers = {true};
@@ -1314,7 +1325,7 @@ class KestromWindowTest : public QObject {
   void runQuestionIsAnsweredInTheWindow() {
     const QString folder = copythree(dir_.path() + "/question");
     kestrom::Tmain_screen w;
-    w.context().settings.progdir = folder.toStdString() + "/";
+    w.windowsettings().progdir = folder.toStdString() + "/";
     w.setinputlines({(folder + "/a.txt").toStdString()});
     QVERIFY(kestrom::chooseresultsname(w.context().settings, w.context().screen,
                                        (folder + "/three.txt").toStdString()));
@@ -1376,7 +1387,7 @@ class KestromWindowTest : public QObject {
     next.show();
     QCOMPARE(next.basewordfolder(), lists);
     QVERIFY(next.BaseFolder->text().contains("Base word folder: "));
-    QCOMPARE(next.context().settings.progdir, lists.toStdString() + "/");
+    QCOMPARE(next.windowsettings().progdir, lists.toStdString() + "/");
     next.setinputlines({(lists + "/a.txt").toStdString(), (lists + "/b.txt").toStdString()});
     next.saveanswer = dir_.path() + "/folder.txt";
     next.answers = {true};
@@ -1452,7 +1463,7 @@ class KestromWindowTest : public QObject {
       listsetentry(w, "Tiny Two (tiny)")->trigger();
       QCOMPARE(w.basewordfolder(), tiny);
       QCOMPARE(w.BaseWrdNum->value(), 2);
-      QCOMPARE(w.context().settings.basefilecount, 2);
+      QCOMPARE(w.windowsettings().basefilecount, 2);
       QCOMPARE(w.supplementarylists(), names);
       QCOMPARE(w.Supplements->text(), QString("Supplementary lists: names"));
       QCOMPARE(w.BaseFolder->text(), QString("List set: Tiny Two (tiny), 2 lists, CC0"));

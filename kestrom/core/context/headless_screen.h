@@ -20,12 +20,9 @@ class HeadlessScreen : public common::THeadlessScreen<Screen> {
   void setoption(TOption which, bool ticked) override {
     options_[static_cast<int>(which)] = ticked;
   }
-  std::vector<std::string> inputlines() const override { return inputs; }
-  void setinputlines(const std::vector<std::string>& lines) override { inputs = lines; }
   void showresultsname(const std::string& name) override { resultslabel = name; }
   void logged(TMessageKind kind, const std::string& text) override;
 
-  std::vector<std::string> inputs;
   std::string resultslabel;
 
  protected:

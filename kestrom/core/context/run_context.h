@@ -1,6 +1,6 @@
 // TRunContext: the one program-wide state of the profiler, in named parts: settings, the options
 // snapshot of a run, run control, the node store and its tree roots, the counters, the files and
-// the progress log.
+// the progress log. TPress: one press as its runs read it, a value beside the context.
 #pragma once
 
 #include <array>
@@ -29,10 +29,12 @@ namespace kestrom {
 constexpr int kMaxCombinedFiles = 32;
 
 struct TRunContext;
+struct TPress;
 struct TProfile;
-// A further writer of a run's results, called with the profile while the store still holds the
-// run's nodes.
-using TProfileWriter = std::function<void(TRunContext& rc, const TProfile& profile)>;
+// A further writer of a run's results, called with the press and the profile while the store
+// still holds the run's nodes.
+using TProfileWriter =
+    std::function<void(TRunContext& rc, const TPress& press, const TProfile& profile)>;
 
 // A report a front end writes beside the results: its kind as messages name it ("JSON report"),
 // its path ("-" for standard output), and whether each run of a batch writes its own, named after
@@ -52,13 +54,42 @@ struct TOptions {
   bool optsortalpha = false, optsortfreq = false, optsortrange = false;
 };
 
-// Settings that live as long as the program.
-struct TSettings {
+// Where the lists of a press are and what its runs count as known: the base word files' folder,
+// how many numbered lists it has, the supplementary lists after them and the names found.
+struct TListSettings {
   std::string progdir;  // ends in "/"
   int basefilecount = 3;
+  // Supplementary lists (names, marginal words, abbreviations, the user's own), in the base word
+  // file format or one word a line: lists basefilecount + 1 on, each a category named after its
+  // file. Their words count as known, never in a numbered list's row.
+  std::vector<std::string> supplements;
+  // Whether the types in no list whose every occurrence is capitalised are taken as proper nouns.
+  bool detectnames = true;
+};
+
+// What the program keeps between its commands: the results name, the class table a run or a
+// list edit loads, the stop list, and the folder a list edit works in.
+struct TSettings {
+  // The folder of the base word files a list edit (move/copy, headwords) changes; a press has its
+  // own (TListSettings::progdir). Ends in "/" once set.
+  std::string progdir;
   std::string resultsname;
   std::unique_ptr<std::vector<std::string>> stopwords;  // sorted; none when not in use
   common::TCharClasses charclasses;
+  // The stop list the words of "Use Stop List" were read from, and why it could not be read
+  // ("" when it was).
+  std::string stoplist;
+  std::string stopproblem;
+};
+
+// One press of "Process Files" as the core runs it: a value made from a front end's request
+// (press/run_request.h) that the driver and the stages of its runs read and never change.
+struct TPress {
+  // The input list, in the order profiled.
+  std::vector<std::string> texts;
+  TListSettings lists;
+  // The options of every run of the press.
+  TOptions options;
   // The encoding of the results files (--encoding, Options > Results Encoding).
   common::TResultsEncoding resultsencoding = common::TResultsEncoding::kAuto;
   // Batch runs: the folder of the per-file results (empty: beside each text), and whether an
@@ -78,19 +109,6 @@ struct TSettings {
   // The reports the profile writers write, checked with the run's other outputs before a text is
   // read.
   std::vector<TReportName> reports;
-  // The stop list the words of "Use Stop List" were read from, and why it could not be read
-  // ("" when it was).
-  std::string stoplist;
-  std::string stopproblem;
-  // Supplementary lists (names, marginal words, abbreviations, the user's own), in the base word
-  // file format or one word a line: lists basefilecount + 1 on, each a category named after its
-  // file. Their words count as known, never in a numbered list's row.
-  std::vector<std::string> supplements;
-  // Whether the types in no list whose every occurrence is capitalised are taken as proper nouns.
-  bool detectnames = true;
-  // The options a request asks for, which each run of its press takes instead of the screen's
-  // check boxes; none outside a request.
-  std::optional<TOptions> requested;
 };
 
 // An input file a run left out, and why ("No such file or directory").
@@ -171,11 +189,11 @@ struct TRunContext {
 };
 
 // The numbered lists and the supplementary lists after them.
-inline int listcount(const TSettings& settings) {
-  return settings.basefilecount + static_cast<int>(settings.supplements.size());
+inline int listcount(const TListSettings& lists) {
+  return lists.basefilecount + static_cast<int>(lists.supplements.size());
 }
-inline bool issupplement(const TSettings& settings, int list) {
-  return list > settings.basefilecount && list <= listcount(settings);
+inline bool issupplement(const TListSettings& lists, int list) {
+  return list > lists.basefilecount && list <= listcount(lists);
 }
 
 // The names of the temporary files, in the current directory of the process.
@@ -188,11 +206,12 @@ inline TTypeRun typerun(TRunContext& rc) {
   return TTypeRun{treerun(rc), rc.control.curslot, rc.counts.newtypes, rc.counts.othertypes};
 }
 
-// What list loading and the passes over the loaded lists read and change of a run: the settings
-// and options, the control (its depth, stoprun and failed), the store and its trees, the counters
-// and the progress log.
+// What list loading and the passes over the loaded lists read and change of a run: the settings,
+// the press's lists and the options, the control (its depth, stoprun and failed), the store and
+// its trees, the counters and the progress log.
 struct TListRun {
   const TSettings& settings;
+  const TListSettings& lists;
   const TOptions& options;
   TRunControl& control;
   TNodeStore& store;
@@ -202,8 +221,9 @@ struct TListRun {
 
   TTreeRun treerun() const { return TTreeRun{store, control.depth}; }
 };
-inline TListRun listrun(TRunContext& rc) {
-  return TListRun{rc.settings, rc.options, rc.control, rc.store, rc.trees, rc.counts, rc.log};
+inline TListRun listrun(TRunContext& rc, const TListSettings& lists) {
+  return TListRun{rc.settings, lists,    rc.options, rc.control,
+                  rc.store,    rc.trees, rc.counts,  rc.log};
 }
 
 }  // namespace kestrom

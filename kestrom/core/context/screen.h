@@ -40,10 +40,6 @@ class Screen : public common::Screen {
   virtual bool option(TOption which) const = 0;
   virtual void setoption(TOption which, bool ticked) = 0;
 
-  // The input list ListFiles, one file name a line.
-  virtual std::vector<std::string> inputlines() const = 0;
-  virtual void setinputlines(const std::vector<std::string>& lines) = 0;
-
   // Label4: the results file name.
   virtual void showresultsname(const std::string& name) = 0;
 };

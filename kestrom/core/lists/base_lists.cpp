@@ -15,15 +15,15 @@ namespace kestrom {
 
 std::string basewrdname(int n) { return "BASEWRD" + std::to_string(n); }
 
-std::optional<std::string> findbasefile(const TSettings& settings, int n) {
-  if (issupplement(settings, n)) {
-    const std::string& path = supplementpath(settings, n);
+std::optional<std::string> findbasefile(const TListSettings& lists, int n) {
+  if (issupplement(lists, n)) {
+    const std::string& path = supplementpath(lists, n);
     if (!common::fileexists(path)) return std::nullopt;
     return path;
   }
-  auto found = common::findnocase(settings.progdir, basewrdname(n) + ".txt");
+  auto found = common::findnocase(lists.progdir, basewrdname(n) + ".txt");
   if (!found) return std::nullopt;
-  return settings.progdir + *found;
+  return lists.progdir + *found;
 }
 
 bool listswitchedon(const TOptions& options, int n) {
@@ -39,8 +39,8 @@ bool listswitchedon(const TOptions& options, int n) {
   }
 }
 
-const std::string& supplementpath(const TSettings& settings, int n) {
-  return settings.supplements.at(static_cast<std::size_t>(n - settings.basefilecount - 1));
+const std::string& supplementpath(const TListSettings& lists, int n) {
+  return lists.supplements.at(static_cast<std::size_t>(n - lists.basefilecount - 1));
 }
 
 std::string supplementname(const std::string& path) {
@@ -50,25 +50,25 @@ std::string supplementname(const std::string& path) {
   return common::shownname(name);
 }
 
-std::string listname(const TSettings& settings, int n) {
-  if (issupplement(settings, n)) return supplementname(supplementpath(settings, n));
+std::string listname(const TListSettings& lists, int n) {
+  if (issupplement(lists, n)) return supplementname(supplementpath(lists, n));
   return std::to_string(n);
 }
 
-std::string basefilepath(const TSettings& settings, int n) {
-  if (issupplement(settings, n)) return supplementpath(settings, n);
-  auto found = findbasefile(settings, n);
-  return found ? *found : settings.progdir + basewrdname(n) + ".txt";
+std::string basefilepath(const TListSettings& lists, int n) {
+  if (issupplement(lists, n)) return supplementpath(lists, n);
+  auto found = findbasefile(lists, n);
+  return found ? *found : lists.progdir + basewrdname(n) + ".txt";
 }
 
 void readbaselists(const TListRun& run) {
-  for (int n = 1; n <= listcount(run.settings); ++n) {
+  for (int n = 1; n <= listcount(run.lists); ++n) {
     if (!listswitchedon(run.options, n)) continue;
-    const std::string shown = issupplement(run.settings, n)
-                                  ? supplementpath(run.settings, n)
-                                  : run.settings.progdir + basewrdname(n) + ".txt";
+    const std::string shown = issupplement(run.lists, n)
+                                  ? supplementpath(run.lists, n)
+                                  : run.lists.progdir + basewrdname(n) + ".txt";
     writeprogress(run.log, TMessageKind::kProgress, " Reading: " + common::shownname(shown), "", 0);
-    const common::TTextLines text = common::readtext(basefilepath(run.settings, n));
+    const common::TTextLines text = common::readtext(basefilepath(run.lists, n));
     reportoutside(run.log, text.report);
     readbasefile(run, n, text.lines);
     if (run.control.stoprun) return;

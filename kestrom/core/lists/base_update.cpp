@@ -32,13 +32,13 @@ void cannotupdate(TRunControl& control, TProgressLog& log, const std::string& pa
 }  // namespace
 
 void TListUpdate::stage() {
-  for (int n = 1; n <= run_.settings.basefilecount; ++n) {
+  for (int n = 1; n <= run_.lists.basefilecount; ++n) {
     if (!listswitchedon(run_.options, n)) continue;
     writeprogress(run_.log, TMessageKind::kProgress,
-                  " Updating: " + common::shownname(run_.settings.progdir) + "basewrd" +
+                  " Updating: " + common::shownname(run_.lists.progdir) + "basewrd" +
                       std::to_string(n) + ".txt",
                   "", 0);
-    const std::string path = basefilepath(run_.settings, n);
+    const std::string path = basefilepath(run_.lists, n);
     try {
       // The new list is complete bytes in the list's own encoding, mark and line ends, which a
       // Windows-1252 writer passes through as they are. A batch reads the list as its earlier

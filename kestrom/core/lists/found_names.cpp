@@ -8,7 +8,7 @@ namespace kestrom {
 
 void findpropernouns(const TListRun& run, TEvidenceTable& evidence, TNameSet& names) {
   names.clear();
-  if (run.settings.detectnames) {
+  if (run.lists.detectnames) {
     TWordNode node;
     TNodeKey key;
     for (std::int32_t n = 1, nodes = run.store.nodecount(); n <= nodes; ++n) {

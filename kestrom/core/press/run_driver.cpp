@@ -120,20 +120,21 @@ bool recoverlists(TProgressLog& log, const std::string& folder) {
 
 // A run that reads lists but does not change them mends an unfinished change of them first, when
 // it can have their folder (which it then keeps for the run); else it reads them as they are.
-void mendlistsbeforereading(TRunContext& rc, common::TFolderLocks& locks) {
-  if (!rc.options.optanybase || !common::hasjournal(rc.settings.progdir)) return;
-  if (locks.take(rc.settings.progdir)) recoverlists(rc.log, rc.settings.progdir);
+void mendlistsbeforereading(TRunContext& rc, const TListSettings& lists,
+                            common::TFolderLocks& locks) {
+  if (!rc.options.optanybase || !common::hasjournal(lists.progdir)) return;
+  if (locks.take(lists.progdir)) recoverlists(rc.log, lists.progdir);
 }
 
 // Locks the folder of the base word files a run updates, and the folder each one's link leads
 // to, from before they are read until they are rewritten; then completes or undoes a change that
 // a killed command left there and removes what killed writers left. False, the run stopped, when
 // another command holds one.
-bool locklists(TRunContext& rc, common::TFolderLocks& locks) {
-  std::vector<std::string> folders{rc.settings.progdir};
-  for (int n = 1; n <= rc.settings.basefilecount; ++n)
+bool locklists(TRunContext& rc, const TListSettings& lists, common::TFolderLocks& locks) {
+  std::vector<std::string> folders{lists.progdir};
+  for (int n = 1; n <= lists.basefilecount; ++n)
     if (listswitchedon(rc.options, n))
-      folders.push_back(common::folderpart(common::linktarget(basefilepath(rc.settings, n))));
+      folders.push_back(common::folderpart(common::linktarget(basefilepath(lists, n))));
   for (const std::string& folder : folders) {
     if (locks.take(folder)) continue;
     const std::string message = "Another kestrom command is using the folder " +
@@ -143,7 +144,7 @@ bool locklists(TRunContext& rc, common::TFolderLocks& locks) {
     stopwith(rc.control, rc.log, message);
     return false;
   }
-  if (!recoverlists(rc.log, rc.settings.progdir)) {
+  if (!recoverlists(rc.log, lists.progdir)) {
     stopwith(rc.control, rc.log, "Base word files cannot be updated, cannot run");
     return false;
   }
@@ -155,14 +156,14 @@ bool locklists(TRunContext& rc, common::TFolderLocks& locks) {
       writeprogress(rc.log, TMessageKind::kProgress, common::removedleftovermessage(removed), "",
                     0);
   }
-  rc.files.lists = std::make_unique<common::TFolderCommit>(rc.settings.progdir);
+  rc.files.lists = std::make_unique<common::TFolderCommit>(lists.progdir);
   return true;
 }
 
 // The class file of the press, looked up at its first run and kept for the others: the lookup
 // reads the whole start-up folder when the name is not there as written.
-const std::string& pressclassfile(TRunContext& rc) {
-  if (rc.control.classfile.empty()) rc.control.classfile = classfilepath(rc.settings);
+const std::string& pressclassfile(TRunContext& rc, const TListSettings& lists) {
+  if (rc.control.classfile.empty()) rc.control.classfile = classfilepath(lists.progdir);
   return rc.control.classfile;
 }
 
@@ -188,26 +189,26 @@ void skipinput(TRunControl& control, TProgressLog& log, const std::string& name,
 
 // The results file of a batch run's current text: named by batchname, in the batch folder when
 // one is set.
-std::string batchresultsname(const TSettings& settings, const std::string& input) {
+std::string batchresultsname(const TPress& press, const std::string& input) {
   const std::string name = batchname(input);
-  if (settings.batchfolder.empty()) return name;
-  std::string folder = settings.batchfolder;
+  if (press.batchfolder.empty()) return name;
+  std::string folder = press.batchfolder;
   if (folder.back() != '/') folder += '/';
   return folder + name.substr(common::folderpart(name).size());
 }
 
 // The marking of a batch run covers the file of this run only: the store holds its words alone.
-std::vector<std::string> filestomark(const Screen& screen, const TOptions& options,
+std::vector<std::string> filestomark(const std::vector<std::string>& texts, const TOptions& options,
                                      const TRunControl& control) {
-  std::vector<std::string> lines = screen.inputlines();
   if (options.optbatch) {
     const auto at = static_cast<std::size_t>(control.fileindex - 1);
-    return at < lines.size() ? std::vector<std::string>{lines[at]} : std::vector<std::string>{};
+    return at < texts.size() ? std::vector<std::string>{texts[at]} : std::vector<std::string>{};
   }
-  return lines;
+  return texts;
 }
 
-void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
+// Runs the press; its texts are those the check keeps from then on, which its runs read.
+void runfiles(TRunContext& rc, TPress& asked, common::TFolderLocks& locks) {
   rc.control.starttime = clockseconds();
   rc.control.fileindex = 0;
   rc.control.stoprun = false;
@@ -223,14 +224,15 @@ void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
   }
   removestaletempfiles(rc.log);
   rc.files.lists.reset();
-  startrun(rc);
-  if (!rc.control.stoprun && rc.options.optupdate) locklists(rc, locks);
-  if (!rc.control.stoprun && !rc.options.optupdate) mendlistsbeforereading(rc, locks);
-  checkinputfiles(rc);
-  noteinputs(rc);
-  if (!rc.control.stoprun) checkoutputs(rc);
+  startrun(rc, asked);
+  if (!rc.control.stoprun && rc.options.optupdate) locklists(rc, asked.lists, locks);
+  if (!rc.control.stoprun && !rc.options.optupdate) mendlistsbeforereading(rc, asked.lists, locks);
+  asked.texts = checkinputfiles(rc, asked);
+  const TPress& press = asked;
+  noteinputs(rc, press);
+  if (!rc.control.stoprun) checkoutputs(rc, press);
   if (!rc.control.stoprun && !rc.options.optbatch &&
-      rc.screen.inputlines().size() > static_cast<std::size_t>(kMaxCombinedFiles))
+      press.texts.size() > static_cast<std::size_t>(kMaxCombinedFiles))
     stopwith(rc.control, rc.log,
              "A combined run takes at most " + std::to_string(kMaxCombinedFiles) +
                  " input files; tick BatchFiles or choose fewer files, cannot run");
@@ -240,29 +242,29 @@ void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
     return;
   }
   std::string name;
-  while (nextinputfile(rc.screen, name, rc.control.fileindex)) {
-    if (!openresults(rc)) {
+  while (nextinputfile(press, name, rc.control.fileindex)) {
+    if (!openresults(rc, press)) {
       // A batch text whose results file is kept is left out; the others go on.
       if (rc.control.stoprun || !rc.options.optbatch) break;
       continue;
     }
-    scanfile(rc, name);
+    scanfile(rc, name, press.lists.detectnames);
     // A count that cannot go higher stops the run; no results are written for it.
     if (rc.control.stoprun) break;
     if (rc.options.optbatch) {
-      endrun(rc);
+      endrun(rc, press);
       if (rc.control.stoprun) break;
       closetempfiles(rc.store, rc.files);
-      startrun(rc);
+      startrun(rc, press);
       if (rc.control.stoprun) break;
     }
   }
-  if (!rc.control.stoprun && !rc.options.optbatch) endrun(rc);
+  if (!rc.control.stoprun && !rc.options.optbatch) endrun(rc, press);
   // A run stopped before its results were complete leaves an earlier results file as it was.
   discardresults(rc.files);
   // What the press gathers over its runs is written before the lists change, so that a failure
   // there leaves the lists as they were.
-  for (const auto& write : rc.settings.presswriters) write(rc);
+  for (const auto& write : press.presswriters) write(rc);
   // The lists of every run of the press change together, last: a press killed or failed before
   // then changes none, and once mended counts its texts once.
   if (rc.files.lists) {
@@ -274,11 +276,11 @@ void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
 
 }  // namespace
 
-void Process_filesClick(TRunContext& rc) {
+std::vector<std::string> Process_filesClick(TRunContext& rc, TPress press) {
   // Held until the handlers below have removed the temporary files.
   common::TFolderLocks locks;
   try {
-    runfiles(rc, locks);
+    runfiles(rc, press, locks);
   } catch (const common::IoError&) {
     abandonrun(rc);
     throw;
@@ -290,10 +292,11 @@ void Process_filesClick(TRunContext& rc) {
     endwithfault(rc, fault);
     throw;
   }
+  return std::move(press.texts);
 }
 
-void endrun(TRunContext& rc) {
-  const TListRun lists = listrun(rc);
+void endrun(TRunContext& rc, const TPress& press) {
+  const TListRun lists = listrun(rc, press.lists);
   if (rc.options.optanybase) readbaselists(lists);
   // A family count that cannot go higher stops the run before anything is written or updated.
   if (rc.control.stoprun) return;
@@ -305,16 +308,16 @@ void endrun(TRunContext& rc) {
   TListUpdate update(lists, rc.files.lists ? *rc.files.lists : unused);
   if (rc.options.optupdate) update.stage();
   if (rc.options.optmarktexts)
-    marktexts(lists, rc.screen, rc.files.written, filestomark(rc.screen, rc.options, rc.control));
+    marktexts(lists, rc.screen, rc.files.written, filestomark(press.texts, rc.options, rc.control));
   if (rc.options.optsortrange)
     sortstore(treerun(rc), rc.control.fileindex, comparerange);
   else if (rc.options.optsortfreq)
     sortstore(treerun(rc), rc.control.fileindex, comparefreq);
   writeresultshead(*rc.files.resultsfile);
   if (rc.options.optstoplist) processstopwords(lists);
-  const TProfile profile = computeprofile(walkrun(rc), reportrun(rc), rc.counts);
-  writeresults(rc, profile);
-  for (const TProfileWriter& write : rc.settings.profilewriters) write(rc, profile);
+  const TProfile profile = computeprofile(walkrun(rc), reportrun(rc, press.lists), rc.counts);
+  writeresults(rc, press.lists, profile);
+  for (const TProfileWriter& write : press.profilewriters) write(rc, press, profile);
   if (rc.options.optupdate) {
     // A text left out or an output not written makes the run one to repeat once mended.
     if (!rc.control.failed && (rc.options.optbatch || rc.control.skipped.empty())) {
@@ -329,47 +332,26 @@ void endrun(TRunContext& rc) {
   rc.store.releaseblocks();
 }
 
-void takeoptions(const Screen& s, TOptions& options) {
-  options.optbase1 = s.option(TOption::kBasewrd1On);
-  options.optbase2 = s.option(TOption::kBasewrd2On);
-  options.optbase3 = s.option(TOption::kBasewrd3On);
-  options.optanybase = options.optbase1 || options.optbase2 || options.optbase3;
-  options.optothers = s.option(TOption::kListOthers);
-  options.optwritenumbers = s.option(TOption::kWriteNumbers);
-  options.optmarktexts = s.option(TOption::kMarkTexts);
-  options.optoverwrite = s.option(TOption::kOverwriteMarkedTexts);
-  options.optupdate = s.option(TOption::kUpdateBaseWords);
-  options.optzerobase = s.option(TOption::kZeroBaseWords);
-  options.optforms = s.option(TOption::kForms);
-  options.optbatch = s.option(TOption::kBatchFiles);
-  options.optstoplist = s.option(TOption::kUseStopList);
-  options.optsortalpha = s.option(TOption::kSortByAlpha);
-  options.optsortfreq = s.option(TOption::kSortByFreq);
-  options.optsortrange = s.option(TOption::kSortByRange);
-}
-
-void startrun(TRunContext& rc) {
+void startrun(TRunContext& rc, const TPress& press) {
+  const TListSettings& lists = press.lists;
   rc.control.stoprun = false;
-  if (rc.settings.requested)
-    rc.options = *rc.settings.requested;
-  else
-    takeoptions(rc.screen, rc.options);
-  if (rc.settings.basefilecount < 1 || rc.settings.basefilecount > kMaxBaseLists) {
+  rc.options = press.options;
+  if (lists.basefilecount < 1 || lists.basefilecount > kMaxBaseLists) {
     stopwith(rc.control, rc.log,
              "Number of Baseword Files must be 1 to " + std::to_string(kMaxBaseLists) + ", not " +
-                 std::to_string(rc.settings.basefilecount) + ", cannot run");
+                 std::to_string(lists.basefilecount) + ", cannot run");
     return;
   }
   // A list set stays as it was installed: an update goes into a copy of it.
   if (rc.options.optupdate)
-    if (const std::string refusal = editrefusal(rc.settings.progdir); !refusal.empty()) {
+    if (const std::string refusal = editrefusal(lists.progdir); !refusal.empty()) {
       rc.screen.inform(refusal);
       stopwith(rc.control, rc.log, refusal);
       return;
     }
   if (rc.options.optanybase) {
-    for (int k = 1; k <= rc.settings.basefilecount; ++k) {
-      if (const auto found = findbasefile(rc.settings, k)) {
+    for (int k = 1; k <= lists.basefilecount; ++k) {
+      if (const auto found = findbasefile(lists, k)) {
         // A FIFO or device (such as /dev/zero) would hang or exhaust memory when read.
         const std::string problem =
             listswitchedon(rc.options, k) ? common::inputproblem(*found) : "";
@@ -378,21 +360,21 @@ void startrun(TRunContext& rc) {
                    common::shownname(*found) + " cannot be read: " + problem + ", cannot run");
         continue;
       }
-      if (!fixbasename(rc.screen, rc.log, rc.settings.progdir, basewrdname(k))) continue;
-      stopwith(rc.control, rc.log,
-               common::shownname(rc.settings.progdir) + basewrdname(k) + ".txt" +
-                   " not found, cannot run");
+      if (!fixbasename(rc.screen, rc.log, lists.progdir, basewrdname(k))) continue;
+      stopwith(
+          rc.control, rc.log,
+          common::shownname(lists.progdir) + basewrdname(k) + ".txt" + " not found, cannot run");
     }
     if (rc.control.stoprun) return;
   }
-  if (listcount(rc.settings) > kMaxBaseLists) {
+  if (listcount(lists) > kMaxBaseLists) {
     stopwith(rc.control, rc.log,
              "The numbered and supplementary lists must be at most " +
                  std::to_string(kMaxBaseLists) + " together, not " +
-                 std::to_string(listcount(rc.settings)) + ", cannot run");
+                 std::to_string(listcount(lists)) + ", cannot run");
     return;
   }
-  for (const std::string& path : rc.settings.supplements) {
+  for (const std::string& path : lists.supplements) {
     const std::string problem = common::inputproblem(path);
     if (!problem.empty())
       stopwith(rc.control, rc.log,
@@ -420,7 +402,7 @@ void startrun(TRunContext& rc) {
   rc.trees.famroots.clear();
   rc.evidence.clear();
   rc.names.clear();
-  if (!loadcharclasses(rc.settings, rc.log, pressclassfile(rc))) rc.control.stoprun = true;
+  if (!loadcharclasses(rc.settings, rc.log, pressclassfile(rc, lists))) rc.control.stoprun = true;
 }
 
 void closetempfiles(TNodeStore& store, TRunFiles& files) {
@@ -436,11 +418,11 @@ void closetempfiles(TNodeStore& store, TRunFiles& files) {
   }
 }
 
-void checkinputfiles(TRunContext& rc) {
-  std::vector<std::string> lines = rc.screen.inputlines();
+std::vector<std::string> checkinputfiles(TRunContext& rc, const TPress& press) {
+  const std::vector<std::string>& lines = press.texts;
   if (lines.empty()) {
     nofiles(rc);
-    return;
+    return {};
   }
   std::vector<std::string> kept;
   for (const std::string& line : lines) {
@@ -456,33 +438,33 @@ void checkinputfiles(TRunContext& rc) {
     else
       kept.push_back(line);
   }
-  if (kept.size() != lines.size()) rc.screen.setinputlines(kept);
   if (kept.empty()) nofiles(rc);
+  return kept;
 }
 
-void noteinputs(TRunContext& rc) {
+void noteinputs(TRunContext& rc, const TPress& press) {
   rc.control.inputs.clear();
-  for (const std::string& line : rc.screen.inputlines()) rc.control.inputs.add(line);
-  for (int k = 1; k <= listcount(rc.settings); ++k)
-    if (rc.options.optanybase || issupplement(rc.settings, k))
-      if (auto found = findbasefile(rc.settings, k)) rc.control.inputs.add(*found);
+  for (const std::string& line : press.texts) rc.control.inputs.add(line);
+  for (int k = 1; k <= listcount(press.lists); ++k)
+    if (rc.options.optanybase || issupplement(press.lists, k))
+      if (auto found = findbasefile(press.lists, k)) rc.control.inputs.add(*found);
   if (rc.options.optstoplist) rc.control.inputs.add(rc.settings.stoplist);
-  rc.control.inputs.add(pressclassfile(rc));
+  rc.control.inputs.add(pressclassfile(rc, press.lists));
 }
 
 namespace {
 
-std::vector<TOutput> pressoutputs(const TRunContext& rc) {
+std::vector<TOutput> pressoutputs(const TRunContext& rc, const TPress& press) {
   using TWhat = TOutput::TWhat;
-  const std::vector<std::string> texts = rc.screen.inputlines();
+  const std::vector<std::string>& texts = press.texts;
   std::vector<TOutput> outputs;
   if (!rc.options.optbatch && !rc.settings.resultsname.empty())
     outputs.push_back({TWhat::kResults, "the results file", rc.settings.resultsname, ""});
   if (rc.options.optbatch)
     for (const std::string& text : texts)
       outputs.push_back({TWhat::kBatchResults, "the results file of " + common::shownname(text),
-                         batchresultsname(rc.settings, text), text});
-  for (const TReportName& report : rc.settings.reports) {
+                         batchresultsname(press, text), text});
+  for (const TReportName& report : press.reports) {
     if (report.path.empty() || report.path == "-") continue;
     if (!rc.options.optbatch || !report.perrun) {
       outputs.push_back({TWhat::kReport, report.kind, report.path, ""});
@@ -500,9 +482,9 @@ std::vector<TOutput> pressoutputs(const TRunContext& rc) {
 
 }  // namespace
 
-void checkoutputs(TRunContext& rc) {
+void checkoutputs(TRunContext& rc, const TPress& press) {
   using TWhat = TOutput::TWhat;
-  const std::vector<TOutput> outputs = pressoutputs(rc);
+  const std::vector<TOutput> outputs = pressoutputs(rc, press);
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const TOutput& output = outputs[i];
     const std::string shown = common::shownname(output.path);
@@ -529,7 +511,7 @@ void checkoutputs(TRunContext& rc) {
       if (j != i && compared(j) && common::samedestination(output.path, outputs[j].path))
         other = &outputs[j];
     // Under the class file's name an output would be read as the class file by every later run.
-    if (!read && common::isnamenocasein(output.path, rc.settings.progdir, kClassFileName)) {
+    if (!read && common::isnamenocasein(output.path, press.lists.progdir, kClassFileName)) {
       stopwith(rc.control, rc.log,
                "Output " + shown + " would be the class file " + kClassFileName +
                    " of the start-up folder, cannot run");
@@ -587,33 +569,31 @@ void checkoutputs(TRunContext& rc) {
   }
 }
 
-bool nextinputfile(const Screen& screen, std::string& name, int& index) {
+bool nextinputfile(const TPress& press, std::string& name, int& index) {
   name.clear();
-  std::vector<std::string> lines = screen.inputlines();
+  const std::vector<std::string>& lines = press.texts;
   if (index < 0 || static_cast<std::size_t>(index) >= lines.size()) return false;
   name = lines[static_cast<std::size_t>(index)];
   ++index;
   return true;
 }
 
-bool openresults(TRunContext& rc) {
+bool openresults(TRunContext& rc, const TPress& press) {
   if (rc.options.optbatch) {
-    std::vector<std::string> lines = rc.screen.inputlines();
-    const std::string& input = lines.at(static_cast<std::size_t>(rc.control.fileindex - 1));
-    const std::string name = batchresultsname(rc.settings, input);
+    const std::string& input = press.texts.at(static_cast<std::size_t>(rc.control.fileindex - 1));
+    const std::string name = batchresultsname(press, input);
     const auto& written = rc.files.written;
     // On the command line a text never silently replaces the results of an earlier one; the
     // window lets it, as it always has.
-    if (rc.settings.askbatchreplace &&
-        std::find(written.begin(), written.end(), name) != written.end()) {
+    if (press.askbatchreplace && std::find(written.begin(), written.end(), name) != written.end()) {
       skipinput(rc.control, rc.log, input,
                 "its results file " + common::shownname(name) + " is an earlier text's",
                 common::shownname(input) + " has the results file of an earlier text, " +
                     common::shownname(name) + ", skipped");
       return false;
     }
-    if (rc.settings.askbatchreplace && rc.settings.batchreports)
-      for (const std::string& report : rc.settings.batchreports(input))
+    if (press.askbatchreplace && press.batchreports)
+      for (const std::string& report : press.batchreports(input))
         if (std::find(written.begin(), written.end(), report) != written.end()) {
           skipinput(rc.control, rc.log, input,
                     "its report " + common::shownname(report) + " is an earlier text's",
@@ -629,7 +609,7 @@ bool openresults(TRunContext& rc) {
                     ", which the run reads, skipped");
       return false;
     }
-    if (rc.settings.askbatchreplace && common::fileexists(name) &&
+    if (press.askbatchreplace && common::fileexists(name) &&
         !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?",
                            TButtons::kOkCancel)) {
       skipinput(rc.control, rc.log, input,
@@ -654,20 +634,20 @@ bool openresults(TRunContext& rc) {
   }
   if (!rc.files.resultsfile)
     openresultsfile(rc.settings, rc.files,
-                    common::resultsencoding(rc.settings.resultsencoding, readsunicode(rc)));
+                    common::resultsencoding(press.resultsencoding, readsunicode(rc, press)));
   return true;
 }
 
-bool readsunicode(const TRunContext& rc) {
-  std::vector<std::string> texts = rc.screen.inputlines();
+bool readsunicode(const TRunContext& rc, const TPress& press) {
+  std::vector<std::string> texts = press.texts;
   if (rc.options.optbatch) {
     const auto at = static_cast<std::size_t>(rc.control.fileindex - 1);
     texts = at < texts.size() ? std::vector<std::string>{texts[at]} : std::vector<std::string>{};
   }
   if (rc.options.optanybase)
-    for (int k = 1; k <= listcount(rc.settings); ++k)
+    for (int k = 1; k <= listcount(press.lists); ++k)
       if (listswitchedon(rc.options, k))
-        if (auto found = findbasefile(rc.settings, k)) texts.push_back(*found);
+        if (auto found = findbasefile(press.lists, k)) texts.push_back(*found);
   return std::any_of(texts.begin(), texts.end(), [](const std::string& path) {
     return common::isunicode(common::fileencoding(path));
   });

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -46,36 +45,6 @@ TOptions optionsof(const TRunRequest& request, bool stoplist) {
   return options;
 }
 
-// The writers, reports and options a press adds to the context's settings, taken out again when
-// it ends, so that a context that serves many presses (a window's) does not keep them.
-class TPressWriters {
- public:
-  explicit TPressWriters(TSettings& settings)
-      : settings_(settings),
-        writers_(settings.profilewriters),
-        presswriters_(settings.presswriters),
-        reports_(settings.reports),
-        batchreports_(settings.batchreports),
-        requested_(settings.requested) {}
-  ~TPressWriters() {
-    settings_.profilewriters = std::move(writers_);
-    settings_.presswriters = std::move(presswriters_);
-    settings_.reports = std::move(reports_);
-    settings_.batchreports = std::move(batchreports_);
-    settings_.requested = requested_;
-  }
-  TPressWriters(const TPressWriters&) = delete;
-  TPressWriters& operator=(const TPressWriters&) = delete;
-
- private:
-  TSettings& settings_;
-  std::vector<TProfileWriter> writers_;
-  std::vector<std::function<void(TRunContext&)>> presswriters_;
-  std::vector<TReportName> reports_;
-  std::function<std::vector<std::string>(const std::string&)> batchreports_;
-  std::optional<TOptions> requested_;
-};
-
 // Makes folder and its parents; the reason when it cannot be made.
 std::optional<std::string> makefolder(const std::string& folder) {
   std::error_code error;
@@ -89,15 +58,12 @@ std::optional<std::string> makefolder(const std::string& folder) {
 
 TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
   TRunOutcome outcome;
-  const TPressWriters restored(rc.settings);
   const TExportNames& exports = request.exports;
-  rc.settings.askbatchreplace = request.askbatchreplace;
-  rc.settings.progdir = request.listfolder;
-  rc.settings.basefilecount = request.listcount;
-  rc.settings.supplements = request.supplements;
-  rc.settings.detectnames = request.detectnames;
-  rc.settings.resultsencoding = request.encoding;
-  rc.screen.setinputlines(request.texts);
+  TPress press;
+  press.texts = request.texts;
+  press.lists = {request.listfolder, request.listcount, request.supplements, request.detectnames};
+  press.resultsencoding = request.encoding;
+  press.askbatchreplace = request.askbatchreplace;
 
   // The folder of a batch is made first, so that reports may go into it too.
   bool madefolder = false;
@@ -106,9 +72,10 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
     if (auto failed = makefolder(request.batchfolder)) {
       outcome.errors.push_back(*failed);
       outcome.status = 1;
+      outcome.texts = request.texts;
       return outcome;
     }
-    rc.settings.batchfolder = request.batchfolder;
+    press.batchfolder = request.batchfolder;
   }
   // A report that cannot be written stops the command before a text is read.
   std::string problems = checkexports(exports, request.texts);
@@ -120,32 +87,33 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
     std::istringstream lines(problems);
     for (std::string line; std::getline(lines, line);) outcome.errors.push_back(line);
     outcome.status = 1;
+    outcome.texts = request.texts;
     return outcome;
   }
   for (const auto& [kind, name, perrun] : {std::tuple{"HTML report", &exports.html, true},
                                            std::tuple{"JSON report", &exports.json, true},
                                            std::tuple{"CSV report", &exports.csv, true},
                                            std::tuple{"overview", &exports.overview, false}})
-    if (!name->empty()) rc.settings.reports.push_back({kind, *name, perrun});
-  rc.settings.reports.insert(rc.settings.reports.end(), request.reports.begin(),
-                             request.reports.end());
+    if (!name->empty()) press.reports.push_back({kind, *name, perrun});
+  press.reports.insert(press.reports.end(), request.reports.begin(), request.reports.end());
   if (exports.any()) {
-    rc.settings.batchreports = [exports](const std::string& text) {
+    press.batchreports = [exports](const std::string& text) {
       return batchexportnames(exports, text);
     };
-    rc.settings.profilewriters.push_back(
-        [write = exportwriter(exports), exports](TRunContext& run, const TProfile& profile) {
-          write(run, profile);
+    press.profilewriters.push_back(
+        [write = exportwriter(exports), exports](TRunContext& run, const TPress& ran,
+                                                 const TProfile& profile) {
+          write(run, ran, profile);
           for (const std::string* name : {&exports.html, &exports.json, &exports.csv})
-            if (!name->empty()) run.files.written.push_back(exportname(run, *name));
+            if (!name->empty()) run.files.written.push_back(exportname(run, ran, *name));
         });
   }
   // The overview gathers the texts of every run and is written once they are all done.
   std::optional<TOverview> overview;
   if (!exports.overview.empty()) {
     overview.emplace(exports.overview);
-    rc.settings.profilewriters.push_back(overview->writer());
-    rc.settings.presswriters.push_back([&overview, path = exports.overview](TRunContext& run) {
+    press.profilewriters.push_back(overview->writer());
+    press.presswriters.push_back([&overview, path = exports.overview](TRunContext& run) {
       if (overview->empty()) return;
       overview->write();
       run.files.written.push_back(path);
@@ -153,18 +121,17 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
   }
   // One line per run that says how far the lists reach, the headline figure last.
   std::vector<std::string>& coveragelines = outcome.coveragelines;
-  rc.settings.profilewriters.push_back(
-      [&coveragelines, batch = request.batch](TRunContext& run, const TProfile& profile) {
+  press.profilewriters.push_back(
+      [&coveragelines](TRunContext& run, const TPress& ran, const TProfile& profile) {
         std::string line = coveragesummary(profile);
-        if (batch && !run.screen.inputlines().empty()) {
+        if (ran.options.optbatch && !ran.texts.empty()) {
           const auto at = static_cast<std::size_t>(run.control.fileindex - 1);
-          if (at < run.screen.inputlines().size())
-            line = common::shownname(run.screen.inputlines()[at]) + ": " + line;
+          if (at < ran.texts.size()) line = common::shownname(ran.texts[at]) + ": " + line;
         }
         coveragelines.push_back(line);
       });
-  rc.settings.profilewriters.insert(rc.settings.profilewriters.end(), request.writers.begin(),
-                                    request.writers.end());
+  press.profilewriters.insert(press.profilewriters.end(), request.writers.begin(),
+                              request.writers.end());
 
   // The request names the results file itself; a kept file ends the press before anything is
   // done.
@@ -172,6 +139,7 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
       !nameresultsfile(rc.settings, rc.screen, request.output)) {
     outcome.errors.push_back("kept " + common::shownname(request.output) + "; nothing written");
     outcome.status = 1;
+    outcome.texts = request.texts;
     return outcome;
   }
 
@@ -181,19 +149,22 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
       takestoplist(rc.settings, rc.log, request.stopfile);
     }
     // A stop list asked for that could not be read stops the run (see startrun).
-    rc.settings.requested = optionsof(request, request.keepstoplist || !request.stopfile.empty());
-    Process_filesClick(rc);
+    press.options = optionsof(request, request.keepstoplist || !request.stopfile.empty());
+    outcome.texts = Process_filesClick(rc, std::move(press));
     outcome.status = rc.control.stoprun || !rc.control.skipped.empty() || rc.control.failed;
     outcome.cancelled = rc.control.stoprun && rc.control.cancel;
   } catch (const common::IoError& e) {
+    outcome.texts = request.texts;
     outcome.errors.push_back(e.what());
     outcome.status = 1;
     outcome.failure = TRunOutcome::TFailure::kIo;
   } catch (const TFatalStoreError& e) {
+    outcome.texts = request.texts;
     outcome.errors.push_back(e.what());
     outcome.status = 1;
     outcome.failure = TRunOutcome::TFailure::kStore;
   } catch (const std::bad_alloc&) {
+    outcome.texts = request.texts;
     // A batch folder made for the press goes again when the press put nothing in it.
     if (madefolder) ::rmdir(request.batchfolder.c_str());
     outcome.errors.push_back("out of memory");

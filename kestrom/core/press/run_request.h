@@ -37,8 +37,7 @@ struct TRunRequest {
   // ticked); stopfile reads one instead.
   bool keepstoplist = false;
   // A front end's own writers of each run's profile (a window's results view and report), after
-  // the exports', with the files they write, checked with the run's other outputs. They belong
-  // to this press: the context's writers and reports are as they were once it returns.
+  // the exports', with the files they write, checked with the run's other outputs.
   std::vector<TProfileWriter> writers;
   std::vector<TReportName> reports;
 };
@@ -46,6 +45,10 @@ struct TRunRequest {
 // What a press came to. The files written, the inputs left out and the log stay in the run
 // context and on its screen.
 struct TRunOutcome {
+  // The request's texts but those the press's check left out (missing, unreadable, a folder, the
+  // results file), which a window's list keeps; all of them when the press ended before or
+  // failed.
+  std::vector<std::string> texts;
   // 0: done; 1: stopped at a check, a Cancel or an I/O error, an output that failed, or an input
   // left out.
   int status = 0;
@@ -63,9 +66,11 @@ struct TRunOutcome {
   bool cancelled = false;
 };
 
-// Sets up rc (settings, the options of its runs, the input list) from request and runs the press:
-// the reports are checked before a text is read, written for each run, the overview once all are
-// done. I/O failures, a fatal store error and exhausted memory end in outcome.errors.
+// Makes the press of request (TPress: its texts, lists, options, reports and writers) and runs it
+// over rc: the reports are checked before a text is read, written for each run, the overview once
+// all are done. The results name and a stop list the request names are kept in rc.settings for
+// later presses, as the window's Save As and Use Stop List keep theirs. I/O failures, a fatal
+// store error and exhausted memory end in outcome.errors.
 TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request);
 
 }  // namespace kestrom

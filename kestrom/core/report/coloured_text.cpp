@@ -157,7 +157,7 @@ void writecolouredtexts(TReportFile& file, const TReportRun& run, const TRowSour
   });
   const std::string kinds = knownkinds(profile);
   std::string html = "<h2 id=\"texts\">Texts</h2>\n<p class=\"legend\">";
-  for (int k = 1; k <= std::min(run.settings.basefilecount, kMaxBaseLists); ++k)
+  for (int k = 1; k <= std::min(run.lists.basefilecount, kMaxBaseLists); ++k)
     html += "<span class=\"w" + std::to_string(k) + "\">" + listlabel(k) + "</span> ";
   if (!kinds.empty()) html += "<span class=\"wk\">" + kinds + " (known)</span> ";
   html += "<span class=\"w0\">not in the lists</span>";

@@ -228,7 +228,7 @@ std::string THtmlReport::head() const {
       "@media print{details::details-content{content-visibility:visible;display:block}}";
   // The words of list 1, most of any text, are underlined only, so the others stand out.
   css += ".w1{border-bottom:2px solid " + listcolour(1) + "}";
-  for (int k = 0; k <= std::min(run_.settings.basefilecount, kMaxBaseLists); ++k)
+  for (int k = 0; k <= std::min(run_.lists.basefilecount, kMaxBaseLists); ++k)
     if (k != 1)
       css += ".w" + std::to_string(k) + "{background:" + tint(listcolour(k), k == 0 ? 0.45 : 0.4) +
              "}";
@@ -277,7 +277,7 @@ std::string THtmlReport::header(const TProfile& profile, const TRunInfo& info) c
     html += "</table>\n";
   }
   std::string off;
-  for (int k = 1; k <= run_.settings.basefilecount; ++k)
+  for (int k = 1; k <= run_.lists.basefilecount; ++k)
     if (!run_.options.optanybase || !listswitchedon(run_.options, k))
       off += (off.empty() ? "" : ", ") + std::to_string(k);
   std::string supplements;
@@ -287,7 +287,7 @@ std::string THtmlReport::header(const TProfile& profile, const TRunInfo& info) c
   auto option = [&html](const std::string& name, const std::string& value) {
     html += "<tr><th>" + name + "</th><td>" + htmlescape(value) + "</td></tr>";
   };
-  option("Number of base word files", std::to_string(run_.settings.basefilecount));
+  option("Number of base word files", std::to_string(run_.lists.basefilecount));
   option("Lists switched off", off.empty() ? "none" : off);
   option("Forms", run_.options.optforms ? "yes" : "no");
   option("Stop list",

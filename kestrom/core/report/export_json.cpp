@@ -22,11 +22,11 @@ json reachjson(int k) { return k == 0 ? json(nullptr) : json(k); }
 
 json optionsjson(const TReportRun& run) {
   json off = json::array();
-  for (int k = 1; k <= run.settings.basefilecount; ++k)
+  for (int k = 1; k <= run.lists.basefilecount; ++k)
     if (!run.options.optanybase || !listswitchedon(run.options, k)) off.push_back(k);
   json supplements = json::array();
-  for (const std::string& path : run.settings.supplements) supplements.push_back(nameutf8(path));
-  return {{"lists", run.settings.basefilecount},
+  for (const std::string& path : run.lists.supplements) supplements.push_back(nameutf8(path));
+  return {{"lists", run.lists.basefilecount},
           {"lists_off", off},
           {"forms", run.options.optforms},
           {"others", run.options.optothers},
@@ -39,7 +39,7 @@ json optionsjson(const TReportRun& run) {
           {"update", run.options.optupdate},
           {"mark_texts", run.options.optmarktexts},
           {"supplementary_lists", supplements},
-          {"detect_names", run.settings.detectnames}};
+          {"detect_names", run.lists.detectnames}};
 }
 
 // The coverage by the numbered lists alone and with the known words, each with all its lists,

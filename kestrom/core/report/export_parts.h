@@ -65,10 +65,10 @@ struct TRunInfo {
   std::vector<TListFile> listfiles;
 };
 // texts are the run's texts (runtexts).
-TRunInfo runinfo(const TSettings& settings, const TOptions& options,
+TRunInfo runinfo(const TListSettings& lists, const TOptions& options,
                  std::vector<std::string> texts);
-// The texts of a run, from the input list of screen: all of them, or the one of this batch run.
-std::vector<std::string> runtexts(const Screen& screen, const TOptions& options,
+// The texts of a run, from the texts of its press: all of them, or the one of this batch run.
+std::vector<std::string> runtexts(const std::vector<std::string>& texts, const TOptions& options,
                                   const TRunControl& control);
 const char* sortname(const TOptions& options);
 
@@ -110,6 +110,7 @@ std::string knownkinds(const TProfile& profile);
 // The headword of each word of the lists read (numbered and supplementary), read quietly from
 // their files.
 std::unordered_map<std::string, std::string> headwords(const TSettings& settings,
+                                                       const TListSettings& lists,
                                                        const TOptions& options);
 
 // CSV: a field as common::csvcell writes it (quoted as RFC 4180 asks, never a formula), and a

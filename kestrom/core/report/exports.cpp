@@ -80,23 +80,22 @@ const char* sortname(const TOptions& options) {
   return "none";
 }
 
-std::vector<std::string> runtexts(const Screen& screen, const TOptions& options,
+std::vector<std::string> runtexts(const std::vector<std::string>& texts, const TOptions& options,
                                   const TRunControl& control) {
-  std::vector<std::string> lines = screen.inputlines();
-  if (!options.optbatch) return lines;
+  if (!options.optbatch) return texts;
   const auto at = static_cast<std::size_t>(control.fileindex - 1);
-  return at < lines.size() ? std::vector<std::string>{lines[at]} : std::vector<std::string>{};
+  return at < texts.size() ? std::vector<std::string>{texts[at]} : std::vector<std::string>{};
 }
 
-TRunInfo runinfo(const TSettings& settings, const TOptions& options,
+TRunInfo runinfo(const TListSettings& lists, const TOptions& options,
                  std::vector<std::string> texts) {
   TRunInfo info;
   info.date = common::isolocaltime(std::chrono::system_clock::now());
   info.texts = std::move(texts);
   if (!options.optanybase) return info;
-  for (int k = 1; k <= listcount(settings); ++k) {
+  for (int k = 1; k <= listcount(lists); ++k) {
     if (!listswitchedon(options, k)) continue;
-    if (auto found = findbasefile(settings, k))
+    if (auto found = findbasefile(lists, k))
       info.listfiles.push_back({k, *found, common::sha256file(*found)});
   }
   return info;
@@ -145,6 +144,7 @@ std::string knownkinds(const TProfile& profile) {
 // A word of two lists belongs to the first, as loading has it; their messages went to the log
 // when the run loaded them.
 std::unordered_map<std::string, std::string> headwords(const TSettings& settings,
+                                                       const TListSettings& lists,
                                                        const TOptions& options) {
   std::unordered_map<std::string, std::string> heads;
   const common::TMappedEntryLens lens{settings.charclasses, common::kUpper1252.map};
@@ -155,9 +155,9 @@ std::unordered_map<std::string, std::string> headwords(const TSettings& settings
         lens, line.data(), line.size(), pos, word);
     return std::string(word, length);
   };
-  for (int k = 1; k <= listcount(settings); ++k) {
+  for (int k = 1; k <= listcount(lists); ++k) {
     if (!options.optanybase || !listswitchedon(options, k)) continue;
-    const auto path = findbasefile(settings, k);
+    const auto path = findbasefile(lists, k);
     if (!path) continue;
     std::string head;
     for (const std::string& line : common::readtext(*path).lines) {
@@ -190,26 +190,28 @@ namespace {
 
 // The reports of one run, from its profile and a read-only view of the run: the profile writer's
 // hook is handed the run, and this is where the writers' parts of it are taken.
-void writeexports(TRunContext& rc, const TProfile& profile, const TExportNames& names) {
-  const TReportRun run = reportrun(rc);
+void writeexports(TRunContext& rc, const TPress& press, const TProfile& profile,
+                  const TExportNames& names) {
+  const TReportRun run = reportrun(rc, press.lists);
   const TRowSource rows(walkrun(rc));
   const TRunInfo info =
-      runinfo(rc.settings, rc.options, runtexts(rc.screen, rc.options, rc.control));
+      runinfo(press.lists, rc.options, runtexts(press.texts, rc.options, rc.control));
   const int files = filecolumns(rc.options, rc.control);
   std::unique_ptr<TJsonReport> jsonreport;
   std::unique_ptr<TCsvReport> csvreport;
   std::unique_ptr<THtmlReport> htmlreport;
   if (!names.json.empty())
-    jsonreport = std::make_unique<TJsonReport>(exportname(rc, names.json), run, profile, info);
+    jsonreport =
+        std::make_unique<TJsonReport>(exportname(rc, press, names.json), run, profile, info);
   if (!names.csv.empty())
-    csvreport = std::make_unique<TCsvReport>(exportname(rc, names.csv), run, profile, files);
+    csvreport = std::make_unique<TCsvReport>(exportname(rc, press, names.csv), run, profile, files);
   if (!names.html.empty())
-    htmlreport = std::make_unique<THtmlReport>(exportname(rc, names.html), run, rows);
+    htmlreport = std::make_unique<THtmlReport>(exportname(rc, press, names.html), run, rows);
 
   // One walk over the types and one over the families give every report its rows: the JSON
   // report those of the results file's sections, the CSV report every type, the HTML report
   // both, up to its limit. The types in no list are always walked, for the names among them.
-  const std::vector<int> listed = listsections(rc.settings, rc.options);
+  const std::vector<int> listed = listsections(press.lists, rc.options);
   auto inresults = [&listed](int list) {
     return std::find(listed.begin(), listed.end(), list) != listed.end();
   };
@@ -279,9 +281,9 @@ std::string htmlbeside(const std::string& resultsname) {
   return common::changeextension(resultsname, ".html");
 }
 
-std::string exportname(const TRunContext& rc, const std::string& name) {
+std::string exportname(const TRunContext& rc, const TPress& press, const std::string& name) {
   if (!rc.options.optbatch) return name;
-  const std::vector<std::string> texts = exports::runtexts(rc.screen, rc.options, rc.control);
+  const std::vector<std::string> texts = exports::runtexts(press.texts, rc.options, rc.control);
   if (texts.empty()) return name;
   return batchexportname(name, texts.front());
 }
@@ -306,8 +308,8 @@ std::string batchexportname(const std::string& name, const std::string& text) {
 
 TProfileWriter exportwriter(const TExportNames& names) {
   if (!names.any()) return {};
-  return [names](TRunContext& rc, const TProfile& profile) {
-    exports::writeexports(rc, profile, names);
+  return [names](TRunContext& rc, const TPress& press, const TProfile& profile) {
+    exports::writeexports(rc, press, profile, names);
   };
 }
 
@@ -322,12 +324,12 @@ TOverview::TOverview(std::string path)
     : path_(std::move(path)), state_(std::make_shared<TState>()) {}
 
 TProfileWriter TOverview::writer() {
-  return [state = state_](TRunContext& rc, const TProfile& profile) {
+  return [state = state_](TRunContext& rc, const TPress& press, const TProfile& profile) {
     if (!state->started) {
       state->table = texttable(profile);
       state->started = true;
     }
-    for (auto& row : textrows(profile, exports::runtexts(rc.screen, rc.options, rc.control)))
+    for (auto& row : textrows(profile, exports::runtexts(press.texts, rc.options, rc.control)))
       state->rows.push_back(std::move(row));
   };
 }

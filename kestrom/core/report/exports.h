@@ -20,9 +20,10 @@ struct TExportNames {
   bool any() const { return !html.empty() || !json.empty() || !csv.empty(); }
 };
 
-// The path a report takes in the run of rc: name itself, or in a batch run name with the stem of
-// the run's text put before its extension ("report.html" for "texts/a.txt" gives "report_a.html").
-std::string exportname(const TRunContext& rc, const std::string& name);
+// The path a report takes in the run of rc in press: name itself, or in a batch run name with the
+// stem of the run's text put before its extension ("report.html" for "texts/a.txt" gives
+// "report_a.html").
+std::string exportname(const TRunContext& rc, const TPress& press, const std::string& name);
 // The path a report named name takes for the text of a batch run.
 std::string batchexportname(const std::string& name, const std::string& text);
 // The paths of the reports of names (the overview aside) for the text of a batch run.

@@ -22,11 +22,11 @@ bool oneslot(const TRunContext& rc) { return rc.options.optbatch || rc.control.f
 bool alphaorder(const TRunContext& rc) { return rc.options.optsortalpha; }
 
 void addtotals(TProfile& profile, const TReportRun& run, const TRunCounts& counts) {
-  profile.lists = run.settings.basefilecount;
+  profile.lists = run.lists.basefilecount;
   profile.supplements.clear();
-  for (const std::string& path : run.settings.supplements)
+  for (const std::string& path : run.lists.supplements)
     profile.supplements.push_back(supplementname(path));
-  profile.namesdetected = run.settings.detectnames;
+  profile.namesdetected = run.lists.detectnames;
   std::int64_t listedtokens = 0;
   std::int64_t listedtypes = 0;
   std::int64_t families = 0;
@@ -68,7 +68,7 @@ void addtofiles(TProfile& profile, const TWordNode& node, bool name) {
 // One pass over the nodes: the tokens of each file per list and the tables of ranges, which
 // tally the rows the list sections give.
 void addnodes(TProfile& profile, const TWalkRun& walk, const TReportRun& run) {
-  const TSectionSet sections(listsections(run.settings, run.options));
+  const TSectionSet sections(listsections(run.lists, run.options));
   TWordNode node;
   TNodeKey key;
   for (std::int32_t n = 1, nodes = walk.store.nodecount(); n <= nodes; ++n) {
@@ -210,13 +210,13 @@ int filecolumns(const TOptions& options, int fileindex) {
   return options.optbatch ? 1 : std::min(fileindex, TFileFreqs::kSlots);
 }
 
-std::vector<int> listsections(const TSettings& settings, const TOptions& options) {
+std::vector<int> listsections(const TListSettings& lists, const TOptions& options) {
   std::vector<int> sections;
   if (options.optanybase && options.optforms)
-    for (int k = 1; k <= listcount(settings); ++k)
+    for (int k = 1; k <= listcount(lists); ++k)
       if (listswitchedon(options, k)) sections.push_back(k);
   if (options.optanybase)
-    for (int k = 1; k <= listcount(settings); ++k)
+    for (int k = 1; k <= listcount(lists); ++k)
       if (listswitchedon(options, k)) sections.push_back(kFamilyLists * k);
   if (options.optothers) sections.push_back(kNoList);
   return sections;

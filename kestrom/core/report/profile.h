@@ -87,15 +87,17 @@ std::string coveragesummary(const TProfile& profile);
 std::string reachtext(int k);
 
 // What the profile and the report writers read of a run besides its rows, all read-only: the
-// settings and options the run had, the proper nouns it found, and how many texts it had read.
+// settings, the press's lists and the options the run had, the proper nouns it found, and how
+// many texts it had read.
 struct TReportRun {
   const TSettings& settings;
+  const TListSettings& lists;
   const TOptions& options;
   const TNameSet& names;
   int fileindex = 0;
 };
-inline TReportRun reportrun(const TRunContext& rc) {
-  return TReportRun{rc.settings, rc.options, rc.names, rc.control.fileindex};
+inline TReportRun reportrun(const TRunContext& rc, const TListSettings& lists) {
+  return TReportRun{rc.settings, lists, rc.options, rc.names, rc.control.fileindex};
 }
 
 // The figures of a run: its counters, and its nodes read through walk's store without counting
@@ -116,7 +118,7 @@ std::vector<TUnlistedWord> mostfrequentunlisted(const TWalkRun& walk, const TNam
 // The sections of the results, in the order the results file gives them: the types of each base
 // list switched on (when Forms is ticked), the families of each (list 100 x n), the types in no
 // list (when Others is ticked).
-std::vector<int> listsections(const TSettings& settings, const TOptions& options);
+std::vector<int> listsections(const TListSettings& lists, const TOptions& options);
 // The number of file columns of the rows: one per input file, or one in a batch run.
 int filecolumns(const TOptions& options, const TRunControl& control);
 int filecolumns(const TOptions& options, int fileindex);

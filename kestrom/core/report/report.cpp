@@ -78,18 +78,16 @@ void writesummary(const TProfile& profile, common::TextWriter& out) {
 
 namespace {
 
-void writelistsizes(const TSettings& settings, TProgressLog& log, common::TextWriter& out,
+void writelistsizes(const TListSettings& lists, TProgressLog& log, common::TextWriter& out,
                     const TProfile& profile) {
   writeprogress(log, TMessageKind::kProgress, "", "", 0);
   for (int k = 1; k <= profile.alllists(); ++k) {
     const TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
     const std::string file =
-        "Number of " +
-        (k <= profile.lists
-             ? "BASEWRD" + std::to_string(k) + ".txt"
-             : common::shownname(
-                   supplementpath(settings, k)
-                       .substr(common::folderpart(supplementpath(settings, k)).size())));
+        "Number of " + (k <= profile.lists
+                            ? "BASEWRD" + std::to_string(k) + ".txt"
+                            : common::shownname(supplementpath(lists, k).substr(
+                                  common::folderpart(supplementpath(lists, k)).size())));
     writeprogress(log, TMessageKind::kProgress,
                   file + " types: " + std::to_string(list.entries) + "  " + file +
                       " families: " + std::to_string(list.headwords),
@@ -98,15 +96,15 @@ void writelistsizes(const TSettings& settings, TProgressLog& log, common::TextWr
   out.endline();
 }
 
-void writelists(TRunContext& rc) {
+void writelists(TRunContext& rc, const TListSettings& lists) {
   common::TextWriter& temp = *rc.files.tempfile;
   const TSectionWriter writer = sectionwriter(rc);
   const bool forms = rc.options.optforms;
   if (rc.options.optanybase && forms) {
-    for (int k = 1; k <= listcount(rc.settings); ++k) {
+    for (int k = 1; k <= listcount(lists); ++k) {
       if (!listwritten(rc.options, k)) continue;
-      temp.writeline(issupplement(rc.settings, k)
-                         ? "Types Found In Supplementary List " + listname(rc.settings, k)
+      temp.writeline(issupplement(lists, k)
+                         ? "Types Found In Supplementary List " + listname(lists, k)
                          : "Types Found In Base List " + capitalized(k));
       writetypesection(writer, k);
     }
@@ -115,11 +113,10 @@ void writelists(TRunContext& rc) {
     temp.endline();
     temp.writeline("LIST OF FAMILY GROUPS");
     temp.endline();
-    for (int k = 1; k <= listcount(rc.settings); ++k) {
+    for (int k = 1; k <= listcount(lists); ++k) {
       if (!listwritten(rc.options, k)) continue;
-      temp.write(padright(issupplement(rc.settings, k)
-                              ? uppercased(listname(rc.settings, k)) + " FAMILIES"
-                              : "BASE " + uppercaseword(k) + " FAMILIES",
+      temp.write(padright(issupplement(lists, k) ? uppercased(listname(lists, k)) + " FAMILIES"
+                                                 : "BASE " + uppercaseword(k) + " FAMILIES",
                           30));
       writefamsection(writer, 100 * k);
     }
@@ -212,12 +209,12 @@ void writeresultshead(common::TextWriter& out) {
   out.endline();
 }
 
-void writeresults(TRunContext& rc, const TProfile& profile) {
+void writeresults(TRunContext& rc, const TListSettings& lists, const TProfile& profile) {
   common::TextWriter& out = *rc.files.resultsfile;
   writesummary(profile, out);
-  writelistsizes(rc.settings, rc.log, out, profile);
+  writelistsizes(lists, rc.log, out, profile);
 
-  writelists(rc);
+  writelists(rc, lists);
   if (rc.options.optothers || rc.options.optforms)
     writeranges(out, rc.control, "Table of Ranges: Types", profile.typesbyrange);
   writeranges(out, rc.control, "Table of Ranges: Families", profile.famsbyrange);

@@ -24,9 +24,9 @@ void discardresults(TRunFiles& files);
 // Writes the heading of the summary table to the results file out; it precedes the stop-word
 // pass in the file.
 void writeresultshead(common::TextWriter& out);
-// Writes the rest of the report of the run into the results file and puts it in place
-// (commitresults).
-void writeresults(TRunContext& rc, const TProfile& profile);
+// Writes the rest of the report of the run over the press's lists into the results file and puts
+// it in place (commitresults).
+void writeresults(TRunContext& rc, const TListSettings& lists, const TProfile& profile);
 // Writes the summary table of profile.
 void writesummary(const TProfile& profile, common::TextWriter& out);
 

@@ -185,12 +185,12 @@ void marktexts(const TListRun& run, Screen& screen, std::vector<std::string>& wr
     common::TextWriter& mark = staged.out();
     mark.endline();
     mark.writeline("Unmarked words are in Basewrd1.txt");
-    for (int k = 2; k <= run.settings.basefilecount; ++k)
+    for (int k = 2; k <= run.lists.basefilecount; ++k)
       mark.writeline("Words marked with <" + std::to_string(k) + "> are in Basewrd" +
                      std::to_string(k) + ".txt");
-    for (int k = run.settings.basefilecount + 1; k <= listcount(run.settings); ++k)
+    for (int k = run.lists.basefilecount + 1; k <= listcount(run.lists); ++k)
       mark.writeline("Words marked with <" + std::to_string(k) + "> are in " +
-                     common::shownname(basefilepath(run.settings, k)));
+                     common::shownname(basefilepath(run.lists, k)));
     mark.writeline("Words marked with <!> are not in any of the lists");
     mark.endline();
     TTextMarker marker(run, mark, common::isunicode(text.encoding()));

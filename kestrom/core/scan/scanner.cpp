@@ -16,12 +16,12 @@
 
 namespace kestrom {
 
-std::string classfilepath(const TSettings& settings) {
-  return common::resolvenocase(settings.progdir, kClassFileName);
+std::string classfilepath(const std::string& progdir) {
+  return common::resolvenocase(progdir, kClassFileName);
 }
 
 bool loadcharclasses(TSettings& settings, TProgressLog& log) {
-  return loadcharclasses(settings, log, classfilepath(settings));
+  return loadcharclasses(settings, log, classfilepath(settings.progdir));
 }
 
 bool loadcharclasses(TSettings& settings, TProgressLog& log, const std::string& path) {
@@ -159,7 +159,7 @@ class TTextCutter {
 
 }  // namespace
 
-void scanfile(TRunContext& rc, const std::string& name) {
+void scanfile(TRunContext& rc, const std::string& name, bool detectnames) {
   // A run stopped by an earlier file scans no more.
   if (rc.control.stoprun) return;
   common::LineReader reader(name, common::LineRule::kAnyLineEnd);
@@ -178,7 +178,7 @@ void scanfile(TRunContext& rc, const std::string& name) {
                 1);
   rc.control.curslot = rc.options.optbatch ? 1 : rc.control.fileindex;
 
-  TTextCutter cutter(reader, rc.settings.charclasses, rc.settings.detectnames);
+  TTextCutter cutter(reader, rc.settings.charclasses, detectnames);
   common::TChunkQueue<TCutChunk> queue([&cutter](TCutChunk& chunk) { cutter.cut(chunk); });
   // Words go into the type tree in batches, each complete before any progress is logged.
   TTypeAdder adder(typerun(rc), rc.trees, rc.evidence);

@@ -24,10 +24,11 @@ bool loadcharclasses(TSettings& settings, TProgressLog& log, const std::string& 
 // progdir + "kestrom.txt" as it is named on disk, matched without regard to letter case; the
 // name itself when there is none. It reads the whole folder when the name is not there as
 // written, so a press looks it up once.
-std::string classfilepath(const TSettings& settings);
+std::string classfilepath(const std::string& progdir);
 
-// Reads the input file name, logs its progress and inserts every word into the type tree.
+// Reads the input file name, logs its progress and inserts every word into the type tree, with
+// the evidence for proper nouns when detectnames (the press's TListSettings::detectnames).
 // A WordPerfect document is logged and skipped.
-void scanfile(TRunContext& rc, const std::string& name);
+void scanfile(TRunContext& rc, const std::string& name, bool detectnames = true);
 
 }  // namespace kestrom
