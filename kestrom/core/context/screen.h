@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "common/screen_port.h"
 
@@ -32,8 +31,8 @@ constexpr int kOptionCount = 15;
 using common::TButtons;
 using common::TMessageKind;
 
-// kestrom's screen port: the common one with the window's check boxes, its input list and the
-// label of the results name.
+// kestrom's screen port: the common one with the window's check boxes and the label of the
+// results name (the texts of a run come with its press, not through the port).
 class Screen : public common::Screen {
  public:
   // The state of a check box at this moment.
