@@ -9,6 +9,10 @@ class QMimeData;
 
 namespace common {
 
+// The File > Open filter of the documents both programs read beside plain texts.
+inline constexpr char kDocumentFilter[] =
+    "Documents (*.docx *.odt *.epub *.html *.htm *.xhtml *.pdf)";
+
 // The local files among the URLs of a drag, in their order; folders and other URLs are left out.
 QStringList droppedfiles(const QMimeData* data);
 

@@ -641,8 +641,9 @@ void Tmain_screen::showerror(const QString& text) {
 }
 
 QStringList Tmain_screen::chooseinputfiles() {
-  return QFileDialog::getOpenFileNames(
-      this, "Open", textfolder(), "Text Files (*.txt);;Kestrom Files (*.dos);;All files (*.*)");
+  return QFileDialog::getOpenFileNames(this, "Open", textfolder(),
+                                       QString("Text Files (*.txt);;Kestrom Files (*.dos);;") +
+                                           common::kDocumentFilter + ";;All files (*.*)");
 }
 
 QString Tmain_screen::chooseresultsfile() {

@@ -298,7 +298,9 @@ QString TForm1::textfolder() const {
 }
 
 QStringList TForm1::chooseinputfiles() {
-  return QFileDialog::getOpenFileNames(this, "Open", textfolder());
+  return QFileDialog::getOpenFileNames(
+      this, "Open", textfolder(),
+      QString("All files (*);;Text Files (*.txt);;") + common::kDocumentFilter);
 }
 
 QString TForm1::chooseresultsfile() {
