@@ -1,0 +1,213 @@
+#include "common/documents/html_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#if defined(KESTROM_HAVE_LIBXML2)
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+#endif
+
+namespace common {
+
+namespace {
+
+// Elements whose content is no part of the page's text.
+constexpr std::array<std::string_view, 6> kSkipped = {"head",  "noscript", "script",
+                                                      "style", "template", "title"};
+// Elements that start and end a line of their own.
+constexpr std::array<std::string_view, 49> kBlocks = {
+    "address",  "article",    "aside",  "blockquote", "body",    "caption", "center",
+    "dd",       "details",    "dialog", "dir",        "div",     "dl",      "dt",
+    "fieldset", "figcaption", "figure", "footer",     "form",    "h1",      "h2",
+    "h3",       "h4",         "h5",     "h6",         "header",  "hgroup",  "hr",
+    "html",     "legend",     "li",     "main",       "menu",    "nav",     "ol",
+    "option",   "p",          "pre",    "section",    "summary", "table",   "tbody",
+    "td",       "tfoot",      "th",     "thead",      "tr",      "ul",      "textarea"};
+
+bool among(std::string_view name, const auto& names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+void THtmlRules::open(std::string_view name) {
+  if (skipped_ > 0 || among(name, kSkipped)) {
+    ++skipped_;
+    return;
+  }
+  if (name == "br") {
+    lines_.endline();
+  } else if (among(name, kBlocks)) {
+    lines_.endblock();
+  }
+  if (name == "pre") {
+    ++pre_;
+    prestart_ = true;
+  }
+}
+
+void THtmlRules::close(std::string_view name) {
+  if (skipped_ > 0) {
+    --skipped_;
+    return;
+  }
+  if (name == "pre" && pre_ > 0) --pre_;
+  if (name != "br" && among(name, kBlocks)) lines_.endblock();
+  prestart_ = false;
+}
+
+void THtmlRules::text(std::string_view utf8) {
+  if (skipped_ > 0 || utf8.empty()) return;
+  if (pre_ == 0) {
+    lines_.collapsed(utf8);
+    prestart_ = false;
+    return;
+  }
+  if (prestart_ && utf8.front() == '\n') utf8.remove_prefix(1);
+  prestart_ = false;
+  while (!utf8.empty()) {
+    const std::size_t end = utf8.find('\n');
+    lines_.literal(utf8.substr(0, end));
+    if (end == std::string_view::npos) break;
+    lines_.endline();
+    utf8.remove_prefix(end + 1);
+  }
+}
+
+#if defined(KESTROM_HAVE_LIBXML2)
+
+namespace {
+
+// The state of one page's parse: the rules it feeds and the first exception one of them threw,
+// kept until the parser returns, since none may pass through libxml2's C frames.
+struct TSaxState {
+  THtmlRules* rules = nullptr;
+  htmlParserCtxtPtr context = nullptr;
+  std::exception_ptr failure;
+};
+
+template <typename F>
+void guarded(void* user, F&& action) {
+  auto& state = *static_cast<TSaxState*>(user);
+  if (state.failure) return;
+  try {
+    action(*state.rules);
+  } catch (...) {
+    state.failure = std::current_exception();
+    xmlStopParser(state.context);
+  }
+}
+
+void onstart(void* user, const xmlChar* name, const xmlChar**) {
+  guarded(user, [&](THtmlRules& rules) { rules.open(reinterpret_cast<const char*>(name)); });
+}
+
+void onend(void* user, const xmlChar* name) {
+  guarded(user, [&](THtmlRules& rules) { rules.close(reinterpret_cast<const char*>(name)); });
+}
+
+void ontext(void* user, const xmlChar* text, int length) {
+  guarded(user, [&](THtmlRules& rules) {
+    rules.text(std::string_view(reinterpret_cast<const char*>(text), length));
+  });
+}
+
+void onquiet(void*, const char*, ...) {}
+
+// Parses a page handed over in pieces by more(buffer, size), which gives the bytes it put there
+// (0 at the end); the lines go to lines.
+template <typename More>
+void parsehtml(More&& more, TDocumentLines& lines) {
+  htmlSAXHandler sax{};
+  sax.startElement = onstart;
+  sax.endElement = onend;
+  sax.characters = ontext;
+  sax.ignorableWhitespace = ontext;
+  // Script and style bodies come as CDATA: they are left out with their elements.
+  sax.cdataBlock = ontext;
+  sax.warning = onquiet;
+  sax.error = onquiet;
+  sax.fatalError = onquiet;
+
+  THtmlRules rules(lines);
+  TSaxState state;
+  state.rules = &rules;
+  std::array<char, 64 * 1024> buffer;
+  // The first piece holds at least the byte-order mark the parser decides the encoding by.
+  std::size_t size = more(buffer.data(), buffer.size());
+  // The push parser does not look for a byte-order mark itself: the mark is taken off and its
+  // encoding given, which a meta charset then does not change.
+  const std::string_view start(buffer.data(), size);
+  xmlCharEncoding encoding = XML_CHAR_ENCODING_NONE;
+  std::size_t mark = 0;
+  if (start.starts_with("\xEF\xBB\xBF")) {
+    encoding = XML_CHAR_ENCODING_UTF8;
+    mark = 3;
+  } else if (start.starts_with("\xFF\xFE")) {
+    encoding = XML_CHAR_ENCODING_UTF16LE;
+    mark = 2;
+  } else if (start.starts_with("\xFE\xFF")) {
+    encoding = XML_CHAR_ENCODING_UTF16BE;
+    mark = 2;
+  }
+  std::unique_ptr<htmlParserCtxt, decltype(&htmlFreeParserCtxt)> context(
+      htmlCreatePushParserCtxt(&sax, &state, buffer.data() + mark, static_cast<int>(size - mark),
+                               nullptr, encoding),
+      htmlFreeParserCtxt);
+  if (!context) throw std::bad_alloc();
+  state.context = context.get();
+  htmlCtxtUseOptions(context.get(), HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                        HTML_PARSE_COMPACT);
+  while (!state.failure && size > 0) {
+    size = more(buffer.data(), buffer.size());
+    htmlParseChunk(context.get(), buffer.data(), static_cast<int>(size), size == 0 ? 1 : 0);
+  }
+  if (state.failure) std::rethrow_exception(state.failure);
+  rules.finish();
+}
+
+}  // namespace
+
+void extracthtml(const std::string& path, TTextSink& sink, const TDocumentLimits& limits) {
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
+                                                          std::fclose);
+  if (!file) throw TDocumentError("the page cannot be opened");
+  TDocumentLines lines(sink, limits);
+  parsehtml(
+      [&](char* buffer, std::size_t size) {
+        const std::size_t got = std::fread(buffer, 1, size, file.get());
+        if (got == 0 && std::ferror(file.get())) throw TDocumentError("the page cannot be read");
+        return got;
+      },
+      lines);
+}
+
+void extracthtmlbytes(std::string_view bytes, TTextSink& sink, const TDocumentLimits& limits) {
+  TDocumentLines lines(sink, limits);
+  parsehtml(
+      [&](char* buffer, std::size_t size) {
+        const std::size_t got = std::min(size, bytes.size());
+        std::copy_n(bytes.data(), got, buffer);
+        bytes.remove_prefix(got);
+        return got;
+      },
+      lines);
+}
+
+#else
+
+void extracthtml(const std::string&, TTextSink&, const TDocumentLimits&) {
+  throw TDocumentError("HTML pages are not supported in this build");
+}
+
+void extracthtmlbytes(std::string_view, TTextSink&, const TDocumentLimits&) {
+  throw TDocumentError("HTML pages are not supported in this build");
+}
+
+#endif
+
+}  // namespace common

@@ -1,0 +1,364 @@
+// The text of Word, OpenDocument, EPUB and HTML documents: each kind made from one small text
+// gives that text's lines, what is no part of the text stays out, the page's encoding is read
+// right, and each bad document is refused with its reason, in bounded memory.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/documents/document.h"
+#include "common/documents/html_text.h"
+#include "common/documents/zip_document.h"
+#include "test_support.h"
+
+#if defined(KESTROM_HAVE_LIBZIP)
+#include <zip.h>
+#endif
+
+namespace {
+
+using common::TDocumentError;
+using common::TDocumentKind;
+using common::TDocumentLimits;
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+struct TLines : common::TTextSink {
+  std::vector<std::string> lines;
+  void line(std::string_view utf8) override { lines.emplace_back(utf8); }
+};
+
+// The text every fixture holds, as a plain text's lines.
+const std::vector<std::string> kLines = {
+    "Kestrel notes: the river runs past the old mill.",
+    "Its water turns the wheel all day long.",
+    "The miller sings",
+    "and the birds answer.",
+    "apple",
+    "pear",
+    "first item",
+    "second item",
+    "A footnote about mills.",
+};
+// Words that are in each fixture but no part of its text.
+const std::vector<std::string> kLeftOut = {
+    "Deleted",    "Header",      "Comment",      "Remark",        "Title",
+    "stylewords", "scriptwords", "commentwords", "templatewords", "attributewords"};
+
+#if defined(KESTROM_HAVE_LIBZIP) && defined(KESTROM_HAVE_LIBXML2)
+
+// Packs the members into a zip archive at path, each deflated.
+void writezip(const std::string& path, const Members& members) {
+  int code = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(zip, nullptr) << code;
+  for (const auto& [name, bytes] : members) {
+    zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+    ASSERT_NE(source, nullptr);
+    ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+  }
+  ASSERT_EQ(zip_close(zip), 0) << zip_strerror(zip);
+}
+
+const std::string kWordSpace =
+    R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+    R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")";
+
+std::string wordbody(const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document " +
+         kWordSpace + "><w:body>" + body + "</w:body></w:document>";
+}
+
+Members docx() {
+  const std::string body =
+      R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/><w:tabs><w:tab w:val="left" w:pos="720"/></w:tabs></w:pPr>)"
+      R"(<w:r><w:t>Kestrel notes: the river runs past the old mill.</w:t></w:r></w:p>)"
+      "\n"
+      R"(<w:p><w:r><w:t xml:space="preserve">Its water </w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>turns</w:t></w:r>)"
+      R"(<w:r><w:t xml:space="preserve"> the wheel all day</w:t><w:tab/><w:t>long.</w:t></w:r>)"
+      R"(<w:r><w:footnoteReference w:id="1"/></w:r>)"
+      R"(<w:del w:id="5" w:author="A"><w:r><w:delText>Deleted words.</w:delText></w:r></w:del></w:p>)"
+      "\n"
+      R"(<w:p><w:r><w:t>The miller sings</w:t><w:br/><w:t>and the birds answer.</w:t></w:r></w:p>)"
+      R"(<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w="100"/></w:tblGrid><w:tr>)"
+      R"(<w:tc><w:tcPr/><w:p><w:r><w:t>apple</w:t></w:r></w:p></w:tc>)"
+      R"(<w:tc><w:p><w:r><w:t>pear</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)"
+      R"(<w:p><w:pPr><w:numPr/></w:pPr><w:r><w:t>first item</w:t></w:r></w:p>)"
+      R"(<w:p><w:r><w:t>second item</w:t></w:r></w:p>)"
+      R"(<w:sectPr><w:headerReference w:id="rId1"/></w:sectPr>)";
+  const std::string footnotes =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:footnotes " + kWordSpace +
+      R"(><w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>)"
+      R"(<w:footnote w:type="continuationSeparator" w:id="0"><w:p><w:r><w:continuationSeparator/></w:r></w:p></w:footnote>)"
+      R"(<w:footnote w:id="1"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space="preserve"> </w:t></w:r>)"
+      R"(<w:r><w:t>A footnote about mills.</w:t></w:r></w:p></w:footnote></w:footnotes>)";
+  return {{"[Content_Types].xml", "<Types/>"},
+          {"word/document.xml", wordbody(body)},
+          {"word/footnotes.xml", footnotes},
+          {"word/header1.xml",
+           "<w:hdr " + kWordSpace + "><w:p><w:r><w:t>Header words</w:t></w:r></w:p></w:hdr>"},
+          {"word/comments.xml", "<w:comments " + kWordSpace +
+                                    "><w:comment><w:p><w:r><w:t>Comment words</w:t></w:r></w:p>"
+                                    "</w:comment></w:comments>"}};
+}
+
+std::string odfcontent(const std::string& text) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>)"
+         "\n"
+         R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+         R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+         R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+         R"(xmlns:dc="http://purl.org/dc/elements/1.1/">)"
+         "<office:automatic-styles/><office:body><office:text>\n" +
+         text + "\n</office:text></office:body></office:document-content>";
+}
+
+Members odt() {
+  const std::string text =
+      R"(<text:h text:outline-level="1">Kestrel notes: the river runs past the old mill.</text:h>)"
+      "\n"
+      R"(<text:p>Its water <text:span>turns</text:span> the wheel all<text:s/>day<text:tab/>long.)"
+      R"(<text:note text:id="n1" text:note-class="footnote"><text:note-citation>1</text:note-citation>)"
+      R"(<text:note-body><text:p>A footnote about mills.</text:p></text:note-body></text:note>)"
+      R"(<office:annotation><dc:creator>A</dc:creator><text:p>Remark words.</text:p></office:annotation></text:p>)"
+      "\n"
+      R"(<text:p>The miller   sings<text:line-break/>and the birds answer.</text:p>)"
+      R"(<table:table><table:table-column/><table:table-row>)"
+      R"(<table:table-cell><text:p>apple</text:p></table:table-cell>)"
+      R"(<table:table-cell><text:p>pear</text:p></table:table-cell></table:table-row></table:table>)"
+      "\n<text:list>\n"
+      R"(<text:list-item><text:p>first item</text:p></text:list-item>)"
+      "\n"
+      R"(<text:list-item><text:p>second item</text:p></text:list-item>)"
+      "\n</text:list>";
+  return {
+      {"mimetype", "application/vnd.oasis.opendocument.text"},
+      {"content.xml", odfcontent(text)},
+      {"styles.xml",
+       R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+       R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><text:p>Header words</text:p>)"
+       "</office:document-styles>"}};
+}
+
+std::string xhtml(const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n"
+         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Title words</title>"
+         "<style>.stylewords { color: red }</style></head>\n<body>\n" +
+         body + "\n</body></html>\n";
+}
+
+std::string container(const std::string& package) {
+  return R"(<?xml version="1.0"?><container version="1.0" xmlns="urn:oasis:names:tc:opendocument:xmlns:container">)"
+         R"(<rootfiles><rootfile full-path=")" +
+         package + R"(" media-type="application/oebps-package+xml"/></rootfiles></container>)";
+}
+
+Members epub() {
+  const std::string opf =
+      R"(<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">)"
+      R"(<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>Title words</dc:title></metadata>)"
+      R"(<manifest><item id="two" href="text/chapter%202.xhtml" media-type="application/xhtml+xml"/>)"
+      R"(<item id="one" href="text/one.xhtml" media-type="application/xhtml+xml"/>)"
+      R"(<item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>)"
+      R"(<item id="css" href="style.css" media-type="text/css"/></manifest>)"
+      R"(<spine><itemref idref="one"/><itemref idref="css"/><itemref idref="two"/></spine></package>)";
+  return {{"mimetype", "application/epub+zip"},
+          {"META-INF/container.xml", container("OEBPS/content.opf")},
+          {"OEBPS/content.opf", opf},
+          {"OEBPS/nav.xhtml", xhtml("<p>Header words</p>")},
+          {"OEBPS/style.css", "p { }"},
+          {"OEBPS/text/one.xhtml",
+           xhtml("<h1>Kestrel notes: the river runs past the old mill&#46;</h1>\n"
+                 "<p title=\"attributewords\">Its water <b>turns</b> the wheel\n  all day long.</p>"
+                 "<!-- commentwords -->\n<p>The miller sings<br/>and the birds answer.</p>")},
+          {"OEBPS/text/chapter 2.xhtml",
+           xhtml("<table><tr><td>apple</td><td>pear</td></tr></table>\n"
+                 "<ul><li>first item</li><li>second item</li></ul>\n"
+                 "<script>var scriptwords = 1;</script><p>A footnote about mills.</p>")}};
+}
+
+#endif
+
+const std::string kPage =
+    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Title words</title>\n"
+    "<style>p { color: red } .stylewords { }</style>\n<script>var scriptwords = 1;</script>"
+    "</head>\n<body>\n<h1>Kestrel notes: the river runs past the old mill&#46;</h1>\n"
+    "<!-- commentwords -->\n<p title=\"attributewords\">Its water <b>turns</b> the wheel\n"
+    "   all day long.</p>\n<p>The miller sings<br>and the birds answer.\n"
+    "<table><tr><td>apple<td>pear</table>\n<ul><li>first item<li>second item</ul>\n"
+    "<template><p>templatewords</p></template>\n<script>document.write('scriptwords')</script>"
+    "<div>A footnote about mills.</div>\n</body></html>\n";
+
+bool supported() {
+#if defined(KESTROM_HAVE_LIBZIP) && defined(KESTROM_HAVE_LIBXML2)
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::vector<std::string> extractfile(const std::string& path, TDocumentKind kind,
+                                     const TDocumentLimits& limits = {}) {
+  TLines sink;
+  if (kind == TDocumentKind::kHtml) {
+    common::extracthtml(path, sink, limits);
+  } else {
+    common::extractzipdocument(path, kind, sink, limits);
+  }
+  return sink.lines;
+}
+
+// What the document at path gives, or the reason it is refused.
+std::string outcome(const std::string& path, TDocumentKind kind, const TDocumentLimits& limits) {
+  try {
+    extractfile(path, kind, limits);
+    return "read";
+  } catch (const TDocumentError& error) {
+    return error.what();
+  }
+}
+
+TEST(DocumentText, EachKindGivesThePlainTextsLines) {
+  if (!supported()) GTEST_SKIP() << "built without libxml2 and libzip";
+#if defined(KESTROM_HAVE_LIBZIP) && defined(KESTROM_HAVE_LIBXML2)
+  testing_support::ScratchDir dir;
+  writezip("text.docx", docx());
+  writezip("text.odt", odt());
+  writezip("text.epub", epub());
+  testing_support::writefile("text.html", kPage);
+  const std::vector<std::pair<std::string, TDocumentKind>> kinds = {
+      {"text.docx", TDocumentKind::kDocx},
+      {"text.odt", TDocumentKind::kOdt},
+      {"text.epub", TDocumentKind::kEpub},
+      {"text.html", TDocumentKind::kHtml}};
+  for (const auto& [name, kind] : kinds) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> lines = extractfile(name, kind);
+    EXPECT_EQ(lines, kLines);
+    for (const std::string& line : lines) {
+      for (const std::string& word : kLeftOut) EXPECT_EQ(line.find(word), std::string::npos);
+    }
+  }
+  // The same bytes from memory.
+  TLines fromdocx;
+  common::extractzipdocumentbytes(testing_support::readfile("text.docx"), TDocumentKind::kDocx,
+                                  fromdocx, {});
+  EXPECT_EQ(fromdocx.lines, kLines);
+  TLines frompage;
+  common::extracthtmlbytes(kPage, frompage, {});
+  EXPECT_EQ(frompage.lines, kLines);
+#endif
+}
+
+TEST(DocumentText, APageIsDecodedByItsCharsetOrItsMark) {
+  if (!supported()) GTEST_SKIP() << "built without libxml2";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"windows-1252",
+       "<html><head><meta charset=\"windows-1252\"></head><body><p>caf\xe9 \x93na\xefve\x94</p>",
+       {"caf\xc3\xa9 \xe2\x80\x9cna\xc3\xafve\xe2\x80\x9d"}},
+      {"the older meta",
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+       "</head><body><p>caf\xe9</p>",
+       {"caf\xc3\xa9"}},
+      {"utf-8",
+       "<html><head><meta charset=\"utf-8\"></head><body><p>caf\xc3\xa9 "
+       "\xe2\x80\x9cna\xc3\xafve\xe2\x80\x9d</p>",
+       {"caf\xc3\xa9 \xe2\x80\x9cna\xc3\xafve\xe2\x80\x9d"}},
+      {"a UTF-8 mark", "\xef\xbb\xbf<p>caf\xc3\xa9</p>", {"caf\xc3\xa9"}},
+      {"a UTF-16 mark",
+       testing_support::utf16("<p>caf\xc3\xa9</p><p>two</p>", false),
+       {"caf\xc3\xa9", "two"}},
+      {"entities",
+       "<p>caf&eacute; &amp; &#x263A; &lt;b&gt;</p>",
+       {"caf\xc3\xa9 & \xe2\x98\xba <b>"}},
+      {"pre",
+       "<pre>\none  two\nthree</pre><p>four<br><br>five</p>",
+       {"one  two", "three", "four", "", "five"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLines sink;
+    common::extracthtmlbytes(c.bytes, sink, {});
+    EXPECT_EQ(sink.lines, c.lines);
+  }
+}
+
+#if defined(KESTROM_HAVE_LIBZIP) && defined(KESTROM_HAVE_LIBXML2)
+
+Members replaced(Members members, const std::string& name, const std::string& bytes) {
+  for (auto& member : members) {
+    if (member.first == name) member.second = bytes;
+  }
+  return members;
+}
+
+Members without(Members members, const std::string& name) {
+  std::erase_if(members, [&](const auto& member) { return member.first == name; });
+  return members;
+}
+
+#endif
+
+TEST(DocumentText, EachBadDocumentIsRefusedWithItsReason) {
+  if (!supported()) GTEST_SKIP() << "built without libxml2 and libzip";
+#if defined(KESTROM_HAVE_LIBZIP) && defined(KESTROM_HAVE_LIBXML2)
+  testing_support::ScratchDir dir;
+  TDocumentLimits small;
+  small.maxexpanded = std::uint64_t{1} << 20;
+  TDocumentLimits littletext;
+  littletext.maxtextbytes = 100;
+  // Four megabytes of blanks between two paragraphs pack to a few kilobytes.
+  const std::string padded = wordbody(R"(<w:p><w:r><w:t>a</w:t></w:r></w:p>)" +
+                                      std::string(std::size_t{4} << 20, ' ') + "<w:p/>");
+  writezip("whole.docx", docx());
+  const std::string whole = testing_support::readfile("whole.docx");
+  testing_support::writefile("truncated.docx", whole.substr(0, whole.size() / 2));
+  writezip("nodocument.docx", without(docx(), "word/document.xml"));
+  writezip("malformed.docx",
+           replaced(docx(), "word/document.xml",
+                    "<?xml version=\"1.0\"?>\n<w:document " + kWordSpace +
+                        ">\n<w:body><w:p>\n<w:r><w:t>a</w:r></w:p></w:body></w:document>"));
+  writezip("ratio.docx", replaced(docx(), "word/document.xml", padded));
+  writezip("nocontent.odt", without(odt(), "content.xml"));
+  writezip("nocontainer.epub", without(epub(), "META-INF/container.xml"));
+  writezip("nochapter.epub", without(epub(), "OEBPS/text/one.xhtml"));
+  writezip("malformed.epub",
+           replaced(epub(), "OEBPS/text/one.xhtml", xhtml("<p>one</p>\n<p>two<br></p>")));
+  testing_support::writefile("long.html", kPage);
+  const struct {
+    const char* file;
+    TDocumentKind kind;
+    TDocumentLimits limits;
+    std::string reason;
+  } cases[] = {
+      {"truncated.docx", TDocumentKind::kDocx, {}, "a truncated zip archive"},
+      {"nodocument.docx", TDocumentKind::kDocx, {}, "no word/document.xml in the archive"},
+      {"malformed.docx", TDocumentKind::kDocx, {}, "malformed XML in word/document.xml at line 4"},
+      {"ratio.docx", TDocumentKind::kDocx, {}, "unpacks to more than 200 times its packed size"},
+      {"ratio.docx", TDocumentKind::kDocx, small, "unpacks to more than 1 MiB"},
+      {"whole.docx", TDocumentKind::kDocx, littletext, "more than 100 bytes of text"},
+      {"nocontent.odt", TDocumentKind::kOdt, {}, "no content.xml in the archive"},
+      {"nocontainer.epub", TDocumentKind::kEpub, {}, "no META-INF/container.xml in the archive"},
+      {"nochapter.epub", TDocumentKind::kEpub, {}, "no OEBPS/text/one.xhtml in the archive"},
+      {"malformed.epub",
+       TDocumentKind::kEpub,
+       {},
+       "malformed XML in OEBPS/text/one.xhtml at line 6"},
+      {"long.html", TDocumentKind::kHtml, littletext, "more than 100 bytes of text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(outcome(c.file, c.kind, c.limits), c.reason);
+  }
+#endif
+}
+
+}  // namespace
