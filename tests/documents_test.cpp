@@ -307,6 +307,69 @@ Members without(Members members, const std::string& name) {
 
 #endif
 
+TEST(DocumentText, EachKindsOwnCasesGiveTheirLines) {
+  if (!supported()) GTEST_SKIP() << "built without libxml2 and libzip";
+#if defined(KESTROM_HAVE_LIBZIP) && defined(KESTROM_HAVE_LIBXML2)
+  testing_support::ScratchDir dir;
+  const std::string strict =
+      R"(<w:document xmlns:w="http://purl.oclc.org/ooxml/wordprocessingml/main"><w:body>)"
+      R"(<w:p><w:r><w:t>strict</w:t></w:r></w:p></w:body></w:document>)";
+  const struct {
+    const char* name;
+    TDocumentKind kind;
+    Members members;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // A text box comes twice, as a shape and as its older fallback: it is read once.
+      {"a text box",
+       TDocumentKind::kDocx,
+       replaced(
+           docx(), "word/document.xml",
+           wordbody(R"(<w:p><w:r><w:t>Before</w:t></w:r><w:r><mc:AlternateContent>)"
+                    R"(<mc:Choice Requires="wps"><w:drawing><w:txbxContent><w:p><w:r>)"
+                    R"(<w:t>boxed</w:t></w:r></w:p></w:txbxContent></w:drawing></mc:Choice>)"
+                    R"(<mc:Fallback><w:pict><w:txbxContent><w:p><w:r><w:t>boxed</w:t>)"
+                    R"(</w:r></w:p></w:txbxContent></w:pict></mc:Fallback></mc:AlternateContent>)"
+                    R"(</w:r><w:r><w:t>after</w:t></w:r></w:p>)")),
+       {"Before", "boxed", "after", "A footnote about mills."}},
+      {"empty paragraphs and w:cr",
+       TDocumentKind::kDocx,
+       without(replaced(docx(), "word/document.xml",
+                        wordbody(R"(<w:p><w:r><w:t>one</w:t><w:cr/><w:t>two</w:t></w:r></w:p>)"
+                                 R"(<w:p/><w:p></w:p><w:p><w:r><w:t>three</w:t></w:r></w:p>)")),
+               "word/footnotes.xml"),
+       {"one", "two", "", "", "three"}},
+      {"strict Office XML", TDocumentKind::kDocx, {{"word/document.xml", strict}}, {"strict"}},
+      {"blanks, a text box, notes in order",
+       TDocumentKind::kOdt,
+       replaced(odt(), "content.xml",
+                odfcontent(R"(<text:p>three<text:s text:c="3"/>blanks <text:span> and </text:span>)"
+                           R"(one<text:note><text:note-body><text:p>first note</text:p>)"
+                           R"(</text:note-body></text:note></text:p><text:p>Before<draw:frame )"
+                           R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0">)"
+                           R"(<draw:text-box><text:p>boxed</text:p></draw:text-box></draw:frame>)"
+                           R"(<text:note><text:note-body><text:p>second note</text:p>)"
+                           R"(</text:note-body></text:note></text:p>)")),
+       {"three   blanks and one", "Before", "boxed", "first note", "second note"}},
+      // An XHTML 1.1 page of an EPUB 2 book may use HTML's entities, whose DTD is not loaded.
+      {"HTML entities in XHTML",
+       TDocumentKind::kEpub,
+       replaced(epub(), "OEBPS/text/one.xhtml",
+                "<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+                "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\n<html "
+                "xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>caf&eacute;&nbsp;noir &amp; "
+                "&#233;</p></body></html>"),
+       {"caf\xc3\xa9\xc2\xa0noir & \xc3\xa9", "apple", "pear", "first item", "second item",
+        "A footnote about mills."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writezip("case.zip", c.members);
+    EXPECT_EQ(extractfile("case.zip", c.kind), c.lines);
+  }
+#endif
+}
+
 TEST(DocumentText, EachBadDocumentIsRefusedWithItsReason) {
   if (!supported()) GTEST_SKIP() << "built without libxml2 and libzip";
 #if defined(KESTROM_HAVE_LIBZIP) && defined(KESTROM_HAVE_LIBXML2)

@@ -27,6 +27,7 @@ void TDocumentLines::put(std::string_view text) {
     const std::size_t cut = line_.rfind(' ');
     if (cut != std::string::npos && cut > 0) {
       given_ += cut + 1;
+      ++handed_;
       sink_.line(std::string_view(line_).substr(0, cut));
       line_.erase(0, cut + 1);
     } else if (line_.size() > 4 * kLongLine) {
@@ -71,6 +72,7 @@ void TDocumentLines::endblock() {
 void TDocumentLines::endline() {
   blank_ = false;
   given_ += line_.size() + 1;
+  ++handed_;
   sink_.line(line_);
   line_.clear();
 }

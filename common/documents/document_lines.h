@@ -26,6 +26,8 @@ class TDocumentLines {
   void endblock();
   // Ends the line even when empty: a line break.
   void endline();
+  // How many lines have been handed out.
+  std::uint64_t handed() const { return handed_; }
 
  private:
   void put(std::string_view text);
@@ -35,6 +37,7 @@ class TDocumentLines {
   std::string line_;
   bool blank_ = false;  // a collapsed blank waits for the next character
   std::uint64_t given_ = 0;
+  std::uint64_t handed_ = 0;
 };
 
 }  // namespace common

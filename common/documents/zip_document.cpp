@@ -262,9 +262,33 @@ void walkxml(TArchive& archive, const std::string& name, Visit&& visit) {
   }
 }
 
+// The paragraphs open around the reader: a paragraph's end ends a line, an empty one too, but
+// not once a paragraph inside it (a text box's) has ended the line its text was on.
+class TParagraphs {
+ public:
+  explicit TParagraphs(TDocumentLines& lines) : lines_(lines) {}
+  void open() {
+    lines_.endblock();
+    starts_.push_back(lines_.handed());
+  }
+  void close() {
+    if (starts_.empty() || starts_.back() == lines_.handed()) {
+      lines_.endline();
+    } else {
+      lines_.endblock();
+    }
+    if (!starts_.empty()) starts_.pop_back();
+  }
+
+ private:
+  TDocumentLines& lines_;
+  std::vector<std::uint64_t> starts_;
+};
+
 // word/document.xml, footnotes.xml or endnotes.xml: the runs' w:t text of each paragraph.
 void readword(TArchive& archive, const std::string& name, TDocumentLines& lines) {
   int intext = 0;
+  TParagraphs paragraphs(lines);
   walkxml(archive, name, [&](const TNode& node) {
     if (node.element()) {
       if (node.is(kCompatibility, "Fallback")) return true;  // the same content once more
@@ -288,14 +312,16 @@ void readword(TArchive& archive, const std::string& name, TDocumentLines& lines)
         lines.endline();
       } else if (local == "noBreakHyphen") {
         lines.literal("-");
-      } else if (local == "p" && node.empty) {
-        lines.endline();
+      } else if (local == "p") {
+        // A text box's paragraph inside another is a line of its own.
+        paragraphs.open();
+        if (node.empty) paragraphs.close();
       }
     } else if (node.end()) {
       if (node.word("t")) {
         if (intext > 0) --intext;
       } else if (node.word("p")) {
-        lines.endline();
+        paragraphs.close();
       } else if (node.word("tc")) {
         lines.endblock();
       }
@@ -311,6 +337,7 @@ void readword(TArchive& archive, const std::string& name, TDocumentLines& lines)
 void readodf(TArchive& archive, bool notes, TDocumentLines& lines) {
   int inbody = 0;
   int innote = 0;
+  TParagraphs paragraphs(lines);
   walkxml(archive, "content.xml", [&](const TNode& node) {
     if (node.element()) {
       if (node.is(kOdfOffice, "body")) {
@@ -339,8 +366,9 @@ void readodf(TArchive& archive, bool notes, TDocumentLines& lines) {
         lines.literal(" ");
       } else if (node.is(kOdfText, "line-break")) {
         lines.endline();
-      } else if (node.empty && (node.is(kOdfText, "p") || node.is(kOdfText, "h"))) {
-        lines.endline();
+      } else if (node.is(kOdfText, "p") || node.is(kOdfText, "h")) {
+        paragraphs.open();
+        if (node.empty) paragraphs.close();
       }
     } else if (node.end()) {
       if (node.is(kOdfOffice, "body")) {
@@ -350,7 +378,7 @@ void readodf(TArchive& archive, bool notes, TDocumentLines& lines) {
         lines.endblock();
       } else if (inbody > 0 && (!notes || innote > 0)) {
         if (node.is(kOdfText, "p") || node.is(kOdfText, "h")) {
-          lines.endline();
+          paragraphs.close();
         } else if (node.is(kOdfText, "list-item") || node.is(kOdfTable, "table-cell")) {
           lines.endblock();
         }
