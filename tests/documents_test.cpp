@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -421,6 +422,98 @@ TEST(DocumentText, EachBadDocumentIsRefusedWithItsReason) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(outcome(c.file, c.kind, c.limits), c.reason);
   }
+#endif
+}
+
+#if defined(KESTROM_HAVE_LIBZIP) && defined(KESTROM_HAVE_LIBXML2)
+
+// The bytes of address space the process holds now.
+std::uint64_t addressspace() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+struct TCounted : common::TTextSink {
+  std::uint64_t bytes = 0;
+  std::uint64_t lines = 0;
+  void line(std::string_view utf8) override {
+    bytes += utf8.size();
+    ++lines;
+  }
+};
+
+// Runs read in a child whose address space may grow by 64 MiB at most; its exit status: 0 when
+// read gave the text bytes expected, 1 when it gave others, 2 on an error, 3 out of memory.
+int readlimited(const std::function<void(TCounted&)>& read, std::uint64_t expected) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const rlim_t cap = addressspace() + (std::uint64_t{64} << 20);
+    const rlimit limit{cap, cap};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(4);
+    try {
+      TCounted sink;
+      read(sink);
+      ::_exit(sink.bytes == expected ? 0 : 1);
+    } catch (const std::bad_alloc&) {
+      ::_exit(3);
+    } catch (...) {
+      ::_exit(2);
+    }
+  }
+  int raw = 0;
+  if (pid < 0 || ::waitpid(pid, &raw, 0) != pid) return -1;
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+#endif
+
+TEST(DocumentText, ALargeDocumentIsReadInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  if (!supported()) GTEST_SKIP() << "built without libxml2 and libzip";
+#if defined(KESTROM_HAVE_LIBZIP) && defined(KESTROM_HAVE_LIBXML2)
+  testing_support::ScratchDir dir;
+  // 96 MiB of text in one paragraph, in runs of a kilobyte: more than the child may hold.
+  std::string run = "<w:r><w:t xml:space=\"preserve\">";
+  while (run.size() < 1024) run += "words ";
+  run += "</w:t></w:r>";
+  const std::uint64_t runtext =
+      run.size() - std::string("<w:r><w:t xml:space=\"preserve\"></w:t></w:r>").size();
+  const std::size_t runs = (std::size_t{96} << 20) / runtext;
+  {
+    std::string body = "<w:p>";
+    body.reserve(runs * run.size() + 64);
+    for (std::size_t i = 0; i < runs; ++i) body += run;
+    body += "</w:p>";
+    writezip("large.docx", {{"word/document.xml", wordbody(body)}});
+  }
+  {
+    std::ofstream page("large.html", std::ios::binary);
+    page << "<html><body><p>";
+    for (std::size_t i = 0; i < runs; ++i) page << run.substr(run.find('>', 5) + 1, runtext);
+    page << "</p></body></html>";
+  }
+  TDocumentLimits limits;
+  limits.maxratio = std::uint64_t{1} << 30;  // the runs pack far tighter than a real document's
+  // The lines are handed out at blanks: every blank but those at the cuts is kept (and the last,
+  // in a page).
+  const int docx = readlimited(
+      [&](TCounted& sink) {
+        common::extractzipdocument("large.docx", TDocumentKind::kDocx, sink, limits);
+        sink.bytes += sink.lines - 1;
+      },
+      runs * runtext);
+  EXPECT_EQ(docx, 0);
+  const int page = readlimited(
+      [&](TCounted& sink) {
+        common::extracthtml("large.html", sink, limits);
+        sink.bytes += sink.lines - 1;
+      },
+      runs * runtext - 1);
+  EXPECT_EQ(page, 0);
 #endif
 }
 

@@ -9,6 +9,7 @@
 #if defined(KESTROM_HAVE_LIBXML2)
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #endif
 
 namespace common {
@@ -118,11 +119,39 @@ void ontext(void* user, const xmlChar* text, int length) {
 
 void onquiet(void*, const char*, ...) {}
 
-// Parses a page handed over in pieces by more(buffer, size), which gives the bytes it put there
-// (0 at the end); the lines go to lines.
+// The reads of a page: more(buffer, size) gives the bytes it put there, 0 at the end; a failure is
+// kept for after the parser returns.
+template <typename More>
+struct TPageInput {
+  More more;
+  std::exception_ptr failure;
+
+  static int read(void* context, char* buffer, int size) {
+    auto& input = *static_cast<TPageInput*>(context);
+    try {
+      return static_cast<int>(input.more(buffer, static_cast<std::size_t>(size)));
+    } catch (...) {
+      input.failure = std::current_exception();
+      return -1;
+    }
+  }
+  static int close(void*) { return 0; }
+};
+
+// Parses a page read by more into lines. The parser pulls the page in pieces as it goes and hands
+// its text over in pieces too, so that a page of any size costs the memory of a few pieces.
 template <typename More>
 void parsehtml(More&& more, TDocumentLines& lines) {
-  htmlSAXHandler sax{};
+  THtmlRules rules(lines);
+  TSaxState state;
+  state.rules = &rules;
+  TPageInput<More&> input{more, nullptr};
+
+  std::unique_ptr<htmlParserCtxt, decltype(&htmlFreeParserCtxt)> context(htmlNewParserCtxt(),
+                                                                         htmlFreeParserCtxt);
+  if (!context || context->sax == nullptr) throw std::bad_alloc();
+  htmlSAXHandler& sax = *context->sax;
+  sax = htmlSAXHandler{};
   sax.startElement = onstart;
   sax.endElement = onend;
   sax.characters = ontext;
@@ -132,41 +161,28 @@ void parsehtml(More&& more, TDocumentLines& lines) {
   sax.warning = onquiet;
   sax.error = onquiet;
   sax.fatalError = onquiet;
-
-  THtmlRules rules(lines);
-  TSaxState state;
-  state.rules = &rules;
-  std::array<char, 64 * 1024> buffer;
-  // The first piece holds at least the byte-order mark the parser decides the encoding by.
-  std::size_t size = more(buffer.data(), buffer.size());
-  // The push parser does not look for a byte-order mark itself: the mark is taken off and its
-  // encoding given, which a meta charset then does not change.
-  const std::string_view start(buffer.data(), size);
-  xmlCharEncoding encoding = XML_CHAR_ENCODING_NONE;
-  std::size_t mark = 0;
-  if (start.starts_with("\xEF\xBB\xBF")) {
-    encoding = XML_CHAR_ENCODING_UTF8;
-    mark = 3;
-  } else if (start.starts_with("\xFF\xFE")) {
-    encoding = XML_CHAR_ENCODING_UTF16LE;
-    mark = 2;
-  } else if (start.starts_with("\xFE\xFF")) {
-    encoding = XML_CHAR_ENCODING_UTF16BE;
-    mark = 2;
-  }
-  std::unique_ptr<htmlParserCtxt, decltype(&htmlFreeParserCtxt)> context(
-      htmlCreatePushParserCtxt(&sax, &state, buffer.data() + mark, static_cast<int>(size - mark),
-                               nullptr, encoding),
-      htmlFreeParserCtxt);
-  if (!context) throw std::bad_alloc();
+  context->userData = &state;
   state.context = context.get();
   htmlCtxtUseOptions(context.get(), HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                         HTML_PARSE_COMPACT);
-  while (!state.failure && size > 0) {
-    size = more(buffer.data(), buffer.size());
-    htmlParseChunk(context.get(), buffer.data(), static_cast<int>(size), size == 0 ? 1 : 0);
+
+  xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateIO(
+      TPageInput<More&>::read, TPageInput<More&>::close, &input, XML_CHAR_ENCODING_NONE);
+  if (buffer == nullptr) throw std::bad_alloc();
+  xmlParserInputPtr stream = xmlNewIOInputStream(context.get(), buffer, XML_CHAR_ENCODING_NONE);
+  if (stream == nullptr) {
+    xmlFreeParserInputBuffer(buffer);
+    throw std::bad_alloc();
   }
+  if (inputPush(context.get(), stream) < 0) {
+    xmlFreeInputStream(stream);
+    throw std::bad_alloc();
+  }
+  // The parser reads the byte-order mark, then a meta charset, to decide the encoding.
+  htmlParseDocument(context.get());
+  if (input.failure) std::rethrow_exception(input.failure);
   if (state.failure) std::rethrow_exception(state.failure);
+  if (context->errNo == XML_ERR_NO_MEMORY) throw std::bad_alloc();
   rules.finish();
 }
 
