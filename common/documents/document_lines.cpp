@@ -1,5 +1,7 @@
 #include "common/documents/document_lines.h"
 
+#include <algorithm>
+
 namespace common {
 
 namespace {
@@ -37,6 +39,14 @@ void TDocumentLines::put(std::string_view text) {
 }
 
 void TDocumentLines::literal(std::string_view text) {
+  // A line end within text (a newline in a w:t) is a blank: lines end where the structure says.
+  if (text.find_first_of("\r\n") != std::string_view::npos) {
+    std::string blanked(text);
+    std::replace_if(
+        blanked.begin(), blanked.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    literal(std::string_view(blanked));
+    return;
+  }
   // A line never starts with blanks: the blank after a footnote's mark, an indent.
   if (line_.empty()) {
     while (!text.empty() && isblank(text.front())) text.remove_prefix(1);

@@ -70,12 +70,14 @@ void THtmlRules::text(std::string_view utf8) {
   }
   if (prestart_ && utf8.front() == '\n') utf8.remove_prefix(1);
   prestart_ = false;
+  // A pre's lines end at LF, CR LF or a CR alone.
   while (!utf8.empty()) {
-    const std::size_t end = utf8.find('\n');
+    const std::size_t end = utf8.find_first_of("\r\n");
     lines_.literal(utf8.substr(0, end));
     if (end == std::string_view::npos) break;
     lines_.endline();
-    utf8.remove_prefix(end + 1);
+    const bool crlf = utf8[end] == '\r' && end + 1 < utf8.size() && utf8[end + 1] == '\n';
+    utf8.remove_prefix(end + (crlf ? 2 : 1));
   }
 }
 
