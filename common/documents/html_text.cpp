@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -144,6 +146,9 @@ struct TPageInput {
 // its text over in pieces too, so that a page of any size costs the memory of a few pieces.
 template <typename More>
 void parsehtml(More&& more, TDocumentLines& lines) {
+  // libxml2 sets itself up once, before any thread of the program reads with it.
+  static const bool ready = (xmlInitParser(), true);
+  (void)ready;
   THtmlRules rules(lines);
   TSaxState state;
   state.rules = &rules;
@@ -193,12 +198,14 @@ void parsehtml(More&& more, TDocumentLines& lines) {
 void extracthtml(const std::string& path, TTextSink& sink, const TDocumentLimits& limits) {
   std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
                                                           std::fclose);
-  if (!file) throw TDocumentError("the page cannot be opened");
+  if (!file) throw TDocumentError(std::string("cannot be opened (") + std::strerror(errno) + ")");
   TDocumentLines lines(sink, limits);
   parsehtml(
       [&](char* buffer, std::size_t size) {
         const std::size_t got = std::fread(buffer, 1, size, file.get());
-        if (got == 0 && std::ferror(file.get())) throw TDocumentError("the page cannot be read");
+        if (got == 0 && std::ferror(file.get())) {
+          throw TDocumentError(std::string("cannot be read (") + std::strerror(errno) + ")");
+        }
         return got;
       },
       lines);

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -89,24 +88,20 @@ class TArchive {
   const TDocumentLimits& limits() const { return limits_; }
   bool has(const std::string& name) const { return zip_name_locate(zip_, name.c_str(), 0) >= 0; }
 
-  // Refuses a member whose stated sizes already pass the limits.
-  void checksizes(zip_int64_t index, std::uint64_t size, std::uint64_t packed) {
-    counted(index, size, packed);
+  // Refuses a member whose stated size already passes the limits.
+  void checksize(std::uint64_t size, std::uint64_t packed) const {
+    check(expanded_ + size, size, packed);
   }
-  // Counts a member read up to got bytes (a member read again counts once).
-  void count(zip_int64_t index, std::uint64_t got, std::uint64_t packed) {
-    std::uint64_t& before = read_[index];
-    if (got > before) {
-      expanded_ += got - before;
-      before = got;
-    }
-    counted(index, got, packed);
+  // Counts bytes a member unpacked to, got of it so far: every reading counts, a member read
+  // twice (content.xml's notes) twice, so that the limit bounds the work too.
+  void count(std::uint64_t bytes, std::uint64_t got, std::uint64_t packed) {
+    expanded_ += bytes;
+    check(expanded_, got, packed);
   }
 
  private:
-  void counted(zip_int64_t index, std::uint64_t size, std::uint64_t packed) {
-    const std::uint64_t others = expanded_ - read_[index];
-    if (size > limits_.maxexpanded || others + size > limits_.maxexpanded) {
+  void check(std::uint64_t total, std::uint64_t size, std::uint64_t packed) const {
+    if (total > limits_.maxexpanded) {
       throw TDocumentError("unpacks to more than " + sizephrase(limits_.maxexpanded));
     }
     if (size > kRatioFloor && size > limits_.maxratio * packed) {
@@ -118,7 +113,6 @@ class TArchive {
   zip_t* zip_;
   const TDocumentLimits& limits_;
   std::uint64_t expanded_ = 0;
-  std::map<zip_int64_t, std::uint64_t> read_;
 };
 
 std::unique_ptr<TArchive> openarchive(const std::string& path, const TDocumentLimits& limits) {
@@ -149,7 +143,6 @@ std::unique_ptr<TArchive> openarchive(std::string_view bytes, const TDocumentLim
 struct TMemberStream {
   TArchive* archive;
   zip_file_t* file;
-  zip_int64_t index;
   std::uint64_t packed;
   std::string name;
   std::uint64_t got = 0;
@@ -165,7 +158,7 @@ int readmember(void* context, char* buffer, int size) {
           zipreason(zip_error_code_zip(zip_file_get_error(stream.file)), stream.name));
     }
     stream.got += static_cast<std::uint64_t>(got);
-    stream.archive->count(stream.index, stream.got, stream.packed);
+    stream.archive->count(static_cast<std::uint64_t>(got), stream.got, stream.packed);
     return static_cast<int>(got);
   } catch (...) {
     stream.failure = std::current_exception();
@@ -221,6 +214,9 @@ std::string_view view(const xmlChar* text) {
 // content of the element it is on.
 template <typename Visit>
 void walkxml(TArchive& archive, const std::string& name, Visit&& visit) {
+  // libxml2 sets itself up once, before any thread of the program reads with it.
+  static const bool ready = (xmlInitParser(), true);
+  (void)ready;
   const zip_int64_t index = zip_name_locate(archive.zip(), name.c_str(), 0);
   if (index < 0) throw TDocumentError("no " + name + " in the archive");
   zip_stat_t stat;
@@ -229,13 +225,13 @@ void walkxml(TArchive& archive, const std::string& name, Visit&& visit) {
     throw TDocumentError(zipreason(zip_error_code_zip(zip_get_error(archive.zip())), name));
   }
   const std::uint64_t packed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
-  if (stat.valid & ZIP_STAT_SIZE) archive.checksizes(index, stat.size, packed);
+  if (stat.valid & ZIP_STAT_SIZE) archive.checksize(stat.size, packed);
   std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
       zip_fopen_index(archive.zip(), static_cast<zip_uint64_t>(index), 0), zip_fclose);
   if (!file)
     throw TDocumentError(zipreason(zip_error_code_zip(zip_get_error(archive.zip())), name));
 
-  TMemberStream stream{&archive, file.get(), index, packed, name, 0, nullptr};
+  TMemberStream stream{&archive, file.get(), packed, name, 0, nullptr};
   std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> reader(
       xmlReaderForIO(readmember, closemember, &stream, name.c_str(), nullptr,
                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT),
@@ -296,7 +292,8 @@ void readword(TArchive& archive, const std::string& name, TDocumentLines& lines)
       const std::string_view local = node.local;
       if (local == "pPr" || local == "rPr" || local == "tblPr" || local == "trPr" ||
           local == "tcPr" || local == "sectPr" || local == "tblGrid" || local == "delText" ||
-          local == "instrText" || local == "delInstrText") {
+          local == "instrText" || local == "delInstrText" || local == "moveFrom" ||
+          local == "sdtPr" || local == "rt") {
         return true;
       }
       if (local == "footnote" || local == "endnote") {
@@ -346,8 +343,8 @@ void readodf(TArchive& archive, bool notes, TDocumentLines& lines) {
       }
       if (inbody == 0) return false;
       if (node.is(kOdfOffice, "annotation") || node.is(kOdfText, "tracked-changes") ||
-          node.is(kOdfText, "note-citation") || node.is(kOdfSvg, "title") ||
-          node.is(kOdfSvg, "desc")) {
+          node.is(kOdfText, "note-citation") || node.is(kOdfText, "ruby-text") ||
+          node.is(kOdfSvg, "title") || node.is(kOdfSvg, "desc")) {
         return true;
       }
       if (node.is(kOdfText, "note")) return !notes;
