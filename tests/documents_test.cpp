@@ -52,15 +52,19 @@ const std::vector<std::string> kLeftOut = {
 
 #if defined(KESTROM_HAVE_LIBZIP) && defined(KESTROM_HAVE_LIBXML2)
 
-// Packs the members into a zip archive at path, each deflated.
-void writezip(const std::string& path, const Members& members) {
+// Packs the members into a zip archive at path, each deflated, or stored as they are.
+void writezip(const std::string& path, const Members& members, bool stored = false) {
   int code = 0;
   zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   ASSERT_NE(zip, nullptr) << code;
   for (const auto& [name, bytes] : members) {
     zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
     ASSERT_NE(source, nullptr);
-    ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+    const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(index, 0);
+    if (stored) {
+      ASSERT_EQ(zip_set_file_compression(zip, index, ZIP_CM_STORE, 0), 0);
+    }
   }
   ASSERT_EQ(zip_close(zip), 0) << zip_strerror(zip);
 }
@@ -386,6 +390,11 @@ TEST(DocumentText, EachBadDocumentIsRefusedWithItsReason) {
   const std::string whole = testing_support::readfile("whole.docx");
   testing_support::writefile("truncated.docx", whole.substr(0, whole.size() / 2));
   writezip("nodocument.docx", without(docx(), "word/document.xml"));
+  // A letter of the text changed in a member stored unpacked: its checksum fails.
+  writezip("stored.docx", docx(), true);
+  std::string damaged = testing_support::readfile("stored.docx");
+  damaged[damaged.find("Kestrel")] = 'k';
+  testing_support::writefile("damaged.docx", damaged);
   writezip("malformed.docx",
            replaced(docx(), "word/document.xml",
                     "<?xml version=\"1.0\"?>\n<w:document " + kWordSpace +
@@ -405,6 +414,10 @@ TEST(DocumentText, EachBadDocumentIsRefusedWithItsReason) {
   } cases[] = {
       {"truncated.docx", TDocumentKind::kDocx, {}, "a truncated zip archive"},
       {"nodocument.docx", TDocumentKind::kDocx, {}, "no word/document.xml in the archive"},
+      {"damaged.docx",
+       TDocumentKind::kDocx,
+       {},
+       "a damaged zip archive (word/document.xml fails its checksum)"},
       {"malformed.docx", TDocumentKind::kDocx, {}, "malformed XML in word/document.xml at line 4"},
       {"ratio.docx", TDocumentKind::kDocx, {}, "unpacks to more than 200 times its packed size"},
       {"ratio.docx", TDocumentKind::kDocx, small, "unpacks to more than 1 MiB"},
