@@ -8,6 +8,8 @@
 #include <exception>
 #include <memory>
 
+#include "common/encoding.h"
+
 #if defined(KESTROM_HAVE_LIBXML2)
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
@@ -65,6 +67,21 @@ void THtmlRules::close(std::string_view name) {
 
 void THtmlRules::text(std::string_view utf8) {
   if (skipped_ > 0 || utf8.empty()) return;
+  // A page read as Latin-1 (so labelled, or undeclared and not UTF-8) has the control codes
+  // U+0080-U+009F where its bytes were Windows-1252's quotes and dashes, which browsers show.
+  std::string mended;
+  if (utf8.find('\xC2') != std::string_view::npos) {
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+      const auto next = at + 1 < utf8.size() ? static_cast<unsigned char>(utf8[at + 1]) : 0;
+      if (utf8[at] == '\xC2' && next >= 0x80 && next <= 0x9F) {
+        mended += toutf8(utf8.substr(at + 1, 1));
+        ++at;
+      } else {
+        mended += utf8[at];
+      }
+    }
+    utf8 = mended;
+  }
   if (pre_ == 0) {
     lines_.collapsed(utf8);
     prestart_ = false;

@@ -1,8 +1,8 @@
 // The text of an HTML or XHTML page: the body's text with its entities decoded, without scripts,
 // styles, templates, comments, the head or any attribute; a block element (p, div, li, h1-h6,
 // tr, td, blockquote, section, ...) ends a line, as does br and each line of a pre. The page's
-// encoding is its byte-order mark's or its meta charset's, else UTF-8 (Windows-1252 where a
-// byte is not UTF-8).
+// encoding is its byte-order mark's or its meta charset's, else UTF-8 (Windows-1252 once a byte
+// is not UTF-8); a page labelled Latin-1 is read as Windows-1252, as browsers read it.
 #pragma once
 
 #include <string>
