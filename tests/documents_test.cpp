@@ -285,7 +285,11 @@ TEST(DocumentText, APageIsDecodedByItsCharsetOrItsMark) {
        "<p>caf\xe9 \x93na\xefve\x94</p>",
        {"caf\xc3\xa9 \xe2\x80\x9cna\xc3\xafve\xe2\x80\x9d"}},
       // The five bytes Windows-1252 leaves undefined stay the control codes they were.
-      {"undefined bytes", "<p>a\x81" "b\x9d</p>", {"a\xc2\x81" "b\xc2\x9d"}},
+      {"undefined bytes",
+       "<p>a\x81"
+       "b\x9d</p>",
+       {"a\xc2\x81"
+        "b\xc2\x9d"}},
       {"a UTF-8 mark", "\xef\xbb\xbf<p>caf\xc3\xa9</p>", {"caf\xc3\xa9"}},
       {"a UTF-16 mark",
        testing_support::utf16("<p>caf\xc3\xa9</p><p>two</p>", false),
