@@ -49,7 +49,6 @@ TEST_F(CliRunTest, ErrorsReachStderrAndSetTheExitStatus) {
        "kestrom: missing.txt: No such file or directory\n"
        "No files selected for processing, cannot run (name the texts after the options)\n",
        false},
-      {"-q a.txt", 1, "No save file selected, cannot run (use -o FILE)\n", false},
       // No lists at all is one message that names the ways to give them; a folder short of
       // some lists names each one missing.
       {"-q -d wrongdir -o out_kestrom.txt a.txt", 1,
@@ -57,7 +56,7 @@ TEST_F(CliRunTest, ErrorsReachStderrAndSetTheExitStatus) {
        "lists with -d DIR or an installed list set with --list-set NAME (\"kestrom lists\" shows "
        "them)\n",
        false},
-      {"-q -d sub -o out_kestrom.txt a.txt", 1,
+      {"-q -d sub -n 3 -o out_kestrom.txt a.txt", 1,
        "kestrom: sub/BASEWRD2.txt not found, cannot run\n"
        "kestrom: sub/BASEWRD3.txt not found, cannot run\n",
        false},
@@ -141,9 +140,8 @@ TEST_F(CliRunTest, StoppedRunLeavesTheResultsFileAsItWas) {
     bool onlyoverearlier;
   };
   const Case stopping[] = {
-      {"--no -o out_kestrom.txt a.txt", true},          // the overwrite question answered Cancel
-      {"-o out_kestrom.txt a.txt", true},               // no terminal to answer it: Cancel
-      {"--yes -o out_kestrom.txt missing.txt", false},  // nothing left to read
+      {"--no-clobber -o out_kestrom.txt a.txt", true},       // an existing file kept
+      {"--yes -o out_kestrom.txt missing.txt", false},       // nothing left to read
       {"--yes -o out_kestrom.txt -d nowhere a.txt", false},  // a check before the run
       {"--yes -o out_kestrom.txt -n 0 a.txt", false},        // a check before the run
       {"--yes -o out_kestrom.txt --mark a.txt", false},  // an I/O error mid-run: a.mrk is a folder
