@@ -257,6 +257,12 @@ int runtexts(const TRunFlags& flags) {
 
   // The request carries the flags as the window's controls would: -o FILE, the lists, the boxes
   // and the reports (see TRunRequest).
+  // Kept before a list is looked for (the request keeps it too, for other front ends).
+  if (flags.noclobber && !flags.batch && !flags.output.empty() && flags.output != "-" &&
+      common::fileexists(flags.output)) {
+    std::cerr << "kestrom: kept " << common::shownname(flags.output) << "; nothing written\n";
+    return 1;
+  }
   TRunRequest request;
   request.texts = flags.files;
   request.output = stdoutresults ? "-" : flags.output;

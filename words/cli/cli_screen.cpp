@@ -63,7 +63,10 @@ void CliScreen::inputskipped(const std::string& name, const std::string& reason)
 
 void CliScreen::filewritten(const std::string& name) {
   finish();
-  if (!quiet_) std::cout << "Wrote " << common::shownname(name) << '\n' << std::flush;
+  // Beside results on standard output the names go where the memo goes.
+  if (!quiet_ && name != "-")
+    (echo != nullptr ? *echo : std::cout) << "Wrote " << common::shownname(name) << '\n'
+                                          << std::flush;
 }
 
 bool CliScreen::confirm(const std::string& text, TButtons buttons) {
