@@ -129,7 +129,9 @@ void addrunoptions(CLI::App& app, TRunFlags& flags) {
                          ->type_name("DIR");
   flags.listsoption =
       app.add_option("-n,--lists", flags.lists,
-                     "profile against N base word files, 1 to 32 (\"Number of Baseword Files\")")
+                     "profile against N base word files, 1 to 32 (\"Number of Baseword Files\"); "
+                     "without -n, as many as the -d folder holds (BASEWRD1 ... without a gap) or "
+                     "the list set has, else 3")
           ->type_name("N")
           ->capture_default_str();
   // One value a use, so that the file names after it stay file names: --off 1,2 or --off 1
