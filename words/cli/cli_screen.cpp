@@ -49,7 +49,8 @@ void CliScreen::setstatus(const std::string& text) {
 }
 
 void CliScreen::logged(TMessageKind kind, const std::string&) {
-  if (kind != TMessageKind::kError) return;
+  // Beside results on standard output the memo is on stderr already.
+  if (kind != TMessageKind::kError || echo == &std::cerr) return;
   hidestatus();
   std::cerr << memo.back() << '\n';
   drawstatus();
