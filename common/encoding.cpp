@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "common/fold_table.h"
+#include "common/work_folder.h"
 
 namespace common {
 
@@ -487,6 +488,7 @@ void appendshown(std::string& shown, unsigned char c) {
 }  // namespace
 
 std::string shownname(std::string_view path) {
+  if (isstandardinputcopy(path)) return kStandardInputName;
   const auto* p = reinterpret_cast<const unsigned char*>(path.data());
   std::string shown;
   shown.reserve(path.size());

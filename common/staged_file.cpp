@@ -30,7 +30,7 @@ constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kNameAttempts = 100;
 constexpr std::string_view kPrograms[] = {"kestrom", "words"};
-constexpr std::string_view kKinds[] = {".staging", ".backup"};
+constexpr std::string_view kKinds[] = {".staging", ".backup", ".work"};
 // Room left in a file name for the hidden dot and the tail ".words-PID-XXXXXX.staging".
 constexpr std::size_t kNameRoom = 200;
 
@@ -287,6 +287,46 @@ std::vector<std::string> removestalestaging(const std::string& folder) {
     const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
                        st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     if (stale && ::unlinkat(dfd, entry->d_name, 0) == 0) removed.push_back(folder + entry->d_name);
+    ::close(fd);
+  }
+  ::closedir(dir);
+  std::sort(removed.begin(), removed.end());
+  return removed;
+}
+
+std::vector<std::string> removestaleworkfolders(const std::string& folder) {
+  std::vector<std::string> removed;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return removed;
+  const int dfd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.ends_with(".work")) continue;
+    const pid_t pid = writerof(name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const int fd =
+        ::openat(dfd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    const bool stale = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+                       ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale) {
+      // Its work files are plain files; nothing in it is followed.
+      const int copy = ::dup(fd);
+      DIR* inner = copy >= 0 ? ::fdopendir(copy) : nullptr;
+      if (inner == nullptr && copy >= 0) ::close(copy);
+      while (inner != nullptr)
+        if (const dirent* file = ::readdir(inner)) {
+          if (std::string_view(file->d_name) != "." && std::string_view(file->d_name) != "..")
+            ::unlinkat(::dirfd(inner), file->d_name, 0);
+        } else {
+          ::closedir(inner);
+          inner = nullptr;
+        }
+      if (::unlinkat(dfd, entry->d_name, AT_REMOVEDIR) == 0)
+        removed.push_back(folder + entry->d_name);
+    }
     ::close(fd);
   }
   ::closedir(dir);

@@ -34,6 +34,11 @@ struct TStagingOptions {
   bool dashisstdout = false;
 };
 
+// What becomes of an existing file named as an output: replaced after a yes (the window, and the
+// command line of old), replaced as every Unix tool replaces it (-o FILE), or kept, ending the
+// command (--no-clobber).
+enum class TExisting { kAsk, kReplace, kKeep };
+
 // The name "-" takes where it stands for standard output, as messages show it.
 inline constexpr const char* kStandardOutputName = "standard output";
 
@@ -120,6 +125,11 @@ bool isworkingname(const std::string& path);
 // (common/folder_commit.h) is left alone until the commit is completed or undone. Returns their
 // paths (folder + name).
 std::vector<std::string> removestalestaging(const std::string& folder);
+
+// Removes from folder the folders of work files (common/work_folder.h, named by the rule above
+// with the kind "work") that a killed command left: owned by this user, their process ended and
+// their lock free. Returns their paths (folder + name).
+std::vector<std::string> removestaleworkfolders(const std::string& folder);
 
 // The line a command logs for a staging file it removed.
 std::string removedleftovermessage(const std::string& path);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 #include "common/filenames.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int kSlots = 512;
 constexpr std::size_t kPathRoom = 4096;
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 enum : int { kFree = 0, kTaken = 1, kLive = 2 };
 
@@ -76,7 +77,15 @@ void onstop(int sig) {
     if (slot.state.load(std::memory_order_acquire) != kLive ||
         slot.generation.load(std::memory_order_acquire) != generation)
       continue;
-    ::unlink(copy);
+    // A folder of work files (common/work_folder.h) goes once the files in it have gone.
+    if (::unlink(copy) != 0 && errno == EISDIR) continue;
+  }
+  for (int i = 0; all != nullptr && i < kSlots; ++i) {
+    TSlot& slot = all[i];
+    if (slot.state.load(std::memory_order_acquire) != kLive) continue;
+    std::memcpy(copy, slot.path, kPathRoom);
+    copy[kPathRoom - 1] = '\0';
+    ::rmdir(copy);
   }
   errno = saved;
   // Ends the process as the signal itself would have.

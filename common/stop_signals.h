@@ -14,7 +14,8 @@ void removeonstop(const std::string& path);
 // Takes path off again.
 void keeponstop(const std::string& path);
 
-// Installs the handlers of SIGINT, SIGTERM, SIGHUP and SIGQUIT: each removes the files above and
+// Installs the handlers of SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE (a reader of standard
+// output that went away): each removes the files above and
 // ends the process as the signal would have (exit status 128 + signal).
 void installstophandlers();
 

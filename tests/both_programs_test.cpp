@@ -344,6 +344,14 @@ TEST_F(OutputTest, OutputChecksSeeTheNameAsGiven) {
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     EXPECT_EQ(filesnow(), before);
   }
+  for (const char* binary : {KESTROM_BIN, WORDS_BIN}) {
+    SCOPED_TRACE(binary);
+    writefile("out.txt", "earlier");
+    const Outcome o = testing_support::runprogram(binary, "-q --no -o out.txt a.txt");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_NE(readfile("out.txt"), "earlier");
+  }
 }
 
 // With -q and --yes a run that succeeds says nothing: an overwrite question that --yes answers
@@ -376,22 +384,22 @@ TEST_F(OutputTest, QuietRunPrintsNothing) {
   }
 }
 
-// An overwrite declined, by --no or for want of a terminal to ask, ends the command before it
-// reads or writes anything, and says so.
-TEST_F(OutputTest, DeclinedOverwriteSaysSoAndWritesNothing) {
+// An existing results file kept by --no-clobber ends the command before it reads or writes
+// anything, and says so; -o FILE replaces one without a question, whatever --no answers.
+TEST_F(OutputTest, NoClobberKeepsTheResultsFileAndWritesNothing) {
   struct Case {
     const char* binary;
     const char* args;
     const char* err;
   };
   const Case cases[] = {
-      {KESTROM_BIN, "--no -d . --update --mark -o out.txt a.txt",
+      {KESTROM_BIN, "--no-clobber -d . --update --mark -o out.txt a.txt",
        "kestrom: kept out.txt; nothing written\n"},
-      {KESTROM_BIN, "-q --json r.json -o out.txt a.txt",
-       "File out.txt exists. Overwrite?\nkestrom: kept out.txt; nothing written\n"},
-      {WORDS_BIN, "--no -o out.txt a.txt", "words: kept out.txt; nothing written\n"},
-      {WORDS_BIN, "--json r.json -o out.txt a.txt",
-       "File out.txt exists. Overwrite?\nwords: kept out.txt; nothing written\n"},
+      {KESTROM_BIN, "-q --no-clobber --json r.json -o out.txt a.txt",
+       "kestrom: kept out.txt; nothing written\n"},
+      {WORDS_BIN, "--no-clobber -o out.txt a.txt", "words: kept out.txt; nothing written\n"},
+      {WORDS_BIN, "--no-clobber --json r.json -o out.txt a.txt",
+       "words: kept out.txt; nothing written\n"},
   };
   writefile("out.txt", "earlier");
   const auto before = filesnow();

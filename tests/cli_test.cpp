@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,19 +63,24 @@ TEST_F(CliTest, RunPrintsProgressAndWritesResults) {
   EXPECT_EQ(o.out, "");
 }
 
-TEST_F(CliTest, ExistingResultsFileIsKeptWithoutAYes) {
+// -o FILE replaces an existing file without a question, as every Unix tool does; --no-clobber
+// keeps it and ends the command.
+TEST_F(CliTest, ExistingResultsFileIsReplacedUnlessNoClobber) {
   writefile("out_kestrom.txt", "keep");
-  Outcome o = kestrom("-o out_kestrom.txt a.txt");
+  Outcome o = kestrom("--no-clobber -o out_kestrom.txt a.txt");
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err,
-            "File out_kestrom.txt exists. Overwrite?\n"
-            "kestrom: kept out_kestrom.txt; nothing written\n");
+  EXPECT_EQ(o.err, "kestrom: kept out_kestrom.txt; nothing written\n");
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(readfile("out_kestrom.txt"), "keep");
 
-  EXPECT_EQ(kestrom("--no -o out_kestrom.txt a.txt").status, 1);
-  EXPECT_EQ(kestrom("--yes -o out_kestrom.txt a.txt").status, 0);
-  EXPECT_NE(readfile("out_kestrom.txt"), "keep");
+  o = kestrom("-o out_kestrom.txt a.txt");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(readfile("out_kestrom.txt").substr(0, 25), " Processing file: a.txt\r\n");
+  // A new file is written with --no-clobber too.
+  std::filesystem::remove("out_kestrom.txt");
+  EXPECT_EQ(kestrom("-q --no-clobber -o out_kestrom.txt a.txt").status, 0);
+  EXPECT_TRUE(exists("out_kestrom.txt"));
 }
 
 TEST_F(CliTest, FailedChecksAndIoErrorsExitWithOne) {
@@ -261,37 +269,72 @@ TEST_F(CliTest, FilesTheRunReadsAreNeverWritten) {
   }
 }
 
-// A run uses fixed-name temporary files in the working folder; a second run there is refused at
-// once and leaves the first run's files alone.
-TEST_F(CliTest, SecondRunInTheFolderIsRefused) {
-  writefile("temp$$$.dvp", "the other run's");
-  // flock(1) holds the folder's lock, as a running kestrom does, while kestrom starts.
+// The work files are the command's own, in a private folder of the temporary folder: two runs in
+// one folder both run, even one that holds the folder's lock as the runs of old did, and give the
+// same results.
+TEST_F(CliTest, TwoRunsInOneFolderBothRun) {
+  writefile("big.txt", testing_support::distinctwords(20000, 4, 'a'));
   const Outcome o = testing_support::runprogram(
-      "flock", ". " + std::string(KESTROM_BIN) + " -q --yes -o out_kestrom.txt a.txt");
-  EXPECT_EQ(o.status, 1);
-  EXPECT_NE(o.err.find("Another kestrom run is using the folder"), std::string::npos) << o.err;
-  EXPECT_EQ(readfile("temp$$$.dvp"), "the other run's");
-  EXPECT_FALSE(exists("out_kestrom.txt"));
-  // Once the folder is free, a leftover of a killed run is no obstacle.
-  EXPECT_EQ(kestrom("-q --yes -o out_kestrom.txt a.txt").status, 0);
-  EXPECT_FALSE(exists("temp$$$.dvp"));
+      "sh",
+      "-c '\"$0\" -q -o one.txt big.txt & flock . \"$0\" -q -o two.txt big.txt; s=$?; "
+      "wait $! || s=1; exit $s' " +
+          std::string(KESTROM_BIN));
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  auto withouttime = [](std::string text) {
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("second") == std::string::npos &&
+          line.find("Memory used") == std::string::npos &&
+          line.find("time taken") == std::string::npos)
+        kept += line + "\n";
+    return kept;
+  };
+  ASSERT_TRUE(exists("one.txt") && exists("two.txt"));
+  EXPECT_EQ(withouttime(readfile("one.txt")), withouttime(readfile("two.txt")));
 }
 
-// Another name of another file under a temporary file's name is refused, not written through.
-TEST_F(CliTest, TemporaryFileNamesThatLeadElsewhereAreRefused) {
+// Files under the work files' names of old in the working folder are the user's: a run neither
+// writes through them nor removes them.
+TEST_F(CliTest, WorkFilesStayOutOfTheWorkingFolder) {
   writefile("victim.txt", "precious");
-  for (const char* name : {"temp$$$.dvp", "tree.dvp"}) {
-    for (const char* how : {"ln -s", "ln"}) {
-      SCOPED_TRACE(std::string(how) + " " + name);
-      ASSERT_EQ(std::system((std::string(how) + " victim.txt '" + name + "'").c_str()), 0);
-      const Outcome o = kestrom("-q --yes -o out_kestrom.txt a.txt");
-      EXPECT_EQ(o.status, 1);
-      EXPECT_NE(o.err.find(name), std::string::npos) << o.err;
-      EXPECT_EQ(readfile("victim.txt"), "precious");
-      EXPECT_TRUE(std::filesystem::is_symlink(name) || exists(name));
-      std::filesystem::remove(name);
-    }
+  ASSERT_EQ(std::system("ln -s victim.txt 'temp$$$.dvp' && ln victim.txt tree.dvp"), 0);
+  const Outcome o = kestrom("-q -o out_kestrom.txt a.txt");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(readfile("victim.txt"), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink("temp$$$.dvp"));
+  EXPECT_EQ(readfile("tree.dvp"), "precious");
+}
+
+// A run needs no right to write the working folder when its results go elsewhere: its work files
+// go to the temporary folder. Run as another user where the test runs as the superuser, whom
+// permission bits do not stop.
+TEST_F(CliTest, RunsInAFolderItCannotWrite) {
+  std::filesystem::create_directory("ro");
+  for (const char* name : {"BASEWRD1.txt", "BASEWRD2.txt", "BASEWRD3.txt", "a.txt"})
+    std::filesystem::copy_file(name, std::string("ro/") + name);
+  std::string as;
+  if (::geteuid() == 0) {
+    if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv(1)";
+    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    // The other user reaches the folder and reads the files; it writes nothing here.
+    ASSERT_EQ(std::system("chmod 755 . && chmod 644 ro/*"), 0);
   }
+  ASSERT_EQ(::chmod("ro", 0555), 0);
+  const int status = std::system(
+      ("cd ro && " + as + "'" + KESTROM_BIN + "' -q -o - -d . a.txt >../out.txt 2>../err.txt")
+          .c_str());
+  ::chmod("ro", 0755);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << readfile("err.txt");
+  EXPECT_EQ(readfile("err.txt"), "");
+  EXPECT_EQ(readfile("out.txt").substr(0, 25), " Processing file: a.txt\r\n");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("ro"))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"BASEWRD1.txt", "BASEWRD2.txt", "BASEWRD3.txt", "a.txt"}));
 }
 
 // A FIFO or a device never makes a run wait or read without end: it is refused by name.

@@ -3,6 +3,7 @@
 // start without arguments and without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -49,7 +50,6 @@ TEST_F(CliRunTest, ErrorsReachStderrAndSetTheExitStatus) {
        "kestrom: missing.txt: No such file or directory\n"
        "No files selected for processing, cannot run (name the texts after the options)\n",
        false},
-      {"-q a.txt", 1, "No save file selected, cannot run (use -o FILE)\n", false},
       // No lists at all is one message that names the ways to give them; a folder short of
       // some lists names each one missing.
       {"-q -d wrongdir -o out_kestrom.txt a.txt", 1,
@@ -57,7 +57,7 @@ TEST_F(CliRunTest, ErrorsReachStderrAndSetTheExitStatus) {
        "lists with -d DIR or an installed list set with --list-set NAME (\"kestrom lists\" shows "
        "them)\n",
        false},
-      {"-q -d sub -o out_kestrom.txt a.txt", 1,
+      {"-q -d sub -n 3 -o out_kestrom.txt a.txt", 1,
        "kestrom: sub/BASEWRD2.txt not found, cannot run\n"
        "kestrom: sub/BASEWRD3.txt not found, cannot run\n",
        false},
@@ -141,9 +141,8 @@ TEST_F(CliRunTest, StoppedRunLeavesTheResultsFileAsItWas) {
     bool onlyoverearlier;
   };
   const Case stopping[] = {
-      {"--no -o out_kestrom.txt a.txt", true},          // the overwrite question answered Cancel
-      {"-o out_kestrom.txt a.txt", true},               // no terminal to answer it: Cancel
-      {"--yes -o out_kestrom.txt missing.txt", false},  // nothing left to read
+      {"--no-clobber -o out_kestrom.txt a.txt", true},       // an existing file kept
+      {"--yes -o out_kestrom.txt missing.txt", false},       // nothing left to read
       {"--yes -o out_kestrom.txt -d nowhere a.txt", false},  // a check before the run
       {"--yes -o out_kestrom.txt -n 0 a.txt", false},        // a check before the run
       {"--yes -o out_kestrom.txt --mark a.txt", false},  // an I/O error mid-run: a.mrk is a folder
@@ -421,6 +420,121 @@ TEST_F(CliRunTest, HelpSaysWhatAnOptionDoesBeforeItsCaption) {
   for (const char* text : {"Subcommand move-copy:", "--family-totals",
                            "Subcommand headwords:", "Subcommand lists:", "--dry-run"})
     EXPECT_NE(all.out.find(text), std::string::npos) << text;
+}
+
+// The results without the lines that tell how long the run took and what memory it used.
+std::string untimed(const std::string& text) {
+  std::string kept;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("second") == std::string::npos && line.find("Seconds") == std::string::npos &&
+        line.find("Memory used") == std::string::npos)
+      kept += line + "\n";
+  return kept;
+}
+
+// Without -o (and without a report or a batch) and with -o - the results go to standard output,
+// the log and the files written to standard error (nowhere under -q); - reads standard input,
+// which the results and the reports name so, the coloured text of the HTML report too.
+TEST_F(CliRunTest, PipesInAndOut) {
+  ASSERT_EQ(kestrom("-q -o file.txt a.txt").status, 0);
+  const std::string results = untimed(readfile("file.txt"));
+  for (const char* args : {"a.txt", "-o - a.txt"}) {
+    SCOPED_TRACE(args);
+    Outcome o = kestrom(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(untimed(o.out), results);
+    EXPECT_EQ(o.err.rfind(" Processing file: a.txt\n", 0), 0u) << o.err;
+    EXPECT_NE(o.err.find("\nCoverage 33.3 %"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("Wrote"), std::string::npos) << o.err;
+    o = kestrom(std::string("-q ") + args);
+    EXPECT_EQ(untimed(o.out), results);
+    EXPECT_EQ(o.err, "");
+  }
+  Outcome o =
+      testing_support::runprogramwith(KESTROM_BIN, "-q -o - --html h.html -", readfile("a.txt"));
+  EXPECT_EQ(o.status, 0) << o.err;
+  std::string named = results;
+  named.replace(named.find("a.txt"), 5, "standard input");
+  EXPECT_EQ(untimed(o.out), named);
+  const std::string html = readfile("h.html");
+  EXPECT_NE(html.find("1 standard input</summary>"), std::string::npos);
+  EXPECT_NE(html.find(">cat<"), std::string::npos) << html;
+
+  // Standard input is one text with no name of its own, and standard output holds one output.
+  for (const char* args : {"- -", "--mark -", "--batch -", "-o - --json - a.txt"}) {
+    SCOPED_TRACE(args);
+    o = testing_support::runprogramwith(KESTROM_BIN, args, "The cat.\n");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err, "");
+  }
+}
+
+// A run that names a report and no -o writes no results file: its outputs are the reports, and
+// standard output carries the log, or a report sent there and nothing else.
+TEST_F(CliRunTest, ReportsOnlyRunWritesNoResultsFile) {
+  Outcome o = kestrom("--json r.json --csv r.csv a.txt");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(wrotelines(o.out), (std::vector<std::string>{"Wrote r.json", "Wrote r.csv"}));
+  EXPECT_EQ(o.out.find("WORD LIST"), std::string::npos);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"BASEWRD1.txt", "BASEWRD2.txt", "BASEWRD3.txt",
+                                             "a.txt", "r.csv", "r.json"}));
+
+  o = kestrom("--json - a.txt");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.out.front(), '{');
+  EXPECT_EQ(o.out.find("Processing"), std::string::npos);
+  EXPECT_TRUE(o.out.ends_with("}\n")) << o.out;
+}
+
+// -d DIR without -n reads as many lists as DIR holds, BASEWRD1 on without a gap, and says how
+// many on its first line; -n still sets the number.
+TEST_F(CliRunTest, ListFolderGivesItsCount) {
+  struct Case {
+    std::vector<int> lists;
+    const char* args;
+    const char* first;  // the first line, or nullptr when it is the text's
+    const char* last;   // the summary's last list row, and the row after it that is not there
+    const char* after;
+  };
+  const Case cases[] = {
+      {{1, 2, 3, 4, 5},
+       "-d L",
+       "Base word files: 5 lists (BASEWRD1 ... BASEWRD5) in L/\n",
+       "five",
+       "six"},
+      {{1, 2, 4},
+       "-d L/",
+       "Base word files: 2 lists (BASEWRD1 ... BASEWRD2) in L/\n",
+       "two",
+       "three"},
+      {{1}, "-d L", "Base word files: 1 list (BASEWRD1) in L/\n", "one", "two"},
+      {{1, 2, 3, 4, 5}, "-d L -n 4", nullptr, "four", "five"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::filesystem::remove_all("L");
+    std::filesystem::create_directory("L");
+    for (int k : c.lists)
+      writefile("L/BASEWRD" + std::to_string(k) + ".txt", std::string(k, 'x') + "\r\n");
+    const Outcome o = kestrom(std::string(c.args) + " -o out.txt a.txt");
+    EXPECT_EQ(o.status, 0) << o.err;
+    if (c.first != nullptr) {
+      EXPECT_EQ(o.out.substr(0, o.out.find('\n') + 1), c.first);
+    } else {
+      EXPECT_EQ(o.out.rfind(" Processing file: a.txt\n", 0), 0u) << o.out;
+    }
+    const std::string out = readfile("out.txt");
+    const std::string head = out.substr(0, out.find("not in the lists"));
+    EXPECT_NE(head.find(std::string("\r\n") + c.last + " "), std::string::npos) << head;
+    EXPECT_EQ(head.find(std::string("\r\n") + c.after + " "), std::string::npos) << head;
+  }
 }
 
 // Without arguments and without a display, both programs print their usage to stderr and exit

@@ -490,9 +490,9 @@ TEST(StagingTest, LinksPlantedAtStagingNamesAreNotFollowed) {
   }
 }
 
-// What a killed run left by the staging rule, and kestrom's temporary files, are removed by the
-// next run that writes in that folder, which says so; a staging file whose writer still runs is
-// left alone.
+// What a killed run left by the staging rule is removed by the next run that writes in that
+// folder, which says so, and its folder of work files by the next run; a staging file whose
+// writer still runs is left alone, and files under the work files' names of old are the user's.
 TEST(StagingTest, StagingFilesOfAKilledRunAreRemovedByTheNext) {
   testing_support::ScratchDir dir;
   testing_support::writeownwordlists();
@@ -500,9 +500,18 @@ TEST(StagingTest, StagingFilesOfAKilledRunAreRemovedByTheNext) {
   const std::string dead = std::to_string(deadpid());
   const std::vector<std::string> stale = {".out_kestrom.txt.kestrom-" + dead + "-Ab12Cd.staging",
                                           ".r.json.kestrom-" + dead + "-xY34zW.staging",
-                                          ".BASEWRD1.txt.kestrom-" + dead + "-xY34zW.backup",
-                                          "temp$$$.dvp", "tree.dvp"};
+                                          ".BASEWRD1.txt.kestrom-" + dead + "-xY34zW.backup"};
   for (const std::string& name : stale) writefile(name, "left by a killed run");
+  for (const char* name : {"temp$$$.dvp", "tree.dvp"}) writefile(name, "the user's");
+  // The work folder of a killed run in the temporary folder the commands use.
+  std::filesystem::create_directory("tmp");
+  const std::string tmp = std::filesystem::absolute("tmp").string();
+  const std::string work = tmp + "/.work.kestrom-" + dead + "-Wk56Rt.work";
+  std::filesystem::create_directory(work);
+  writefile(work + "/tree.dvp", "left by a killed run");
+  const char* oldtmp = std::getenv("TMPDIR");
+  const std::string kepttmp = oldtmp != nullptr ? oldtmp : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
   std::filesystem::create_directories("w");
   const std::string wordsstale = "w/.out_result.txt.words-" + dead + "-q1W2e3.staging";
   writefile(wordsstale, "left by a killed run");
@@ -515,7 +524,14 @@ TEST(StagingTest, StagingFilesOfAKilledRunAreRemovedByTheNext) {
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
 
   const Outcome o = kestrom("--yes -d . --update --json r.json -o out_kestrom.txt a.txt");
+  if (oldtmp != nullptr)
+    ::setenv("TMPDIR", kepttmp.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
   EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_FALSE(std::filesystem::exists(work));
+  EXPECT_TRUE(std::filesystem::is_empty("tmp"));
+  for (const char* name : {"temp$$$.dvp", "tree.dvp"}) EXPECT_EQ(readfile(name), "the user's");
   for (const std::string& name : stale) {
     EXPECT_FALSE(exists(name)) << name;
     EXPECT_TRUE(contains(o.out, name + ", left by a command that did not finish"))
@@ -531,6 +547,7 @@ TEST(StagingTest, StagingFilesOfAKilledRunAreRemovedByTheNext) {
       << w.out;
   EXPECT_EQ(readfile(live), "at work");
   ::close(fd);
+  for (const char* name : {"temp$$$.dvp", "tree.dvp"}) std::filesystem::remove(name);
   EXPECT_EQ(leftovers(), std::vector<std::string>{live});
 }
 

@@ -14,6 +14,7 @@
 
 #include "common/filenames.h"
 #include "common/textfile.h"
+#include "common/work_folder.h"
 #include "kestrom/core/context/results_name.h"
 #include "test_support.h"
 
@@ -50,8 +51,8 @@ class RunDriverTest : public ::testing::Test {
                       [&](const std::string& l) { return l.find(part) != std::string::npos; }));
   }
   void expecttempfilesgone() const {
-    EXPECT_FALSE(exists("tree.dvp"));
-    EXPECT_FALSE(exists("temp$$$.dvp"));
+    EXPECT_FALSE(exists(common::workpath("tree.dvp")));
+    EXPECT_FALSE(exists(common::workpath("temp$$$.dvp")));
   }
 };
 
@@ -156,7 +157,7 @@ TEST_F(RunDriverTest, MissingBaseFileStopsEvenWhenItsListIsOff) {
   EXPECT_TRUE(memohas("ERROR gone.txt not found"));  // the input list is still examined
   EXPECT_TRUE(screen.boxes.empty());                 // no repair offered: nothing to rename
   EXPECT_FALSE(exists("out_kestrom.txt"));
-  EXPECT_FALSE(exists("tree.dvp"));
+  EXPECT_FALSE(exists(common::workpath("tree.dvp")));
 }
 
 TEST_F(RunDriverTest, BaseFilesAreNotCheckedWithAllListsOff) {
@@ -343,7 +344,7 @@ TEST(RunDriverFault, BrokenStoreLogsItsLineAsTheLastOfTheResultsAndStops) {
   const std::string results = readfile("out_kestrom.txt");
   const std::string last = "ERROR " + what + "\r\n";
   EXPECT_EQ(results.substr(results.size() - std::min(results.size(), last.size())), last);
-  EXPECT_TRUE(exists("tree.dvp"));  // left for a look at what went wrong
+  EXPECT_TRUE(exists(common::workpath("tree.dvp")));  // left for a look at what went wrong
 }
 
 // A screen that runs out of memory once, when the first file's word count is logged.
@@ -354,7 +355,8 @@ class ExhaustingScreen : public kestrom::HeadlessScreen {
   int addprogressline(const std::string& text) override {
     if (!exhausted && text.find("Number of words") != std::string::npos) {
       exhausted = true;
-      tempfileswereopen = exists("tree.dvp") && exists("temp$$$.dvp");
+      tempfileswereopen =
+          exists(common::workpath("tree.dvp")) && exists(common::workpath("temp$$$.dvp"));
       throw std::bad_alloc();
     }
     return HeadlessScreen::addprogressline(text);
@@ -376,15 +378,15 @@ TEST(RunDriverFault, ExhaustedMemoryClosesTheFilesAndTheNextRunStartsClean) {
   EXPECT_TRUE(screen.tempfileswereopen);
   EXPECT_EQ(rc.files.resultsfile, nullptr);
   EXPECT_EQ(rc.files.tempfile, nullptr);
-  EXPECT_FALSE(exists("tree.dvp"));
-  EXPECT_FALSE(exists("temp$$$.dvp"));
+  EXPECT_FALSE(exists(common::workpath("tree.dvp")));
+  EXPECT_FALSE(exists(common::workpath("temp$$$.dvp")));
 
   kestrom::Process_filesClick(rc, testing_support::boxed(press, screen));
   EXPECT_FALSE(rc.control.stoprun);
   EXPECT_EQ(rc.counts.totaltokens, 6);
   EXPECT_EQ(rc.store.nodecount(), 6);  // five types and the family of THE
   EXPECT_NE(readfile("out_kestrom.txt").find(" ...Finished"), std::string::npos);
-  EXPECT_FALSE(exists("tree.dvp"));
+  EXPECT_FALSE(exists(common::workpath("tree.dvp")));
 }
 
 // A screen whose boxes a user flips while the first file is scanned.
@@ -536,8 +538,8 @@ TEST(RunProgressTest, TextsAreReadToTheirSizeAndCancelStopsAtTheNextChunk) {
     EXPECT_EQ(readfile("out_kestrom.txt"), "earlier");
     EXPECT_EQ(readfile("b_kestrom.txt"), "earlier");
     EXPECT_EQ(readfile("a_kestrom.txt") == "earlier", c.cancelat == 0 || !c.batch);
-    EXPECT_FALSE(exists("tree.dvp"));
-    EXPECT_FALSE(exists("temp$$$.dvp"));
+    EXPECT_FALSE(exists(common::workpath("tree.dvp")));
+    EXPECT_FALSE(exists(common::workpath("temp$$$.dvp")));
   }
 }
 

@@ -170,6 +170,18 @@ Outcome runprogram(const std::string& binary, const std::string& args) {
   return o;
 }
 
+Outcome runprogramwith(const std::string& binary, const std::string& args,
+                       const std::string& input) {
+  writefile("program.in", input);
+  const std::string command =
+      "'" + binary + "' " + args + " <program.in >program.out 2>program.err";
+  const int raw = std::system(command.c_str());
+  Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readfile("program.out"),
+            readfile("program.err")};
+  for (const char* name : {"program.in", "program.out", "program.err"}) std::remove(name);
+  return o;
+}
+
 void writeownwordlists() {
   for (int k = 1; k <= 3; ++k)
     writefile("BASEWRD" + std::to_string(k) + ".txt", "the" + std::string(k - 1, 'e') + "\r\n");

@@ -64,6 +64,9 @@ struct Outcome {
 };
 // Runs binary with args (shell words) in the current directory, stdin not a terminal.
 Outcome runprogram(const std::string& binary, const std::string& args);
+// runprogram with input on the program's stdin.
+Outcome runprogramwith(const std::string& binary, const std::string& args,
+                       const std::string& input);
 // The lines of a program's stdout that name a file written ("Wrote NAME").
 std::vector<std::string> wrotelines(const std::string& out);
 // text with every run of blanks and line ends made one blank, as help reads when its wrapping

@@ -61,18 +61,18 @@ TEST_F(WordsCliTest, RunPrintsMemoLinesAndWritesResults) {
                        "Word Type,Frequency\r\nCAT,1\r\nMAT,1\r\nON,1\r\nSAT,1\r\nTHE,2\r\n"));
 }
 
-TEST_F(WordsCliTest, ExistingResultsFileIsReplacedOnlyAfterAYes) {
+// -o FILE replaces an existing file without a question; --no-clobber keeps it and ends the
+// command.
+TEST_F(WordsCliTest, ExistingResultsFileIsReplacedUnlessNoClobber) {
   writefile("out_result.txt", "keep");
-  Outcome o = words("-q -o out_result.txt a.txt");
+  Outcome o = words("-q --no-clobber -o out_result.txt a.txt");
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(
-      o.err,
-      "File out_result.txt exists. Overwrite?\nwords: kept out_result.txt; nothing written\n");
+  EXPECT_EQ(o.err, "words: kept out_result.txt; nothing written\n");
   EXPECT_EQ(readfile("out_result.txt"), "keep");
 
-  EXPECT_EQ(words("--no -o out_result.txt a.txt").status, 1);
-  EXPECT_EQ(readfile("out_result.txt"), "keep");
-  EXPECT_EQ(words("--yes -o out_result.txt a.txt").status, 0);
+  o = words("-q -o out_result.txt a.txt");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
   EXPECT_NE(readfile("out_result.txt"), "keep");
 }
 
@@ -85,15 +85,58 @@ TEST_F(WordsCliTest, FailedChecksAndIoErrorsExitWithOne) {
   EXPECT_EQ(o.out, "Couldn't find missing.txt!\n");
   EXPECT_FALSE(exists("out_result.txt"));
 
-  o = words("a.txt");
-  EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err,
-            "No Save file selected, use the save option to select a file (give the results "
-            "file with -o FILE)\n");
-
   o = words("-o no/such/dir/out.txt a.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "words: no/such/dir/out.txt: No such file or directory\n");
+}
+
+// Without -o (and without --json) and with -o - the results go to standard output and the memo
+// to standard error; - reads standard input, which the results and the document name so; with
+// --json and no -o no results file is written.
+TEST_F(WordsCliTest, PipesInAndOut) {
+  const std::string results = (words("-q -o file.txt a.txt"), readfile("file.txt"));
+  auto named = [](std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  for (const char* args : {"a.txt", "-o - a.txt"}) {
+    SCOPED_TRACE(args);
+    const Outcome o = words(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, named(results, "file.txt", "standard output"));
+    EXPECT_NE(o.err.find("Starting to count words\n"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("Wrote"), std::string::npos) << o.err;
+    EXPECT_EQ(words(std::string("-q ") + args).err, "");
+  }
+  Outcome o = testing_support::runprogramwith(WORDS_BIN, "-q -", readfile("a.txt"));
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, named(named(results, "file.txt", "standard output"), "a.txt", "standard input"));
+
+  o = testing_support::runprogramwith(WORDS_BIN, "-q --json - - a.txt", readfile("a.txt"));
+  EXPECT_EQ(o.status, 0) << o.err;
+  const nlohmann::json document = nlohmann::json::parse(o.out);
+  EXPECT_EQ(document["files"][0]["path"], "standard input");
+  EXPECT_EQ(document["files"][1]["path"], "a.txt");
+  EXPECT_EQ(document["totals"]["tokens"], 12);
+
+  std::filesystem::remove("file.txt");
+  o = words("--json r.json a.txt");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out.find("Outfile"), std::string::npos);
+  EXPECT_NE(o.out.find("Wrote r.json\n"), std::string::npos) << o.out;
+  EXPECT_TRUE(nlohmann::json::parse(readfile("r.json"))["options"]["results_file"].is_null());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "r.json"}));
+
+  // Standard input is one text, and standard output holds one output.
+  for (const char* args : {"- -", "-o - --json - a.txt", "--json - a.txt"}) {
+    SCOPED_TRACE(args);
+    o = testing_support::runprogramwith(WORDS_BIN, args, "");
+    EXPECT_EQ(o.status, std::string(args) == "--json - a.txt" ? 0 : 2) << o.err;
+  }
 }
 
 TEST_F(WordsCliTest, ClassFileIsReadFromTheStartUpDirectory) {
@@ -365,7 +408,7 @@ TEST_F(WordsCliTest, StoppedRunLeavesTheEarlierResultsFile) {
   std::filesystem::create_directory("cls");
   writefile("cls/talvik.txt", "a 1\r\n");
   for (const std::string args : {"--yes -d cls a.txt", "--yes missing.txt", "--yes --no-freq a.txt",
-                                 "--yes", "--no a.txt"}) {
+                                 "--yes", "--no-clobber a.txt"}) {
     SCOPED_TRACE(args);
     writefile("out_result.txt", "earlier results");
     const Outcome o = words("-o out_result.txt " + args);

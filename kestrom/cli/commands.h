@@ -25,7 +25,7 @@ struct TRunFlags {
   std::string sort = "alpha";
   std::string stopfile;
   bool update = false, zero = false, mark = false, overwrite = false;
-  bool yes = false, no = false, quiet = false;
+  bool yes = false, no = false, quiet = false, noclobber = false;
   std::string encoding = "auto";
   TExportNames exports;
   std::vector<std::string> supplements;

@@ -1,5 +1,6 @@
 // kestrom FILE...: one "Process Files" run over the files given, with the window's options as
 // flags.
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -8,6 +9,8 @@
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/out_of_memory.h"
+#include "common/textfile.h"
+#include "common/work_folder.h"
 #include "kestrom/cli/cli_screen.h"
 #include "kestrom/cli/commands.h"
 #include "kestrom/core/context/run_context.h"
@@ -18,11 +21,18 @@ namespace kestrom::cli {
 
 namespace {
 
+// Whether folder holds base word file k (BASEWRDk.txt, or BASEWRDk. with another extension).
+bool haslist(const std::string& folder, int k) {
+  const std::string name = "BASEWRD" + std::to_string(k) + ".";
+  return common::findnocase(folder, name + "txt") ||
+         !common::listprefixnocase(folder, name).empty();
+}
+
 // Where the run's lists come from: -d DIR, --list-set NAME, the current folder when it holds
 // BASEWRD1.txt, or else the default set; fills the request's folder and, from a set, its number
 // of lists and its supplementary lists. False, after saying why once, when there are none.
 bool chooselists(TRunRequest& request, const std::string& dir, const std::string& listset,
-                 bool countgiven, bool nosupplement, bool quiet) {
+                 bool countgiven, bool nosupplement, std::ostream* log) {
   const std::string current = common::currentdir();
   std::string name = listset;
   if (dir.empty() && name.empty()) {
@@ -36,9 +46,19 @@ bool chooselists(TRunRequest& request, const std::string& dir, const std::string
   }
   if (!dir.empty()) {
     request.listfolder = dir.back() == '/' ? dir : dir + "/";
-    if (common::findnocase(request.listfolder, "BASEWRD1.txt") ||
-        !common::listprefixnocase(request.listfolder, "BASEWRD1.").empty())
+    if (haslist(request.listfolder, 1)) {
+      // Without -n, as many lists as the folder holds without a gap.
+      if (!countgiven) {
+        int count = 1;
+        while (count < kMaxBaseLists && haslist(request.listfolder, count + 1)) ++count;
+        request.listcount = count;
+        if (log != nullptr)
+          *log << "Base word files: " << count << (count == 1 ? " list" : " lists") << " (BASEWRD1"
+               << (count > 1 ? " ... BASEWRD" + std::to_string(count) : "") << ") in "
+               << common::shownname(request.listfolder) << '\n';
+      }
       return true;
+    }
     std::cerr << "kestrom: no base word files in " << common::shownname(request.listfolder)
               << " (BASEWRD1.txt not found); name a folder of lists with -d DIR or an installed "
                  "list set with --list-set NAME (\"kestrom lists\" shows them)\n";
@@ -60,16 +80,24 @@ bool chooselists(TRunRequest& request, const std::string& dir, const std::string
     request.listfolder = set.folder;
     if (!countgiven) request.listcount = static_cast<int>(set.lists.size());
     if (!nosupplement) request.supplements = set.supplementpaths();
-    if (!quiet)
-      std::cout << "Base word files: the list set " << common::showntext(set.name) << " ("
-                << common::showntext(set.title) << ", " << set.lists.size() << " lists"
-                << (listset.empty() ? "; no BASEWRD1.txt in the current folder" : "") << "), "
-                << common::shownname(set.folder) << '\n';
+    if (log != nullptr)
+      *log << "Base word files: the list set " << common::showntext(set.name) << " ("
+           << common::showntext(set.title) << ", " << set.lists.size() << " lists"
+           << (listset.empty() ? "; no BASEWRD1.txt in the current folder" : "") << "), "
+           << common::shownname(set.folder) << '\n';
     return true;
   } catch (const TListSetError& e) {
     std::cerr << "kestrom: " << e.what() << '\n';
     return false;
   }
+}
+
+// The results go to standard output ("-"): with -o -, and without -o when no report is named
+// (as a filter writes them); a run that names a report and no -o writes no results file.
+bool resultsonstdout(const TRunFlags& flags) {
+  if (flags.batch) return false;
+  if (!flags.output.empty()) return flags.output == "-";
+  return !flags.exports.any();
 }
 
 TSortOrder sortorder(const std::string& sort) {
@@ -83,13 +111,16 @@ TSortOrder sortorder(const std::string& sort) {
 
 void addrunoptions(CLI::App& app, TRunFlags& flags) {
   app.add_option("FILE", flags.files,
-                 "the texts to profile, in this order (\"Files to process\"); one missing or "
-                 "unreadable is left out and makes the exit status 1");
+                 "the texts to profile, in this order (\"Files to process\"); - reads standard "
+                 "input (once); one missing or unreadable is left out and makes the exit status 1");
   app.add_option("-o,--output", flags.output,
-                 "write the results to FILE, named exactly so (\"File to save results in\"); an "
-                 "existing FILE is replaced only after a yes. With --batch, FILE is the folder of "
-                 "the per-text results, made if missing")
+                 "write the results to FILE, named exactly so (\"File to save results in\"), "
+                 "replacing an existing FILE; - for standard output, where they also go without "
+                 "-o unless a report is named (then no results file is written). With --batch, "
+                 "FILE is the folder of the per-text results, made if missing")
       ->type_name("FILE");
+  app.add_flag("--no-clobber", flags.noclobber,
+               "keep an existing -o FILE: the command ends and writes nothing");
   auto* dir_option = app.add_option("-d,--dir", flags.dir,
                                     "read the base word files and kestrom.txt from DIR (the "
                                     "start-up directory); default: the current folder when it "
@@ -98,7 +129,9 @@ void addrunoptions(CLI::App& app, TRunFlags& flags) {
                          ->type_name("DIR");
   flags.listsoption =
       app.add_option("-n,--lists", flags.lists,
-                     "profile against N base word files, 1 to 32 (\"Number of Baseword Files\")")
+                     "profile against N base word files, 1 to 32 (\"Number of Baseword Files\"); "
+                     "without -n, as many as the -d folder holds (BASEWRD1 ... without a gap) or "
+                     "the list set has, else 3")
           ->type_name("N")
           ->capture_default_str();
   // One value a use, so that the file names after it stay file names: --off 1,2 or --off 1
@@ -199,21 +232,57 @@ bool TRunFlags::quietrun() const {
 
 int runtexts(const TRunFlags& flags) {
   const bool quiet = flags.quietrun();
+  const bool stdoutresults = resultsonstdout(flags);
+  // Standard input is one text, read once; it has no name to mark or to name results after.
+  const auto dashes = std::count(flags.files.begin(), flags.files.end(), "-");
+  const char* misuse = dashes > 1                  ? "standard input (-) is one text, given once"
+                       : dashes > 0 && flags.batch ? "a batch names its results after each text, "
+                                                     "which standard input (-) has not"
+                       : dashes > 0 && flags.mark  ? "--mark writes NAME.mrk beside each text, "
+                                                     "which standard input (-) has not"
+                                                   : nullptr;
+  if (misuse == nullptr && stdoutresults && flags.output == "-")
+    for (const std::string* name :
+         {&flags.exports.html, &flags.exports.json, &flags.exports.csv, &flags.exports.overview})
+      if (*name == "-") misuse = "standard output (-) holds either the results or one report";
+  if (misuse != nullptr) {
+    std::cerr << "kestrom: " << misuse << '\n';
+    return 2;
+  }
+  // The log goes beside results on standard output to standard error.
+  std::ostream& log = stdoutresults ? std::cerr : std::cout;
   CliScreen screen;
-  if (!quiet) screen.echo = &std::cout;
+  if (!quiet) screen.echo = &log;
   if (flags.yes || flags.no) screen.everyanswer = flags.yes;
   TRunContext rc(screen);
   screen.skipped = &rc.control.skipped;
 
   // The request carries the flags as the window's controls would: -o FILE, the lists, the boxes
   // and the reports (see TRunRequest).
+  // Kept before a list is looked for (the request keeps it too, for other front ends).
+  if (flags.noclobber && !flags.batch && !flags.output.empty() && flags.output != "-" &&
+      common::fileexists(flags.output)) {
+    std::cerr << "kestrom: kept " << common::shownname(flags.output) << "; nothing written\n";
+    return 1;
+  }
   TRunRequest request;
   request.texts = flags.files;
-  request.output = flags.output;
+  request.output = stdoutresults ? "-" : flags.output;
+  request.noresults = !flags.batch && flags.output.empty() && !stdoutresults;
+  request.existing = flags.noclobber ? common::TExisting::kKeep : common::TExisting::kReplace;
   request.listcount = flags.lists;
   const bool countgiven = flags.listsoption != nullptr && flags.listsoption->count() > 0;
-  if (!chooselists(request, flags.dir, flags.listset, countgiven, flags.nosupplement, quiet))
+  if (!chooselists(request, flags.dir, flags.listset, countgiven, flags.nosupplement,
+                   quiet ? nullptr : &log))
     return 1;
+  // A copy in the command's work folder, which a run reads as often as it reads a text.
+  if (dashes > 0) try {
+      const std::string& copy = common::standardinputcopy();
+      std::replace(request.texts.begin(), request.texts.end(), std::string("-"), copy);
+    } catch (const common::IoError& e) {
+      std::cerr << "kestrom: " << e.what() << '\n';
+      return 1;
+    }
   request.supplements.insert(request.supplements.end(), flags.supplements.begin(),
                              flags.supplements.end());
   request.off = flags.off;
@@ -238,9 +307,9 @@ int runtexts(const TRunFlags& flags) {
   for (const std::string& error : outcome.errors) std::cerr << "kestrom: " << error << '\n';
   if (!quiet) {
     for (const std::string& name : rc.files.written)
-      std::cout << "Wrote " << common::shownname(name) << '\n';
+      if (name != "-") log << "Wrote " << common::shownname(name) << '\n';
     if (outcome.status == 0 || !rc.control.stoprun)
-      for (const std::string& line : outcome.coveragelines) std::cout << line << '\n';
+      for (const std::string& line : outcome.coveragelines) log << line << '\n';
   }
   return outcome.status;
 }

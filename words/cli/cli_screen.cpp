@@ -49,7 +49,8 @@ void CliScreen::setstatus(const std::string& text) {
 }
 
 void CliScreen::logged(TMessageKind kind, const std::string&) {
-  if (kind != TMessageKind::kError) return;
+  // Beside results on standard output the memo is on stderr already.
+  if (kind != TMessageKind::kError || echo == &std::cerr) return;
   hidestatus();
   std::cerr << memo.back() << '\n';
   drawstatus();
@@ -63,7 +64,10 @@ void CliScreen::inputskipped(const std::string& name, const std::string& reason)
 
 void CliScreen::filewritten(const std::string& name) {
   finish();
-  if (!quiet_) std::cout << "Wrote " << common::shownname(name) << '\n' << std::flush;
+  // Beside results on standard output the names go where the memo goes.
+  if (!quiet_ && name != "-")
+    (echo != nullptr ? *echo : std::cout) << "Wrote " << common::shownname(name) << '\n'
+                                          << std::flush;
 }
 
 bool CliScreen::confirm(const std::string& text, TButtons buttons) {

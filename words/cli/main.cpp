@@ -3,6 +3,7 @@
 // dispatches.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -13,6 +14,9 @@
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/out_of_memory.h"
+#include "common/staged_file.h"
+#include "common/textfile.h"
+#include "common/work_folder.h"
 #include "words/cli/cli_screen.h"
 #include "words/core/run_context.h"
 #include "words/core/run_request.h"
@@ -26,19 +30,23 @@ struct TCountFlags {
   std::string output;
   std::string dir;
   bool csv = false, alpha = false, nofreq = false;
-  bool yes = false, no = false, quiet = false;
+  bool yes = false, no = false, quiet = false, noclobber = false;
   std::string encoding = "auto";
   std::string json;
 };
 
 void addcountoptions(CLI::App& app, TCountFlags& flags) {
   app.add_option("FILE", flags.files,
-                 "the text files to count, in that order (at most 64); one that cannot be read "
-                 "is skipped and the exit status is 1 (\"Files to process\")");
+                 "the text files to count, in that order (at most 64); - reads standard input "
+                 "(once); one that cannot be read is skipped and the exit status is 1 (\"Files "
+                 "to process\")");
   app.add_option("-o,--output", flags.output,
                  "write the results to FILE, named exactly so, also with --csv (\"File to save "
-                 "results in\"); an existing FILE is replaced only after a yes")
+                 "results in\"), replacing an existing FILE; - for standard output, where they "
+                 "also go without -o unless --json is given (then no results file is written)")
       ->type_name("FILE");
+  app.add_flag("--no-clobber", flags.noclobber,
+               "keep an existing -o FILE: the command ends and writes nothing");
   app.add_option("-d,--dir", flags.dir,
                  "the directory the class file talvik.txt is read from; default: the current "
                  "one (the start-up directory)")
@@ -51,10 +59,9 @@ void addcountoptions(CLI::App& app, TCountFlags& flags) {
                "leaves out the frequency list, written by default, so --alpha is needed "
                "(unticks \"By Frequency\")");
   common::addanswerflags(app, flags.yes, flags.no,
-                         "replaces an existing results file without asking (answers OK to "
-                         "\"File ... exists. Overwrite?\")",
-                         "keeps an existing results file and stops (answers Cancel to \"File "
-                         "... exists. Overwrite?\")");
+                         "answers OK to every question of the run (the message boxes' OK)",
+                         "answers Cancel to every question of the run (the message boxes' "
+                         "Cancel)");
   app.add_flag("-q,--quiet", flags.quiet,
                "prints no progress lines (the memo), no status line and no \"Wrote\" lines; "
                "errors still go to stderr");
@@ -74,15 +81,38 @@ int counttexts(const TCountFlags& flags) {
               << words::kMaxInputFiles << " can be processed\n";
     return 2;
   }
-  // A document on standard output ("-") is all that standard output carries.
+  // The results go to standard output with -o -, and without -o unless a JSON document is asked
+  // for, which then is the run's only output.
+  const bool stdoutresults = flags.output == "-" || (flags.output.empty() && flags.json.empty());
+  const auto dashes = std::count(flags.files.begin(), flags.files.end(), "-");
+  const char* misuse = dashes > 1 ? "standard input (-) is one text, given once"
+                       : stdoutresults && flags.json == "-"
+                           ? "standard output (-) holds either the results or the JSON document"
+                           : nullptr;
+  if (misuse != nullptr) {
+    std::cerr << "words: " << misuse << '\n';
+    return 2;
+  }
+  // A document on standard output ("-") is all that standard output carries; beside results
+  // there the memo goes to standard error.
   const bool quiet = flags.quiet || flags.json == "-";
   words::cli::CliScreen screen(quiet);
-  if (!quiet) screen.echo = &std::cout;
+  if (!quiet) screen.echo = stdoutresults ? &std::cerr : &std::cout;
   if (flags.yes || flags.no) screen.everyanswer = flags.yes;
 
   words::TRunRequest request;
   request.texts = flags.files;
-  request.output = flags.output;
+  request.output = stdoutresults ? "-" : flags.output;
+  request.noresults = !stdoutresults && flags.output.empty();
+  request.existing = flags.noclobber ? common::TExisting::kKeep : common::TExisting::kReplace;
+  // A copy in the command's work folder, read as a text file is.
+  if (dashes > 0) try {
+      std::replace(request.texts.begin(), request.texts.end(), std::string("-"),
+                   common::standardinputcopy());
+    } catch (const common::IoError& e) {
+      std::cerr << "words: " << e.what() << '\n';
+      return 1;
+    }
   request.progdir = flags.dir.empty() ? common::currentdir() : flags.dir;
   request.lists = {.alphabetical = flags.alpha, .byfrequency = !flags.nofreq, .csv = flags.csv};
   common::parseresultsencoding(flags.encoding, request.encoding);

@@ -92,7 +92,8 @@ void writeheader(const TRunContext& rc, common::TextWriter& out, bool csv) {
     for (const std::string& name : rc.countedfiles)
       out.writeline((csv ? "," : "     ") + shown(name));
   }
-  out.writeline(std::string("Outfile file was:") + (csv ? "," : "     ") + shown(rc.resultsname));
+  out.writeline(std::string("Outfile file was:") + (csv ? "," : "     ") +
+                shown(rc.resultsname == "-" ? common::kStandardOutputName : rc.resultsname));
   out.endline();
   if (csv) {
     out.writeline("Total tokens:," + std::to_string(rc.totaltokens));
@@ -210,7 +211,8 @@ bool countfile(TRunContext& rc, common::LineReader& reader) {
 // names the results file.
 class StagedResults {
  public:
-  explicit StagedResults(const std::string& path) : file_(path) {}
+  // "-" is standard output, written in place, as is /dev/null for a run without results.
+  explicit StagedResults(const std::string& path) : file_(path, {.dashisstdout = true}) {}
   common::TextWriter& out() { return file_.out(); }
   void commit() { file_.commit(); }
 
@@ -388,8 +390,10 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
   screen.addprogressline("Writing results file ...");
   screen.addprogressline("");
   // What killed commands left where the results go.
-  for (const std::string& removed : common::removestalestaging(common::folderpart(rc.resultsname)))
-    screen.addprogressline(common::removedleftovermessage(removed));
+  if (!rc.noresults && rc.resultsname != "-")
+    for (const std::string& removed :
+         common::removestalestaging(common::folderpart(rc.resultsname)))
+      screen.addprogressline(common::removedleftovermessage(removed));
   writelists(rc, results.out(), readunicode);
   results.commit();
 

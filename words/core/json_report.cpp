@@ -14,6 +14,7 @@
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/staged_file.h"
+#include "common/work_folder.h"
 
 namespace words {
 
@@ -96,12 +97,15 @@ void writejson(TRunContext& rc, std::string_view version, common::TextWriter& ou
               {"by_frequency", rc.lists.byfrequency},
               {"csv_format", rc.lists.csv},
               {"results_encoding", common::resultsencodingname(rc.resultsencoding)},
-              {"results_file", rc.resultsname},
+              {"results_file", rc.noresults ? Json(nullptr) : Json(rc.resultsname)},
               {"startup_dir", rc.progdir}});
   member(out, "totals", Json{{"tokens", rc.totaltokens}, {"types", rc.trees.uniquewords}});
   Json files = Json::array();
   for (std::size_t i = 0; i < rc.countedfiles.size(); ++i)
-    files.push_back(Json{{"path", rc.countedfiles[i]}, {"tokens", rc.filetokens[i]}});
+    files.push_back(Json{{"path", common::isstandardinputcopy(rc.countedfiles[i])
+                                      ? std::string(common::kStandardInputName)
+                                      : rc.countedfiles[i]},
+                         {"tokens", rc.filetokens[i]}});
   member(out, "files", files);
   if (!rc.skippedfiles.empty()) member(out, "skipped", Json(rc.skippedfiles));
 

@@ -21,8 +21,8 @@ void showresultsname(TRunContext& rc) {
 }
 
 namespace {
-bool askandname(TRunContext& rc, const std::string& name, bool asgiven) {
-  if (common::fileexists(name) &&
+bool askandname(TRunContext& rc, const std::string& name, bool asgiven, bool ask = true) {
+  if (ask && common::fileexists(name) &&
       !rc.screen.confirm("File " + common::shownname(name) + " exists. Overwrite?",
                          TButtons::kOkCancel))
     return false;
@@ -33,8 +33,8 @@ bool askandname(TRunContext& rc, const std::string& name, bool asgiven) {
 }
 }  // namespace
 
-bool nameresultsfile(TRunContext& rc, const std::string& name) {
-  return askandname(rc, name, true);
+bool nameresultsfile(TRunContext& rc, const std::string& name, bool ask) {
+  return askandname(rc, name, true, ask);
 }
 
 bool chooseresultsname(TRunContext& rc, const std::string& chosen) {

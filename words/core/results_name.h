@@ -22,10 +22,10 @@ std::string savename(const std::string& chosen, bool csv);
 // Shows the first 80 characters of rc.resultsname on the screen's results label.
 void showresultsname(TRunContext& rc);
 
-// Names the results file name itself (the command line's -o FILE): asks "File <name> exists.
-// Overwrite?" when that file exists, and on OK sets rc.resultsname, which then keeps its extension
-// whatever the CSV box says, and the label. Returns false, changing nothing, on Cancel.
-bool nameresultsfile(TRunContext& rc, const std::string& name);
+// Names the results file name itself (the command line's -o FILE): with ask, asks "File <name>
+// exists. Overwrite?" when that file exists, and on OK sets rc.resultsname, which then keeps its
+// extension whatever the CSV box says, and the label. Returns false, changing nothing, on Cancel.
+bool nameresultsfile(TRunContext& rc, const std::string& name, bool ask = true);
 
 // File > Save with the chosen full name: forms the name by savename (the extension after the
 // "Results in CSV format" box), asks "File <name> exists. Overwrite?" when that file exists, and

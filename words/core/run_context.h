@@ -32,9 +32,12 @@ struct TRunContext {
   Screen& screen;
 
   // Selections that live as long as the program.
-  std::string progdir;                  // the start-up directory, ends in "/"
-  std::string resultsname;              // empty until a results file is chosen
-  bool resultsnameasgiven = false;      // named by -o FILE: its extension stays as it is
+  std::string progdir;              // the start-up directory, ends in "/"
+  std::string resultsname;          // empty until a results file is chosen
+  bool resultsnameasgiven = false;  // named by -o FILE: its extension stays as it is
+  // The run writes no results file (a command line run whose only output is its JSON document);
+  // the lists are still walked for it.
+  bool noresults = false;
   std::vector<std::string> inputfiles;  // at most kMaxInputFiles, in the order they were added
   // The encoding of the results file (--encoding, Options > Results Encoding).
   common::TResultsEncoding resultsencoding = common::TResultsEncoding::kAuto;

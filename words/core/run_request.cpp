@@ -30,10 +30,16 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
     rc.progdir = request.progdir.back() == '/' ? request.progdir : request.progdir + "/";
   rc.resultsencoding = request.encoding;
   for (const std::string& name : request.texts) addinputfile(rc, name);
+  rc.noresults = request.noresults;
+  if (rc.noresults) {
+    rc.resultsname = "/dev/null";
+    rc.resultsnameasgiven = true;
+  }
 
   // The results file as the run will name it: -o FILE exactly, else File > Save's name with the
   // extension of the layout asked for.
-  const std::string results = !request.output.empty() ? request.output
+  const std::string results = rc.noresults              ? std::string()
+                              : !request.output.empty() ? request.output
                               : rc.resultsnameasgiven || rc.resultsname.empty()
                                   ? rc.resultsname
                                   : resultsextension(rc.resultsname, request.lists.csv);
@@ -58,7 +64,12 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
     }
   }
   // A kept results file ends the press before anything is done.
-  if (!request.output.empty() && !nameresultsfile(rc, request.output))
+  const bool keep = request.existing == common::TExisting::kKeep && request.output != "-" &&
+                    common::fileexists(request.output);
+  if (!request.output.empty() && !rc.noresults &&
+      (keep ||
+       !nameresultsfile(rc, request.output,
+                        request.existing == common::TExisting::kAsk && request.output != "-")))
     return failed(TRunFailure::kKept,
                   "kept " + common::shownname(request.output) + "; nothing written");
 
@@ -70,8 +81,10 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
       outcome.failure = TRunFailure::kStopped;
       return outcome;
     }
-    outcome.written.push_back(rc.resultsname);
-    rc.screen.filewritten(rc.resultsname);
+    if (!rc.noresults) {
+      outcome.written.push_back(rc.resultsname);
+      rc.screen.filewritten(rc.resultsname);
+    }
     if (!request.json.empty()) {
       savejson(rc, kVersion, request.json);
       outcome.written.push_back(request.json);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/encoding.h"
+#include "common/staged_file.h"
 #include "words/core/run_context.h"
 
 namespace words {
@@ -15,9 +16,13 @@ namespace words {
 struct TRunRequest {
   // The texts, in order, added to the run's input list (which holds at most kMaxInputFiles).
   std::vector<std::string> texts;
-  // The results file, named exactly so, replacing one that exists only after a yes (-o FILE);
-  // "" keeps the name chosen before (File > Save).
+  // The results file, named exactly so (-o FILE), "-" for standard output; "" keeps the name
+  // chosen before (File > Save).
   std::string output;
+  // An existing results file named by output: replaced after a yes, replaced, or kept.
+  common::TExisting existing = common::TExisting::kAsk;
+  // No results file at all (a command line run whose only output is its JSON document).
+  bool noresults = false;
   // The folder the class file is read from; "" keeps the run context's.
   std::string progdir;
   TListChoice lists;

@@ -20,8 +20,8 @@ std::string batchname(const std::string& input) {
   return common::infixdots(common::changeextension(input, ".txt"), kInfix);
 }
 
-bool nameresultsfile(TSettings& settings, Screen& screen, const std::string& name) {
-  if (common::fileexists(name) &&
+bool nameresultsfile(TSettings& settings, Screen& screen, const std::string& name, bool ask) {
+  if (ask && common::fileexists(name) &&
       !screen.confirm("File " + common::shownname(name) + " exists. Overwrite?",
                       TButtons::kOkCancel))
     return false;

@@ -15,9 +15,9 @@ std::string savename(const std::string& chosen);
 // part replaced by "_kestrom.".
 std::string batchname(const std::string& input);
 
-// Names the results file name itself (the command line's -o FILE) after asking whether an
-// existing file may be overwritten. Returns false (and changes nothing) on Cancel.
-bool nameresultsfile(TSettings& settings, Screen& screen, const std::string& name);
+// Names the results file name itself (the command line's -o FILE), with ask after asking whether
+// an existing file may be overwritten. Returns false (and changes nothing) on Cancel.
+bool nameresultsfile(TSettings& settings, Screen& screen, const std::string& name, bool ask = true);
 
 // File > Save with the chosen name: nameresultsfile with savename(chosen).
 bool chooseresultsname(TSettings& settings, Screen& screen, const std::string& chosen);

@@ -97,6 +97,8 @@ struct TPress {
   // same press (the command line; the window replaces it, as it always has).
   std::string batchfolder;
   bool askbatchreplace = false;
+  // The run writes no results file: its log and results go nowhere, its reports are written.
+  bool noresults = false;
   // The reports a text of a batch run writes beside its results file, by the text's name: with
   // askbatchreplace a text whose report would replace an earlier text's is left out, as one
   // whose results file would.

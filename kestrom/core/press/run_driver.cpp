@@ -17,6 +17,7 @@
 #include "common/folder_lock.h"
 #include "common/staged_file.h"
 #include "common/stop_signals.h"
+#include "common/work_folder.h"
 #include "kestrom/core/context/progress.h"
 #include "kestrom/core/context/results_name.h"
 #include "kestrom/core/lists/base_lists.h"
@@ -61,6 +62,7 @@ void abandonrun(TRunContext& rc) {
 // which is put in place for a look at what went wrong, as are the temporary files.
 void endwithfault(TRunContext& rc, const TFatalStoreError& fault) {
   rc.files.lists.reset();
+  common::keepworkfolder();
   writeprogress(rc.log, TMessageKind::kError, fault.what(), "ERROR", 0);
   try {
     commitresults(rc.settings, rc.files);
@@ -70,7 +72,7 @@ void endwithfault(TRunContext& rc, const TFatalStoreError& fault) {
 
 // A writer over the work file path, made anew. Without the memory for the writer the file goes
 // again, since nothing would remove it at the end of the command.
-std::unique_ptr<common::TextWriter> openworkwriter(const char* path) {
+std::unique_ptr<common::TextWriter> openworkwriter(const std::string& path) {
   const int fd = common::openworkfile(path);
   common::TextWriter* writer = nullptr;
   try {
@@ -86,26 +88,6 @@ std::unique_ptr<common::TextWriter> openworkwriter(const char* path) {
     throw std::bad_alloc();
   }
   return std::unique_ptr<common::TextWriter>(writer);
-}
-
-void refusebusyfolder(TRunContext& rc) {
-  const std::string message = "Another kestrom run is using the folder " +
-                              common::shownname(common::currentdir()) + " (" + kTempFileName +
-                              ", " + kTreeFileName + "), cannot run";
-  rc.screen.inform(message);
-  stopwith(rc.control, rc.log, message);
-}
-
-// The temporary files of a run in the working folder that a killed run left. The folder's lock
-// says no other run has them; another name of another file under their names is left for
-// openworkfile to refuse.
-void removestaletempfiles(TProgressLog& log) {
-  for (const char* name : {kTempFileName, kTreeFileName}) {
-    struct stat st;
-    if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
-    if (::unlink(name) == 0)
-      writeprogress(log, TMessageKind::kProgress, common::removedleftovermessage(name), "", 0);
-  }
 }
 
 // Completes or undoes the change of lists that a killed command left in folder, logging what it
@@ -217,12 +199,6 @@ void runfiles(TRunContext& rc, TPress& asked, common::TFolderLocks& locks) {
   rc.control.unmarked.clear();
   rc.control.classfile.clear();
   rc.files.written.clear();
-  if (!locks.take("")) {
-    // The other run's temporary files are left alone.
-    refusebusyfolder(rc);
-    return;
-  }
-  removestaletempfiles(rc.log);
   rc.files.lists.reset();
   startrun(rc, asked);
   if (!rc.control.stoprun && rc.options.optupdate) locklists(rc, asked.lists, locks);
@@ -390,8 +366,10 @@ void startrun(TRunContext& rc, const TPress& press) {
   if (rc.control.stoprun) return;
   if (rc.files.tempfile) rc.files.tempfile->close();
   rc.files.tempfile.reset();
-  rc.files.tempfile = openworkwriter(kTempFileName);
-  rc.store.reset(kTreeFileName);
+  // In the command's own folder (common/work_folder.h): a run needs no right to write the working
+  // folder, and two runs there share nothing.
+  rc.files.tempfile = openworkwriter(common::workpath(kTempFileName));
+  rc.store.reset(common::workpath(kTreeFileName));
   rc.trees.typegrew = rc.trees.famgrew = false;
   for (auto* counters : {&rc.counts.listtypes, &rc.counts.listfams, &rc.counts.listmembers,
                          &rc.counts.listheads, &rc.counts.listtokens})
@@ -407,13 +385,15 @@ void startrun(TRunContext& rc, const TPress& press) {
 
 void closetempfiles(TNodeStore& store, TRunFiles& files) {
   if (store.closetreefile()) {
-    common::removeifexists(kTreeFileName);
-    common::keeponstop(kTreeFileName);
+    const std::string path = common::workpath(kTreeFileName);
+    common::removeifexists(path);
+    common::keeponstop(path);
   }
   if (files.tempfile) {
     auto file = std::move(files.tempfile);
-    common::removeifexists(kTempFileName);
-    common::keeponstop(kTempFileName);
+    const std::string path = common::workpath(kTempFileName);
+    common::removeifexists(path);
+    common::keeponstop(path);
     file->close();
   }
 }
@@ -458,7 +438,8 @@ std::vector<TOutput> pressoutputs(const TRunContext& rc, const TPress& press) {
   using TWhat = TOutput::TWhat;
   const std::vector<std::string>& texts = press.texts;
   std::vector<TOutput> outputs;
-  if (!rc.options.optbatch && !rc.settings.resultsname.empty())
+  if (!rc.options.optbatch && !press.noresults && !rc.settings.resultsname.empty() &&
+      rc.settings.resultsname != "-")
     outputs.push_back({TWhat::kResults, "the results file", rc.settings.resultsname, ""});
   if (rc.options.optbatch)
     for (const std::string& text : texts)
@@ -620,6 +601,13 @@ bool openresults(TRunContext& rc, const TPress& press) {
     }
     rc.settings.resultsname = name;
     rc.screen.showresultsname(rc.settings.resultsname);
+  }
+  if (press.noresults) {
+    // The log and the results go nowhere; the reports are written from the profile.
+    if (!rc.files.resultsfile)
+      rc.files.resultsfile = common::openstaged(
+          "/dev/null", {.encoding = common::TEncoding::kWindows1252}, rc.files.resultsplace);
+    return true;
   }
   if (rc.settings.resultsname.empty()) {
     rc.screen.inform("No save file selected, cannot run");

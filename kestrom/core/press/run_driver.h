@@ -27,7 +27,8 @@ void endrun(TRunContext& rc, const TPress& press);
 // Prepares a run of press: options snapshot, base word file check, temporary files, counters,
 // roots, node block 0 and the character classes. Sets stoprun when the run cannot start.
 void startrun(TRunContext& rc, const TPress& press);
-// Closes and deletes "tree.dvp" (the store's overflow file) and "temp$$$.dvp" (files.tempfile).
+// Closes and deletes "tree.dvp" (the store's overflow file) and "temp$$$.dvp" (files.tempfile),
+// in the work folder (common/work_folder.h).
 void closetempfiles(TNodeStore& store, TRunFiles& files);
 // The texts of press but those that name no file, a folder, a file that cannot be read or the
 // results file, each of which is logged and recorded in rc.control.skipped; sets stoprun when

@@ -135,8 +135,13 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
 
   // The request names the results file itself; a kept file ends the press before anything is
   // done.
-  if (!request.output.empty() && !request.batch &&
-      !nameresultsfile(rc.settings, rc.screen, request.output)) {
+  press.noresults = request.noresults && !request.batch;
+  const bool keep = request.existing == common::TExisting::kKeep && request.output != "-" &&
+                    common::fileexists(request.output);
+  if (!request.output.empty() && !request.batch && !press.noresults &&
+      (keep ||
+       !nameresultsfile(rc.settings, rc.screen, request.output,
+                        request.existing == common::TExisting::kAsk && request.output != "-"))) {
     outcome.errors.push_back("kept " + common::shownname(request.output) + "; nothing written");
     outcome.status = 1;
     outcome.texts = request.texts;

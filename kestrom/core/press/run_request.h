@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/encoding.h"
+#include "common/staged_file.h"
 #include "kestrom/core/context/run_context.h"
 #include "kestrom/core/report/exports.h"
 
@@ -16,8 +17,12 @@ enum class TSortOrder { kAlpha, kFreq, kRange, kNone };
 // One press of "Process Files" with its options, the lists already found.
 struct TRunRequest {
   std::vector<std::string> texts;  // in the order profiled
-  std::string output;              // the results file's name, exactly; "" for none
-  std::string listfolder;          // the base word files' folder, ending in "/"
+  std::string output;              // the results file's name, exactly; "-" standard output
+  // An existing results file named by output: replaced after a yes, replaced, or kept.
+  common::TExisting existing = common::TExisting::kAsk;
+  // No results file at all (a command line run whose only outputs are its reports).
+  bool noresults = false;
+  std::string listfolder;  // the base word files' folder, ending in "/"
   int listcount = 3;
   std::vector<std::string> supplements;  // counted as known, in this order
   std::vector<int> off;                  // base word files 1..3 left out

@@ -10,6 +10,7 @@
 #include "common/filenames.h"
 #include "common/memory_in_use.h"
 #include "common/textfile.h"
+#include "common/work_folder.h"
 #include "kestrom/core/context/progress.h"
 #include "kestrom/core/lists/base_lists.h"
 #include "kestrom/core/report/list_writers.h"
@@ -143,7 +144,8 @@ void writeranges(common::TextWriter& out, const TRunControl& control, const char
 
 void copystaging(TRunFiles& files) {
   files.tempfile->close();
-  common::LineReader staged(kTempFileName, common::LineRule::kLfOrCrLf, common::Decoding::kInner);
+  common::LineReader staged(common::workpath(kTempFileName), common::LineRule::kLfOrCrLf,
+                            common::Decoding::kInner);
   std::string_view line;
   while (staged.next(line)) files.resultsfile->writeline(line);
 }
@@ -236,8 +238,8 @@ void writeresults(TRunContext& rc, const TListSettings& lists, const TProfile& p
 }
 
 void openresultsfile(const TSettings& settings, TRunFiles& files, common::TEncoding encoding) {
-  files.resultsfile =
-      common::openstaged(settings.resultsname, {.encoding = encoding}, files.resultsplace);
+  files.resultsfile = common::openstaged(
+      settings.resultsname, {.encoding = encoding, .dashisstdout = true}, files.resultsplace);
 }
 
 void commitresults(const TSettings& settings, TRunFiles& files) {
@@ -245,7 +247,8 @@ void commitresults(const TSettings& settings, TRunFiles& files) {
   if (!file) return;
   const common::TStagingPlace place = std::exchange(files.resultsplace, {});
   common::commitstaged(*file, place);
-  files.written.push_back(settings.resultsname);
+  // A run without a results file wrote it nowhere.
+  if (place.target != "/dev/null") files.written.push_back(settings.resultsname);
 }
 
 void discardresults(TRunFiles& files) {
