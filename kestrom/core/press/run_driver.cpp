@@ -277,6 +277,11 @@ void runfiles(TRunContext& rc, common::TFolderLocks& locks) {
 void Process_filesClick(TRunContext& rc) {
   // Held until the handlers below have removed the temporary files.
   common::TFolderLocks locks;
+  // The documents' texts last as long as the press.
+  struct TIntakeEnd {
+    common::TTextIntake& intake;
+    ~TIntakeEnd() { intake.clear(); }
+  } intakeend{rc.control.intake};
   try {
     runfiles(rc, locks);
   } catch (const common::IoError&) {
@@ -436,6 +441,23 @@ void closetempfiles(TNodeStore& store, TRunFiles& files) {
   }
 }
 
+namespace {
+
+// Why the input at path is left out: a binary file, a document that cannot be read, or a
+// document whose text cannot be written; empty when it is read (a document by its text).
+std::string takeinput(common::TTextIntake& intake, const std::string& path) {
+  try {
+    intake.take(path);
+    return "";
+  } catch (const common::TDocumentError& refused) {
+    return refused.what();
+  } catch (const common::IoError& failed) {
+    return failed.reason();
+  }
+}
+
+}  // namespace
+
 void checkinputfiles(TRunContext& rc) {
   std::vector<std::string> lines = rc.screen.inputlines();
   if (lines.empty()) {
@@ -453,6 +475,9 @@ void checkinputfiles(TRunContext& rc) {
     else if (line == rc.settings.resultsname || common::samefile(line, rc.settings.resultsname))
       skipinput(rc.control, rc.log, line, "same as results file",
                 common::shownname(line) + " same as results file");
+    else if (const std::string refused = takeinput(rc.control.intake, line); !refused.empty())
+      skipinput(rc.control, rc.log, line, refused,
+                common::shownname(line) + " cannot be read: " + refused);
     else
       kept.push_back(line);
   }
@@ -668,8 +693,8 @@ bool readsunicode(const TRunContext& rc) {
     for (int k = 1; k <= listcount(rc.settings); ++k)
       if (listswitchedon(rc.options, k))
         if (auto found = findbasefile(rc.settings, k)) texts.push_back(*found);
-  return std::any_of(texts.begin(), texts.end(), [](const std::string& path) {
-    return common::isunicode(common::fileencoding(path));
+  return std::any_of(texts.begin(), texts.end(), [&rc](const std::string& path) {
+    return common::isunicode(common::fileencoding(rc.control.intake.textpath(path)));
   });
 }
 

@@ -193,8 +193,9 @@ namespace {
 void writeexports(TRunContext& rc, const TProfile& profile, const TExportNames& names) {
   const TReportRun run = reportrun(rc);
   const TRowSource rows(walkrun(rc));
-  const TRunInfo info =
-      runinfo(rc.settings, rc.options, runtexts(rc.screen, rc.options, rc.control));
+  TRunInfo info = runinfo(rc.settings, rc.options, runtexts(rc.screen, rc.options, rc.control));
+  for (const std::string& text : info.texts)
+    info.textfiles.push_back(rc.control.intake.textpath(text));
   const int files = filecolumns(rc.options, rc.control);
   std::unique_ptr<TJsonReport> jsonreport;
   std::unique_ptr<TCsvReport> csvreport;
