@@ -436,4 +436,25 @@ TEST_F(DocumentInputTest, ADocumentThatCannotBeReadIsLeftOutByBothPrograms) {
   EXPECT_TRUE(tmpempty());
 }
 
+// A Word document or an HTML page, whatever its name, is read by its text or refused (in a build
+// without its extractor), never counted as the bytes of its markup.
+TEST_F(DocumentInputTest, ADocumentRenamedTxtIsNeverCountedAsItsMarkup) {
+  testing_support::writeownwordlists();
+  writefile("a.txt", "The cat sat.\r\n");
+  writefile("letter.txt", zipbytes({{"[Content_Types].xml", "<Types>Content</Types>"},
+                                    {"word/document.xml",
+                                     "<w:document><w:p><w:r><w:t>Cat</w:t></w:r></w:p>"
+                                     "</w:document>"}}));
+  writefile("page.txt", "<!DOCTYPE html><html><body><p>Cat</p></body></html>");
+  for (const char* name : {"letter.txt", "page.txt"}) {
+    SCOPED_TRACE(name);
+    kestrom("-q --yes -o out_kestrom.txt a.txt " + std::string(name));
+    const std::string results = readfile("out_kestrom.txt");
+    EXPECT_NE(results.find("Processing file: a.txt"), std::string::npos);
+    for (const char* markup : {"\r\nCONTENT ", "\r\nW ", "\r\nDOCTYPE ", "\r\nBODY "})
+      EXPECT_EQ(results.find(markup), std::string::npos) << markup;
+    EXPECT_TRUE(tmpempty());
+  }
+}
+
 }  // namespace
