@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/documents/document_kind.h"
@@ -453,6 +457,43 @@ TEST_F(DocumentInputTest, ADocumentRenamedTxtIsNeverCountedAsItsMarkup) {
     EXPECT_NE(results.find("Processing file: a.txt"), std::string::npos);
     for (const char* markup : {"\r\nCONTENT ", "\r\nW ", "\r\nDOCTYPE ", "\r\nBODY "})
       EXPECT_EQ(results.find(markup), std::string::npos) << markup;
+    EXPECT_TRUE(tmpempty());
+  }
+}
+
+// Ctrl-C or kill while a document's text is extracted or read: its temporary folder goes too.
+TEST_F(DocumentInputTest, AStoppedRunRemovesTheDocumentsFolder) {
+  if (!common::pdfsupported()) GTEST_SKIP() << "built without poppler";
+  testing_support::writeownwordlists();
+  std::vector<testing_support::TPdfPage> pages;
+  for (int p = 0; p < 1500; ++p) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 50; ++i)
+      lines.push_back("word" + std::to_string(p) + " line" + std::to_string(i) + " of the text");
+    pages.push_back(pdfpage(lines));
+  }
+  writefile("big.pdf", pdfbytes(pages));
+  struct Case {
+    const char* binary;
+    const char* args;
+    int signal;
+  };
+  const Case cases[] = {
+      {KESTROM_BIN, "-q --yes -o out_kestrom.txt big.pdf", SIGTERM},
+      {WORDS_BIN, "-q --yes -o out_words.txt big.pdf", SIGINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const pid_t pid = testing_support::startprogram(c.binary, c.args);
+    ASSERT_GT(pid, 0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (tmpempty() && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    EXPECT_FALSE(tmpempty()) << "no folder was seen";
+    ::kill(pid, c.signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
     EXPECT_TRUE(tmpempty());
   }
 }
