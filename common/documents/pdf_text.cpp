@@ -52,8 +52,6 @@ void addwords(std::string_view line, TWordSet& words) {
   }
 }
 
-bool blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string::npos; }
-
 // Joins "exam-" at the end of line with "ple" at the start of next when "example" is in words.
 void joinpair(std::string& line, std::string& next, const TWordSet& words) {
   if (line.size() < 2 || line.back() != '-' || !wordbyte(line[line.size() - 2])) return;
@@ -85,6 +83,8 @@ void joinhyphenated(std::vector<std::string>& lines) {
 #if defined(KESTROM_HAVE_POPPLER)
 
 namespace {
+
+bool blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
 // The first pass's text, in a file of $TMPDIR that has no name (so nothing is left of it
 // whatever happens), or in an anonymous temporary file where the system cannot make one.
