@@ -67,6 +67,7 @@ void onstop(int sig) {
   }
   const int saved = errno;
   char copy[kPathRoom];
+  bool folders = false;
   TSlot* const all = table.load(std::memory_order_acquire);
   for (int i = 0; all != nullptr && i < kSlots; ++i) {
     TSlot& slot = all[i];
@@ -77,16 +78,15 @@ void onstop(int sig) {
     if (slot.state.load(std::memory_order_acquire) != kLive ||
         slot.generation.load(std::memory_order_acquire) != generation)
       continue;
-    // A folder of work files (common/work_folder.h) goes once the files in it have gone.
-    if (::unlink(copy) != 0 && errno == EISDIR) continue;
+    // A folder (the work folder of a run) goes once the files in it have gone.
+    if (::unlink(copy) != 0 && errno == EISDIR) folders = true;
   }
-  for (int i = 0; all != nullptr && i < kSlots; ++i) {
-    TSlot& slot = all[i];
-    if (slot.state.load(std::memory_order_acquire) != kLive) continue;
-    std::memcpy(copy, slot.path, kPathRoom);
-    copy[kPathRoom - 1] = '\0';
-    ::rmdir(copy);
-  }
+  for (int i = 0; folders && i < kSlots; ++i)
+    if (all[i].state.load(std::memory_order_acquire) == kLive) {
+      std::memcpy(copy, all[i].path, kPathRoom);
+      copy[kPathRoom - 1] = '\0';
+      ::rmdir(copy);
+    }
   errno = saved;
   // Ends the process as the signal itself would have.
   ::signal(sig, SIG_DFL);

@@ -8,8 +8,9 @@
 
 namespace common {
 
-// Adds path, made absolute, to the files removed should a stop signal come; a path that is
-// there already is kept once. Without room (some hundreds at once) it is not added.
+// Adds path, made absolute, to the files removed should a stop signal come (a folder is removed
+// after them, when they leave it empty); a path that is there already is kept once. Without room
+// (some hundreds at once) it is not added.
 void removeonstop(const std::string& path);
 // Takes path off again.
 void keeponstop(const std::string& path);

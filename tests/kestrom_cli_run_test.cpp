@@ -308,12 +308,13 @@ bool validutf8(const std::string& text) {
 
 // The HTML report is UTF-8 without a control character but tab and line feed: a long name is cut
 // in the chart between two characters, and the NUL and ESC of a text show as the symbols that
-// stand for them.
+// stand for them. (A NUL byte makes a file binary; in a UTF-16 text it is a character.)
 TEST_F(CliRunTest, HtmlReportHoldsNoBrokenCharacterNorControlCharacter) {
   std::string accents;
   for (int i = 0; i < 30; ++i) accents += "\xC3\xA9";
   const std::string name = "a" + accents + ".txt";
-  writefile(name, std::string("The ") + '\0' + "cat\x1B[2J sat.\r\n");
+  writefile(name,
+            testing_support::utf16(std::string("The ") + '\0' + "cat\x1B[2J sat.\r\n", false));
   ASSERT_EQ(kestrom("-q --yes -o out_kestrom.txt --html r.html a\xC3\xA9*.txt").status, 0);
   const std::string page = readfile("r.html");
   EXPECT_TRUE(validutf8(page));

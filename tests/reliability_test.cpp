@@ -711,9 +711,11 @@ struct LimitedRun {
   int kib;
   Outcome outcome;
   bool loaded() const {
-    return !(outcome.status == 127 && (contains(outcome.err, "error while loading shared") ||
-                                       contains(outcome.err, "cannot allocate TLS") ||
-                                       contains(outcome.err, "Fatal glibc error")));
+    // The loader's own "out of memory" comes while it relocates the libraries (poppler's many).
+    return !(outcome.status == 127 &&
+             (contains(outcome.err, "error while loading shared") ||
+              contains(outcome.err, "cannot allocate TLS") ||
+              contains(outcome.err, "Fatal glibc error") || outcome.err == "out of memory\n"));
   }
 };
 

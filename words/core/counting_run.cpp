@@ -12,6 +12,7 @@
 #include "common/aligned_number.h"
 #include "common/chunk_queue.h"
 #include "common/csv_cell.h"
+#include "common/documents/text_intake.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/memory_in_use.h"
@@ -323,6 +324,8 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
   }
   bool readunicode = false;
   std::vector<std::string> skippedlines;
+  // The documents' texts, removed at the end of the command.
+  common::TTextIntake intake;
   // Looked up once: the lookup reads the whole folder when the name is not there as written.
   const std::string classfile = common::resolvenocase(rc.progdir, kClassFileName);
   for (const std::string& name : rc.inputfiles) {
@@ -332,15 +335,23 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
     }
     // A file that cannot be opened (missing, unreadable, a folder, a FIFO) is skipped, as is the
     // results file itself, which the run would replace; the rest count.
+    // So is a binary file or a document that cannot be read; a document is read by its text.
     std::optional<common::LineReader> reader;
+    std::string reason;
     try {
       if (name == rc.resultsname || common::samefile(name, rc.resultsname))
         throw common::IoError(name, "same as results file");
-      reader.emplace(name, common::LineRule::kCountingProgram);
+      intake.take(name);
+      reader.emplace(intake.textpath(name), common::LineRule::kCountingProgram);
     } catch (const common::IoError& e) {
+      reason = e.reason();
+    } catch (const common::TDocumentError& e) {
+      reason = e.what();
+    }
+    if (!reader) {
       rc.skippedfiles.push_back(name);
-      skippedlines.push_back(skippedline(name, e.reason()));
-      screen.inputskipped(name, e.reason());
+      skippedlines.push_back(skippedline(name, reason));
+      screen.inputskipped(name, reason);
       continue;
     }
     common::TDecodeReport classreport;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/charclasses.h"
+#include "common/documents/text_intake.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/folder_commit.h"
@@ -130,8 +131,11 @@ struct TRunControl {
   int depth = 0;
   TShortText curword;
   int curslot = 1;  // filefreq slot of the file being scanned
-  // The inputs this press left out (missing, unreadable, a folder), in the order met.
+  // The inputs this press left out (missing, unreadable, a folder, a binary file), in the order
+  // met.
   std::vector<TSkippedInput> skipped;
+  // The documents among the inputs and the files their texts are read from, for this press.
+  common::TTextIntake intake;
   // The files the run reads (texts, base word files, supplementary lists, the stop list, the
   // class file), which nothing the run writes may replace.
   common::TFileSet inputs;

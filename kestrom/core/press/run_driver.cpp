@@ -255,6 +255,11 @@ void runfiles(TRunContext& rc, TPress& asked, common::TFolderLocks& locks) {
 std::vector<std::string> Process_filesClick(TRunContext& rc, TPress press) {
   // Held until the handlers below have removed the temporary files.
   common::TFolderLocks locks;
+  // The documents' texts last as long as the press.
+  struct TIntakeEnd {
+    common::TTextIntake& intake;
+    ~TIntakeEnd() { intake.clear(); }
+  } intakeend{rc.control.intake};
   try {
     runfiles(rc, press, locks);
   } catch (const common::IoError&) {
@@ -398,6 +403,23 @@ void closetempfiles(TNodeStore& store, TRunFiles& files) {
   }
 }
 
+namespace {
+
+// Why the input at path is left out: a binary file, a document that cannot be read, or a
+// document whose text cannot be written; empty when it is read (a document by its text).
+std::string takeinput(common::TTextIntake& intake, const std::string& path) {
+  try {
+    intake.take(path);
+    return "";
+  } catch (const common::TDocumentError& refused) {
+    return refused.what();
+  } catch (const common::IoError& failed) {
+    return failed.reason();
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> checkinputfiles(TRunContext& rc, const TPress& press) {
   const std::vector<std::string>& lines = press.texts;
   if (lines.empty()) {
@@ -415,6 +437,9 @@ std::vector<std::string> checkinputfiles(TRunContext& rc, const TPress& press) {
     else if (line == rc.settings.resultsname || common::samefile(line, rc.settings.resultsname))
       skipinput(rc.control, rc.log, line, "same as results file",
                 common::shownname(line) + " same as results file");
+    else if (const std::string refused = takeinput(rc.control.intake, line); !refused.empty())
+      skipinput(rc.control, rc.log, line, refused,
+                common::shownname(line) + " cannot be read: " + refused);
     else
       kept.push_back(line);
   }
@@ -636,8 +661,8 @@ bool readsunicode(const TRunContext& rc, const TPress& press) {
     for (int k = 1; k <= listcount(press.lists); ++k)
       if (listswitchedon(rc.options, k))
         if (auto found = findbasefile(press.lists, k)) texts.push_back(*found);
-  return std::any_of(texts.begin(), texts.end(), [](const std::string& path) {
-    return common::isunicode(common::fileencoding(path));
+  return std::any_of(texts.begin(), texts.end(), [&rc](const std::string& path) {
+    return common::isunicode(common::fileencoding(rc.control.intake.textpath(path)));
   });
 }
 

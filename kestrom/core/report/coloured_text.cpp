@@ -134,7 +134,9 @@ void writecolouredtexts(TReportFile& file, const TReportRun& run, const TRowSour
                         const TProfile& profile, const TRunInfo& info) {
   const common::TMappedTableLens upper(run.settings.charclasses, common::kUpper1252.map);
   std::vector<TShownText> texts;
-  for (const std::string& path : info.texts) texts.push_back(readshown(path, upper));
+  for (std::size_t f = 0; f < info.texts.size(); ++f)
+    texts.push_back(
+        readshown(f < info.textfiles.size() ? info.textfiles[f] : info.texts[f], upper));
   // The distinct words of the texts, sorted, and the list of each, which one pass over the keys
   // of the store gives.
   std::vector<std::string_view> distinct;

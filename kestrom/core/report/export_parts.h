@@ -62,6 +62,8 @@ struct TListFile {
 struct TRunInfo {
   std::string date;
   std::vector<std::string> texts;  // F1 ... Fn
+  // The files the texts are read from, where any differs: a document's extracted text.
+  std::vector<std::string> textfiles;
   std::vector<TListFile> listfiles;
 };
 // texts are the run's texts (runtexts).

@@ -194,8 +194,9 @@ void writeexports(TRunContext& rc, const TPress& press, const TProfile& profile,
                   const TExportNames& names) {
   const TReportRun run = reportrun(rc, press.lists);
   const TRowSource rows(walkrun(rc));
-  const TRunInfo info =
-      runinfo(press.lists, rc.options, runtexts(press.texts, rc.options, rc.control));
+  TRunInfo info = runinfo(press.lists, rc.options, runtexts(press.texts, rc.options, rc.control));
+  for (const std::string& text : info.texts)
+    info.textfiles.push_back(rc.control.intake.textpath(text));
   const int files = filecolumns(rc.options, rc.control);
   std::unique_ptr<TJsonReport> jsonreport;
   std::unique_ptr<TCsvReport> csvreport;

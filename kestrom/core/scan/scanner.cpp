@@ -162,7 +162,7 @@ class TTextCutter {
 void scanfile(TRunContext& rc, const std::string& name, bool detectnames) {
   // A run stopped by an earlier file scans no more.
   if (rc.control.stoprun) return;
-  common::LineReader reader(name, common::LineRule::kAnyLineEnd);
+  common::LineReader reader(rc.control.intake.textpath(name), common::LineRule::kAnyLineEnd);
   std::string_view line;
   bool whole;
   if (reader.nextpart(line, whole) && iswordperfect(line)) {

@@ -1,0 +1,487 @@
+// Documents and binary files as inputs of both programs: the kind told by the content, a PDF's
+// text layer in reading order with its line-end hyphens mended, the private temporary copy a
+// document is read from, and binaries left out with their reason while the other texts count.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/documents/document_kind.h"
+#include "common/documents/pdf_text.h"
+#include "common/documents/text_intake.h"
+#include "common/staged_file.h"
+#include "common/work_folder.h"
+#include "support/document_makers.h"
+#include "test_support.h"
+
+namespace {
+
+using common::TDocumentKind;
+using testing_support::exists;
+using testing_support::Outcome;
+using testing_support::pdfbytes;
+using testing_support::pdfpage;
+using testing_support::readfile;
+using testing_support::writefile;
+using testing_support::zipbytes;
+
+constexpr const char* kOldWord = "Word 97-2003 documents are not read; save it as .docx";
+
+// The first sector of an OLE2 compound file whose directory, in the next sector, names stream.
+std::string ole2(const std::string& stream) {
+  std::string file("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  file.resize(512, '\0');
+  file[30] = 9;  // 512-byte sectors
+  file[48] = 0;  // the directory starts at sector 0, the file's second 512 bytes
+  std::string dir(512, '\0');
+  for (std::size_t i = 0; i < stream.size(); ++i) dir[2 * i] = stream[i];
+  return file + dir;
+}
+
+std::string docx() {
+  return zipbytes({{"[Content_Types].xml", "<Types/>"},
+                   {"_rels/.rels", "<Relationships/>"},
+                   {"word/document.xml", "<w:document/>"}});
+}
+
+std::string mimezip(const std::string& mimetype) {
+  return zipbytes({{"mimetype", mimetype}, {"content.xml", "<office:document-content/>"}});
+}
+
+struct TKindCase {
+  const char* name;
+  std::string bytes;
+  TDocumentKind kind;  // when refusal is empty
+  std::string refusal;
+};
+
+std::vector<TKindCase> kindcases() {
+  using K = TDocumentKind;
+  const std::string nul("a\0b", 3);
+  return {
+      {"plain.txt", "The cat sat.\r\n", K::kText, ""},
+      {"empty.txt", "", K::kText, ""},
+      {"utf16.txt", testing_support::utf16("The cat sat.\r\n", false), K::kText, ""},
+      {"utf16be.txt", testing_support::utf16("The cat sat.\r\n", true), K::kText, ""},
+      {"page.txt", "\xEF\xBB\xBF \r\n<!DOCTYPE html><p>Hi</p>", K::kHtml, ""},
+      {"page.dat", "<HTML><body>Hi</body></HTML>", K::kHtml, ""},
+      {"page.xhtml", "<?xml version=\"1.0\"?>\n<html xmlns=\"x\"/>", K::kHtml, ""},
+      {"page.htm", "  <p>Hi</p>", K::kHtml, ""},
+      {"notes.txt", "<p> is a paragraph tag.", K::kText, ""},
+      {"paper.txt", "%PDF-1.4\n", K::kPdf, ""},
+      {"letter.txt", docx(), K::kDocx, ""},
+      {"letter.odt", mimezip("application/vnd.oasis.opendocument.text"), K::kOdt, ""},
+      {"book.zip", mimezip("application/epub+zip"), K::kEpub, ""},
+      {"sheet.ods", mimezip("application/vnd.oasis.opendocument.spreadsheet"), K::kText,
+       "a binary file (a zip archive that is no document)"},
+      {"files.zip", zipbytes({{"a.txt", "The cat."}}), K::kText,
+       "a binary file (a zip archive that is no document)"},
+      {"cut.zip", std::string("PK\x03\x04", 4) + "cut short", K::kText,
+       "a binary file (a damaged zip archive)"},
+      {"picture.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), K::kText,
+       "a binary file (a PNG image)"},
+      {"photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), K::kText,
+       "a binary file (a JPEG image)"},
+      {"anim.gif", "GIF89a\x01\x00\x01\x00", K::kText, "a binary file (a GIF image)"},
+      {"program",
+       std::string("\x7F"
+                   "ELF\x02\x01\x01\0",
+                   8),
+       K::kText, "a binary file (an ELF program)"},
+      {"setup.exe", std::string("MZ\x90\0\x03\0", 6), K::kText,
+       "a binary file (a Windows program)"},
+      {"text.gz", std::string("\x1F\x8B\x08\0\0\0\0\0", 8), K::kText,
+       "a binary file (a gzip archive)"},
+      {"text.bz2", "BZh91AY&SY\x12\x34", K::kText, "a binary file (a bzip2 archive)"},
+      {"text.xz",
+       std::string("\xFD"
+                   "7zXZ\0\0\x04",
+                   8),
+       K::kText, "a binary file (an xz archive)"},
+      {"files.7z", std::string("7z\xBC\xAF\x27\x1C\0\x04", 8), K::kText,
+       "a binary file (a 7z archive)"},
+      {"files.rar", std::string("Rar!\x1A\x07\x01\0", 8), K::kText,
+       "a binary file (a RAR archive)"},
+      {"old.doc", ole2("Root Entry"), K::kText, kOldWord},
+      {"old.bin", ole2("WordDocument"), K::kText, kOldWord},
+      {"sheet.xls", ole2("Workbook"), K::kText,
+       "a binary file (an OLE2 compound file, such as an Office 97-2003 document)"},
+      {"data.txt", "Some words" + nul, K::kText, "a binary file (NUL bytes in its first 64 KiB)"},
+      {"MZ.txt", "MZ is a postcode area.", K::kText, ""},
+  };
+}
+
+TEST(DocumentKindTest, TellsDocumentsByContentAndRefusesBinaries) {
+  testing_support::ScratchDir dir;
+  for (const TKindCase& c : kindcases()) {
+    SCOPED_TRACE(c.name);
+    writefile(c.name, c.bytes);
+    try {
+      const TDocumentKind kind = common::documentkind(c.name);
+      EXPECT_EQ(c.refusal, "");
+      EXPECT_EQ(kind, c.kind) << common::documentkindname(kind);
+    } catch (const common::TDocumentError& refused) {
+      EXPECT_EQ(refused.what(), c.refusal);
+    }
+  }
+  EXPECT_THROW(common::documentkind("missing.txt"), common::IoError);
+}
+
+TEST(PdfTextTest, JoinsALineEndHyphenOnlyWhereTheJoinedWordOccursElsewhere) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<std::string> joined;
+  };
+  const Case cases[] = {
+      {{"An example of a long exam-", "ple here."}, {"An example of a long example", "here."}},
+      {{"Example one ex-", "ample two"}, {"Example one example", "two"}},
+      {{"A well-", "known fact."}, {"A well-", "known fact."}},
+      {{"The self-", "evident claim, self evident."},
+       {"The self-", "evident claim, self evident."}},
+      {{"Cat and dog-", "cat."}, {"Cat and dog-", "cat."}},
+      {{"dogcat sat. Cat and dog-", "cat"}, {"dogcat sat. Cat and dogcat", ""}},
+      {{"A - ", "dash"}, {"A - ", "dash"}},
+      {{"Ends -", "  begins"}, {"Ends -", "  begins"}},
+      {{"last line ex-"}, {"last line ex-"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = c.lines;
+    common::joinhyphenated(lines);
+    EXPECT_EQ(lines, c.joined) << c.lines.front();
+  }
+}
+
+class TLines : public common::TTextSink {
+ public:
+  void line(std::string_view utf8) override { lines.emplace_back(utf8); }
+  std::vector<std::string> lines;
+  std::vector<std::string> nonblank() const {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+      if (line.find_first_not_of(' ') != std::string::npos) kept.push_back(line);
+    return kept;
+  }
+};
+
+TEST(PdfTextTest, ReadsTheColumnsOfAPageOneAfterTheOther) {
+  if (!common::pdfsupported()) GTEST_SKIP() << "built without poppler";
+  testing_support::ScratchDir dir;
+  // The two columns are drawn line by line across the page, as some producers do.
+  testing_support::TPdfPage page;
+  const char* left[] = {"Left one begins", "the story here", "and goes on", "to its end."};
+  const char* right[] = {"Right one tells", "another tale", "of cats and", "of dogs too."};
+  for (int i = 0; i < 4; ++i) {
+    page.push_back({72, 700 - 14 * i, left[i]});
+    page.push_back({320, 700 - 14 * i, right[i]});
+  }
+  writefile("columns.pdf", pdfbytes({page, pdfpage({"Page two."})}));
+  TLines text;
+  common::extractpdf("columns.pdf", text, {});
+  EXPECT_EQ(text.nonblank(),
+            (std::vector<std::string>{"Left one begins", "the story here", "and goes on",
+                                      "to its end.", "Right one tells", "another tale",
+                                      "of cats and", "of dogs too.", "Page two."}));
+}
+
+TEST(PdfTextTest, RefusesAPdfItCannotRead) {
+  if (!common::pdfsupported()) GTEST_SKIP() << "built without poppler";
+  testing_support::ScratchDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"scan.pdf", pdfbytes({{}, {}}), "no text layer"},
+      {"blank.pdf", pdfbytes({pdfpage({"   "})}), "no text layer"},
+      {"locked.pdf", pdfbytes({pdfpage({"Secret words."})}, "secret"),
+       "an encrypted PDF that needs a password"},
+      {"cut.pdf", "%PDF-1.4\n1 0 obj\n<<", "a damaged PDF"},
+  };
+  for (const Case& c : cases) {
+    writefile(c.name, c.bytes);
+    TLines text;
+    try {
+      common::extractpdf(c.name, text, {});
+      ADD_FAILURE() << c.name << " read";
+    } catch (const common::TDocumentError& refused) {
+      EXPECT_STREQ(refused.what(), c.refusal) << c.name;
+    }
+  }
+  // The limit on the extracted text.
+  writefile("long.pdf", pdfbytes({pdfpage({"Words enough."})}));
+  TLines text;
+  EXPECT_THROW(common::extractpdf("long.pdf", text, {.maxtextbytes = 4}), common::TDocumentError);
+}
+
+// The programs' temporary folders in $TMPDIR, made a scratch folder of the test's own.
+class DocumentInputTest : public ::testing::Test {
+ protected:
+  testing_support::ScratchDir dir;
+  std::string tmp;
+  std::string oldtmp;
+  void SetUp() override {
+    if (const char* old = std::getenv("TMPDIR")) oldtmp = old;
+    tmp = dir.path() + "tmp";
+    std::filesystem::create_directory(tmp);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+  }
+  void TearDown() override {
+    if (oldtmp.empty())
+      ::unsetenv("TMPDIR");
+    else
+      ::setenv("TMPDIR", oldtmp.c_str(), 1);
+  }
+  bool tmpempty() const { return std::filesystem::is_empty(tmp); }
+  // Whether a work folder in tmp holds a document's text.
+  bool documenttextseen() const {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp, error))
+      if (entry.path().filename().string().rfind("document-", 0) == 0) return true;
+    return false;
+  }
+};
+
+TEST_F(DocumentInputTest, ADocumentIsReadFromAPrivateCopyRemovedAtTheEnd) {
+  if (!common::pdfsupported()) GTEST_SKIP() << "built without poppler";
+  writefile("a.txt", "The cat sat.\n");
+  writefile("a.pdf", pdfbytes({pdfpage({"The cat sat."})}));
+  std::string text;
+  {
+    common::TTextIntake intake;
+    intake.take("a.txt");
+    EXPECT_EQ(intake.textpath("a.txt"), "a.txt");
+    intake.take("a.pdf");
+    text = intake.textpath("a.pdf");
+    EXPECT_EQ(readfile(text), "\xEF\xBB\xBFThe cat sat.\n");
+    // In the command's private work folder.
+    const std::filesystem::path folder = std::filesystem::path(text).parent_path();
+    EXPECT_EQ(folder.string() + "/", common::workfolder());
+    struct stat st;
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    intake.take("a.pdf");
+    EXPECT_EQ(intake.textpath("a.pdf"), text);
+    intake.clear();
+    EXPECT_FALSE(exists(text));
+    EXPECT_EQ(intake.textpath("a.pdf"), "a.pdf");
+    intake.take("a.pdf");
+    text = intake.textpath("a.pdf");
+    EXPECT_TRUE(exists(text));
+  }
+  EXPECT_FALSE(exists(text));
+}
+
+Outcome kestrom(const std::string& args) { return testing_support::runprogram(KESTROM_BIN, args); }
+Outcome words(const std::string& args) { return testing_support::runprogram(WORDS_BIN, args); }
+
+// The lines of a results file from its first profile line on, the part that is the same for
+// two runs of the same words whatever the texts are named and however long they took.
+std::string profilepart(const std::string& results, const std::string& from) {
+  const std::size_t at = results.find(from);
+  if (at == std::string::npos) return "(no " + from + ")";
+  // Up to the times and the memory the run took.
+  return results.substr(at, results.find(" time taken was", at) - at);
+}
+
+TEST_F(DocumentInputTest, BinariesAreLeftOutWithTheirReasonWhileTheTextsCount) {
+  testing_support::writeownwordlists();
+  // The text beside them is UTF-16, which both programs read as before.
+  writefile("a.txt", testing_support::utf16("The cat sat on the mat.\r\n", false));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"picture.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
+       "a binary file (a PNG image)"},
+      {"program",
+       std::string("\x7F"
+                   "ELF\x02\x01\x01\0",
+                   8),
+       "a binary file (an ELF program)"},
+      {"text.gz", std::string("\x1F\x8B\x08\0\0\0\0\0", 8), "a binary file (a gzip archive)"},
+      {"old.doc", ole2("WordDocument"), kOldWord},
+      {"data.txt", std::string("Some\0words", 10), "a binary file (NUL bytes in its first 64 KiB)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writefile(c.name, c.bytes);
+    Outcome o = kestrom("-q --yes -o out_kestrom.txt a.txt " + std::string(c.name));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "kestrom: " + std::string(c.name) + ": " + c.reason + "\n");
+    const std::string results = readfile("out_kestrom.txt");
+    EXPECT_NE(results.find("a.txt"), std::string::npos);
+    EXPECT_EQ(results.find(c.name), std::string::npos);
+    EXPECT_NE(results.find("\r\nTHE"), std::string::npos) << results;
+    o = kestrom("-q --yes --no-forms -o out_kestrom.txt " + std::string(c.name));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind("kestrom: " + std::string(c.name) + ": " + c.reason + "\n", 0), 0u)
+        << o.err;
+
+    o = words("-q --yes -o out_words.txt a.txt " + std::string(c.name));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind("words: " + std::string(c.name) + ": " + c.reason + "\n", 0), 0u)
+        << o.err;
+    EXPECT_NE(readfile("out_words.txt").find("\r\nTHE      "), std::string::npos);
+  }
+  EXPECT_TRUE(tmpempty());
+}
+
+TEST_F(DocumentInputTest, APdfIsProfiledAsItsPlainText) {
+  if (!common::pdfsupported()) GTEST_SKIP() << "built without poppler";
+  testing_support::writeownwordlists();
+  const std::vector<std::string> lines = {
+      "The cat sat on the mat.", "A dog ran to the cat, and the dog sat.", "Then the end."};
+  std::string plain;
+  for (const std::string& line : lines) plain += line + "\r\n";
+  writefile("a.txt", plain);
+  writefile("a.pdf", pdfbytes({pdfpage({lines[0], lines[1]}), pdfpage({lines[2]})}));
+  for (const char* program : {"kestrom", "words"}) {
+    SCOPED_TRACE(program);
+    const bool iskestrom = std::string(program) == "kestrom";
+    auto run = [&](const std::string& text, const std::string& out) {
+      const std::string args = "-q --yes -o " + out + " " + text;
+      const Outcome o = iskestrom ? kestrom(args) : words(args);
+      EXPECT_EQ(o.status, 0) << o.err;
+      EXPECT_EQ(o.err, "");
+      return readfile(out);
+    };
+    const std::string fromtext = run("a.txt", "text_out.txt");
+    const std::string frompdf = run("a.pdf", "pdf_out.txt");
+    const char* figures = iskestrom ? "WORD LIST" : "Total tokens:";
+    EXPECT_EQ(profilepart(frompdf, figures), profilepart(fromtext, figures));
+    // The results name the document as given, never its temporary copy.
+    EXPECT_NE(frompdf.find(iskestrom ? "Processing file: a.pdf" : "Input file was:       a.pdf"),
+              std::string::npos)
+        << frompdf;
+    EXPECT_EQ(frompdf.find(".work."), std::string::npos);
+    EXPECT_TRUE(tmpempty());
+  }
+}
+
+TEST_F(DocumentInputTest, APdfsLineEndHyphensAreJoinedWhereTheWordOccursElsewhere) {
+  if (!common::pdfsupported()) GTEST_SKIP() << "built without poppler";
+  writefile("a.pdf", pdfbytes({pdfpage({"An example of a long exam-", "ple, a well-"}),
+                               pdfpage({"known fact."})}));
+  const Outcome o = words("-q --yes -o out_words.txt a.pdf");
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string results = readfile("out_words.txt");
+  EXPECT_NE(results.find("\r\nEXAMPLE                                          2          2"),
+            std::string::npos)
+      << results;
+  EXPECT_EQ(results.find("\r\nPLE "), std::string::npos);
+  // Across the page break, and not a word of the text elsewhere: left as it is.
+  EXPECT_NE(results.find("\r\nWELL- "), std::string::npos);
+  EXPECT_NE(results.find("\r\nKNOWN "), std::string::npos);
+}
+
+TEST_F(DocumentInputTest, ADocumentsMarkedCopyAndReportAreOfItsText) {
+  if (!common::pdfsupported()) GTEST_SKIP() << "built without poppler";
+  testing_support::writeownwordlists();
+  writefile("a.pdf", pdfbytes({pdfpage({"The cat sat on the mat."})}));
+  writefile("b.txt", "A dog.\r\n");
+  const Outcome o = kestrom("-q --yes --mark --html report.html -o out_kestrom.txt a.pdf b.txt");
+  EXPECT_EQ(o.status, 0) << o.err;
+  // UTF-8 with its byte-order mark, as the extracted text is.
+  const std::string marked = readfile("a.mrk");
+  EXPECT_EQ(marked.rfind("\xEF\xBB\xBF", 0), 0u);
+  EXPECT_NE(marked.find("The cat<!> sat<!> on<!> the mat<!>."), std::string::npos) << marked;
+  EXPECT_TRUE(exists("b.mrk"));
+  const std::string report = readfile("report.html");
+  EXPECT_NE(report.find("a.pdf"), std::string::npos);
+  EXPECT_NE(report.find(">cat<"), std::string::npos);
+  EXPECT_EQ(report.find(".work."), std::string::npos);
+  EXPECT_EQ(report.find("could not be read again"), std::string::npos);
+  EXPECT_TRUE(tmpempty());
+}
+
+TEST_F(DocumentInputTest, ADocumentThatCannotBeReadIsLeftOutByBothPrograms) {
+  testing_support::writeownwordlists();
+  writefile("a.txt", "The cat sat.\r\n");
+  writefile("scan.pdf", pdfbytes({{}}));
+  const std::string reason =
+      common::pdfsupported() ? "no text layer" : "PDF is not supported in this build";
+  Outcome o = kestrom("--yes -o out_kestrom.txt a.txt scan.pdf");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "kestrom: scan.pdf: " + reason + "\n");
+  EXPECT_NE(o.out.find("ERROR scan.pdf cannot be read: " + reason + "\n"), std::string::npos)
+      << o.out;
+  EXPECT_NE(readfile("out_kestrom.txt").find("Processing file: a.txt"), std::string::npos);
+  o = words("--yes -o out_words.txt a.txt scan.pdf");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err.rfind("words: scan.pdf: " + reason + "\n", 0), 0u) << o.err;
+  EXPECT_NE(o.out.find("Couldn't read scan.pdf: " + reason), std::string::npos) << o.out;
+  EXPECT_TRUE(tmpempty());
+}
+
+// A Word document or an HTML page, whatever its name, is read by its text or refused (in a build
+// without its extractor), never counted as the bytes of its markup.
+TEST_F(DocumentInputTest, ADocumentRenamedTxtIsNeverCountedAsItsMarkup) {
+  testing_support::writeownwordlists();
+  writefile("a.txt", "The cat sat.\r\n");
+  writefile("letter.txt", zipbytes({{"[Content_Types].xml", "<Types>Content</Types>"},
+                                    {"word/document.xml",
+                                     "<w:document><w:p><w:r><w:t>Cat</w:t></w:r></w:p>"
+                                     "</w:document>"}}));
+  writefile("page.txt", "<!DOCTYPE html><html><body><p>Cat</p></body></html>");
+  for (const char* name : {"letter.txt", "page.txt"}) {
+    SCOPED_TRACE(name);
+    kestrom("-q --yes -o out_kestrom.txt a.txt " + std::string(name));
+    const std::string results = readfile("out_kestrom.txt");
+    EXPECT_NE(results.find("Processing file: a.txt"), std::string::npos);
+    for (const char* markup : {"\r\nCONTENT ", "\r\nW ", "\r\nDOCTYPE ", "\r\nBODY "})
+      EXPECT_EQ(results.find(markup), std::string::npos) << markup;
+    EXPECT_TRUE(tmpempty());
+  }
+}
+
+// Ctrl-C or kill while a document's text is extracted or read: its temporary folder goes too.
+TEST_F(DocumentInputTest, AStoppedRunRemovesTheDocumentsText) {
+  if (!common::pdfsupported()) GTEST_SKIP() << "built without poppler";
+  testing_support::writeownwordlists();
+  std::vector<testing_support::TPdfPage> pages;
+  for (int p = 0; p < 1500; ++p) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 50; ++i)
+      lines.push_back("word" + std::to_string(p) + " line" + std::to_string(i) + " of the text");
+    pages.push_back(pdfpage(lines));
+  }
+  writefile("big.pdf", pdfbytes(pages));
+  struct Case {
+    const char* binary;
+    const char* args;
+    int signal;
+  };
+  const Case cases[] = {
+      {KESTROM_BIN, "-q --yes -o out_kestrom.txt big.pdf", SIGTERM},
+      {WORDS_BIN, "-q --yes -o out_words.txt big.pdf", SIGINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const pid_t pid = testing_support::startprogram(c.binary, c.args);
+    ASSERT_GT(pid, 0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!documenttextseen() && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    EXPECT_TRUE(documenttextseen()) << "no document text was seen";
+    ::kill(pid, c.signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+    EXPECT_TRUE(tmpempty());
+  }
+}
+
+}  // namespace
