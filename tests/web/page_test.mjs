@@ -78,6 +78,20 @@ function masked(jsonText) {
   return report;
 }
 
+// A .docx whose one paragraph is text, zipped by Python's zipfile.
+function wordDocument(text) {
+  const script = [
+    "import io, sys, zipfile",
+    "out = io.BytesIO()",
+    "with zipfile.ZipFile(out, 'w') as z:",
+    "    z.writestr('[Content_Types].xml', '<Types/>')",
+    "    z.writestr('word/document.xml', '<w:document xmlns:w=\"w\"><w:body><w:p><w:r><w:t>'",
+    "               + sys.argv[1] + '</w:t></w:r></w:p></w:body></w:document>')",
+    "sys.stdout.buffer.write(out.getvalue())",
+  ].join("\n");
+  return execFileSync("python3", ["-c", script, text]);
+}
+
 // A drop of files on one of the page's zones, as a reader's drag from the file manager makes it.
 async function drop(zone, files) {
   const payload = files.map((file) => ({
@@ -237,6 +251,13 @@ test("bad inputs give a message on the page", async (t) => {
     },
     { name: "an empty text", lists: [], text: "", says: "Nothing to profile" },
     {
+      name: "a Word document, which the page does not read yet",
+      lists: [],
+      texts: [{ name: "letter.docx", bytes: wordDocument("The cat sat.") }],
+      text: "",
+      says: "Word documents are not supported in this build",
+    },
+    {
       name: "a folder chosen as a text",
       lists: [],
       text: "The cat sat.",
@@ -248,6 +269,10 @@ test("bad inputs give a message on the page", async (t) => {
     await t.test(c.name, async () => {
       await openPage();
       if (c.lists.length > 0) await drop("list-drop", c.lists);
+      if (c.texts) {
+        await drop("text-drop", c.texts);
+        await page.waitForFunction(() => document.querySelectorAll("#text-list li").length === 1);
+      }
       if (c.folder) {
         const folder = path.join(downloads, c.folder);
         fs.mkdirSync(folder);
