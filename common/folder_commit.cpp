@@ -86,15 +86,6 @@ std::optional<std::string> unescape(std::string_view text) {
   return out;
 }
 
-void writeall(int fd, std::string_view bytes, const std::string& shown) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) throw IoError(shown, errno);
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
-
 // A copy of target's bytes and permission bits, on the disk, under a backup name.
 std::string backup(const std::string& target) {
   const std::string bytes = readbytes(target);

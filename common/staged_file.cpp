@@ -118,6 +118,26 @@ std::string stagingname(const std::string& target, const char* kind, const std::
          "-" + random + "." + kind;
 }
 
+void writeall(int fd, std::string_view bytes, const std::string& shown) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) throw IoError(shown, errno);
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+void copyall(int in, const std::string& inname, int out, const std::string& outname) {
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(in, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw IoError(inname, errno);
+    if (got == 0) return;
+    writeall(out, std::string_view(buf, static_cast<std::size_t>(got)), outname);
+  }
+}
+
 int createworkingfile(const std::string& target, const char* kind, unsigned mode,
                       std::string& name) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -149,26 +169,11 @@ namespace {
 void copybytes(const std::string& from, int fd, const std::string& shown) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) throw IoError(from, errno);
-  char buf[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(in, buf, sizeof buf);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(in);
-      throw IoError(from, error);
-    }
-    if (got == 0) break;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(fd, buf + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) {
-        const int error = errno;
-        ::close(in);
-        throw IoError(shown, error);
-      }
-      done += put;
-    }
+  try {
+    copyall(in, from, fd, shown);
+  } catch (...) {
+    ::close(in);
+    throw;
   }
   ::close(in);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/encoding.h"
@@ -101,6 +102,12 @@ class TStagedFile {
   TStagingPlace place_;
   std::unique_ptr<TextWriter> out_;
 };
+
+// Writes all of bytes to fd, again after an interrupted or short write; IoError naming shown.
+void writeall(int fd, std::string_view bytes, const std::string& shown);
+// Copies what is left to read of in into out; IoError naming inname when reading fails and
+// outname when writing does. Closes neither.
+void copyall(int in, const std::string& inname, int out, const std::string& outname);
 
 // The staging or backup file of target ("staging" or "backup") for this process, with random.
 std::string stagingname(const std::string& target, const char* kind, const std::string& random);

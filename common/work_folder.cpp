@@ -116,26 +116,11 @@ const std::string& standardinputcopy() {
   removeonstop(path);
   const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (out < 0) throw IoError(path, errno);
-  char buf[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(STDIN_FILENO, buf, sizeof buf);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(out);
-      throw IoError(kStandardInputName, error);
-    }
-    if (got == 0) break;
-    for (ssize_t at = 0; at < got;) {
-      const ssize_t put = ::write(out, buf + at, static_cast<std::size_t>(got - at));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) {
-        const int error = errno;
-        ::close(out);
-        throw IoError(path, error);
-      }
-      at += put;
-    }
+  try {
+    copyall(STDIN_FILENO, kStandardInputName, out, path);
+  } catch (...) {
+    ::close(out);
+    throw;
   }
   if (::close(out) != 0) throw IoError(path, errno);
   stdincopy = path;

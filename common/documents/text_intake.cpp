@@ -11,6 +11,7 @@
 #include "common/documents/html_text.h"
 #include "common/documents/pdf_text.h"
 #include "common/documents/zip_document.h"
+#include "common/staged_file.h"
 #include "common/stop_signals.h"
 #include "common/textfile.h"
 #include "common/work_folder.h"
@@ -29,13 +30,7 @@ class TFileSink : public TTextSink {
     if (buffer_.size() >= kFlushBytes) flush();
   }
   void flush() {
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-      const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw IoError(path_, errno);
-      done += static_cast<std::size_t>(n);
-    }
+    writeall(fd_, buffer_, path_);
     buffer_.clear();
   }
 

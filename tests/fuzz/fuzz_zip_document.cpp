@@ -5,19 +5,8 @@
 #include <string_view>
 
 #include "common/documents/zip_document.h"
+#include "fuzz_document_lines.h"
 #include "fuzz_support.h"
-
-namespace {
-
-struct TCheckedLines : common::TTextSink {
-  std::uint64_t bytes = 0;
-  void line(std::string_view utf8) override {
-    FUZZ_CHECK(utf8.find_first_of("\r\n") == std::string_view::npos);
-    bytes += utf8.size() + 1;
-  }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   common::TDocumentLimits limits;
@@ -26,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (common::TDocumentKind kind :
        {common::TDocumentKind::kDocx, common::TDocumentKind::kOdt, common::TDocumentKind::kEpub}) {
-    TCheckedLines sink;
+    fuzz::TCheckedLines sink;
     try {
       common::extractzipdocumentbytes(bytes, kind, sink, limits);
     } catch (const common::TDocumentError&) {
