@@ -637,18 +637,22 @@ class KestromWindowTest : public QObject {
     QVERIFY(!QFile::exists("tree.dvp"));
   }
 
-  // A text the run leaves out (missing, a folder) leaves the window's list; the others stay in
-  // their order, and the next run reads them alone.
+  // A text the run leaves out (missing, a folder, a binary file) leaves the window's list, its
+  // reason in the progress log; the others stay in their order, and the next run reads them
+  // alone.
   void textsLeftOutLeaveTheList() {
     const QString folder = copythree(dir_.path() + "/left-out");
     ScriptedScreen w;
     setupthree(w, folder);
     const std::string a = (folder + "/a.txt").toStdString(), b = (folder + "/b.txt").toStdString();
-    w.setinputlines({a, (folder + "/gone.txt").toStdString(), folder.toStdString(), b});
+    const std::string picture = (folder + "/picture.png").toStdString();
+    writeall(picture, std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    w.setinputlines({a, (folder + "/gone.txt").toStdString(), folder.toStdString(), picture, b});
     w.Process_filesClick();
     waitforrun(w.Worker);
     QCOMPARE(w.inputlines(), (std::vector<std::string>{a, b}));
     QVERIFY(w.Progress->toPlainText().contains("gone.txt not found"));
+    QVERIFY(w.Progress->toPlainText().contains("a binary file (a PNG image)"));
     QVERIFY(w.Progress->toPlainText().contains("...Finished"));
   }
 
