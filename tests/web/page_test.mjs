@@ -278,7 +278,7 @@ test("the saved JSON is the command line's, but for the date", async () => {
   assert.deepEqual(masked(fs.readFileSync(saved, "utf8")), masked(cli.json));
 });
 
-test("each kind of document gives the command line's figures", async (t) => {
+test("each kind of document, dropped or chosen, gives the command line's figures", async (t) => {
   const text = "The cat sat with Aisha on the mat.\nOkafor’s café was hot; the dog ran to Lagos.";
   for (const [kind, bytes] of Object.entries(documents(text))) {
     await t.test(`a .${kind}`, async () => {
@@ -286,7 +286,15 @@ test("each kind of document gives the command line's figures", async (t) => {
       const cli = runDocument(name, bytes);
       await openPage();
       await drop("list-drop", fixtureFiles(lists));
-      await drop("text-drop", [{ name, bytes }]);
+      if (kind === "odt") {
+        // One of them by the file choice, the rest by drop.
+        const chosen = path.join(downloads, name);
+        fs.writeFileSync(chosen, bytes);
+        await (await page.$("#text-files")).uploadFile(chosen);
+      } else {
+        await drop("text-drop", [{ name, bytes }]);
+      }
+      await page.waitForFunction(() => document.querySelectorAll("#text-list li").length === 1);
       await profile();
       assert.equal(await message(), "");
       const coverage = await page.$$eval("#coverage p", (lines) => lines.map((p) => p.textContent));
