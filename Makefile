@@ -90,7 +90,7 @@ web: deps-web
 	@echo "The page: web/dist/index.html"
 
 deps-web:
-	@tools/install-deps web
+	@KESTROM_WEB_LIBS=$(WEB_BUILD)/libs tools/install-deps web
 
 clean:
 	rm -rf $(BUILD) $(BUILD).configure.log $(SANITIZE_BUILD) $(SANITIZE_BUILD).configure.log \

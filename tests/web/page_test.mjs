@@ -92,6 +92,67 @@ function wordDocument(text) {
   return execFileSync("python3", ["-c", script, text]);
 }
 
+// A .docx, an .odt, an .epub and an .html page holding the same text, a paragraph a line, zipped
+// by Python's zipfile. The page is in Windows-1252, as its meta element says.
+function documents(text) {
+  const script = [
+    "import io, json, sys, zipfile",
+    "from xml.sax.saxutils import escape",
+    "lines = [escape(line) for line in sys.argv[1].split('\\n')]",
+    "def pack(members):",
+    "    out = io.BytesIO()",
+    "    with zipfile.ZipFile(out, 'w') as z:",
+    "        for name, body in members:",
+    "            method = zipfile.ZIP_STORED if name == 'mimetype' else zipfile.ZIP_DEFLATED",
+    "            z.writestr(zipfile.ZipInfo(name), body.encode('utf-8'), compress_type=method)",
+    "    return out.getvalue().hex()",
+    "W = 'xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"'",
+    "ODF = ('xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" '",
+    "       'xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"')",
+    "body = ''.join('<p>' + line + '</p>' for line in lines)",
+    "xhtml = ('<?xml version=\"1.0\" encoding=\"utf-8\"?>'",
+    "         '<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>' + body + '</body></html>')",
+    "docx = pack([('[Content_Types].xml', '<Types/>'), ('word/document.xml',",
+    "    '<w:document ' + W + '><w:body>' + ''.join(",
+    "        '<w:p><w:r><w:t>' + line + '</w:t></w:r></w:p>' for line in lines) +",
+    "    '</w:body></w:document>')])",
+    "odt = pack([('mimetype', 'application/vnd.oasis.opendocument.text'), ('content.xml',",
+    "    '<office:document-content ' + ODF + '><office:body><office:text>' + ''.join(",
+    "        '<text:p>' + line + '</text:p>' for line in lines) +",
+    "    '</office:text></office:body></office:document-content>')])",
+    "epub = pack([('mimetype', 'application/epub+zip'), ('META-INF/container.xml',",
+    "    '<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>'",
+    "    '<rootfile full-path=\"OEBPS/book.opf\"/></rootfiles></container>'),",
+    "    ('OEBPS/book.opf', '<package xmlns=\"http://www.idpf.org/2007/opf\"><manifest>'",
+    "     '<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>'",
+    "     '<spine><itemref idref=\"c\"/></spine></package>'),",
+    "    ('OEBPS/c.xhtml', xhtml)])",
+    "html = ('<html><head><meta charset=\"windows-1252\"><title>Story</title></head><body>'",
+    "        + body + '</body></html>').encode('cp1252').hex()",
+    "print(json.dumps({'docx': docx, 'odt': odt, 'epub': epub, 'html': html}))",
+  ].join("\n");
+  const hex = JSON.parse(execFileSync("python3", ["-c", script, text], { encoding: "utf8" }));
+  return Object.fromEntries(Object.entries(hex).map(([kind, bytes]) =>
+    [kind, Buffer.from(bytes, "hex")]));
+}
+
+// The command line over one document against the fixture lists: its coverage lines and its JSON.
+function runDocument(name, bytes) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "kestrom-web-doc-"));
+  fs.mkdirSync(path.join(dir, "lists"));
+  for (const list of lists) fs.copyFileSync(path.join(inputs, list), path.join(dir, "lists", list));
+  fs.writeFileSync(path.join(dir, name), bytes);
+  const stdout = execFileSync(kestromBin, [
+    "-d", "lists/", "-o", "results_kestrom.txt", "--json", "report.json", "--yes", name,
+  ], { cwd: dir, encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+  const result = {
+    coverage: stdout.split("\n").filter((line) => line.startsWith("Coverage ")),
+    json: fs.readFileSync(path.join(dir, "report.json"), "utf8"),
+  };
+  fs.rmSync(dir, { recursive: true, force: true });
+  return result;
+}
+
 // A drop of files on one of the page's zones, as a reader's drag from the file manager makes it.
 async function drop(zone, files) {
   const payload = files.map((file) => ({
@@ -217,6 +278,37 @@ test("the saved JSON is the command line's, but for the date", async () => {
   assert.deepEqual(masked(fs.readFileSync(saved, "utf8")), masked(cli.json));
 });
 
+test("each kind of document, dropped or chosen, gives the command line's figures", async (t) => {
+  const text = "The cat sat with Aisha on the mat.\nOkafor’s café was hot; the dog ran to Lagos.";
+  for (const [kind, bytes] of Object.entries(documents(text))) {
+    await t.test(`a .${kind}`, async () => {
+      const name = `story.${kind}`;
+      const cli = runDocument(name, bytes);
+      await openPage();
+      await drop("list-drop", fixtureFiles(lists));
+      if (kind === "odt") {
+        // One of them by the file choice, the rest by drop.
+        const chosen = path.join(downloads, name);
+        fs.writeFileSync(chosen, bytes);
+        await (await page.$("#text-files")).uploadFile(chosen);
+      } else {
+        await drop("text-drop", [{ name, bytes }]);
+      }
+      await page.waitForFunction(() => document.querySelectorAll("#text-list li").length === 1);
+      await profile();
+      assert.equal(await message(), "");
+      const coverage = await page.$$eval("#coverage p", (lines) => lines.map((p) => p.textContent));
+      assert.deepEqual(coverage, cli.coverage);
+      const saved = path.join(downloads, "story_kestrom.json");
+      fs.rmSync(saved, { force: true });
+      await page.click("#save-json");
+      for (let waited = 0; !fs.existsSync(saved) && waited < 10000; waited += 100)
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      assert.deepEqual(masked(fs.readFileSync(saved, "utf8")), masked(cli.json));
+    });
+  }
+});
+
 test("a pasted text stays in the box after a run", async () => {
   await page.evaluate(() => {
     document.getElementById("text").value = "";
@@ -251,11 +343,18 @@ test("bad inputs give a message on the page", async (t) => {
     },
     { name: "an empty text", lists: [], text: "", says: "Nothing to profile" },
     {
-      name: "a Word document, which the page does not read yet",
+      name: "a Word document whose XML is broken",
       lists: [],
-      texts: [{ name: "letter.docx", bytes: wordDocument("The cat sat.") }],
+      texts: [{ name: "letter.docx", bytes: wordDocument("The cat <sat.") }],
       text: "",
-      says: "Word documents are not supported in this build",
+      says: "letter.docx cannot be read: malformed XML in word/document.xml",
+    },
+    {
+      name: "a PDF, which the page does not read",
+      lists: [],
+      texts: [{ name: "letter.pdf", bytes: Buffer.from("%PDF-1.4\n%%EOF\n") }],
+      text: "",
+      says: "PDF is not supported in this build",
     },
     {
       name: "a folder chosen as a text",
