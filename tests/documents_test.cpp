@@ -190,6 +190,12 @@ TEST(DocumentText, EachKindsOwnCasesGiveTheirLines) {
                "word/footnotes.xml"),
        {"one", "two", "", "", "three"}},
       {"strict Office XML", TDocumentKind::kDocx, {{"word/document.xml", strict}}, {"strict"}},
+      // A line end in a run's text, a newline or a character reference, is a blank.
+      {"line ends within a run",
+       TDocumentKind::kDocx,
+       {{"word/document.xml",
+         wordbody("<w:p><w:r><w:t xml:space=\"preserve\">one\ntwo&#13;three</w:t></w:r></w:p>")}},
+       {"one two three"}},
       {"blanks, a text box, notes in order",
        TDocumentKind::kOdt,
        replaced(odt(), "content.xml",
