@@ -1,5 +1,6 @@
-// Documents and binary files as inputs of both programs: the kind told by the content, a PDF's
-// text layer in reading order with its line-end hyphens mended, the private temporary copy a
+// Documents and binary files as inputs of both programs: the kind told by the content, each kind
+// of document profiled as its plain text, a PDF's text layer in reading order with its line-end
+// hyphens mended, bad documents left out with their reason, the private temporary copy a
 // document is read from, and binaries left out with their reason while the other texts count.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -33,7 +35,16 @@ using testing_support::pdfbytes;
 using testing_support::pdfpage;
 using testing_support::readfile;
 using testing_support::writefile;
+using testing_support::writezip;
 using testing_support::zipbytes;
+
+bool zipdocumentssupported() {
+#if defined(KESTROM_HAVE_LIBZIP) && defined(KESTROM_HAVE_LIBXML2)
+  return true;
+#else
+  return false;
+#endif
+}
 
 constexpr const char* kOldWord = "Word 97-2003 documents are not read; save it as .docx";
 
@@ -294,6 +305,26 @@ std::string profilepart(const std::string& results, const std::string& from) {
   return results.substr(at, results.find(" time taken was", at) - at);
 }
 
+// Runs both programs on a.txt and the file name: name is left out with its reason on stderr and
+// exit status 1, while a.txt, which holds "the", is profiled.
+void expectleftout(const std::string& name, const std::string& reason) {
+  Outcome o = kestrom("-q --yes -o out_kestrom.txt a.txt " + name);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "kestrom: " + name + ": " + reason + "\n");
+  const std::string results = readfile("out_kestrom.txt");
+  EXPECT_NE(results.find("a.txt"), std::string::npos);
+  EXPECT_EQ(results.find(name), std::string::npos);
+  EXPECT_NE(results.find("\r\nTHE"), std::string::npos) << results;
+  o = kestrom("-q --yes --no-forms -o out_kestrom.txt " + name);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err.rfind("kestrom: " + name + ": " + reason + "\n", 0), 0u) << o.err;
+
+  o = words("-q --yes -o out_words.txt a.txt " + name);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err.rfind("words: " + name + ": " + reason + "\n", 0), 0u) << o.err;
+  EXPECT_NE(readfile("out_words.txt").find("\r\nTHE      "), std::string::npos);
+}
+
 TEST_F(DocumentInputTest, BinariesAreLeftOutWithTheirReasonWhileTheTextsCount) {
   testing_support::writeownwordlists();
   // The text beside them is UTF-16, which both programs read as before.
@@ -318,36 +349,37 @@ TEST_F(DocumentInputTest, BinariesAreLeftOutWithTheirReasonWhileTheTextsCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writefile(c.name, c.bytes);
-    Outcome o = kestrom("-q --yes -o out_kestrom.txt a.txt " + std::string(c.name));
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "kestrom: " + std::string(c.name) + ": " + c.reason + "\n");
-    const std::string results = readfile("out_kestrom.txt");
-    EXPECT_NE(results.find("a.txt"), std::string::npos);
-    EXPECT_EQ(results.find(c.name), std::string::npos);
-    EXPECT_NE(results.find("\r\nTHE"), std::string::npos) << results;
-    o = kestrom("-q --yes --no-forms -o out_kestrom.txt " + std::string(c.name));
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err.rfind("kestrom: " + std::string(c.name) + ": " + c.reason + "\n", 0), 0u)
-        << o.err;
-
-    o = words("-q --yes -o out_words.txt a.txt " + std::string(c.name));
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err.rfind("words: " + std::string(c.name) + ": " + c.reason + "\n", 0), 0u)
-        << o.err;
-    EXPECT_NE(readfile("out_words.txt").find("\r\nTHE      "), std::string::npos);
+    expectleftout(c.name, c.reason);
   }
   EXPECT_TRUE(tmpempty());
 }
 
-TEST_F(DocumentInputTest, APdfIsProfiledAsItsPlainText) {
-  if (!common::pdfsupported()) GTEST_SKIP() << "built without poppler";
+// Each kind of document made from one small text, and a Word document named .txt, is profiled
+// as that text: the same figures and words, none of what is no part of the text (an HTML page's
+// script, style sheet and comments), the document named as given.
+TEST_F(DocumentInputTest, ADocumentIsProfiledAsItsPlainText) {
   testing_support::writeownwordlists();
-  const std::vector<std::string> lines = {
-      "The cat sat on the mat.", "A dog ran to the cat, and the dog sat.", "Then the end."};
+  const std::vector<std::string> lines = testing_support::documentlines();
   std::string plain;
   for (const std::string& line : lines) plain += line + "\r\n";
   writefile("a.txt", plain);
-  writefile("a.pdf", pdfbytes({pdfpage({lines[0], lines[1]}), pdfpage({lines[2]})}));
+  std::vector<std::string> documents;
+  if (zipdocumentssupported()) {
+    writezip("a.docx", testing_support::docx());
+    writezip("a.odt", testing_support::odt());
+    writezip("a.epub", testing_support::epub());
+    writefile("a.html", testing_support::htmlpage());
+    writefile("letter.txt", readfile("a.docx"));
+    documents = {"a.docx", "a.odt", "a.epub", "a.html", "letter.txt"};
+  }
+  if (common::pdfsupported()) {
+    // Over two pages.
+    const std::vector<std::string> first(lines.begin(), lines.begin() + 4);
+    const std::vector<std::string> second(lines.begin() + 4, lines.end());
+    writefile("a.pdf", pdfbytes({pdfpage(first), pdfpage(second)}));
+    documents.push_back("a.pdf");
+  }
+  if (documents.empty()) GTEST_SKIP() << "built without libxml2, libzip and poppler";
   for (const char* program : {"kestrom", "words"}) {
     SCOPED_TRACE(program);
     const bool iskestrom = std::string(program) == "kestrom";
@@ -359,16 +391,61 @@ TEST_F(DocumentInputTest, APdfIsProfiledAsItsPlainText) {
       return readfile(out);
     };
     const std::string fromtext = run("a.txt", "text_out.txt");
-    const std::string frompdf = run("a.pdf", "pdf_out.txt");
     const char* figures = iskestrom ? "WORD LIST" : "Total tokens:";
-    EXPECT_EQ(profilepart(frompdf, figures), profilepart(fromtext, figures));
-    // The results name the document as given, never its temporary copy.
-    EXPECT_NE(frompdf.find(iskestrom ? "Processing file: a.pdf" : "Input file was:       a.pdf"),
-              std::string::npos)
-        << frompdf;
-    EXPECT_EQ(frompdf.find(".work."), std::string::npos);
-    EXPECT_TRUE(tmpempty());
+    for (const std::string& document : documents) {
+      SCOPED_TRACE(document);
+      const std::string fromdocument = run(document, "document_out.txt");
+      EXPECT_EQ(profilepart(fromdocument, figures), profilepart(fromtext, figures));
+      std::string lower = fromdocument;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (const char* word : {"scriptwords", "stylewords", "commentwords"})
+        EXPECT_EQ(lower.find(word), std::string::npos) << word;
+      // The results name the document as given, never its temporary copy.
+      EXPECT_NE(fromdocument.find((iskestrom ? "Processing file: " : "Input file was:       ") +
+                                  document),
+                std::string::npos)
+          << fromdocument;
+      EXPECT_EQ(fromdocument.find(".work."), std::string::npos);
+      EXPECT_TRUE(tmpempty());
+    }
   }
+}
+
+// A document that cannot be read is left out with its reason while the text beside it counts.
+TEST_F(DocumentInputTest, ABadDocumentIsLeftOutWithItsReasonWhileTheTextsCount) {
+  if (!zipdocumentssupported()) GTEST_SKIP() << "built without libxml2 and libzip";
+  testing_support::writeownwordlists();
+  writefile("a.txt", "The cat sat on the mat.\r\n");
+  writezip("whole.docx", testing_support::docx());
+  const std::string whole = readfile("whole.docx");
+  writefile("cut.docx", whole.substr(0, whole.size() / 2));
+  writezip("nodocument.docx",
+           testing_support::without(testing_support::docx(), "word/document.xml"));
+  writezip("malformed.docx",
+           testing_support::replaced(testing_support::docx(), "word/document.xml",
+                                     testing_support::wordbody("<w:p><w:r><w:t>a</w:r></w:p>")));
+  // Four megabytes of blanks between two paragraphs pack to a few kilobytes.
+  writezip("bomb.docx",
+           testing_support::replaced(
+               testing_support::docx(), "word/document.xml",
+               testing_support::wordbody("<w:p><w:r><w:t>a</w:t></w:r></w:p>" +
+                                         std::string(std::size_t{4} << 20, ' ') + "<w:p/>")));
+  // A zip archive is told a document by its members, whatever its name: without its end record
+  // or its word/document.xml, it is none.
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"cut.docx", "a binary file (a damaged zip archive)"},
+      {"nodocument.docx", "a binary file (a zip archive that is no document)"},
+      {"malformed.docx", "malformed XML in word/document.xml at line 2"},
+      {"bomb.docx", "unpacks to more than 200 times its packed size"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectleftout(c.name, c.reason);
+  }
+  EXPECT_TRUE(tmpempty());
 }
 
 TEST_F(DocumentInputTest, APdfsLineEndHyphensAreJoinedWhereTheWordOccursElsewhere) {

@@ -15,188 +15,36 @@
 #include "common/documents/document.h"
 #include "common/documents/html_text.h"
 #include "common/documents/zip_document.h"
+#include "support/document_makers.h"
 #include "test_support.h"
-
-#if defined(KESTROM_HAVE_LIBZIP)
-#include <zip.h>
-#endif
 
 namespace {
 
 using common::TDocumentError;
 using common::TDocumentKind;
 using common::TDocumentLimits;
-using Members = std::vector<std::pair<std::string, std::string>>;
+using testing_support::docx;
+using testing_support::epub;
+using testing_support::odfcontent;
+using testing_support::odt;
+using testing_support::replaced;
+using testing_support::without;
+using testing_support::wordbody;
+using testing_support::writezip;
+using testing_support::xhtml;
 
 struct TLines : common::TTextSink {
   std::vector<std::string> lines;
   void line(std::string_view utf8) override { lines.emplace_back(utf8); }
 };
 
-// The text every fixture holds, as a plain text's lines.
-const std::vector<std::string> kLines = {
-    "Kestrel notes: the river runs past the old mill.",
-    "Its water turns the wheel all day long.",
-    "The miller sings",
-    "and the birds answer.",
-    "apple",
-    "pear",
-    "first item",
-    "second item",
-    "A footnote about mills.",
-};
+// The text every fixture holds, as a plain text's lines, and as an HTML page.
+const std::vector<std::string> kLines = testing_support::documentlines();
+const std::string kPage = testing_support::htmlpage();
 // Words that are in each fixture but no part of its text.
 const std::vector<std::string> kLeftOut = {
     "Deleted",    "Header",      "Comment",      "Remark",        "Title",
     "stylewords", "scriptwords", "commentwords", "templatewords", "attributewords"};
-
-#if defined(KESTROM_HAVE_LIBZIP) && defined(KESTROM_HAVE_LIBXML2)
-
-// Packs the members into a zip archive at path, each deflated, or stored as they are.
-void writezip(const std::string& path, const Members& members, bool stored = false) {
-  int code = 0;
-  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  ASSERT_NE(zip, nullptr) << code;
-  for (const auto& [name, bytes] : members) {
-    zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
-    ASSERT_NE(source, nullptr);
-    const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    ASSERT_GE(index, 0);
-    if (stored) {
-      ASSERT_EQ(zip_set_file_compression(zip, index, ZIP_CM_STORE, 0), 0);
-    }
-  }
-  ASSERT_EQ(zip_close(zip), 0) << zip_strerror(zip);
-}
-
-const std::string kWordSpace =
-    R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
-    R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")";
-
-std::string wordbody(const std::string& body) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document " +
-         kWordSpace + "><w:body>" + body + "</w:body></w:document>";
-}
-
-Members docx() {
-  const std::string body =
-      R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/><w:tabs><w:tab w:val="left" w:pos="720"/></w:tabs></w:pPr>)"
-      R"(<w:r><w:t>Kestrel notes: the river runs past the old mill.</w:t></w:r></w:p>)"
-      "\n"
-      R"(<w:p><w:r><w:t xml:space="preserve">Its water </w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>turns</w:t></w:r>)"
-      R"(<w:r><w:t xml:space="preserve"> the wheel all day</w:t><w:tab/><w:t>long.</w:t></w:r>)"
-      R"(<w:r><w:footnoteReference w:id="1"/></w:r>)"
-      R"(<w:del w:id="5" w:author="A"><w:r><w:delText>Deleted words.</w:delText></w:r></w:del></w:p>)"
-      "\n"
-      R"(<w:p><w:r><w:t>The miller sings</w:t><w:br/><w:t>and the birds answer.</w:t></w:r></w:p>)"
-      R"(<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w="100"/></w:tblGrid><w:tr>)"
-      R"(<w:tc><w:tcPr/><w:p><w:r><w:t>apple</w:t></w:r></w:p></w:tc>)"
-      R"(<w:tc><w:p><w:r><w:t>pear</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)"
-      R"(<w:p><w:pPr><w:numPr/></w:pPr><w:r><w:t>first item</w:t></w:r></w:p>)"
-      R"(<w:p><w:r><w:t>second item</w:t></w:r></w:p>)"
-      R"(<w:sectPr><w:headerReference w:id="rId1"/></w:sectPr>)";
-  const std::string footnotes =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:footnotes " + kWordSpace +
-      R"(><w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>)"
-      R"(<w:footnote w:type="continuationSeparator" w:id="0"><w:p><w:r><w:continuationSeparator/></w:r></w:p></w:footnote>)"
-      R"(<w:footnote w:id="1"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space="preserve"> </w:t></w:r>)"
-      R"(<w:r><w:t>A footnote about mills.</w:t></w:r></w:p></w:footnote></w:footnotes>)";
-  return {{"[Content_Types].xml", "<Types/>"},
-          {"word/document.xml", wordbody(body)},
-          {"word/footnotes.xml", footnotes},
-          {"word/header1.xml",
-           "<w:hdr " + kWordSpace + "><w:p><w:r><w:t>Header words</w:t></w:r></w:p></w:hdr>"},
-          {"word/comments.xml", "<w:comments " + kWordSpace +
-                                    "><w:comment><w:p><w:r><w:t>Comment words</w:t></w:r></w:p>"
-                                    "</w:comment></w:comments>"}};
-}
-
-std::string odfcontent(const std::string& text) {
-  return R"(<?xml version="1.0" encoding="UTF-8"?>)"
-         "\n"
-         R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
-         R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
-         R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
-         R"(xmlns:dc="http://purl.org/dc/elements/1.1/">)"
-         "<office:automatic-styles/><office:body><office:text>\n" +
-         text + "\n</office:text></office:body></office:document-content>";
-}
-
-Members odt() {
-  const std::string text =
-      R"(<text:h text:outline-level="1">Kestrel notes: the river runs past the old mill.</text:h>)"
-      "\n"
-      R"(<text:p>Its water <text:span>turns</text:span> the wheel all<text:s/>day<text:tab/>long.)"
-      R"(<text:note text:id="n1" text:note-class="footnote"><text:note-citation>1</text:note-citation>)"
-      R"(<text:note-body><text:p>A footnote about mills.</text:p></text:note-body></text:note>)"
-      R"(<office:annotation><dc:creator>A</dc:creator><text:p>Remark words.</text:p></office:annotation></text:p>)"
-      "\n"
-      R"(<text:p>The miller   sings<text:line-break/>and the birds answer.</text:p>)"
-      R"(<table:table><table:table-column/><table:table-row>)"
-      R"(<table:table-cell><text:p>apple</text:p></table:table-cell>)"
-      R"(<table:table-cell><text:p>pear</text:p></table:table-cell></table:table-row></table:table>)"
-      "\n<text:list>\n"
-      R"(<text:list-item><text:p>first item</text:p></text:list-item>)"
-      "\n"
-      R"(<text:list-item><text:p>second item</text:p></text:list-item>)"
-      "\n</text:list>";
-  return {
-      {"mimetype", "application/vnd.oasis.opendocument.text"},
-      {"content.xml", odfcontent(text)},
-      {"styles.xml",
-       R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
-       R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><text:p>Header words</text:p>)"
-       "</office:document-styles>"}};
-}
-
-std::string xhtml(const std::string& body) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n"
-         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Title words</title>"
-         "<style>.stylewords { color: red }</style></head>\n<body>\n" +
-         body + "\n</body></html>\n";
-}
-
-std::string container(const std::string& package) {
-  return R"(<?xml version="1.0"?><container version="1.0" xmlns="urn:oasis:names:tc:opendocument:xmlns:container">)"
-         R"(<rootfiles><rootfile full-path=")" +
-         package + R"(" media-type="application/oebps-package+xml"/></rootfiles></container>)";
-}
-
-Members epub() {
-  const std::string opf =
-      R"(<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">)"
-      R"(<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>Title words</dc:title></metadata>)"
-      R"(<manifest><item id="two" href="text/chapter%202.xhtml" media-type="application/xhtml+xml"/>)"
-      R"(<item id="one" href="text/one.xhtml" media-type="application/xhtml+xml"/>)"
-      R"(<item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>)"
-      R"(<item id="css" href="style.css" media-type="text/css"/></manifest>)"
-      R"(<spine><itemref idref="one"/><itemref idref="css"/><itemref idref="two"/></spine></package>)";
-  return {{"mimetype", "application/epub+zip"},
-          {"META-INF/container.xml", container("OEBPS/content.opf")},
-          {"OEBPS/content.opf", opf},
-          {"OEBPS/nav.xhtml", xhtml("<p>Header words</p>")},
-          {"OEBPS/style.css", "p { }"},
-          {"OEBPS/text/one.xhtml",
-           xhtml("<h1>Kestrel notes: the river runs past the old mill&#46;</h1>\n"
-                 "<p title=\"attributewords\">Its water <b>turns</b> the wheel\n  all day long.</p>"
-                 "<!-- commentwords -->\n<p>The miller sings<br/>and the birds answer.</p>")},
-          {"OEBPS/text/chapter 2.xhtml",
-           xhtml("<table><tr><td>apple</td><td>pear</td></tr></table>\n"
-                 "<ul><li>first item</li><li>second item</li></ul>\n"
-                 "<script>var scriptwords = 1;</script><p>A footnote about mills.</p>")}};
-}
-
-#endif
-
-const std::string kPage =
-    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Title words</title>\n"
-    "<style>p { color: red } .stylewords { }</style>\n<script>var scriptwords = 1;</script>"
-    "</head>\n<body>\n<h1>Kestrel notes: the river runs past the old mill&#46;</h1>\n"
-    "<!-- commentwords -->\n<p title=\"attributewords\">Its water <b>turns</b> the wheel\n"
-    "   all day long.</p>\n<p>The miller sings<br>and the birds answer.\n"
-    "<table><tr><td>apple<td>pear</table>\n<ul><li>first item<li>second item</ul>\n"
-    "<template><p>templatewords</p></template>\n<script>document.write('scriptwords')</script>"
-    "<div>A footnote about mills.</div>\n</body></html>\n";
 
 bool supported() {
 #if defined(KESTROM_HAVE_LIBZIP) && defined(KESTROM_HAVE_LIBXML2)
@@ -309,22 +157,6 @@ TEST(DocumentText, APageIsDecodedByItsCharsetOrItsMark) {
   }
 }
 
-#if defined(KESTROM_HAVE_LIBZIP) && defined(KESTROM_HAVE_LIBXML2)
-
-Members replaced(Members members, const std::string& name, const std::string& bytes) {
-  for (auto& member : members) {
-    if (member.first == name) member.second = bytes;
-  }
-  return members;
-}
-
-Members without(Members members, const std::string& name) {
-  std::erase_if(members, [&](const auto& member) { return member.first == name; });
-  return members;
-}
-
-#endif
-
 TEST(DocumentText, EachKindsOwnCasesGiveTheirLines) {
   if (!supported()) GTEST_SKIP() << "built without libxml2 and libzip";
 #if defined(KESTROM_HAVE_LIBZIP) && defined(KESTROM_HAVE_LIBXML2)
@@ -335,7 +167,7 @@ TEST(DocumentText, EachKindsOwnCasesGiveTheirLines) {
   const struct {
     const char* name;
     TDocumentKind kind;
-    Members members;
+    testing_support::TMembers members;
     std::vector<std::string> lines;
   } cases[] = {
       // A text box comes twice, as a shape and as its older fallback: it is read once.
@@ -358,6 +190,12 @@ TEST(DocumentText, EachKindsOwnCasesGiveTheirLines) {
                "word/footnotes.xml"),
        {"one", "two", "", "", "three"}},
       {"strict Office XML", TDocumentKind::kDocx, {{"word/document.xml", strict}}, {"strict"}},
+      // A line end in a run's text, a newline or a character reference, is a blank.
+      {"line ends within a run",
+       TDocumentKind::kDocx,
+       {{"word/document.xml",
+         wordbody("<w:p><w:r><w:t xml:space=\"preserve\">one\ntwo&#13;three</w:t></w:r></w:p>")}},
+       {"one two three"}},
       {"blanks, a text box, notes in order",
        TDocumentKind::kOdt,
        replaced(odt(), "content.xml",
@@ -410,7 +248,7 @@ TEST(DocumentText, EachBadDocumentIsRefusedWithItsReason) {
   testing_support::writefile("damaged.docx", damaged);
   writezip("malformed.docx",
            replaced(docx(), "word/document.xml",
-                    "<?xml version=\"1.0\"?>\n<w:document " + kWordSpace +
+                    "<?xml version=\"1.0\"?>\n<w:document " + testing_support::wordspace() +
                         ">\n<w:body><w:p>\n<w:r><w:t>a</w:r></w:p></w:body></w:document>"));
   writezip("ratio.docx", replaced(docx(), "word/document.xml", padded));
   writezip("nocontent.odt", without(odt(), "content.xml"));

@@ -40,7 +40,8 @@ void TDocumentLines::put(std::string_view text) {
 
 void TDocumentLines::literal(std::string_view text) {
   // A line end within text (a newline in a w:t) is a blank: lines end where the structure says.
-  if (text.find_first_of("\r\n") != std::string_view::npos) {
+  // (Two finds of one byte each: find_first_of looks up the set once for every byte.)
+  if (text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos) {
     std::string blanked(text);
     std::replace_if(
         blanked.begin(), blanked.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
