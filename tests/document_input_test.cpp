@@ -436,8 +436,8 @@ TEST_F(DocumentInputTest, ABadDocumentIsLeftOutWithItsReasonWhileTheTextsCount) 
     const char* name;
     const char* reason;
   } cases[] = {
-      {"cut.docx", "a binary file (a damaged zip archive)"},
-      {"nodocument.docx", "a binary file (a zip archive that is no document)"},
+      {"cut.docx", "a truncated zip archive"},
+      {"nodocument.docx", "no word/document.xml in the archive"},
       {"malformed.docx", "malformed XML in word/document.xml at line 2"},
       {"bomb.docx", "unpacks to more than 200 times its packed size"},
   };

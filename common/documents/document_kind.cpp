@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "common/encoding.h"
 #include "common/filenames.h"
@@ -97,17 +99,33 @@ bool startsnocase(std::string_view text, std::string_view start) {
   return true;
 }
 
+bool endsnocase(const std::string& path, std::string_view end);
+
+// The kind a zip's name says it is: a damaged zip, or one without the member of its kind, named
+// as a document goes to the document's reader, which says what is wrong with it ("a truncated
+// zip archive", "no word/document.xml in the archive").
+std::optional<TDocumentKind> namedzipkind(const std::string& path) {
+  if (endsnocase(path, ".docx")) return TDocumentKind::kDocx;
+  if (endsnocase(path, ".odt")) return TDocumentKind::kOdt;
+  if (endsnocase(path, ".epub")) return TDocumentKind::kEpub;
+  return std::nullopt;
+}
+
 // The kind of a zip archive by its members, read through its central directory.
-TDocumentKind zipkind(const TInput& in) {
+TDocumentKind zipkind(const TInput& in, const std::string& path) {
+  const auto refuse = [&path](const char* what) {
+    if (const auto named = namedzipkind(path)) return *named;
+    binary(what);
+  };
   const std::uint64_t size = in.size();
   // The end record is the last 22 bytes, unless a comment of up to 64 KiB follows it.
   const std::uint64_t tailat = size > 65557 ? size - 65557 : 0;
   const std::string tail = in.read(tailat, static_cast<std::size_t>(size - tailat));
   const std::size_t end = tail.size() < 22 ? std::string::npos : tail.rfind("PK\x05\x06");
-  if (end == std::string::npos || end + 22 > tail.size()) binary("a damaged zip archive");
+  if (end == std::string::npos || end + 22 > tail.size()) return refuse("a damaged zip archive");
   const std::uint64_t dirsize = le32(tail, end + 12);
   const std::uint64_t dirat = le32(tail, end + 16);
-  if (dirsize > kMaxDirectory || dirat + dirsize > size) binary("a damaged zip archive");
+  if (dirsize > kMaxDirectory || dirat + dirsize > size) return refuse("a damaged zip archive");
   const std::string dir = in.read(dirat, static_cast<std::size_t>(dirsize));
   bool contenttypes = false;
   bool worddocument = false;
@@ -135,7 +153,7 @@ TDocumentKind zipkind(const TInput& in) {
   if (mimetype == "application/vnd.oasis.opendocument.text") return TDocumentKind::kOdt;
   if (mimetype == "application/epub+zip") return TDocumentKind::kEpub;
   if (contenttypes && worddocument) return TDocumentKind::kDocx;
-  binary("a zip archive that is no document");
+  return refuse("a zip archive that is no document");
 }
 
 // Whether the OLE2 compound file holds a Word stream: its first directory sector names one.
@@ -210,7 +228,7 @@ TDocumentKind documentkind(const std::string& path) {
   TInput in(path);
   const std::string head = in.read(0, kKindHeadBytes);
   if (startswith(head, "%PDF-")) return TDocumentKind::kPdf;
-  if (startswith(head, "PK\x03\x04") || startswith(head, "PK\x05\x06")) return zipkind(in);
+  if (startswith(head, "PK\x03\x04") || startswith(head, "PK\x05\x06")) return zipkind(in, path);
   if (startswith(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
     if (endsnocase(path, ".doc") || holdswordstream(in, head)) throw TDocumentError(kOldWord);
     binary("an OLE2 compound file, such as an Office 97-2003 document");
