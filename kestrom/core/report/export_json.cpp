@@ -114,37 +114,37 @@ json filesjson(const TTextTable& table, const std::vector<TTextRow>& rows,
   for (const TTextRow& row : rows) {
     json file = json::object();
     for (const TTextColumn* column : keys) {
-      const TTextJson& spec = column->json;
+      const TTextJson& layout = column->json;
       const TFigure& figure = column->figure;
-      if (!kestrom::shown(spec.when, table)) {
-        file[spec.key] = nullptr;
+      if (!kestrom::shown(layout.when, table)) {
+        file[layout.key] = nullptr;
         continue;
       }
-      switch (spec.form) {
+      switch (layout.form) {
         case TTextJson::TForm::kId:
-          file[spec.key] = fileid(row.file);
+          file[layout.key] = fileid(row.file);
           break;
         case TTextJson::TForm::kPath:
-          file[spec.key] = row.path ? nameutf8(*row.path) : "";
+          file[layout.key] = row.path ? nameutf8(*row.path) : "";
           break;
         case TTextJson::TForm::kCount:
-          file[spec.key] = figure.count(row);
+          file[layout.key] = figure.count(row);
           break;
         case TTextJson::TForm::kCounts:
-          file[spec.key] = figure.counts(row);
+          file[layout.key] = figure.counts(row);
           break;
         case TTextJson::TForm::kCumulative: {
           json cumulative = json::array();
           for (double p : figure.coverage(row).percent) cumulative.push_back(rounded(p));
-          file[spec.key] = cumulative;
+          file[layout.key] = cumulative;
           break;
         }
         case TTextJson::TForm::kReach:
-          file[headingfor(spec.key, "95")] = reachjson(figure.coverage(row).reach95);
-          file[headingfor(spec.key, "98")] = reachjson(figure.coverage(row).reach98);
+          file[headingfor(layout.key, "95")] = reachjson(figure.coverage(row).reach95);
+          file[headingfor(layout.key, "98")] = reachjson(figure.coverage(row).reach98);
           break;
         case TTextJson::TForm::kCoverage:
-          file[spec.key] = coveragejson(row.lists, row.known);
+          file[layout.key] = coveragejson(row.lists, row.known);
           break;
         case TTextJson::TForm::kNone:
           break;

@@ -193,14 +193,15 @@ const TTextColumns& textcolumns() {
 
 namespace {
 
-template <typename Spec>
-std::vector<const TTextColumn*> ordered(const TTextColumns& columns, Spec TTextColumn::*spec) {
+template <typename Layout>
+std::vector<const TTextColumn*> ordered(const TTextColumns& columns, Layout TTextColumn::*layout) {
   std::vector<const TTextColumn*> shown;
   for (const TTextColumn& column : columns)
-    if ((column.*spec).form != decltype((column.*spec).form)::kNone) shown.push_back(&column);
-  std::stable_sort(shown.begin(), shown.end(), [spec](const TTextColumn* a, const TTextColumn* b) {
-    return (a->*spec).at < (b->*spec).at;
-  });
+    if ((column.*layout).form != decltype((column.*layout).form)::kNone) shown.push_back(&column);
+  std::stable_sort(shown.begin(), shown.end(),
+                   [layout](const TTextColumn* a, const TTextColumn* b) {
+                     return (a->*layout).at < (b->*layout).at;
+                   });
   return shown;
 }
 
