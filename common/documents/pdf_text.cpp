@@ -15,8 +15,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "common/work_folder.h"
 #endif
 
 namespace common {
@@ -86,14 +87,13 @@ namespace {
 
 bool blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
-// The first pass's text, in a file of $TMPDIR that has no name (so nothing is left of it
-// whatever happens), or in an anonymous temporary file where the system cannot make one.
+// The first pass's text, in a file of the command's work folder that has no name (so nothing
+// is left of it whatever happens), or in an anonymous temporary file where the system cannot
+// make one.
 class TSpill {
  public:
   TSpill() {
-    const char* tmpdir = std::getenv("TMPDIR");
-    const int fd = ::open(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp",
-                          O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const int fd = ::open(workfolder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     file_ = fd >= 0 ? ::fdopen(fd, "w+") : std::tmpfile();
     if (file_ == nullptr && fd >= 0) ::close(fd);
     if (file_ == nullptr) fail();
