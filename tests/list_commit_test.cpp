@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/folder_commit.h"
+#include "common/scratch_dir.h"
 #include "common/staged_file.h"
 #include "common/textfile.h"
 #include "test_support.h"
@@ -209,9 +210,12 @@ TEST(FolderCommitTest, AnUnfinishedChangeIsCompletedOrUndone) {
   }
 }
 
-// The programs with faults put in from outside.
+// The programs with faults put in from outside. Their temporary folder is this test's own: a
+// program sweeps the work folders that killed runs left in it, and those of the other tests
+// running beside this one would add moments to some runs and not to others.
 std::string faulty(const std::string& faults, const char* binary) {
-  return faults + " LD_PRELOAD=" + FAULT_SHIM +
+  static const common::TScratchDir tmp("kestrom-fault-tmp");
+  return faults + " TMPDIR='" + tmp.path() + "' LD_PRELOAD=" + FAULT_SHIM +
          " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 '" + binary + "'";
 }
 Outcome kestrom(const std::string& args, const std::string& faults = "") {
