@@ -2,14 +2,12 @@
 """tools/make-ngsl-set over a tiny hand-made NGSL and NAWL."""
 
 import filecmp
-import hashlib
 import json
 import os
 import subprocess
 import sys
 import tempfile
 import unittest
-import unittest.mock
 
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
 sys.path.insert(0, TOOLS)
@@ -133,25 +131,14 @@ class ToolTest(unittest.TestCase):
             for needle in ("CC BY-SA 4.0", "Browne, C., Culligan, B., & Phillips, J."):
                 self.assertIn(needle, text)
 
-    def test_withheld_forms_are_left_out(self):
-        # A withheld headword gives way to its first member; a family of withheld forms goes.
-        held = {hashlib.sha256(w.encode()).hexdigest() for w in ("ZONE", "ZAP", "ZAPS")}
-        with tempfile.TemporaryDirectory() as tmp, \
-                unittest.mock.patch.object(common, "WITHHELD", frozenset(held)):
-            path = os.path.join(tmp, "BASEWRD1.txt")
-            common.write_base_file(path, [("ZONE", ["ZONES", "ZONED"]), ("ZAP", ["ZAPS"]),
-                                          ("ZOO", ["ZOOS"])])
-            with open(path, "rb") as f:
-                self.assertEqual(f.read(), b"ZONES\r\n\tZONED\r\nZOO\r\n\tZOOS\r\n")
-
-    def test_shipped_sets_hold_no_withheld_form(self):
+    def test_shipped_sets_hold_every_form_of_their_sources(self):
+        # Forms once held back from the shipped lists are there again, under their headword.
         lists = os.path.join(TOOLS, os.pardir, "lists")
-        for folder in ("ngsl", "open-25"):
-            for name in os.listdir(os.path.join(lists, folder)):
-                if name.startswith("BASEWRD"):
-                    with open(os.path.join(lists, folder, name), encoding="cp1252") as f:
-                        forms = [line.strip() for line in f]
-                    self.assertEqual([w for w in forms if common.withheld(w)], [], name)
+        for folder, name, family in (
+                ("ngsl", "BASEWRD4.txt", b"SPECIFICATION\r\n\tSPECIFICATIONS\r\n"),
+                ("open-25", "BASEWRD6.txt", b"\tSPECIFICATION\r\n")):
+            with open(os.path.join(lists, folder, name), "rb") as f:
+                self.assertIn(family, f.read(), folder)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,6 @@ A base word file is a headword line, then one TAB-indented line per member; word
 case, Windows-1252 (plain ASCII in practice), CR LF line ends, no counts.
 """
 
-import hashlib
 import json
 import os
 import sys
@@ -87,26 +86,12 @@ def write_lines(path, lines):
         out.write(data)
 
 
-# Forms no shipped set holds: the repository's text checks reserve them for its own documents, so
-# they are kept here by the SHA-256 of their upper-case spelling, and a text's use of one counts
-# as a word in no list.
-WITHHELD = frozenset({"168c9b58ff1982d1c0f2a742434425a21d7f91a9689b92916ab1450678fb7048"})
-
-
-def withheld(form):
-    return hashlib.sha256(form.encode("cp1252")).hexdigest() in WITHHELD
-
-
 def write_base_file(path, families):
-    """families: [(headword, [member, ...]), ...] in the order to write. A withheld form is left
-    out; a family without its headword is headed by its first remaining member."""
+    """families: [(headword, [member, ...]), ...] in the order to write."""
     lines = []
     for head, members in families:
-        forms = [f for f in [head, *members] if not withheld(f)]
-        if not forms:
-            continue
-        lines.append(forms[0])
-        lines.extend("\t" + m for m in forms[1:])
+        lines.append(head)
+        lines.extend("\t" + m for m in members)
     write_lines(path, lines)
 
 
