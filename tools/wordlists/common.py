@@ -100,11 +100,13 @@ def write_word_file(path, words):
 
 
 MANIFEST_KEYS = ("name", "title", "description", "source", "licence", "attribution", "lists",
-                 "supplements")
+                 "supplements", "classes", "quality")
+OPTIONAL_KEYS = ("classes", "quality")  # written only when the manifest has them
 
 
 def write_manifest(path, manifest):
-    ordered = {key: manifest[key] for key in MANIFEST_KEYS}
+    ordered = {key: manifest[key] for key in MANIFEST_KEYS
+               if key not in OPTIONAL_KEYS or manifest.get(key) is not None}
     with open(path, "w", encoding="utf-8", newline="\n") as out:
         out.write(json.dumps(ordered, indent=2, ensure_ascii=False) + "\n")
 

@@ -44,15 +44,25 @@ supplementary lists. The rules, in the order they apply:
    c. derivation by the affixes of SUFFIXES and PREFIXES below, with their spelling changes,
       when WordNet relates the two words (derivationally related forms, an adverb and its
       adjective, antonyms), or, for the affixes marked "plain", when the two words have the parts
-      of speech the affix needs (happy -> happiness, kind -> unkind).
+      of speech the affix needs (happy -> happiness, kind -> unkind), or, for the others, when
+      they have them and a definition of the derived word in WordNet names the base, a word
+      WordNet relates to it or an inflected form of it (waitress: "a woman waiter"). Without
+      WordNet's relation the base has 3 letters or more.
    The base must be a common word of the data. Among several bases the most frequent one wins.
    A pair of the reviewed exceptions (a false family: GROUND is no form of GRIND) is never a
    parent link; the next base is tried. A link that would close a loop is not made. A family
    is a word without a parent (its headword) and every word whose parents lead to it.
-4. Families are ranked by the sum of their words' counts (ties: headword alphabetically); list
-   k holds families (k-1)*size+1 to k*size; members follow their headword most frequent first.
+   The words of a larger dictionary that the frequency data lacks join with a count of 0 when
+   Wikipedia ranks them.
+4. Families are ranked by the mean of the logs of two ranks: by the sum of their words' counts
+   (spoken English) and by the sum of their words' written shares (written_frequencies():
+   Google Books, and Wikipedia ranks put on a frequency curve for the words the books' list
+   lacks); tied sums share their mean place; ties: the count, then the headword
+   alphabetically. Without written shares the count alone ranks them. List k holds families
+   (k-1)*size+1 to k*size; members follow their headword most frequent first.
 """
 
+import math
 from dataclasses import dataclass, field
 
 from . import common
@@ -132,14 +142,50 @@ SUFFIXES = [
     ("-ic", "ic", "", "n", "a", False), ("-ic", "ic", "e", "n", "a", False),
     ("-ic", "ic", "y", "n", "a", False),
     ("-ward", "ward", "", "nr", "ar", False), ("-wards", "wards", "", "nr", "ar", False),
+    # Bauer & Nation's levels 3 to 6 beyond the above: joined when WordNet relates the words
+    # or a gloss of the derived word names the base (see _gloss_names).
+    ("-ess", "ess", "", "n", "n", False), ("-ess", "ress", "er", "n", "n", False),
+    ("-ess", "ress", "or", "n", "n", False),
+    ("-age", "age", "", "vn", "n", False), ("-age", "age", "e", "vn", "n", False),
+    ("-an", "an", "", "n", "an", False), ("-an", "an", "a", "n", "an", False),
+    ("-ian", "ian", "", "n", "an", False), ("-ian", "ian", "e", "n", "an", False),
+    ("-ian", "ian", "y", "n", "an", False),
+    ("-ant", "ant", "", "v", "na", False), ("-ant", "ant", "e", "v", "na", False),
+    ("-ant", "ant", "ate", "v", "na", False),
+    ("-ent", "ent", "", "v", "na", False), ("-ent", "ent", "e", "v", "na", False),
+    ("-ary", "ary", "", "n", "an", False), ("-ary", "ary", "e", "n", "an", False),
+    ("-ory", "ory", "", "v", "an", False), ("-ory", "ory", "e", "v", "an", False),
+    ("-atory", "atory", "", "v", "an", False), ("-atory", "atory", "e", "v", "an", False),
+    ("-atory", "atory", "ate", "v", "an", False),
+    ("-eer", "eer", "", "n", "n", False),
+    ("-ery", "ery", "", "nva", "n", False), ("-ery", "ery", "e", "nva", "n", False),
+    ("-ry", "ry", "", "n", "n", False),
+    ("-ese", "ese", "", "n", "an", False), ("-esque", "esque", "", "n", "a", False),
+    ("-ette", "ette", "", "n", "n", False), ("-ette", "ette", "e", "n", "n", False),
+    ("-ite", "ite", "", "n", "n", False), ("-ite", "ite", "e", "n", "n", False),
+    ("-let", "let", "", "n", "n", False), ("-ling", "ling", "", "nva", "n", False),
+    ("-most", "most", "", "ar", "a", False), ("-ways", "ways", "", "n", "r", False),
+    ("-wise", "wise", "", "n", "r", False),
+    ("-ee", "ee", "", "v", "n", False), ("-ee", "ee", "e", "v", "n", False),
+    ("-ify", "ify", "", "na", "v", False), ("-ify", "ify", "e", "na", "v", False),
+    ("-ify", "ify", "y", "na", "v", False),
+    ("-ification", "ification", "ify", "v", "n", False),
+    ("-ition", "ition", "", "v", "n", False),
+    ("-ious", "ious", "ion", "n", "a", False),
+    ("-ally", "ally", "", "a", "r", False),
 ]
 
 # Prefixes: (prefix, plain). The derived word has a part of speech of its base; the plain ones
-# join without WordNet's relation when the base is an adjective or a verb.
+# join without WordNet's relation when the base is an adjective or a verb, the others when
+# WordNet relates the words or a gloss of the derived word names the base.
 PREFIXES = [("un", True), ("in", False), ("im", False), ("il", False), ("ir", False),
             ("dis", False), ("non", False), ("mis", False), ("re", False), ("over", False),
             ("under", False), ("out", False), ("pre", False), ("anti", False), ("co", False),
-            ("sub", False), ("inter", False), ("super", False), ("self", False)]
+            ("sub", False), ("inter", False), ("super", False), ("self", False),
+            ("ante", False), ("arch", False), ("bi", False), ("circum", False),
+            ("counter", False), ("en", False), ("em", False), ("ex", False), ("fore", False),
+            ("hyper", False), ("mid", False), ("neo", False), ("post", False), ("pro", False),
+            ("semi", False)]
 
 VOWELS = set("aeiou")
 
@@ -159,6 +205,10 @@ class Inputs:
     abbreviations: set = field(default_factory=set)  # as written (Mr, TV)
     interjections: set = field(default_factory=set)
     false_links: set = field(default_factory=set)    # (form, base) never a parent link
+    glosses: dict = field(default_factory=dict)      # word -> set of the words of its glosses
+    extra_words: set = field(default_factory=set)    # a larger dictionary's words, joining at 0
+    wiki: list = field(default_factory=list)         # Wikipedia words, most frequent first
+    books: dict = field(default_factory=dict)        # written counts (Google Books), lower case
     list_size: int = 1000
     list_count: int = 25
 
@@ -235,9 +285,27 @@ def _inflection_bases(w, groups):
     return out
 
 
-def _derivation_bases(w, pos, links):
+def _gloss_names(w, base, inp, groups):
+    """True when a gloss of w holds the base, a word WordNet relates to it, or an inflected form
+    of it (waitress: "a woman waiter"; ambitious: "having a strong desire for success", no)."""
+    stem = base[:max(3, len(base) - 1)]
+    for t in inp.glosses.get(w, ()):
+        if t == base or frozenset((t, base)) in inp.links:
+            return True
+        if len(t) > len(base) and t.startswith(stem) and (
+                base in inp.exceptions.get(t, ())
+                or any(b == base for b, _ in _inflection_bases(t, groups))):
+            return True
+    return False
+
+
+def _derivation_bases(w, inp, groups):
     """(base, rule) pairs of the affix rules that hold for w, base not yet checked against the
-    data."""
+    data. A pair WordNet relates always holds; otherwise the base needs 3 letters or more and
+    the parts of speech of the affix, and the affix must be plain or a gloss of w must name
+    the base (the rule is then marked "gloss")."""
+    pos, links = inp.pos, inp.links
+
     def has(word, tags):
         return any(word in pos.get(t, ()) for t in tags)
 
@@ -253,9 +321,12 @@ def _derivation_bases(w, pos, links):
         for base in bases:
             if frozenset((w, base)) in links:
                 out.append((base, name))
-            elif plain and has(base, base_tags) and (has(w, derived_tags) or
-                                                     not has(w, "nvar")):
-                out.append((base, name))
+            elif len(base) >= 3 and has(base, base_tags) and (has(w, derived_tags) or
+                                                              not has(w, "nvar")):
+                if plain:
+                    out.append((base, name))
+                elif _gloss_names(w, base, inp, groups):
+                    out.append((base, name + " gloss"))
     for prefix, plain in PREFIXES:
         if not w.startswith(prefix) or len(w) - len(prefix) < 3:
             continue
@@ -264,6 +335,58 @@ def _derivation_bases(w, pos, links):
             out.append((base, prefix + "-"))
         elif plain and has(base, "av") and (not has(w, "nvar") or has(w, "av")):
             out.append((base, prefix + "-"))
+        elif has(base, "nvar") and (not has(w, "nvar") or any(
+                has(w, t) and has(base, t) for t in "nvar")) \
+                and _gloss_names(w, base, inp, groups):
+            out.append((base, prefix + "- gloss"))
+    return out
+
+
+def _fractional_ranks(scores):
+    """{key: rank} for {key: score}, highest first; tied scores share the mean of their
+    places."""
+    order = sorted(scores, key=lambda k: -scores[k])
+    ranks = {}
+    i = 0
+    while i < len(order):
+        j = i
+        while j + 1 < len(order) and scores[order[j + 1]] == scores[order[i]]:
+            j += 1
+        for k in order[i:j + 1]:
+            ranks[k] = (i + j) / 2 + 1
+        i = j + 1
+    return ranks
+
+
+def written_frequencies(counts, wiki, books):
+    """{word: share of written text}: the Google Books share of a word it counts; for another
+    word that Wikipedia ranks, its Wikipedia rank put on the frequency curve of counts (the
+    subtitle data: the share of the word at that rank, continued as f(n)*n/r past its last
+    rank n), scaled by the median ratio of the two over the rarer words of the books (under
+    20 times their least share) and capped at that least share. counts: {word: count};
+    wiki: words, most frequent first; books: {word: count}."""
+    if not books:
+        return {}
+    total = sum(counts.values()) or 1
+    curve = sorted((c / total for c in counts.values() if c > 0), reverse=True)
+    n = len(curve)
+
+    def on_curve(rank):
+        if not curve:
+            return 0.0
+        return curve[rank - 1] if rank <= n else curve[-1] * n / rank
+
+    wiki_share = {}
+    for rank, w in enumerate(wiki, 1):
+        wiki_share.setdefault(w, on_curve(rank))
+    books_total = sum(books.values()) or 1
+    gb = {w: c / books_total for w, c in books.items()}
+    gb_min = min(gb.values())
+    ratios = sorted(gb[w] / wiki_share[w] for w in gb
+                    if gb[w] < 20 * gb_min and wiki_share.get(w, 0) > 0)
+    ratio = ratios[len(ratios) // 2] if ratios else 0.0
+    out = {w: min(gb_min, ratio * s) for w, s in wiki_share.items() if w not in gb}
+    out.update(gb)
     return out
 
 
@@ -278,6 +401,13 @@ def build(inp, log=lambda line: None):
         counts[key] = counts.get(key, 0) + count
         if word[:1].isupper():
             capitalised.add(key)
+    written = written_frequencies(counts, inp.wiki, inp.books)
+    # The larger dictionary's words that Wikipedia ranks join at a count of 0: they stand
+    # as families of their own or join one, and their written share ranks them.
+    ranked = set(inp.wiki)
+    for w in sorted(inp.extra_words):
+        if w not in counts and w in ranked and "-" not in w and _ascii_word(w):
+            counts[w] = 0
 
     pieces = {p.lower(): h.lower() for p, h in common.CONTRACTION_PIECES.items()}
     fixed = dict(pieces)
@@ -295,7 +425,8 @@ def build(inp, log=lambda line: None):
 
     def is_junk(w):
         for guess in (w.replace("li", "ll"), "i" + w[1:] if w.startswith("l") else w):
-            if guess != w and counts.get(guess, 0) > counts[w] and w not in inp.dictionary:
+            if guess != w and counts.get(guess, 0) > counts[w] > 0 \
+                    and w not in inp.dictionary:
                 return True
         return False
 
@@ -367,7 +498,7 @@ def build(inp, log=lambda line: None):
                       + [(b, r) for b, r in _inflection_bases(w, groups)
                          if r not in ("-er", "-est") or w not in nouns_verbs
                          or frozenset((w, b)) in inp.links])
-        stages.append(_derivation_bases(w, inp.pos, inp.links))
+        stages.append(_derivation_bases(w, inp, groups))
         chosen = None
         for cands in stages:
             for base, rule in by_frequency(cands):
@@ -398,7 +529,17 @@ def build(inp, log=lambda line: None):
         total = sum(pool[x] for x in words)
         members = sorted((x for x in words if x != head), key=lambda x: (-pool[x], x))
         families.append((head, total, [(head, pool[head])] + [(m, pool[m]) for m in members]))
-    families.sort(key=lambda f: (-f[1], f[0]))
+    # Ranked by the mean of the logs of two ranks: by the summed subtitle counts and by the
+    # summed written shares of the forms (ties: the subtitle count, then the headword). Without
+    # written shares the subtitle rank alone orders them.
+    spoken = _fractional_ranks({f[0]: f[1] for f in families})
+    if written:
+        books = _fractional_ranks({f[0]: sum(written.get(w, 0.0) for w, _ in f[2])
+                                   for f in families})
+    else:
+        books = spoken
+    families.sort(key=lambda f: ((math.log(spoken[f[0]]) + math.log(books[f[0]])) / 2,
+                                 -f[1], f[0]))
 
     lists = []
     for k in range(inp.list_count):

@@ -175,3 +175,31 @@ def wordnet_relations():
                 links.add(frozenset((a, b)))
     class_caps |= person_caps - instance_caps
     return links, class_caps, instance_caps
+
+
+def _definitions(gloss):
+    """The definitions of a WordNet gloss without its quoted example sentences."""
+    return re.sub(r'"[^"]*"', " ", gloss)
+
+
+def wordnet_glosses():
+    """{lower-case single-word lemma: set of the lower-case words of the definitions of every
+    synset that holds it}. The example sentences of the glosses are left out: a definition
+    says what a word means, an example only how it is used."""
+    glosses = {}
+    for pos in ("noun", "verb", "adj", "adv"):
+        path = os.path.join(WORDNET, "data." + pos)
+        require(path)
+        with open(path, encoding="latin-1") as f:
+            for line in f:
+                if line.startswith(" ") or " | " not in line:
+                    continue
+                head, gloss = line.split(" | ", 1)
+                fields = head.split()
+                count = int(fields[3], 16)
+                words = set(re.findall(r"[a-z]+", _definitions(gloss).lower()))
+                for i in range(count):
+                    lemma = re.sub(r"\(.*\)$", "", fields[4 + 2 * i]).lower()
+                    if "_" not in lemma:
+                        glosses.setdefault(lemma, set()).update(words)
+    return glosses
