@@ -95,6 +95,46 @@ class BuildListsTest(unittest.TestCase):
         absorb = dict(lists[1])["ABSORB"]
         self.assertIn("ABSORBINGS", absorb)
 
+    def test_irregular_comparatives_join_the_first_family_of_their_base(self):
+        src = [("L1", [("well", ["wells"]), ("good", ["goods"])]), ("L2", [("far", [])])]
+        comparatives = {"better": ["good", "well"], "best": ["good"], "goods": ["good"],
+                        "worse": ["bad"], "farther": ["far"]}
+        log = []
+        lists = ngsl.build_lists(src, None, frozenset(), log.append, comparatives)
+        self.assertEqual(lists, [[("WELL", ["WELLS", "BETTER"]), ("GOOD", ["GOODS", "BEST"])],
+                                 [("FAR", ["FARTHER"])]])
+        self.assertIn("added: comparative FARTHER to FAR (list 2)", log)
+
+
+class ClosedClassTest(unittest.TestCase):
+    def test_ordinals(self):
+        cases = [("FOUR", "FOURTH"), ("ONE", "FIRST"), ("TWELVE", "TWELFTH"),
+                 ("TWENTY", "TWENTIETH"), ("FORTY", "FORTIETH"), ("TWENTY-ONE", "TWENTY-FIRST"),
+                 ("NINETY-NINE", "NINETY-NINTH"), ("EIGHT", "EIGHTH"), ("HUNDRED", "HUNDREDTH")]
+        for cardinal, expected in cases:
+            with self.subTest(cardinal=cardinal):
+                self.assertEqual(ngsl.ordinal(cardinal), expected)
+
+    def test_numbers_are_whole(self):
+        families = dict(ngsl.number_families())
+        # Zero, 1-19, the tens, 21-99 but the tens, hundred to trillion.
+        self.assertEqual(len(families), 1 + 19 + 8 + 72 + 5)
+        self.assertEqual(families["SIX"], ["SIXES", "SIXTH", "SIXTHS"])
+        self.assertEqual(families["TWO"], ["TWOS", "SECOND"])
+        self.assertEqual(families["FIFTY-FIVE"], ["FIFTY-FIFTH"])
+        self.assertEqual(families["MILLION"], ["MILLIONS", "MILLIONTH", "MILLIONTHS"])
+        lists = {name: fams for name, _, _, fams in ngsl.closed_class_lists()}
+        calendar = {head for head, _ in lists["calendar.txt"]}
+        self.assertLessEqual(set(ngsl.DAYS + ngsl.MONTHS), calendar)
+        self.assertEqual(len(lists["letters.txt"]), 26)
+
+    def test_forms_of_the_numbered_lists_stay_there(self):
+        log = []
+        kept = ngsl.without_listed([("ONE", ["ONES", "FIRST"]), ("TWO", ["TWOS"]), ("SIX", [])],
+                                   {"ONE", "ONES", "TWO", "TWOS"}, log.append, "numbers.txt")
+        self.assertEqual(kept, [("FIRST", []), ("SIX", [])])
+        self.assertIn("supplementary: TWOS is in a numbered list, left out of numbers.txt", log)
+
 
 class ToolTest(unittest.TestCase):
     def run_tool(self, folder, out):
@@ -105,7 +145,8 @@ class ToolTest(unittest.TestCase):
 
     def test_files_and_same_bytes_twice(self):
         with tempfile.TemporaryDirectory() as tmp:
-            for name, data in (("NGSL.json", dict(NGSL, **{"3000": {"zone": ["zones"]}})),
+            band = {"zone": ["zones"], "one": ["ones"], "march": ["marches"]}
+            for name, data in (("NGSL.json", dict(NGSL, **{"3000": band})),
                                ("NAWL.json", NAWL)):
                 with open(os.path.join(tmp, name), "w", encoding="utf-8") as f:
                     json.dump(data, f)
@@ -114,11 +155,19 @@ class ToolTest(unittest.TestCase):
             self.run_tool(tmp, b)
             names = sorted(os.listdir(a))
             self.assertEqual(names, ["BASEWRD1.txt", "BASEWRD2.txt", "BASEWRD3.txt",
-                                     "BASEWRD4.txt", "CHANGES.txt", "LICENSE", "set.json"])
+                                     "BASEWRD4.txt", "CHANGES.txt", "LICENSE", "calendar.txt",
+                                     "letters.txt", "numbers.txt", "set.json", "titles.txt"])
             match, mismatch, errors = filecmp.cmpfiles(a, b, names, shallow=False)
             self.assertEqual((mismatch, errors), ([], []))
             with open(os.path.join(a, "BASEWRD3.txt"), "rb") as f:
-                self.assertEqual(f.read(), b"ZONE\r\n\tZONES\r\n")
+                self.assertEqual(f.read(), b"ZONE\r\n\tZONES\r\nONE\r\n\tONES\r\n"
+                                           b"MARCH\r\n\tMARCHES\r\n")
+            # The supplementary lists leave out what a numbered list holds.
+            with open(os.path.join(a, "numbers.txt"), "rb") as f:
+                self.assertTrue(f.read().startswith(b"ZERO\r\n\tZEROS\r\n\tZEROES\r\n"
+                                                    b"FIRST\r\nTWO\r\n\tTWOS\r\n"))
+            with open(os.path.join(a, "calendar.txt"), "rb") as f:
+                self.assertIn(b"\r\nFEBRUARY\r\nAPRIL\r\n", f.read())
             with open(os.path.join(a, "BASEWRD1.txt"), "rb") as f:
                 self.assertTrue(f.read().startswith(b"BE\r\n\tIS\r\n\tS\r\n\tISN\r\nWILL\r\n"))
             with open(os.path.join(a, "set.json"), encoding="utf-8") as f:
@@ -126,6 +175,9 @@ class ToolTest(unittest.TestCase):
             self.assertEqual(list(manifest), list(common.MANIFEST_KEYS))
             self.assertEqual([x["title"] for x in manifest["lists"]],
                              ["NGSL 1-1000", "NGSL 1001-2000", "NGSL 2001-2801", "NAWL"])
+            self.assertEqual([(x["file"], x["kind"]) for x in manifest["supplements"]],
+                             [("numbers.txt", "other"), ("calendar.txt", "other"),
+                              ("titles.txt", "abbreviations"), ("letters.txt", "marginal")])
             with open(os.path.join(a, "LICENSE"), encoding="utf-8") as f:
                 text = f.read()
             for needle in ("CC BY-SA 4.0", "Browne, C., Culligan, B., & Phillips, J."):

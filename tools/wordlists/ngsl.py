@@ -17,12 +17,16 @@ forms, lower case, in the source's order), and returns the families to write, on
 3. Contraction pieces (common.CONTRACTION_PIECES) go to the family the table names when that
    family is in the set: the NGSL already files them so, but for WON, which goes from WILL to
    WIN.
-4. Forms in two families. A form stays at its first place in reading order: list 1 before list
+4. Irregular comparatives. A comparative or superlative that WordNet's adjective and adverb
+   exception lists give (better, best: good; flatter: flat) and that no family holds joins the
+   family of its base, the first in reading order when it has two: the machine-readable NGSL
+   has GOOD without BETTER and BEST.
+5. Forms in two families. A form stays at its first place in reading order: list 1 before list
    2 and so on, families in the source's order, a headword before its members. That is the
    place kestrom would keep it in; every other place loses it. A family whose headword goes is
    headed by its first remaining member, and a family left with no form is dropped.
 
-Every change of rules 1, 2 and 4 (and each move of rule 3) is passed to log as a line.
+Every change of rules 1, 2, 4 and 5 (and each move of rule 3) is passed to log as a line.
 """
 
 from . import common
@@ -55,10 +59,12 @@ def _odd(member, family, dictionary, nouns_verbs):
     return False
 
 
-def build_lists(sources, dictionary=None, nouns_verbs=frozenset(), log=lambda line: None):
+def build_lists(sources, dictionary=None, nouns_verbs=frozenset(), log=lambda line: None,
+                comparatives=None):
     """sources: [(list name, [(headword, [member, ...]), ...]), ...], lower case.
     dictionary: lower-case words known to exist (None: rule 2 is off); nouns_verbs: lower-case
-    WordNet nouns and verbs. Returns [[(HEADWORD, [MEMBER, ...]), ...], ...], one per source."""
+    WordNet nouns and verbs; comparatives: {form: [base, ...]}, lower case, for rule 4 (None:
+    off). Returns [[(HEADWORD, [MEMBER, ...]), ...], ...], one per source."""
     # Rules 1 and 2: each family as a list of forms, headword first.
     lists = []
     for name, families in sources:
@@ -98,7 +104,24 @@ def build_lists(sources, dictionary=None, nouns_verbs=frozenset(), log=lambda li
                 log(f"moved: contraction piece {form} from {forms[0]} (list {li + 1}) to "
                     f"{target} (list {tli + 1})")
 
-    # Rule 4: the first place in reading order keeps a form.
+    # Rule 4: irregular comparatives to the first family of their base.
+    held = {form for families in lists for forms in families for form in forms}
+    owner = {}
+    for li, families in enumerate(lists):
+        for fi, forms in enumerate(families):
+            for form in forms:
+                owner.setdefault(form, (li, fi))
+    for form, bases in sorted((comparatives or {}).items()):
+        word = common.as_word(form)
+        places = sorted(owner[b] for b in (common.as_word(b) for b in bases) if b in owner)
+        if word is None or word in held or not places:
+            continue
+        li, fi = places[0]
+        lists[li][fi].append(word)
+        held.add(word)
+        log(f"added: comparative {word} to {lists[li][fi][0]} (list {li + 1})")
+
+    # Rule 5: the first place in reading order keeps a form.
     first = {}
     for li, families in enumerate(lists):
         for fi, forms in enumerate(families):
@@ -127,3 +150,93 @@ def build_lists(sources, dictionary=None, nouns_verbs=frozenset(), log=lambda li
             kept.append((remaining[0], remaining[1:]))
         result.append(kept)
     return result
+
+
+# The closed classes the NGSL's authors keep apart from its bands, as supplementary lists of the
+# set. Each is made by a rule from a few pieces, so the lists are whole and say what they hold.
+_UNITS = ["ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT", "NINE"]
+_TEENS = ["TEN", "ELEVEN", "TWELVE", "THIRTEEN", "FOURTEEN", "FIFTEEN", "SIXTEEN",
+          "SEVENTEEN", "EIGHTEEN", "NINETEEN"]
+_TENS = ["TWENTY", "THIRTY", "FORTY", "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"]
+_LARGE = ["HUNDRED", "THOUSAND", "MILLION", "BILLION", "TRILLION"]
+# The ordinals that are not the cardinal plus -TH.
+_ORDINAL = {"ONE": "FIRST", "TWO": "SECOND", "THREE": "THIRD", "FIVE": "FIFTH", "EIGHT": "EIGHTH",
+            "NINE": "NINTH", "TWELVE": "TWELFTH"}
+DAYS = ["MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"]
+MONTHS = ["JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY", "AUGUST",
+          "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"]
+# Their short forms as calendars and dates write them (Mon, Tues, Jan, Sept).
+CALENDAR_SHORT = ["MON", "TUE", "TUES", "WED", "THU", "THUR", "THURS", "FRI", "SAT", "SUN",
+                  "JAN", "FEB", "MAR", "APR", "JUN", "JUL", "AUG", "SEP", "SEPT", "OCT", "NOV",
+                  "DEC"]
+# Titles before a name, as a text writes them before a full stop (Mr. Smith: MR).
+TITLES = ["MR", "MRS", "MS", "MESSRS", "DR", "PROF", "REV", "ST", "JR", "SR"]
+
+
+def ordinal(cardinal):
+    """The ordinal of a cardinal in words: FOUR -> FOURTH, TWENTY -> TWENTIETH,
+    TWENTY-ONE -> TWENTY-FIRST."""
+    head, _, last = cardinal.rpartition("-")
+    if last in _ORDINAL:
+        word = _ORDINAL[last]
+    elif last.endswith("Y"):
+        word = last[:-1] + "IETH"
+    else:
+        word = last + "TH"
+    return f"{head}-{word}" if head else word
+
+
+def _plural(word):
+    if word.endswith("Y"):
+        return word[:-1] + "IES"
+    return word + ("ES" if word.endswith("X") else "S")
+
+
+def number_families():
+    """Zero, one to ninety-nine and the hundred to the trillion, each a family of its cardinal,
+    its ordinal and their plurals (sixes, fifths, the twenties, hundreds). Twenty-one to
+    ninety-nine are made from their pieces and written with their hyphen, as one word of a text
+    (TWENTY-ONE, TWENTY-FIRST); their parts are families of their own, for a class file that
+    makes the hyphen a separator."""
+    families = [("ZERO", ["ZEROS", "ZEROES"])]
+    for cardinal in _UNITS + _TEENS + _TENS + _LARGE:
+        nth = ordinal(cardinal)
+        members = [_plural(cardinal), nth]
+        if cardinal not in ("ONE", "TWO"):  # halves and quarters, not seconds: other words
+            members.append(nth + "S")
+        families.append((cardinal, members))
+    for tens in _TENS:
+        for unit in _UNITS:
+            cardinal = f"{tens}-{unit}"
+            families.append((cardinal, [ordinal(cardinal)]))
+    return families
+
+
+def closed_class_lists():
+    """The supplementary lists: [(file, title, kind, families)], a family (HEAD, [MEMBER, ...])."""
+    return [
+        ("numbers.txt", "Numbers in words: one to ninety-nine, hundred to trillion, their "
+         "ordinals", "other", number_families()),
+        ("calendar.txt", "Days of the week and months, with their short forms", "other",
+         [(d, [d + "S"]) for d in DAYS] + [(m, []) for m in MONTHS]
+         + [(s, []) for s in CALENDAR_SHORT]),
+        ("titles.txt", "Titles before a name: Mr, Mrs, Ms, Dr and the like", "abbreviations",
+         [(t, []) for t in TITLES]),
+        ("letters.txt", "Letters of the alphabet, named alone (plan B, vitamin C, (a))",
+         "marginal", [(chr(c), []) for c in range(ord("A"), ord("Z") + 1)]),
+    ]
+
+
+def without_listed(families, listed, log, name):
+    """families less every form the numbered lists hold (listed): kestrom counts a form in its
+    first list only, so the set keeps each form once. A family that loses its headword is headed
+    by its first remaining member; one left with no form goes."""
+    kept = []
+    for head, members in families:
+        forms = [f for f in [head, *members] if f not in listed]
+        for form in [head, *members]:
+            if form in listed:
+                log(f"supplementary: {form} is in a numbered list, left out of {name}")
+        if forms:
+            kept.append((forms[0], forms[1:]))
+    return kept
