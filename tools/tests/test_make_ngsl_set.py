@@ -172,7 +172,9 @@ class ToolTest(unittest.TestCase):
                 self.assertTrue(f.read().startswith(b"BE\r\n\tIS\r\n\tS\r\n\tISN\r\nWILL\r\n"))
             with open(os.path.join(a, "set.json"), encoding="utf-8") as f:
                 manifest = json.load(f)
-            self.assertEqual(list(manifest), list(common.MANIFEST_KEYS))
+            # no class file; the quality key comes from the committed measurement
+            self.assertEqual(list(manifest),
+                             [k for k in common.MANIFEST_KEYS if k != "classes"])
             self.assertEqual([x["title"] for x in manifest["lists"]],
                              ["NGSL 1-1000", "NGSL 1001-2000", "NGSL 2001-2801", "NAWL"])
             self.assertEqual([(x["file"], x["kind"]) for x in manifest["supplements"]],
@@ -188,7 +190,7 @@ class ToolTest(unittest.TestCase):
         lists = os.path.join(TOOLS, os.pardir, "lists")
         for folder, name, family in (
                 ("ngsl", "BASEWRD4.txt", b"SPECIFICATION\r\n\tSPECIFICATIONS\r\n"),
-                ("open-25", "BASEWRD6.txt", b"\tSPECIFICATION\r\n")):
+                ("open-25", "BASEWRD3.txt", b"\tSPECIFICATION\r\n")):
             with open(os.path.join(lists, folder, name), "rb") as f:
                 self.assertIn(family, f.read(), folder)
 

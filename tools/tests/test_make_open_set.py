@@ -133,5 +133,108 @@ class BuildTest(unittest.TestCase):
                              ["names", "marginal", "abbreviations"])
 
 
+class GlossTest(unittest.TestCase):
+    """Affixes that need WordNet's relation or a gloss that names the base."""
+
+    def build(self, glosses, false_links=set()):
+        frequencies = [("the", 900), ("waiter", 30), ("waitress", 20), ("host", 40),
+                       ("hostess", 10), ("corn", 40), ("cornet", 5), ("man", 80),
+                       ("foreman", 8), ("ambition", 12), ("ambitious", 9)]
+        pos = {"n": {"waiter", "waitress", "host", "hostess", "corn", "cornet", "man",
+                     "foreman", "ambition", "the"},
+               "v": {"host"}, "a": {"ambitious"}, "r": set()}
+        inp = openset.Inputs(frequencies=frequencies, pos=pos, glosses=glosses,
+                             false_links=false_links, dictionary={w for w, _ in frequencies},
+                             list_size=100)
+        return openset.build(inp)
+
+    def test_accepted_and_refused_by_the_gloss(self):
+        glosses = {
+            "waitress": {"a", "woman", "waiter"},             # names the base
+            "hostess": {"a", "woman", "who", "hosts"},         # an inflected form of it
+            "foreman": {"a", "man", "who", "leads", "workers"},
+            "cornet": {"a", "brass", "instrument", "cornea"},  # only looks like the base
+            "ambitious": {"having", "a", "strong", "desire"},  # the base is not there
+        }
+        cases = [("waitress", ("waiter", "-ess gloss")), ("hostess", ("host", "-ess gloss")),
+                 ("foreman", ("man", "fore- gloss")), ("cornet", None), ("ambitious", None)]
+        parents = self.build(glosses).parents
+        for word, parent in cases:
+            with self.subTest(word=word):
+                self.assertEqual(parents.get(word), parent)
+        # Without its gloss no such affix joins two words.
+        self.assertNotIn("waitress", self.build({}).parents)
+
+    def test_reviewed_false_link_is_cut(self):
+        glosses = {"foreman": {"a", "man", "who", "leads", "workers"}}
+        result = self.build(glosses, false_links={("foreman", "man")})
+        self.assertNotIn("foreman", result.parents)
+        self.assertIn("FOREMAN", [h for h, _ in result.lists[0]])
+
+
+class RankingTest(unittest.TestCase):
+    FREQUENCIES = [("the", 900), ("dude", 50), ("okay", 40), ("budget", 10)]
+
+    def heads(self, books):
+        inp = openset.Inputs(frequencies=list(self.FREQUENCIES), books=books,
+                             dictionary={w for w, _ in self.FREQUENCIES}, list_size=10)
+        result = openset.build(inp)
+        self.assertEqual(dict((h, t) for h, t, _ in result.families)["budget"], 10)
+        return [h for h, _ in result.lists[0]]
+
+    def test_mean_log_rank_of_spoken_and_written(self):
+        cases = [
+            # Ranks spoken / written: THE 1/2, BUDGET 4/1, DUDE 2/4, OKAY 3/3; the means of
+            # their logs put BUDGET (log 2) before DUDE (log 2.83) and OKAY (log 3).
+            ({"budget": 9000, "the": 5000, "okay": 3000, "dude": 1},
+             ["THE", "BUDGET", "DUDE", "OKAY"]),
+            # Equal means (DUDE and BUDGET at 2/4 and 4/2): the subtitle count decides.
+            ({"the": 9000, "budget": 5000, "okay": 3000, "dude": 1},
+             ["THE", "DUDE", "BUDGET", "OKAY"]),
+            # No written counts: the subtitle counts alone.
+            ({}, ["THE", "DUDE", "OKAY", "BUDGET"]),
+        ]
+        for books, expected in cases:
+            with self.subTest(books=books):
+                self.assertEqual(self.heads(books), expected)
+
+    def test_written_share_of_a_word_the_books_lack(self):
+        counts = {"the": 600, "of": 300, "rare": 100}
+        books = {"the": 800, "of": 150, "tome": 50}
+        shares = openset.written_frequencies(counts, ["the", "of", "tome", "rare"], books)
+        self.assertEqual(shares["tome"], 0.05)
+        # RARE, 4th to Wikipedia: the subtitle curve past its 3 ranks (0.1 * 3 / 4), times the
+        # median ratio of books to curve of the rarer book words, at most the least book share.
+        self.assertGreater(shares["rare"], 0)
+        self.assertLessEqual(shares["rare"], 0.05)
+        self.assertNotIn("word", shares)
+        self.assertEqual(openset.written_frequencies(counts, ["the"], {}), {})
+
+
+class SetFolderTest(unittest.TestCase):
+    def test_class_file_makes_the_hyphen_a_separator(self):
+        tool = types.SimpleNamespace(**runpy.run_path(os.path.join(TOOLS, "make-open-set"),
+                                                      run_name="make_open_set"))
+        with open(tool.CLASSES, "rb") as f:
+            default = f.read().split(b"\r\n")
+        quality = {"corpus": "c", "measure": "m",
+                   "genres": [{"genre": "all", "texts": 1, "tokens": 9, "reach95": 1,
+                               "reach98": None}]}
+        with tempfile.TemporaryDirectory() as tmp:
+            tool.write_set(tmp, openset.build(inputs()), 4, {"license": "ISC"}, "ISC\n",
+                           quality=quality)
+            with open(os.path.join(tmp, "kestrom.txt"), "rb") as f:
+                lines = f.read().split(b"\r\n")
+            with open(os.path.join(tmp, "set.json"), encoding="utf-8") as f:
+                manifest = json.load(f)
+        changed = [(a, b) for a, b in zip(default, lines) if a != b]
+        self.assertEqual(len(lines), len(default))
+        self.assertIn((b"- 1", b"- 0"), changed)
+        self.assertTrue(all(a.startswith(b"#") for a, _ in changed if a != b"- 1"), changed)
+        self.assertEqual(manifest["classes"], "kestrom.txt")
+        self.assertEqual(manifest["quality"], quality)
+        self.assertEqual(list(manifest)[-2:], ["classes", "quality"])
+
+
 if __name__ == "__main__":
     unittest.main()

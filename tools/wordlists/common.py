@@ -111,6 +111,15 @@ def write_manifest(path, manifest):
         out.write(json.dumps(ordered, indent=2, ensure_ascii=False) + "\n")
 
 
+def read_quality(path):
+    """The "quality" of a manifest from the measurement file tools/measure-sets wrote (path), or
+    None when there is none, so that a rebuild gives the same bytes without measuring."""
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
 def write_text(path, text):
     with open(path, "w", encoding="utf-8", newline="\n") as out:
         out.write(text)

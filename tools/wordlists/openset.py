@@ -402,12 +402,6 @@ def build(inp, log=lambda line: None):
         if word[:1].isupper():
             capitalised.add(key)
     written = written_frequencies(counts, inp.wiki, inp.books)
-    # The larger dictionary's words that Wikipedia ranks join at a count of 0: they stand
-    # as families of their own or join one, and their written share ranks them.
-    ranked = set(inp.wiki)
-    for w in sorted(inp.extra_words):
-        if w not in counts and w in ranked and "-" not in w and _ascii_word(w):
-            counts[w] = 0
 
     pieces = {p.lower(): h.lower() for p, h in common.CONTRACTION_PIECES.items()}
     fixed = dict(pieces)
@@ -419,6 +413,14 @@ def build(inp, log=lambda line: None):
         if any(c.isupper() for c in a) and len(a) > 1:
             abbreviations.setdefault(a.lower(), a)
     name_forms = {n.lower(): n for n in sorted(inp.name_forms) if not n.isupper()}
+    # The larger dictionary's words that Wikipedia ranks join at a count of 0 (an abbreviation
+    # of the dictionary stays one): they stand as families of their own or join one, and
+    # their written share ranks them.
+    ranked = set(inp.wiki)
+    for w in sorted(inp.extra_words):
+        if w not in counts and w in ranked and w not in abbreviations and "-" not in w \
+                and _ascii_word(w):
+            counts[w] = 0
 
     # Rule 2: set apart.
     junk, marginal, abbrevs, names = set(), set(), set(), set()
