@@ -172,6 +172,29 @@ class GlossTest(unittest.TestCase):
         self.assertIn("FOREMAN", [h for h, _ in result.lists[0]])
 
 
+class PoolTest(unittest.TestCase):
+    def test_dictionary_words_join_at_a_count_of_zero(self):
+        def where(frequencies):
+            inp = openset.Inputs(
+                frequencies=frequencies, pos={"v": {"walk", "state"}},
+                dictionary={"the", "walk", "stating"},
+                extra_words={"walked", "statin", "zyzzyva", "the"},
+                wiki=["the", "walk", "walked", "statin", "stating"], list_size=10)
+            return family_of(openset.build(inp))
+
+        base = [("the", 900), ("walk", 50), ("stating", 20)]
+        cases = [
+            # frequencies, word: (list, headword) or None when in no list
+            (base, "WALKED", (1, "WALK")),         # a form of a family, at 0
+            (base, "STATIN", (1, [])),             # a word of its own, not a dropped g
+            (base, "ZYZZYVA", None),               # Wikipedia does not rank it
+            (base + [("statin", 3)], "STATIN", (1, "STATING")),  # the data's dropped g
+        ]
+        for frequencies, word, expected in cases:
+            with self.subTest(word=word, frequencies=len(frequencies)):
+                self.assertEqual(where(frequencies).get(word), expected)
+
+
 class RankingTest(unittest.TestCase):
     FREQUENCIES = [("the", 900), ("dude", 50), ("okay", 40), ("budget", 10)]
 

@@ -32,8 +32,9 @@ supplementary lists. The rules, in the order they apply:
    family it joins; the first of these that gives one wins:
    a. fixed tables: contraction pieces (common.CONTRACTION_PIECES), the forms of the personal
       pronouns (ME, MY, MYSELF under I ...), spoken forms (GONNA under GO) and dropped
-      g's (NOTHIN under NOTHING, when NOTHIN is no word of the dictionary); a form of these
-      tables joins its family also when the data lacks it (VE, HADN), with a count of 0;
+      g's (NOTHIN under NOTHING, when the frequency data has NOTHIN and it is no word of the
+      dictionary); a form of these tables joins its family also when the data lacks it (VE,
+      HADN), with a count of 0;
    b. inflection, by WordNet's exception lists (went -> go, children -> child, better -> good)
       or by the regular rules: -s, -es, -ies (noun or verb base); -ed, -d, -ied, -ing, -ying
       and a doubled last consonant (verb base); -er, -est, -r, -st, -ier, -iest (adjective or
@@ -494,7 +495,8 @@ def build(inp, log=lambda line: None):
         stages = []
         if w in fixed:
             stages.append([(fixed[w], "table")])
-        elif w.endswith("in") and w not in inp.dictionary and w + "g" in pool:
+        elif w.endswith("in") and w not in inp.dictionary and w + "g" in pool \
+                and pool[w] > 0:
             stages.append([(w + "g", "-in'")])
         stages.append([(b, "exception list") for b in inp.exceptions.get(w, [])]
                       + [(b, r) for b, r in _inflection_bases(w, groups)
