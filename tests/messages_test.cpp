@@ -25,14 +25,17 @@ class MessagesTest : public ::testing::Test {
   testing_support::ScratchDir dir;
   void SetUp() override {
     testing_support::writeownwordlists();
-    writefile("a.txt", "The cat sat.\n");
+    writefile("a.txt", "The cat sat.\r\n");
     writefile("empty.txt", "");
-    writefile("digits.txt", "12 34\r\n# 56\n");
+    writefile("digits.txt", "12 34\r\n# 56\r\n");
     // Lines a reader passes over: a member before any headword, a headword that is no word, and
     // counts beyond a count's range.
     std::filesystem::create_directory("bad");
     writefile("bad/BASEWRD1.txt",
-              "\tstray 1\r\nthe 2\r\n\tthem 99999999999\r\n1234\r\ncat 88888888888\n");
+              "\tstray 1\r\nthe 2\r\n\tthem 99999999999\r\n1234\r\ncat 88888888888\r\n");
+    // A bad count that an update reads and then rewrites.
+    std::filesystem::create_directory("upd");
+    writefile("upd/BASEWRD1.txt", "# a list\r\nthe 2x3\r\n");
   }
 };
 
@@ -100,6 +103,17 @@ TEST_F(MessagesTest, CommandLinesTellEachFaultOnceAndExitByItsKind) {
        "kestrom: bad/BASEWRD1.txt:4: Invalid Headword in basewrd file! Skipping line: 4\n"
        "kestrom: bad/BASEWRD1.txt:5: Entry: CAThas bad count value: 888888888 resetting to zero\n",
        true},
+      {"kestrom", "-q -d upd -n 1 --update --yes -o out.txt a.txt", 0,
+       "kestrom: upd/BASEWRD1.txt:2: Entry: THEhas bad count value: 2 resetting to zero\n"
+       "kestrom: upd/BASEWRD1.txt:2: Entry: THEhas bad count value: 2 resetting to zero\n",
+       true},
+      {"kestrom", "move-copy -d bad --dry-run", 0,
+       "kestrom: bad/BASEWRD1.txt:1: Member word in basewrd file has no associated headword! "
+       "Skipping line: 1\n"
+       "kestrom: bad/BASEWRD1.txt:3: Entry: THEMhas bad count value: 999999999 resetting to zero\n"
+       "kestrom: bad/BASEWRD1.txt:4: Invalid Headword in basewrd file! Skipping line: 4\n"
+       "kestrom: bad/BASEWRD1.txt:5: Entry: CAThas bad count value: 888888888 resetting to zero\n",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program + " " + c.args);

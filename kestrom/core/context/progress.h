@@ -42,6 +42,18 @@ class TProgressLog {
   std::size_t placeline_ = 0;
 };
 
+// The place of the errors logged while it lasts: the lines of file (TProgressLog::setplace).
+class TLogPlace {
+ public:
+  TLogPlace(TProgressLog& log, const std::string& file) : log_(log) { log.setplace(file); }
+  ~TLogPlace() { log_.setplace(""); }
+  TLogPlace(const TLogPlace&) = delete;
+  TLogPlace& operator=(const TLogPlace&) = delete;
+
+ private:
+  TProgressLog& log_;
+};
+
 // log.write(kind, message, tag, count).
 void writeprogress(TProgressLog& log, TMessageKind kind, const std::string& message,
                    const std::string& tag, int count);

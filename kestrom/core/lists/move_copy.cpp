@@ -233,7 +233,12 @@ TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog
   const std::vector<std::string> lines = source.decodedlines(report);
   reportoutside(log, report);
   std::vector<std::size_t> taken;  // the lines of the picked families, in order
-  for (const TListFamily& family : listfamilies(settings.charclasses, log, lines)) {
+  std::vector<TListFamily> families;
+  {
+    const TLogPlace place(log, common::shownname(files->source));
+    families = listfamilies(settings.charclasses, log, lines);
+  }
+  for (const TListFamily& family : families) {
     ++plan.familiesread;
     const std::int64_t total = family.total();
     const bool selected =
