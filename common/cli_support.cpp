@@ -243,11 +243,25 @@ std::optional<int> parsecommandline(CLI::App& app, const std::string& window, in
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : 2;
+    // --help, --help-all and --version end the parse this way too.
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+    // The help to point to is that of the subcommand the error is in.
+    std::string command = app.get_name();
+    for (const CLI::App* at = &app; !at->get_subcommands().empty();) {
+      at = at->get_subcommands().front();
+      command += ' ' + at->get_name();
+    }
+    return usageerror(command, e.what());
   }
   setupterminaltext();
   return std::nullopt;
+}
+
+int usageerror(const std::string& command, const std::string& message) {
+  const std::string program = command.substr(0, command.find(' '));
+  std::cerr << program << ": " << message << "\nTry \"" << command
+            << " --help\" for more information.\n";
+  return 2;
 }
 
 bool askonterminal(bool with_cancel) {

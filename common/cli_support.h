@@ -19,10 +19,14 @@ void startcommandline(CLI::App& app, const std::string& version);
 // Once app holds its options and subcommands: gives it the help for the terminal (setuphelp);
 // without arguments starts the window program named window, or, when it cannot start, prints the
 // help to stderr and ends with status 2; parses the arguments, where an error ends with status 2
-// and --help or --version with 0; then makes the terminal show the programs' texts
+// (usageerror) and --help or --version with 0; then makes the terminal show the programs' texts
 // (setupterminaltext). nullopt when the command goes on.
 std::optional<int> parsecommandline(CLI::App& app, const std::string& window, int argc,
                                     char** argv);
+
+// A usage error of program's command line (command: the program and its subcommand, as typed):
+// "PROGRAM: message" and one line that points to the help, on stderr; the exit status, 2.
+int usageerror(const std::string& command, const std::string& message);
 
 // Asks OK or Cancel on the terminal; Cancel when stdin is not a terminal or gives no answer.
 bool askonterminal(bool with_cancel);

@@ -46,9 +46,7 @@ TEST_F(CliRunTest, ErrorsReachStderrAndSetTheExitStatus) {
       {"-q -o out_kestrom.txt a.txt missing.txt", 1,
        "kestrom: missing.txt: No such file or directory\n", true},
       {"-q -o out_kestrom.txt sub a.txt", 1, "kestrom: sub: Is a directory\n", true},
-      {"-q -o out_kestrom.txt missing.txt", 1,
-       "kestrom: missing.txt: No such file or directory\n"
-       "No files selected for processing, cannot run (name the texts after the options)\n",
+      {"-q -o out_kestrom.txt missing.txt", 1, "kestrom: missing.txt: No such file or directory\n",
        false},
       // No lists at all is one message that names the ways to give them; a folder short of
       // some lists names each one missing.
@@ -61,8 +59,10 @@ TEST_F(CliRunTest, ErrorsReachStderrAndSetTheExitStatus) {
        "kestrom: sub/BASEWRD2.txt not found, cannot run\n"
        "kestrom: sub/BASEWRD3.txt not found, cannot run\n",
        false},
-      {"-q -n 40 -o out_kestrom.txt a.txt", 1,
-       "kestrom: Number of Baseword Files must be 1 to 32, not 40, cannot run (-n N)\n", false},
+      {"-q -n 40 -o out_kestrom.txt a.txt", 2,
+       "kestrom: --lists: the number of base word files must be 1 to 32, not 40\n"
+       "Try \"kestrom --help\" for more information.\n",
+       false},
       // A list named on the command line that cannot be read stops the run before a text is
       // read, the stop list as a supplementary list.
       {"-q --stop missing.txt --json r.json -o out_kestrom.txt a.txt", 1,
@@ -144,10 +144,11 @@ TEST_F(CliRunTest, StoppedRunLeavesTheResultsFileAsItWas) {
       {"--no-clobber -o out_kestrom.txt a.txt", true},       // an existing file kept
       {"--yes -o out_kestrom.txt missing.txt", false},       // nothing left to read
       {"--yes -o out_kestrom.txt -d nowhere a.txt", false},  // a check before the run
-      {"--yes -o out_kestrom.txt -n 0 a.txt", false},        // a check before the run
+      {"--yes -o out_kestrom.txt empty.txt", false},         // a text without words
       {"--yes -o out_kestrom.txt --mark a.txt", false},  // an I/O error mid-run: a.mrk is a folder
   };
   std::filesystem::create_directory("a.mrk");
+  writefile("empty.txt", "");
   for (const bool earlier : {true, false}) {
     for (const auto& [args, onlyoverearlier] : stopping) {
       if (onlyoverearlier && !earlier) continue;

@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             0},
         CoverageCase{"ThirdList", "the cat dog dog\r\n", nullptr, {25.0, 50.0, 100.0}, 3, 3},
-        CoverageCase{"NoTokens", "# only a comment\r\n", nullptr, {0.0, 0.0, 0.0}, 0, 0}),
+        CoverageCase{"NoTokens", "The the.\r\n", "THE\r\n", {0.0, 0.0, 0.0}, 0, 0}),
     [](const ::testing::TestParamInfo<CoverageCase>& info) { return info.param.name; });
 
 // About 3000 types under K and a few under B, the nodes above number 1000 in the overflow file:

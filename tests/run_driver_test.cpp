@@ -64,15 +64,16 @@ TEST_F(RunDriverTest, CombinedRunWritesOneResultsFileForAllInputs) {
   rc.settings.resultsname = "out_kestrom.txt";
   h.run();
 
+  // c.txt, without words, is left out as a text that cannot be read is.
   EXPECT_FALSE(rc.control.stoprun);
-  EXPECT_EQ(rc.control.fileindex, 3);
+  EXPECT_EQ(rc.control.fileindex, 2);
   EXPECT_EQ(rc.counts.totaltokens, 4);
   EXPECT_EQ(rc.counts.newtypes, 3);
+  EXPECT_TRUE(memohas("ERROR no words in c.txt"));
   expectlogstart(
       "out_kestrom.txt",
       " Processing file: a.txt\r\n\r\n\r\n  Number of lines: 2\r\n  Number of words: 3\r\n\r\n"
-      " Processing file: b.txt\r\n\r\n\r\n  Number of lines: 1\r\n  Number of words: 1\r\n\r\n"
-      " Processing file: c.txt\r\n\r\n\r\n  Number of lines: 0\r\n  Number of words: 0\r\n\r\n");
+      " Processing file: b.txt\r\n\r\n\r\n  Number of lines: 1\r\n  Number of words: 1\r\n\r\n");
   expecttempfilesgone();
 }
 
@@ -103,8 +104,8 @@ TEST_F(RunDriverTest, MissingInputIsDroppedAndTheRestStillChecked) {
 
   EXPECT_TRUE(memohas("ERROR gone.txt not found"));
   EXPECT_TRUE(memohas("ERROR there.txt same as results file"));
-  EXPECT_TRUE(memohas("ERROR No Files selected for processing cannot run"));
-  EXPECT_EQ(screen.boxes, std::vector<std::string>{"No files selected for processing, cannot run"});
+  EXPECT_TRUE(memohas("ERROR No text left to profile, cannot run"));
+  EXPECT_EQ(screen.boxes, std::vector<std::string>{"No text left to profile, cannot run"});
   EXPECT_TRUE(press.texts.empty());
   EXPECT_TRUE(rc.control.stoprun);
 }

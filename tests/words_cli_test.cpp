@@ -79,9 +79,7 @@ TEST_F(WordsCliTest, ExistingResultsFileIsReplacedUnlessNoClobber) {
 TEST_F(WordsCliTest, FailedChecksAndIoErrorsExitWithOne) {
   Outcome o = words("-o out_result.txt missing.txt");
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err,
-            "words: missing.txt: No such file or directory\n"
-            "None of the input files could be read, can't continue!\n");
+  EXPECT_EQ(o.err, "words: missing.txt: No such file or directory\n");
   EXPECT_EQ(o.out, "Couldn't find missing.txt!\n");
   EXPECT_FALSE(exists("out_result.txt"));
 
@@ -165,7 +163,9 @@ TEST_F(WordsCliTest, BadUsageExitsWithTwo) {
   for (int i = 0; i < 65; ++i) many += " a.txt";
   Outcome o = words(many);
   EXPECT_EQ(o.status, 2);
-  EXPECT_EQ(o.err, "words: 65 input files given, but at most 64 can be processed\n");
+  EXPECT_EQ(o.err,
+            "words: 65 input files given, but at most 64 can be processed\n"
+            "Try \"words --help\" for more information.\n");
   EXPECT_FALSE(exists("out_result.txt"));
 
   for (const char* args : {"--yes --no a.txt", "--frobnicate a.txt", "-o"}) {
@@ -356,9 +356,7 @@ TEST_F(WordsCliTest, ErrorsReachStderrAlsoUnderQuiet) {
       {"a.txt missing.txt",
        "words: missing.txt: No such file or directory\n"
        "Skipped 1 of 2 input files, which couldn't be read; the results leave them out\n"},
-      {"missing.txt",
-       "words: missing.txt: No such file or directory\n"
-       "None of the input files could be read, can't continue!\n"},
+      {"missing.txt", "words: missing.txt: No such file or directory\n"},
       {"-d cls a.txt",
        "ERROR Class file cls/talvik.txt lets no character start a word, cannot run\n"},
       {"--no-freq a.txt",

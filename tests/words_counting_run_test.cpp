@@ -126,21 +126,21 @@ TEST_F(CountingRunTest, HeaderOfOneAndOfSeveralInputFiles) {
   const Case cases[] = {
       {1, false,
        "Input file was:       a.txt\r\nOutfile file was:     r_result.txt\r\n\r\n"
-       "Total tokens:            0\r\nTotal types:             0\r\n\r\n"},
+       "Total tokens:            1\r\nTotal types:             1\r\n\r\n"},
       {2, false,
        "Input files were:\r\n     a.txt\r\n     b.txt\r\nOutfile file was:     r_result.txt\r\n"
-       "\r\nTotal tokens:            0\r\nTotal types:             0\r\n\r\n"},
+       "\r\nTotal tokens:            2\r\nTotal types:             1\r\n\r\n"},
       {1, true,
        "Input file was:,a.txt\r\nOutfile file was:,r_result.csv\r\n\r\n"
-       "Total tokens:,0\r\nTotal types:,0\r\n\r\n"},
+       "Total tokens:,1\r\nTotal types:,1\r\n\r\n"},
       {2, true,
        "Input files were:\r\n,a.txt\r\n,b.txt\r\nOutfile file was:,r_result.csv\r\n\r\n"
-       "Total tokens:,0\r\nTotal types:,0\r\n\r\n"},
+       "Total tokens:,2\r\nTotal types:,1\r\n\r\n"},
   };
   for (const Case& c : cases) {
     rc.inputfiles.clear();
     screen.setoption(TOption::kCsvFormat, c.csv);
-    ASSERT_TRUE(runover(std::vector<std::string>(c.files, "")));
+    ASSERT_TRUE(runover(std::vector<std::string>(c.files, "word\r\n")));
     EXPECT_EQ(results().substr(0, c.header.size()), c.header);
     EXPECT_EQ(results().substr(c.header.size(), 31), " ... in alphabetical order ...\r");
   }
@@ -195,17 +195,24 @@ TEST_F(CountingRunTest, ClassFileIsLookedUpOncePerRun) {
   }
 }
 
-TEST_F(CountingRunTest, EmptyInputGivesListsOfTitleAndHeadingOnly) {
+// A file without words (digits only, or empty) is skipped as one that cannot be read: the results
+// leave it out, and a run of such files alone writes none.
+TEST_F(CountingRunTest, InputWithoutWordsIsSkipped) {
   screen.setoption(TOption::kAlphabetically, true);
-  ASSERT_TRUE(runover({"12 34\r\n"}));
-  EXPECT_EQ(
-      results(),
-      "Input file was:       a.txt\r\nOutfile file was:     r_result.txt\r\n\r\n"
-      "Total tokens:            0\r\nTotal types:             0\r\n\r\n"
-      " ... in alphabetical order ...\r\n\r\n"
-      "Word Type                                    Frequency\r\n"
-      " ... in frequency order ...\r\n\r\n"
-      "Word Type                                     Rank  Frequency  Cumulative Percent\r\n");
+  ASSERT_FALSE(runover({"12 34\r\n", ""}));
+  EXPECT_FALSE(exists("r_result.txt"));
+  EXPECT_EQ(rc.skippedfiles, (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(screen.boxes, std::vector<std::string>{words::kNoWords});
+  EXPECT_EQ(std::count(screen.memo.begin(), screen.memo.end(), "No words in b.txt"), 1);
+
+  rc.inputfiles.clear();
+  rc.skippedfiles.clear();
+  ASSERT_TRUE(runover({"12 34\r\n", "the\r\n"}));
+  const std::string header =
+      "Input file was:       b.txt\r\nOutfile file was:     r_result.txt\r\n\r\n"
+      "Total tokens:            1\r\n";
+  EXPECT_EQ(results().substr(0, header.size()), header);
+  EXPECT_EQ(rc.skippedfiles, std::vector<std::string>{"a.txt"});
 }
 
 std::string tail(const std::string& text, std::size_t lines) {

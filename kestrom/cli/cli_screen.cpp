@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/filenames.h"
+#include "kestrom/core/press/run_driver.h"
 
 namespace kestrom::cli {
 
@@ -36,6 +37,8 @@ std::string withhint(const std::string& text) {
 
 void CliScreen::showbox(const std::string& text, TButtons buttons) {
   finishecho();
+  // Every text left out was named on stderr as it was; the box would only add up those lines.
+  if (text == kNoTextLeft) return;
   // A box that tells may name a control of the window; a question does not.
   std::cerr << shown(common::asks(buttons) ? text : withhint(text)) << '\n';
 }

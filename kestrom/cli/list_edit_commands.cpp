@@ -26,13 +26,12 @@ void addlistnames(CLI::App* cmd, TListEditFlags& flags, std::string& from, std::
   cmd->add_option("--to", to, tohelp)->type_name("NAME")->capture_default_str();
 }
 
-// --yes, --no and --dry-run of a list-editing command.
-void addquestionflags(CLI::App* cmd, TListEditFlags& flags, bool& dryrun) {
+// --yes, --no and --dry-run (its help dryrunhelp) of a list-editing command.
+void addquestionflags(CLI::App* cmd, TListEditFlags& flags, bool& dryrun,
+                      const std::string& dryrunhelp) {
   const auto [yes_answer, no_answer] = common::addanswerflags(
       *cmd, flags.yes, flags.no, "answer OK: change the files", "answer Cancel: change no file");
-  cmd->add_flag("--dry-run", dryrun, "list what would be done and change no file")
-      ->excludes(yes_answer)
-      ->excludes(no_answer);
+  cmd->add_flag("--dry-run", dryrun, dryrunhelp)->excludes(yes_answer)->excludes(no_answer);
 }
 
 }  // namespace
@@ -42,7 +41,12 @@ CLI::App* addmovecopycommand(CLI::App& app, TListEditFlags& flags, bool& quiet) 
   auto* movecopy_cmd = app.add_subcommand(
       "move-copy",
       "\"Move/Copy Basewords\": moves or copies the families of one base word file to another "
-      "by their counts. NAME is a file name without extension in the start-up directory.");
+      "by their counts. NAME is a file name without extension in the start-up directory. Each "
+      "word's count is compared, and a family goes when one of its words, the headword or a "
+      "member, passes: --greater --number 5 takes the family CAT 3 / CATS 7, for CATS. With "
+      "--family-totals each family's total is compared instead: --family-totals --greater "
+      "--number 9 takes CAT 3 / CATS 7 (10), --family-totals --greater --number 10 leaves it. "
+      "--dry-run shows the counts compared.");
   addlistnames(movecopy_cmd, flags, movecopy.from, movecopy.to, "the target list");
   auto* greater_flag =
       movecopy_cmd->add_flag("--greater", flags.greater, "\"greater than\" the number");
@@ -64,11 +68,13 @@ CLI::App* addmovecopycommand(CLI::App& app, TListEditFlags& flags, bool& quiet) 
   movecopy_cmd->add_flag("--headwords-only", movecopy.headwordsonly,
                          "\"Headwords Only\": write the headword lines only; the source is kept");
   movecopy_cmd->add_flag("--family-totals", movecopy.familytotals,
-                         "\"Use Family Totals\": test each family's total count");
+                         "\"Use Family Totals\": compare each family's total, its headword's and "
+                         "members' counts added, instead of each word's count");
   movecopy_cmd->add_flag("--replace", flags.replace,
                          "untick \"Append to file\": replace the target");
   movecopy_cmd->add_flag("-q,--quiet", quiet, "no progress log");
-  addquestionflags(movecopy_cmd, flags, movecopy.dryrun);
+  addquestionflags(movecopy_cmd, flags, movecopy.dryrun,
+                   "list what would be done, with the counts compared, and change no file");
   return movecopy_cmd;
 }
 
@@ -81,7 +87,8 @@ CLI::App* addheadwordscommand(CLI::App& app, TListEditFlags& flags, bool& quiet)
   addlistnames(headwords_cmd, flags, headwords.from, headwords.to,
                "the headword list, always appended to");
   headwords_cmd->add_flag("-q,--quiet", quiet, "no progress log");
-  addquestionflags(headwords_cmd, flags, headwords.dryrun);
+  addquestionflags(headwords_cmd, flags, headwords.dryrun,
+                   "list what would be done and change no file");
   return headwords_cmd;
 }
 

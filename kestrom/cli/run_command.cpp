@@ -1,6 +1,7 @@
 // kestrom FILE...: one "Process Files" run over the files given, with the window's options as
 // flags.
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -133,7 +134,16 @@ void addrunoptions(CLI::App& app, TRunFlags& flags) {
                      "without -n, as many as the -d folder holds (BASEWRD1 ... without a gap) or "
                      "the list set has, else 3")
           ->type_name("N")
-          ->capture_default_str();
+          ->capture_default_str()
+          ->check(CLI::Validator(
+              [](const std::string& text) {
+                const int count = std::atoi(text.c_str());
+                return count >= 1 && count <= kMaxBaseLists
+                           ? std::string()
+                           : "the number of base word files must be 1 to " +
+                                 std::to_string(kMaxBaseLists) + ", not " + text;
+              },
+              ""));
   // One value a use, so that the file names after it stay file names: --off 1,2 or --off 1
   // --off 2.
   app.add_option("--off", flags.off,
@@ -245,10 +255,7 @@ int runtexts(const TRunFlags& flags) {
     for (const std::string* name :
          {&flags.exports.html, &flags.exports.json, &flags.exports.csv, &flags.exports.overview})
       if (*name == "-") misuse = "standard output (-) holds either the results or one report";
-  if (misuse != nullptr) {
-    std::cerr << "kestrom: " << misuse << '\n';
-    return 2;
-  }
+  if (misuse != nullptr) return common::usageerror("kestrom", misuse);
   // The log goes beside results on standard output to standard error.
   std::ostream& log = stdoutresults ? std::cerr : std::cout;
   CliScreen screen;

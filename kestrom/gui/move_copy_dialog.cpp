@@ -56,6 +56,18 @@ TFormCopyHeadwords::TFormCopyHeadwords(Screen& screen, TProgressLog& log, std::s
   for (QCheckBox* box : {Copy_Words, headwrds_only, usefamilytotal, appendtofile})
     flags->addWidget(box);
 
+  usefamilytotal->setToolTip(
+      "Compare each family's total, its headword's and members' counts added, instead of each "
+      "word's count");
+  comparedlabel = new QLabel(this);
+  comparedlabel->setWordWrap(true);
+  auto showcompared = [this] { comparedlabel->setText(common::toqt(comparedcounts(options()))); };
+  showcompared();
+  for (QRadioButton* button : {greater_than, equal_to, less_than})
+    connect(button, &QRadioButton::toggled, this, showcompared);
+  connect(usefamilytotal, &QCheckBox::toggled, this, showcompared);
+  connect(FilterNum, &QLineEdit::textChanged, this, showcompared);
+
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(CopyOK);
@@ -70,6 +82,7 @@ TFormCopyHeadwords::TFormCopyHeadwords(Screen& screen, TProgressLog& log, std::s
   layout->addWidget(title);
   layout->addLayout(sentence);
   layout->addLayout(flags);
+  layout->addWidget(comparedlabel);
   layout->addLayout(buttons);
 
   connect(CopyOK, &QPushButton::clicked, this, &TFormCopyHeadwords::CopyOKClick);

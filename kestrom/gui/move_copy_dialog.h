@@ -9,6 +9,7 @@
 #include "kestrom/core/lists/move_copy.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -34,6 +35,8 @@ class TFormCopyHeadwords : public QDialog {
   QCheckBox* headwrds_only;
   QCheckBox* usefamilytotal;
   QCheckBox* appendtofile;
+  // Which count the settings compare (comparedcounts), kept up to date as they change.
+  QLabel* comparedlabel;
 
  public slots:
   void CopyOKClick();

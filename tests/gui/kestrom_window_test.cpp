@@ -1217,6 +1217,35 @@ class KestromWindowTest : public QObject {
     QVERIFY(w.Progress->toPlainText().contains("Wrote 1 families out of 2 to file"));
   }
 
+  // The dialog says which count its settings compare, as they change.
+  void moveCopyDialogSaysWhichCountItCompares() {
+    ScriptedScreen w;
+    kestrom::TFormCopyHeadwords dialog(w.context().screen, w.context().log,
+                                       QDir::currentPath().toStdString() + "/", &w);
+    const struct {
+      bool totals;
+      QRadioButton* test;
+      const char* number;
+      QString says;
+    } cases[] = {
+        {false, dialog.equal_to, "0",
+         "A family goes when one of its words, the headword or a member, has a count equal to 0"},
+        {true, dialog.greater_than, "9",
+         "A family goes when its total, the counts of its headword and members added, is "
+         "greater than 9"},
+        {false, dialog.less_than, "5",
+         "A family goes when one of its words, the headword or a member, has a count less "
+         "than 5"},
+    };
+    for (const auto& c : cases) {
+      dialog.usefamilytotal->setChecked(c.totals);
+      c.test->setChecked(true);
+      dialog.FilterNum->setText(c.number);
+      QCOMPARE(dialog.comparedlabel->text(), c.says);
+    }
+    QVERIFY(dialog.usefamilytotal->toolTip().contains("each family's total"));
+  }
+
   void headwordDialog() {
     ScriptedScreen w;
     w.windowsettings().progdir = QDir::currentPath().toStdString() + "/";

@@ -77,7 +77,11 @@ bool CliScreen::confirm(const std::string& text, TButtons buttons) {
   return answer;
 }
 
-void CliScreen::showbox(const std::string& text, TButtons) { std::cerr << withhint(text) << '\n'; }
+void CliScreen::showbox(const std::string& text, TButtons) {
+  // Every file skipped was named on stderr as it was; the box would only add up those lines.
+  if (text == kNoneReadable || text == kNoWords) return;
+  std::cerr << withhint(text) << '\n';
+}
 
 void CliScreen::finish() {
   if (statusshown_ && !status_.empty()) std::cerr << '\n' << std::flush;

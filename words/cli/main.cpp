@@ -77,9 +77,9 @@ void addcountoptions(CLI::App& app, TCountFlags& flags) {
 // The run over the texts; the exit status.
 int counttexts(const TCountFlags& flags) {
   if (flags.files.size() > static_cast<std::size_t>(words::kMaxInputFiles)) {
-    std::cerr << "words: " << flags.files.size() << " input files given, but at most "
-              << words::kMaxInputFiles << " can be processed\n";
-    return 2;
+    return common::usageerror(
+        "words", std::to_string(flags.files.size()) + " input files given, but at most " +
+                     std::to_string(words::kMaxInputFiles) + " can be processed");
   }
   // The results go to standard output with -o -, and without -o unless a JSON document is asked
   // for, which then is the run's only output.
@@ -89,10 +89,7 @@ int counttexts(const TCountFlags& flags) {
                        : stdoutresults && flags.json == "-"
                            ? "standard output (-) holds either the results or the JSON document"
                            : nullptr;
-  if (misuse != nullptr) {
-    std::cerr << "words: " << misuse << '\n';
-    return 2;
-  }
+  if (misuse != nullptr) return common::usageerror("words", misuse);
   // A document on standard output ("-") is all that standard output carries; beside results
   // there the memo goes to standard error.
   const bool quiet = flags.quiet || flags.json == "-";

@@ -323,6 +323,7 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
     return false;
   }
   bool readunicode = false;
+  bool wordless = false;  // a file was skipped for holding no words
   std::vector<std::string> skippedlines;
   // The documents' texts, removed at the end of the command.
   common::TTextIntake intake;
@@ -368,13 +369,22 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
     screen.addprogressline("Memory in use: " + std::to_string(common::memoryinuse()));
     screen.addprogressline("Starting to count words");
     if (classreport.outside > 0) screen.addprogressline(common::outsidemessage(classreport));
-    readunicode = readunicode || common::isunicode(reader->encoding());
     const std::int32_t before = rc.totaltokens;
     const bool counted = countfile(rc, *reader);
-    rc.countedfiles.push_back(name);
-    rc.filetokens.push_back(rc.totaltokens - before);
     if (reader->report().outside > 0)
       screen.addprogressline(common::outsidemessage(reader->report()));
+    // A file of no words is left out as one that cannot be read: it would add a file of no
+    // tokens to the results and nothing else.
+    if (counted && rc.totaltokens == before) {
+      rc.skippedfiles.push_back(name);
+      skippedlines.push_back("No words in " + common::shownname(name));
+      screen.inputskipped(name, "no words");
+      wordless = true;
+      continue;
+    }
+    readunicode = readunicode || common::isunicode(reader->encoding());
+    rc.countedfiles.push_back(name);
+    rc.filetokens.push_back(rc.totaltokens - before);
     if (!counted && rc.cancel) {
       screen.addprogressline("Cancelled: the results file is not written");
       return false;
@@ -389,7 +399,7 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
   // After the count, since each file's count starts the memo anew.
   for (const std::string& line : skippedlines) screen.addprogressline(line);
   if (rc.countedfiles.empty()) {
-    screen.confirm("None of the input files could be read, can't continue!", TButtons::kOk);
+    screen.confirm(wordless ? kNoWords : kNoneReadable, TButtons::kOk);
     return false;
   }
 
@@ -415,7 +425,9 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
   if (!rc.skippedfiles.empty())
     screen.confirm("Skipped " + std::to_string(rc.skippedfiles.size()) + " of " +
                        std::to_string(rc.inputfiles.size()) +
-                       " input files, which couldn't be read; the results leave them out",
+                       (wordless ? " input files, which couldn't be read or hold no words"
+                                 : " input files, which couldn't be read") +
+                       "; the results leave them out",
                    TButtons::kOk);
   return true;
 }

@@ -21,11 +21,17 @@ constexpr const char* kNoResultsFile =
 constexpr const char* kNothingToWrite =
     "Nothing to write: tick \"Alphabetically\" or \"By Frequency\", or both";
 
+// The message boxes of a run that every input file was skipped from: none could be opened, or
+// some held no words.
+constexpr const char* kNoneReadable = "None of the input files could be read, can't continue!";
+constexpr const char* kNoWords = "No words in the input files, can't continue!";
+
 // One press of "Process Files" with the selections of rc, writing the lists of choice (kept in
 // rc.lists); no check box is read. Returns true when the results file was written; false when the
 // run stopped at a check, after its message box. The results file is written beside itself and
 // renamed into place at the end, so a run that stops leaves an earlier one as it was. An input file
-// that cannot be opened (missing, unreadable, a folder) is skipped: it goes to rc.skippedfiles and
+// that cannot be opened (missing, unreadable, a folder), or that holds no word (empty, digits
+// only), is skipped: it goes to rc.skippedfiles and
 // screen.inputskipped, its memo line follows the count, the others are counted and written, and a
 // message box says so at the end; when every one is skipped the run stops. A results file that
 // cannot be written, or an input file that fails while it is read, raises common::IoError; files

@@ -17,8 +17,10 @@ void TProgressLog::write(TMessageKind kind, const std::string& message, const st
     return;
   }
   const std::size_t start = message.find_first_not_of(' ');
-  lastline_ = screen_.addline(kind, text,
-                              start == std::string::npos ? std::string() : message.substr(start));
+  std::string told = start == std::string::npos ? std::string() : message.substr(start);
+  if (kind == TMessageKind::kError && !placefile_.empty())
+    told = placefile_ + ":" + std::to_string(placeline_) + ": " + told;
+  lastline_ = screen_.addline(kind, text, told);
   if (resultsfile_) resultsfile_->writeline(text);
   for (int i = 0; i < count; ++i) {
     lastline_ = screen_.addprogressline(" ");

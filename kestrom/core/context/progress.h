@@ -1,6 +1,7 @@
 // The progress log and small text helpers shared by the profiler's procedures.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -25,11 +26,32 @@ class TProgressLog {
   // only how the line is shown. count -1 continues the last line (which keeps its kind); count
   // n > 0 adds n blank lines.
   void write(TMessageKind kind, const std::string& message, const std::string& tag, int count);
+  // The file and line the errors logged from now on are about (file empty: none). The screen is
+  // told such an error as "FILE:LINE: message"; the memo and results file lines stay as they are.
+  void setplace(const std::string& file, std::size_t line = 0) {
+    placefile_ = file;
+    placeline_ = line;
+  }
+  void setplaceline(std::size_t line) { placeline_ = line; }
 
  private:
   Screen& screen_;
   const std::unique_ptr<common::TextWriter>& resultsfile_;
   int lastline_ = 0;  // the memo line a continuation goes on
+  std::string placefile_;
+  std::size_t placeline_ = 0;
+};
+
+// The place of the errors logged while it lasts: the lines of file (TProgressLog::setplace).
+class TLogPlace {
+ public:
+  TLogPlace(TProgressLog& log, const std::string& file) : log_(log) { log.setplace(file); }
+  ~TLogPlace() { log_.setplace(""); }
+  TLogPlace(const TLogPlace&) = delete;
+  TLogPlace& operator=(const TLogPlace&) = delete;
+
+ private:
+  TProgressLog& log_;
 };
 
 // log.write(kind, message, tag, count).

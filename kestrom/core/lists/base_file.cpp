@@ -111,6 +111,7 @@ bool nextheadword(const common::TCharClasses& classes, TProgressLog& log,
                   const std::vector<std::string>& lines, std::size_t& index, TBaseEntry& entry) {
   while (index < lines.size()) {
     const std::string& line = lines[index++];
+    log.setplaceline(index);
     switch (linekind(line)) {
       case TLineKind::kEmpty:
       case TLineKind::kComment:
@@ -133,6 +134,7 @@ bool nextmember(const common::TCharClasses& classes, TProgressLog& log,
                 const std::vector<std::string>& lines, std::size_t& index, TBaseEntry& entry) {
   while (index < lines.size()) {
     const std::string& line = lines[index++];
+    log.setplaceline(index);
     switch (linekind(line)) {
       case TLineKind::kEmpty:
       case TLineKind::kComment:

@@ -70,6 +70,8 @@ void readbaselists(const TListRun& run) {
     writeprogress(run.log, TMessageKind::kProgress, " Reading: " + common::shownname(shown), "", 0);
     const common::TTextLines text = common::readtext(basefilepath(run.lists, n));
     reportoutside(run.log, text.report);
+    // Its errors name it and their line on the screen.
+    const TLogPlace place(run.log, common::shownname(basefilepath(run.lists, n)));
     readbasefile(run, n, text.lines);
     if (run.control.stoprun) return;
   }

@@ -43,6 +43,7 @@ void TListUpdate::stage() {
       // The new list is complete bytes in the list's own encoding, mark and line ends, which a
       // Windows-1252 writer passes through as they are. A batch reads the list as its earlier
       // texts left it.
+      const TLogPlace place(run_.log, common::shownname(path));
       const std::string bytes = updatedbasefile(run_, common::readbytes(press_.current(path)));
       common::TextWriter& out = staged_.stage(path, {.encoding = common::TEncoding::kWindows1252});
       out.write(bytes);

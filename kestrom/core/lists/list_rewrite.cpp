@@ -36,6 +36,7 @@ std::string updatedlist(const common::TRawText& text, const common::TCharClasses
   for (std::size_t i = 0; i < text.lines().size(); ++i) {
     const common::TRawLine& line = text.lines()[i];
     const std::string decoded = text.decoded(i, ignored);
+    log.setplaceline(i + 1);
     if (blankline(decoded) || linekind(decoded) == TLineKind::kComment ||
         !parselistline(classes, log, decoded, entry, span)) {
       out.append(text.whole(i));

@@ -154,6 +154,15 @@ std::string familyline(const TPickedFamily& family) {
   return line;
 }
 
+// A family of a dry run, with the counts its test compared: "CAT 0 (family 2): compared 0, 2".
+std::string dryrunline(const TPickedFamily& family, bool familytotals) {
+  std::string line = familyline(family) + ": compared ";
+  if (familytotals) return line + std::to_string(family.total);
+  for (std::size_t i = 0; i < family.counts.size(); ++i)
+    line += (i > 0 ? ", " : "") + std::to_string(family.counts[i]);
+  return line;
+}
+
 // The first and last lines of the question and of a dry run; the families go between them.
 std::string planhead(const TMoveCopyPlan& plan) {
   std::string head = plan.move            ? "Move "
@@ -173,6 +182,17 @@ std::string plantail(const TMoveCopyPlan& plan) {
 }
 
 }  // namespace
+
+std::string comparedcounts(const TMoveCopyOptions& options) {
+  const char* test = options.test == TCountTest::kGreaterThan ? "greater than "
+                     : options.test == TCountTest::kLessThan  ? "less than "
+                                                              : "equal to ";
+  if (options.familytotals)
+    return "A family goes when its total, the counts of its headword and members added, is " +
+           std::string(test) + common::shownname(options.number);
+  return "A family goes when one of its words, the headword or a member, has a count " +
+         std::string(test) + common::shownname(options.number);
+}
 
 std::string movecopyquestion(const TMoveCopyPlan& plan) {
   std::vector<std::string> lines;
@@ -213,7 +233,12 @@ TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog
   const std::vector<std::string> lines = source.decodedlines(report);
   reportoutside(log, report);
   std::vector<std::size_t> taken;  // the lines of the picked families, in order
-  for (const TListFamily& family : listfamilies(settings.charclasses, log, lines)) {
+  std::vector<TListFamily> families;
+  {
+    const TLogPlace place(log, common::shownname(files->source));
+    families = listfamilies(settings.charclasses, log, lines);
+  }
+  for (const TListFamily& family : families) {
     ++plan.familiesread;
     const std::int64_t total = family.total();
     const bool selected =
@@ -222,8 +247,8 @@ TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog
             : std::any_of(family.counts.begin(), family.counts.end(),
                           [&](std::int32_t count) { return passes(options.test, count, number); });
     if (!selected) continue;
-    plan.families.push_back(
-        {std::string(family.head.word.view()), family.head.count, total, family.counts.size() > 1});
+    plan.families.push_back({std::string(family.head.word.view()), family.head.count, total,
+                             family.counts.size() > 1, family.counts});
     for (const std::size_t line :
          familylines(settings.charclasses, family, lines, options.headwordsonly))
       taken.push_back(line);
@@ -231,9 +256,10 @@ TListEditEnd movecopybasewords(TSettings& settings, Screen& screen, TProgressLog
 
   if (options.dryrun) {
     writeprogress(log, TMessageKind::kProgress, "Dry run, no file changed:", "", 0);
+    writeprogress(log, TMessageKind::kProgress, comparedcounts(options) + ":", "", 0);
     writeprogress(log, TMessageKind::kProgress, planhead(plan), "", 0);
     for (const TPickedFamily& picked : plan.families)
-      writeprogress(log, TMessageKind::kProgress, familyline(picked), "", 0);
+      writeprogress(log, TMessageKind::kProgress, dryrunline(picked, options.familytotals), "", 0);
     writeprogress(log, TMessageKind::kProgress, plantail(plan), "", 1);
     return TListEditEnd::kListed;
   }

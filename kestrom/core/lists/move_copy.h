@@ -41,7 +41,13 @@ struct TPickedFamily {
   std::int64_t count = 0;
   std::int64_t total = 0;
   bool members = false;
+  std::vector<std::int32_t> counts;  // the headword's, then each member's
 };
+
+// Which count is compared, in words: each word's (a family goes when one passes) or, with
+// options.familytotals, each family's total; with the test and the number, as in "a family goes
+// when one of its words has a count greater than 5".
+std::string comparedcounts(const TMoveCopyOptions& options);
 
 // What a Move/Copy will do, worked out from the source alone.
 struct TMoveCopyPlan {
@@ -66,7 +72,8 @@ std::string movecopyquestion(const TMoveCopyPlan& plan);
 // loses just those bytes, and is not rewritten when it loses none. A number that is not a count
 // is logged (badnumbermessage) and stops the command before anything is read. Before any file
 // is changed the screen is asked movecopyquestion (OK/Cancel); Cancel changes nothing and logs
-// so. With options.dryrun the plan is logged instead, one family a line, and no file is touched.
+// so. With options.dryrun the plan is logged instead: comparedcounts, then one family a line with
+// the counts compared (each word's, or the total), and no file is touched.
 // The target and the source are put in place as one change (common::TFolderCommit): both or
 // neither, whatever stops the command. Logs "Wrote ... families out of ..." when done. An I/O
 // failure propagates as common::IoError.

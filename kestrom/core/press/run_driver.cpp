@@ -418,6 +418,18 @@ std::string takeinput(common::TTextIntake& intake, const std::string& path) {
   }
 }
 
+// Why a text that is read is left out all the same: it holds no word (empty, digits only), so
+// that it would be a text of no tokens in every figure; empty when it holds one. Told only once
+// the character classes are loaded.
+std::string wordless(const TRunContext& rc, const std::string& path) {
+  if (rc.control.stoprun) return "";
+  try {
+    return holdsaword(rc.control.intake.textpath(path), rc.settings.charclasses) ? "" : "no words";
+  } catch (const common::IoError& failed) {
+    return failed.reason();
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> checkinputfiles(TRunContext& rc, const TPress& press) {
@@ -440,10 +452,21 @@ std::vector<std::string> checkinputfiles(TRunContext& rc, const TPress& press) {
     else if (const std::string refused = takeinput(rc.control.intake, line); !refused.empty())
       skipinput(rc.control, rc.log, line, refused,
                 common::shownname(line) + " cannot be read: " + refused);
+    else if (const std::string none = wordless(rc, line); none == "no words")
+      skipinput(rc.control, rc.log, line, none, "no words in " + common::shownname(line));
+    else if (!none.empty())
+      skipinput(rc.control, rc.log, line, none,
+                common::shownname(line) + " cannot be read: " + none);
     else
       kept.push_back(line);
   }
-  if (kept.empty()) nofiles(rc);
+  // Each text left out has been told; the box says what follows from them.
+  if (kept.empty() && !lines.empty()) {
+    rc.screen.inform(kNoTextLeft);
+    stopwith(rc.control, rc.log, kNoTextLeft);
+  } else if (kept.empty()) {
+    nofiles(rc);
+  }
   return kept;
 }
 

@@ -30,9 +30,12 @@ void startrun(TRunContext& rc, const TPress& press);
 // Closes and deletes "tree.dvp" (the store's overflow file) and "temp$$$.dvp" (files.tempfile),
 // in the work folder (common/work_folder.h).
 void closetempfiles(TNodeStore& store, TRunFiles& files);
-// The texts of press but those that name no file, a folder, a file that cannot be read or the
-// results file, each of which is logged and recorded in rc.control.skipped; sets stoprun when
-// none is left.
+// The box of a run whose texts were all left out, each told already as it was.
+inline constexpr char kNoTextLeft[] = "No text left to profile, cannot run";
+
+// The texts of press but those that name no file, a folder, a file that cannot be read, a text
+// without words or the results file, each of which is logged and recorded in
+// rc.control.skipped; sets stoprun when none is left (kNoTextLeft when texts were named).
 std::vector<std::string> checkinputfiles(TRunContext& rc, const TPress& press);
 // Notes the files the run reads (texts, base word files, supplementary lists, the stop list, the
 // class file) of press in rc.control.inputs (see TRunControl::readsfile).

@@ -159,6 +159,14 @@ class TTextCutter {
 
 }  // namespace
 
+bool holdsaword(const std::string& path, const common::TCharClasses& classes) {
+  common::LineReader reader(path, common::LineRule::kAnyLineEnd);
+  const common::TMappedTableLens upper(classes, common::kUpper1252.map);
+  TTokenStream stream(reader, upper);
+  TToken token;
+  return stream.next(token);
+}
+
 void scanfile(TRunContext& rc, const std::string& name, bool detectnames) {
   // A run stopped by an earlier file scans no more.
   if (rc.control.stoprun) return;

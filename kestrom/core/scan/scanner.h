@@ -26,6 +26,10 @@ bool loadcharclasses(TSettings& settings, TProgressLog& log, const std::string& 
 // written, so a press looks it up once.
 std::string classfilepath(const std::string& progdir);
 
+// Whether the text at path holds a word as the scan cuts them with classes; it reads up to the
+// first one, so a text without words (empty, or digits and signs only) is read whole.
+bool holdsaword(const std::string& path, const common::TCharClasses& classes);
+
 // Reads the input file name, logs its progress and inserts every word into the type tree, with
 // the evidence for proper nouns when detectnames (the press's TListSettings::detectnames).
 // A WordPerfect document is logged and skipped.
