@@ -219,7 +219,9 @@ class Tmain_screen : public QMainWindow, public Screen {
   QString htmlpath_;
   QStringList supplements_;
   std::optional<TListSet> listset_;
-  QString folderchoice_;     // the folder read when no set is, File > Base Word Folder...'s
+  QString folderchoice_;  // the folder read when no set is, File > Base Word Folder...'s
+  // The start-up directory, ending in "/": its own class file goes before a list set's.
+  std::string startupfolder_;
   int folderlistcount_ = 3;  // Number of Baseword Files when the set was taken
   QActionGroup* listsetgroup_ = nullptr;
   QAction* folderentry_ = nullptr;  // "Folder: ..." in File > List Set
