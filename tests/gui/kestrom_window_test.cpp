@@ -1624,6 +1624,54 @@ class KestromWindowTest : public QObject {
     settings.remove("listSet");
   }
 
+  // A set's class file cuts the words of the window's runs against it, unless the start-up
+  // folder has a kestrom.txt of its own.
+  void setClassFileCutsTheWords_data() {
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<int>("words");  // the text's, well-known one word or two
+    QTest::newRow("the set's") << false << 4;
+    QTest::newRow("the folder's own") << true << 3;
+  }
+  void setClassFileCutsTheWords() {
+    QFETCH(bool, own);
+    QFETCH(int, words);
+    const QString root = dir_.path() + "/class-sets";
+    writelistset(root, "hyphen", "Hyphen", 1);
+    std::string letters;  // A-Z start words, and a hyphen, named nowhere, parts them
+    for (char c = 'A'; c <= 'Z'; ++c) letters += std::string(1, c) + " 2\r\n";
+    writeall((root + "/hyphen/kestrom.txt").toStdString(), letters);
+    writeall((root + "/hyphen/set.json").toStdString(),
+             R"({"name": "hyphen", "title": "Hyphen", "licence": "CC0", "classes": "kestrom.txt",)"
+             R"( "lists": [{"file": "BASEWRD1.txt"}]})");
+    const ListsEnvironment environment(root);
+    QSettings settings("kestrom", "kestrom");
+    settings.remove("baseWordFolder");
+    settings.setValue("listSet", "hyphen");
+    settings.sync();
+    const QString start = dir_.path() + "/class-start-" + QString::number(own);
+    QDir().mkpath(start);
+    writeall((start + "/a.txt").toStdString(), "The well-known cat.\r\n");
+    QFile::remove(start + "/kestrom.txt");
+    if (own) writeall((start + "/kestrom.txt").toStdString(), letters + "- 1\r\n");
+    QDir::setCurrent(start);
+    ScriptedScreen w;
+    QDir::setCurrent(dir_.path());
+    QVERIFY(w.listset());
+    QCOMPARE(w.listset()->name, std::string("hyphen"));
+    w.setinputlines({(start + "/a.txt").toStdString()});
+    w.saveanswer = start + "/class.txt";
+    w.answers = {true};
+    w.Save1Click();
+    w.Process_filesClick();
+    waitforrun(w.Worker);
+    settings.remove("listSet");
+    const std::string results = readall((start + "/class_kestrom.txt").toStdString());
+    QVERIFY2(
+        results.find("Number of words: " + std::to_string(words) + "\r\n") != std::string::npos,
+        results.c_str());
+    QCOMPARE(w.Progress->toPlainText().contains("Class file: "), !own);
+  }
+
   // Started away from any lists, the window takes the graded set the build installs and ticks it in
   // File > List Set, beside the other sets installed. With KESTROM_LIST_SET_SCREENSHOT set, the
   // window with the menu open is saved there as a picture (tools/screenshot-window).
