@@ -216,12 +216,12 @@ class Tmain_screen : public QMainWindow, public Screen {
   bool htmlreport_ = false;
   std::string chosenname_;  // the results name last chosen with File > Save
   QString resultspath_;     // the files of the run the view shows, as absolute paths
+  // The start-up directory, ending in "/": its own class file goes before a list set's.
+  std::string startupfolder_;
   QString htmlpath_;
   QStringList supplements_;
   std::optional<TListSet> listset_;
-  QString folderchoice_;  // the folder read when no set is, File > Base Word Folder...'s
-  // The start-up directory, ending in "/": its own class file goes before a list set's.
-  std::string startupfolder_;
+  QString folderchoice_;     // the folder read when no set is, File > Base Word Folder...'s
   int folderlistcount_ = 3;  // Number of Baseword Files when the set was taken
   QActionGroup* listsetgroup_ = nullptr;
   QAction* folderentry_ = nullptr;  // "Folder: ..." in File > List Set
