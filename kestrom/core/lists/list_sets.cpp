@@ -107,8 +107,9 @@ std::vector<TListSetFile> files(const std::string& folder, const json& manifest,
 }
 
 // A text of "quality" that must stay on one line.
-std::string lineof(const std::string& folder, const json& object, const char* key) {
-  const std::string text = textfield(folder, object, key, true);
+std::string lineof(const std::string& folder, const json& object, const char* key,
+                   bool required = true) {
+  const std::string text = textfield(folder, object, key, required);
   if (text.find_first_of("\r\n") != std::string::npos)
     fail(folder, std::string("\"quality\": \"") + key + "\" is not one line");
   return text;
@@ -127,13 +128,13 @@ long long countof(const std::string& folder, const json& object, const char* key
   return it->get<long long>();
 }
 
-// "quality": {"corpus": ..., "measure": ..., "genres": [{"genre", "texts", "tokens", "reach95",
-// "reach98"}, ...]}, a reach a list number of the set or null.
+// "quality": {"corpus": ..., "measure": ... (optional), "genres": [{"genre", "texts", "tokens",
+// "reach95", "reach98"}, ...]}, a reach a list number of the set or null.
 TListSetQuality qualityof(const std::string& folder, const json& value, int lists) {
   if (!value.is_object()) fail(folder, "\"quality\" is not an object");
   TListSetQuality quality;
   quality.corpus = lineof(folder, value, "corpus");
-  quality.measure = lineof(folder, value, "measure");
+  quality.measure = lineof(folder, value, "measure", false);
   const auto genres = value.find("genres");
   if (genres == value.end() || !genres->is_array() || genres->empty())
     fail(folder, "\"quality\": \"genres\" is not a list of genres");

@@ -40,7 +40,7 @@ struct TListSetGenre {
 // How a set was measured ("quality" in its manifest).
 struct TListSetQuality {
   std::string corpus;   // one line: the texts measured
-  std::string measure;  // one line: what counts as known
+  std::string measure;  // one line: what counts as known; may be empty
   std::vector<TListSetGenre> genres;
 };
 
