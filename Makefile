@@ -24,9 +24,9 @@ programs: configure
 	if grep -q '^KESTROM_GUI:BOOL=ON' $(BUILD)/CMakeCache.txt; then targets="$$targets kestrom-gui words-gui"; fi; \
 	cmake --build $(BUILD) -j $(JOBS) --target $$targets -- --no-print-directory
 
-# Profiles the bundled example texts against the default list set (the NGSL and NAWL).
+# Profiles the bundled example texts against the default list set (open-25, graded).
 run: programs
-	@$(BUILD)/bin/kestrom --list-set ngsl --output $(BUILD)/examples_kestrom.txt --yes examples/texts/*.txt
+	@$(BUILD)/bin/kestrom --output $(BUILD)/examples_kestrom.txt --yes examples/texts/*.txt
 	@echo "Results: $(BUILD)/examples_kestrom.txt"
 
 # Every test: the layout of the sources, the web page built, the suite (its browser test too),

@@ -100,9 +100,87 @@ TEST_F(ListSetCliTest, RunsAgainstASetByNameOrTheDefault) {
   unsetenv("KESTROM_LISTS");
   o = kestrom("--yes -o out_kestrom.txt a.txt");
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out.rfind("Base word files: the list set ngsl (", 0), 0u) << o.out;
+  EXPECT_EQ(o.out.rfind("Base word files: the list set open-25 (", 0), 0u) << o.out;
   EXPECT_NE(o.out.find("no BASEWRD1.txt in the current folder"), std::string::npos);
-  EXPECT_NE(readfile("out_kestrom.txt").find("ngsl/BASEWRD4.txt"), std::string::npos);
+  EXPECT_NE(readfile("out_kestrom.txt").find("open-25/BASEWRD25.txt"), std::string::npos);
+}
+
+// A set's class file cuts the words of a run against it (by name or as -d), unless the current
+// folder has one of its own; the log and the reports say which one did.
+TEST_F(ListSetCliTest, ASetsClassFileCutsTheWordsUnlessTheFolderHasItsOwn) {
+  localsets();
+  std::string letters;  // A-Z start words; the hyphen, named nowhere, parts them
+  for (char c = 'A'; c <= 'Z'; ++c) letters += std::string(1, c) + " 2\n";
+  std::filesystem::create_directories("sets/hyphen");
+  writefile("sets/hyphen/set.json",
+            R"({"name": "hyphen", "title": "H", "licence": "CC0", "classes": "kestrom.txt",
+                "lists": [{"file": "BASEWRD1.txt"}]})");
+  writefile("sets/hyphen/BASEWRD1.txt", "THE\nWELL\nKNOW\n\tKNOWN\n");
+  writefile("sets/hyphen/kestrom.txt", letters);
+  writefile("b.txt", "The well-known text.\r\n");
+  struct Case {
+    const char* args;
+    bool own;            // the current folder has a kestrom.txt that keeps the hyphen in words
+    const char* word;    // found in the JSON report's rows
+    std::string path;    // the class file that cut the words, "" for the built-in table
+    const char* source;  // how the HTML report names where it comes from
+  };
+  const std::string installed = dir.path() + "sets/hyphen/kestrom.txt";
+  const Case cases[] = {
+      {"--list-set hyphen", false, "KNOWN", installed, " (the list set's)"},
+      {"-d sets/hyphen", false, "KNOWN", "sets/hyphen/kestrom.txt", " (the list set's)"},
+      {"--list-set hyphen", true, "WELL-KNOWN", "./kestrom.txt", " (the folder's own)"},
+      {"--list-set tiny", false, "WELL-KNOWN", "", "none, the built-in table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.args) + (c.own ? " with its own" : ""));
+    std::filesystem::remove("kestrom.txt");
+    if (c.own) writefile("kestrom.txt", letters + "- 1\n");
+    const Outcome o = kestrom("--yes -o out_kestrom.txt --json r.json --html r.html " +
+                              std::string(c.args) + " b.txt");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string json = readfile("r.json");
+    EXPECT_NE(json.find("{\"word\":\"" + std::string(c.word) + '"'), std::string::npos) << json;
+    EXPECT_NE(json.find("\"classes\":" + (c.path.empty() ? "null" : '"' + c.path + '"') + "}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(readfile("r.html").find("<th>Class file</th><td>" + c.path + c.source + "</td>"),
+              std::string::npos);
+    const std::string log =
+        !c.own ? "   Class file: " + c.path + " (the list set's)\n"
+               : "Class file: ./kestrom.txt of the current folder, not the list set's\n";
+    EXPECT_EQ(o.out.find("Class file") != std::string::npos, !c.path.empty()) << o.out;
+    if (!c.path.empty()) {
+      EXPECT_NE(o.out.find(log), std::string::npos) << o.out;
+    }
+    // The results file keeps its layout: it names no class file.
+    EXPECT_EQ(readfile("out_kestrom.txt").find("Class file"), std::string::npos);
+  }
+}
+
+// "kestrom lists" says how a set was measured, a line per genre, after its own lines.
+TEST_F(ListSetCliTest, ListsShowHowASetWasMeasured) {
+  localsets();
+  std::filesystem::remove_all("sets/broken");
+  writefile("sets/tiny/set.json",
+            R"({"name": "tiny", "title": "Tiny", "licence": "CC0", "classes": "kestrom.txt",
+                "lists": [{"file": "BASEWRD1.txt"}, {"file": "BASEWRD2.txt"}],
+                "quality": {"corpus": "3 news texts", "measure": "lists only", "genres": [
+                  {"genre": "all", "texts": 3, "tokens": 1200, "reach95": 2, "reach98": null},
+                  {"genre": "news", "texts": 1, "tokens": 400, "reach95": null,
+                   "reach98": null}]}})");
+  writefile("sets/tiny/kestrom.txt", "A 2\n");
+  const Outcome o = kestrom("lists");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string indent(11, ' ');
+  EXPECT_NE(
+      o.out.find("tiny           2        4  CC0              Tiny\n" + indent + dir.path() +
+                 "sets/tiny/\n" + indent + "class file: kestrom.txt\n" + indent +
+                 "measured on: 3 news texts\n" + indent + "known: lists only\n" + indent +
+                 "measured: all 3 texts, 1200 tokens: 95 % at list 2, 98 % not reached\n" + indent +
+                 "measured: news 1 text, 400 tokens: 95 % not reached, 98 % not reached\n"),
+      std::string::npos)
+      << o.out;
 }
 
 TEST_F(ListSetCliTest, NoListsIsOneMessageAndNoRun) {
@@ -130,16 +208,17 @@ TEST_F(ListSetCliTest, NoListsIsOneMessageAndNoRun) {
 // to make an editable copy.
 TEST_F(ListSetCliTest, ListEditingCommandsRefuseAListSet) {
   localsets();
-  std::filesystem::copy("sets/tiny", "sets/ngsl");  // the default set, found by name
-  writefile("sets/ngsl/set.json", std::string(R"({"name": "ngsl", "title": "Default",)") +
-                                      R"( "licence": "CC0", "lists": [{"file": "BASEWRD1.txt"}]})");
+  std::filesystem::copy("sets/tiny", "sets/open-25");  // the default set, found by name
+  writefile("sets/open-25/set.json",
+            std::string(R"({"name": "open-25", "title": "Default",)") +
+                R"( "licence": "CC0", "lists": [{"file": "BASEWRD1.txt"}]})");
   const std::string tiny =
       "tiny is a list set, which commands do not change; make an editable copy with: kestrom "
       "lists copy tiny FOLDER";
   const std::pair<const char*, std::string> cases[] = {
       {"--update -o out_kestrom.txt a.txt",
-       "ngsl is a list set, which commands do not change; make an editable copy with: kestrom "
-       "lists copy ngsl FOLDER"},
+       "open-25 is a list set, which commands do not change; make an editable copy with: "
+       "kestrom lists copy open-25 FOLDER"},
       {"--update --zero --list-set tiny -o out_kestrom.txt a.txt", tiny},
       {"--update -d sets/tiny -o out_kestrom.txt a.txt", tiny},
       {"move-copy -d sets/tiny --from basewrd1 --to basewrd2 --number 0", tiny},
@@ -147,13 +226,13 @@ TEST_F(ListSetCliTest, ListEditingCommandsRefuseAListSet) {
       {"headwords -d sets/tiny --from basewrd1 --to heads", tiny},
   };
   const auto before = snapshot("sets/tiny");
-  const auto defaultbefore = snapshot("sets/ngsl");
+  const auto defaultbefore = snapshot("sets/open-25");
   for (const auto& [args, message] : cases) {
     const Outcome o = kestrom("--yes " + std::string(args));
     EXPECT_EQ(o.status, 1) << args;
     EXPECT_NE(o.err.find(message + "\n"), std::string::npos) << args << "\n" << o.err;
     EXPECT_EQ(snapshot("sets/tiny"), before) << args;
-    EXPECT_EQ(snapshot("sets/ngsl"), defaultbefore) << args;
+    EXPECT_EQ(snapshot("sets/open-25"), defaultbefore) << args;
     EXPECT_FALSE(testing_support::exists("out_kestrom.txt")) << args;
   }
   // A run that does not update only reads the set.

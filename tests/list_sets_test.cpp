@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "common/textfile.h"
 #include "test_support.h"
@@ -33,6 +34,34 @@ TEST(ListSetTest, ReadsAManifest) {
   ASSERT_EQ(set.supplements.size(), 1u);
   EXPECT_EQ(set.supplements[0].kind, "names");
   EXPECT_EQ(set.supplementpaths(), std::vector<std::string>{"sets/tiny/names.txt"});
+}
+
+// "classes" and "quality" are optional: a manifest without them has neither, one with them
+// carries the class file's name and each genre's figures, a reach of null as 0.
+TEST(ListSetTest, ReadsTheClassFileAndTheQuality) {
+  const kestrom::TListSet plain = kestrom::parselistset("sets/tiny", kGood);
+  EXPECT_EQ(plain.classes, "");
+  EXPECT_EQ(plain.classespath(), "");
+  EXPECT_FALSE(plain.quality);
+
+  std::string text = kGood;
+  text.pop_back();
+  text += R"(, "classes": "kestrom.txt", "quality": {"corpus": "15 held-out texts",
+      "measure": "names known", "genres": [
+        {"genre": "all", "texts": 15, "tokens": 28018, "reach95": 1, "reach98": 2},
+        {"genre": "fiction", "texts": 0, "tokens": 0, "reach95": null, "reach98": null}]}})";
+  const kestrom::TListSet set = kestrom::parselistset("sets/tiny", text);
+  EXPECT_EQ(set.classes, "kestrom.txt");
+  EXPECT_EQ(set.classespath(), "sets/tiny/kestrom.txt");
+  ASSERT_TRUE(set.quality);
+  EXPECT_EQ(set.quality->corpus, "15 held-out texts");
+  EXPECT_EQ(set.quality->measure, "names known");
+  ASSERT_EQ(set.quality->genres.size(), 2u);
+  const kestrom::TListSetGenre& all = set.quality->genres[0];
+  EXPECT_EQ(std::tie(all.genre, all.texts, all.tokens, all.reach95, all.reach98),
+            std::make_tuple(std::string("all"), 15LL, 28018LL, 1, 2));
+  EXPECT_EQ(set.quality->genres[1].reach95, 0);
+  EXPECT_EQ(set.quality->genres[1].reach98, 0);
 }
 
 TEST(ListSetTest, ManifestErrorsNameTheSetAndTheFile) {
@@ -65,6 +94,44 @@ TEST(ListSetTest, ManifestErrorsNameTheSetAndTheFile) {
            "editable": "true"})",
        "\"editable\" is not true or false"},
   };
+  // The same set with a bad class file or measure.
+  const std::string one = R"({"name": "n", "title": "t", "licence": "l",
+      "lists": [{"file": "BASEWRD1.txt"}], )";
+  const std::string genre = R"("corpus": "c", "measure": "m", "genres": [{"genre": "all", )";
+  const std::pair<std::string, const char*> added[] = {
+      {R"("classes": 1)", "\"classes\" is not a text"},
+      {R"("classes": "../kestrom.txt")", "\"classes\" \"../kestrom.txt\" is not a file of the set"},
+      {R"("classes": "")", "is not a file of the set"},
+      {R"("quality": "good")", "\"quality\" is not an object"},
+      {R"("quality": {"measure": "m", "genres": []})", "no \"corpus\""},
+      {R"("quality": {"corpus": "a\nb", "measure": "m", "genres": []})",
+       "\"quality\": \"corpus\" is not one line"},
+      {R"("quality": {"corpus": "c", "measure": "m", "genres": []})",
+       "\"genres\" is not a list of genres"},
+      {R"("quality": {"corpus": "c", "measure": "m", "genres": [3]})", "a genre is no object"},
+      {R"("quality": {)" + genre + R"("texts": -1, "tokens": 5, "reach95": 1, "reach98": 1}]})",
+       "a genre's \"texts\" is not a whole number"},
+      {R"("quality": {)" + genre + R"("texts": 1, "tokens": 5.5, "reach95": 1, "reach98": 1}]})",
+       "a genre's \"tokens\" is not a whole number"},
+      {R"("quality": {)" + genre + R"("texts": 1, "tokens": 5, "reach95": "1", "reach98": 1}]})",
+       "a genre's \"reach95\" is not a list number or null"},
+      {R"("quality": {)" + genre + R"("texts": 1, "tokens": 5, "reach95": 0, "reach98": 1}]})",
+       "a genre's \"reach95\" is not a list number or null"},
+      {R"("quality": {)" + genre + R"("texts": 1, "tokens": 5, "reach95": 1}]})",
+       "a genre's \"reach98\" is not a list number or null"},
+      {R"("quality": {)" + genre + R"("texts": 1, "tokens": 5, "reach95": 1, "reach98": 2}]})",
+       "a genre's \"reach98\" is list 2, beyond the set's 1"},
+  };
+  for (const auto& [text, expected] : added) {
+    try {
+      kestrom::parselistset("sets/odd/", one + text + "}");
+      ADD_FAILURE() << "accepted " << text;
+    } catch (const kestrom::TListSetError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind("list set odd: sets/odd/set.json: ", 0), 0u) << message;
+      EXPECT_NE(message.find(expected), std::string::npos) << message;
+    }
+  }
   for (const auto& [text, expected] : cases) {
     try {
       kestrom::parselistset("sets/odd/", text);
@@ -110,6 +177,38 @@ TEST_F(InstalledSetTest, FindsSetsByNameAndTellsBrokenOnes) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("list set broken"), std::string::npos) << errors[0];
   EXPECT_EQ(kestrom::countfamilies("sets/tiny/BASEWRD1.txt"), 3);
+}
+
+// The set's class file is a file of the set like its lists: there, and no link or folder; a copy
+// takes it.
+TEST_F(InstalledSetTest, TheClassFileIsAFileOfTheSet) {
+  std::string manifest = kGood;
+  manifest.pop_back();
+  writefile("sets/tiny/set.json", manifest + R"(, "classes": "kestrom.txt"})");
+  const std::string named = "list set tiny: sets/tiny/set.json names kestrom.txt, which is ";
+  const std::pair<const char*, std::string> cases[] = {
+      {"", "list set tiny: sets/tiny/kestrom.txt: named in set.json but not there"},
+      {"link", named + "a symbolic link, not a file of the set"},
+      {"folder", named + "a folder, not a file of the set"},
+  };
+  for (const auto& [kind, message] : cases) {
+    std::filesystem::remove_all("sets/tiny/kestrom.txt");
+    if (std::string(kind) == "link")
+      std::filesystem::create_symlink("/etc/passwd", "sets/tiny/kestrom.txt");
+    if (std::string(kind) == "folder") std::filesystem::create_directories("sets/tiny/kestrom.txt");
+    try {
+      kestrom::readlistset("sets/tiny");
+      ADD_FAILURE() << "read a set whose class file is " << kind;
+    } catch (const kestrom::TListSetError& e) {
+      EXPECT_EQ(std::string(e.what()), message) << kind;
+    }
+  }
+  std::filesystem::remove_all("sets/tiny/kestrom.txt");
+  writefile("sets/tiny/kestrom.txt", "A 2\n");
+  std::vector<std::string> leftout;
+  const kestrom::TListSet copy = kestrom::copylistset("sets/tiny", "mine", leftout);
+  EXPECT_EQ(copy.classespath(), "mine/kestrom.txt");
+  EXPECT_EQ(testing_support::readfile("mine/kestrom.txt"), "A 2\n");
 }
 
 TEST_F(InstalledSetTest, AFileTheManifestNamesMustBeThere) {

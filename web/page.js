@@ -192,6 +192,7 @@
       const option = document.createElement("option");
       option.value = set.name;
       option.textContent = `${set.name}: ${set.title}`;
+      option.selected = set.default === true;
       select.append(option);
     }
     select.disabled = sets.length === 0;

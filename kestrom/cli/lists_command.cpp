@@ -29,6 +29,21 @@ std::string formatted(const char* format, Values... values) {
   return line;
 }
 
+// How a set was measured: the corpus and what counts as known, then a line per genre.
+void printquality(const TListSetQuality& quality) {
+  const std::string indent(10, ' ');
+  std::cout << indent << " measured on: " << common::showntext(quality.corpus) << '\n';
+  if (!quality.measure.empty())
+    std::cout << indent << " known: " << common::showntext(quality.measure) << '\n';
+  const auto reach = [](int list) {
+    return list == 0 ? std::string("not reached") : "at list " + std::to_string(list);
+  };
+  for (const TListSetGenre& genre : quality.genres)
+    std::cout << indent << " measured: " << common::showntext(genre.genre) << ' ' << genre.texts
+              << (genre.texts == 1 ? " text, " : " texts, ") << genre.tokens << " tokens: 95 % "
+              << reach(genre.reach95) << ", 98 % " << reach(genre.reach98) << '\n';
+}
+
 int printlistsets() {
   std::vector<std::string> errors;
   const std::vector<TListSet> sets = installedlistsets(&errors);
@@ -57,6 +72,10 @@ int printlistsets() {
     if (!supplements.empty())
       std::cout << std::string(10, ' ') << " supplementary: " << supplements << '\n';
     std::cout << std::string(10, ' ') << ' ' << common::shownname(set.folder) << '\n';
+    if (!set.classes.empty())
+      std::cout << std::string(10, ' ') << " class file: " << common::shownname(set.classes)
+                << '\n';
+    if (set.quality) printquality(*set.quality);
   }
   return errors.empty() ? 0 : 1;
 }
@@ -107,13 +126,16 @@ CLI::App* addlistscommand(CLI::App& app, TListsFlags& flags) {
   CLI::App* lists = app.add_subcommand(
       "lists",
       "prints the installed list sets: name, number of lists, families, licence and title, "
-      "and the folder each is read from. A list set is read-only: --update, move-copy and "
+      "and the folder each is read from, its class file and how it was measured (the "
+      "corpus, and per genre the lists that reach 95 % and 98 %). A list set is read-only: "
+      "--update, move-copy and "
       "headwords leave it as it is; \"lists copy\" makes a copy they change");
   lists->require_subcommand(0, 1);
   flags.copy = lists->add_subcommand(
       "copy",
       "copies the list set SET (an installed set's name, or a folder with a set.json) into "
-      "DEST, a new or empty folder: its lists, its supplementary lists and its licence, and a "
+      "DEST, a new or empty folder: its lists, its supplementary lists, its class file and its "
+      "licence, and a "
       "set.json that marks the copy editable (\"editable\": true). The copy is a list set that "
       "-d DEST reads, and that --update, move-copy and headwords change");
   flags.copy->add_option("SET", flags.set, "the set to copy")->required();

@@ -17,6 +17,7 @@
 #include "kestrom/core/context/run_context.h"
 #include "kestrom/core/lists/list_sets.h"
 #include "kestrom/core/press/run_request.h"
+#include "kestrom/core/scan/scanner.h"
 
 namespace kestrom::cli {
 
@@ -47,6 +48,15 @@ bool chooselists(TRunRequest& request, const std::string& dir, const std::string
   }
   if (!dir.empty()) {
     request.listfolder = dir.back() == '/' ? dir : dir + "/";
+    // A set's folder brings its class file, which the current folder's own goes before.
+    // One that cannot be read brings none: the folder is read as any folder of lists.
+    if (common::fileexists(request.listfolder + kManifestName)) try {
+        if (const TListSet set = readlistset(request.listfolder); !set.classes.empty()) {
+          request.setclasses = set.classespath();
+          request.classdir = "./";
+        }
+      } catch (const TListSetError&) {
+      }
     if (haslist(request.listfolder, 1)) {
       // Without -n, as many lists as the folder holds without a gap.
       if (!countgiven) {
@@ -81,6 +91,10 @@ bool chooselists(TRunRequest& request, const std::string& dir, const std::string
     request.listfolder = set.folder;
     if (!countgiven) request.listcount = static_cast<int>(set.lists.size());
     if (!nosupplement) request.supplements = set.supplementpaths();
+    if (!set.classes.empty()) {
+      request.setclasses = set.classespath();
+      request.classdir = "./";
+    }
     if (log != nullptr)
       *log << "Base word files: the list set " << common::showntext(set.name) << " ("
            << common::showntext(set.title) << ", " << set.lists.size() << " lists"
@@ -226,9 +240,10 @@ void addrunoptions(CLI::App& app, TRunFlags& flags) {
   auto* listset_option =
       app.add_option("--list-set", flags.listset,
                      "profile against the installed list set NAME (see \"kestrom lists\"), its "
-                     "supplementary lists counted as known; without --list-set and -d, the "
-                     "current folder's BASEWRD1.txt ... or else the set \"" +
-                         std::string(kDefaultListSet) + "\"")
+                     "supplementary lists counted as known and its class file cutting the "
+                     "words unless the current folder has a kestrom.txt; without --list-set and "
+                     "-d, the current folder's BASEWRD1.txt ... or else the set \"" +
+                         std::string(kDefaultListSet) + "\" (graded, 25 x 1000 families)")
           ->type_name("NAME");
   listset_option->excludes(dir_option);
   app.add_flag("--no-supplement", flags.nosupplement,
@@ -282,6 +297,17 @@ int runtexts(const TRunFlags& flags) {
   if (!chooselists(request, flags.dir, flags.listset, countgiven, flags.nosupplement,
                    quiet ? nullptr : &log))
     return 1;
+  // The run's log names a set's class file as it reads it; one of the current folder's that goes
+  // before it is said here.
+  if (!quiet && !request.setclasses.empty()) {
+    TListSettings lists;
+    lists.progdir = request.listfolder;
+    lists.setclasses = request.setclasses;
+    lists.classdir = request.classdir;
+    if (const TClassChoice choice = chooseclassfile(lists); choice.source == TClassSource::kOwn)
+      log << "Class file: " << common::shownname(choice.path)
+          << " of the current folder, not the list set's\n";
+  }
   // A copy in the command's work folder, which a run reads as often as it reads a text.
   if (dashes > 0) try {
       const std::string& copy = common::standardinputcopy();

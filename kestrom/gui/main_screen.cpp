@@ -332,7 +332,8 @@ void Tmain_screen::createconnections(const QList<QAction*>& frozenactions) {
 void Tmain_screen::restorelists() {
   const QSettings settings(common::kSettingsOrganisation, kSettingsApplication);
   settings_.basefilecount = BaseWrdNum->value();
-  QString startup = common::pathtoqt(common::currentdir());
+  startupfolder_ = common::currentdir();
+  QString startup = common::pathtoqt(startupfolder_);
   if (startup.size() > 1) startup.chop(1);  // "/" stays itself
   const QString examples = installedexamplesfolder();
   const std::optional<QString> rememberedset = rememberedlistset();
@@ -825,6 +826,11 @@ TRunRequest Tmain_screen::pressrequest() {
   request.listfolder = settings_.progdir;
   request.listcount = settings_.basefilecount;
   request.supplements = settings_.supplements;
+  if (listset_ && !listset_->classes.empty() &&
+      QDir::cleanPath(common::pathtoqt(listset_->folder)) == basewordfolder()) {
+    request.setclasses = listset_->classespath();
+    request.classdir = startupfolder_;
+  }
   const TOption lists[] = {TOption::kBasewrd1On, TOption::kBasewrd2On, TOption::kBasewrd3On};
   for (int k = 1; k <= 3; ++k)
     if (!option(lists[k - 1])) request.off.push_back(k);

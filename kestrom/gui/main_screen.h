@@ -216,6 +216,8 @@ class Tmain_screen : public QMainWindow, public Screen {
   bool htmlreport_ = false;
   std::string chosenname_;  // the results name last chosen with File > Save
   QString resultspath_;     // the files of the run the view shows, as absolute paths
+  // The start-up directory, ending in "/": its own class file goes before a list set's.
+  std::string startupfolder_;
   QString htmlpath_;
   QStringList supplements_;
   std::optional<TListSet> listset_;

@@ -181,10 +181,10 @@ void writelistset(const QString& root, const QString& key, const std::string& ti
                                     R"(], "supplements": [)" + supplemented + "]}");
 }
 
-// Three sets in root: "ngsl" in place of the installed default, "tiny" with a supplementary list,
-// and "broken", whose manifest names a list that is not there.
+// Three sets in root: "open-25" in place of the installed default, "tiny" with a supplementary
+// list, and "broken", whose manifest names a list that is not there.
 QString writelistsets(const QString& root) {
-  writelistset(root, "ngsl", "Tiny Default", 4);
+  writelistset(root, "open-25", "Tiny Default", 4);
   writelistset(root, "tiny", "Tiny Two", 2, {"names.txt"});
   writelistset(root, "broken", "Broken", 1);
   QFile::remove(root + "/broken/BASEWRD1.txt");
@@ -1487,8 +1487,8 @@ class KestromWindowTest : public QObject {
       QStringList offered;
       for (QAction* action : w.ListSetMenu->actions())
         if (action->data().toString().startsWith(sets)) offered << action->text();
-      QCOMPARE(offered,
-               (QStringList{"broken (cannot be read)", "Tiny Default (ngsl)", "Tiny Two (tiny)"}));
+      QCOMPARE(offered, (QStringList{"broken (cannot be read)", "Tiny Default (open-25)",
+                                     "Tiny Two (tiny)"}));
       QCOMPARE(w.ListSetMenu->actions().last()->text(), folder);
       QCOMPARE(tickedlistsets(w), QStringList{folder});
       QVERIFY(!w.listset());
@@ -1560,9 +1560,9 @@ class KestromWindowTest : public QObject {
     QTest::addColumn<int>("lists");
     QTest::addColumn<QString>("memo");
     const QString fallback =
-        "Base word files: the default list set, ngsl (File > List Set chooses another)";
+        "Base word files: the default list set, open-25 (File > List Set chooses another)";
     QTest::newRow("home folder") << "empty" << QVariant() << ""
-                                 << "sets/ngsl" << 4 << fallback;
+                                 << "sets/open-25" << 4 << fallback;
     QTest::newRow("start-up with lists") << "lists" << QVariant() << ""
                                          << "lists" << 3 << "";
     QTest::newRow("folder chosen last") << "empty" << QVariant("") << "lists"
@@ -1573,7 +1573,7 @@ class KestromWindowTest : public QObject {
                                      << "sets/tiny" << 2 << "";
     QTest::newRow("set chosen last is gone")
         << "empty" << QVariant("gone") << ""
-        << "sets/ngsl" << 4
+        << "sets/open-25" << 4
         << "List set gone is not installed: File > List Set chooses another\n" + fallback;
     QTest::newRow("set chosen last is broken")
         << "lists" << QVariant("broken") << ""
@@ -1612,7 +1612,7 @@ class KestromWindowTest : public QObject {
   // run leaves the set as it is, with a message box that says how to copy it.
   void listSetCannotBeTurnedAgainstTheUser() {
     const QString root = dir_.path() + "/hostile-sets";
-    writelistset(root, "ngsl", "Tiny\\u001b]0;owned\\u0007 Default", 1);
+    writelistset(root, "open-25", "Tiny\\u001b]0;owned\\u0007 Default", 1);
     QDir().mkpath(root + "/fifo");
     QVERIFY(::mkfifo(QFile::encodeName(root + "/fifo/set.json").constData(), 0600) == 0);
     const ListsEnvironment environment(root);
@@ -1626,7 +1626,7 @@ class KestromWindowTest : public QObject {
     ScriptedScreen w;
     QDir::setCurrent(dir_.path());
     QVERIFY(w.listset());
-    QCOMPARE(w.listset()->name, std::string("ngsl"));
+    QCOMPARE(w.listset()->name, std::string("open-25"));
     const QString memo = w.Progress->toPlainText();
     QVERIFY2(memo.startsWith("list set fifo: " + root + "/fifo/set.json: not a regular file\n"),
              qPrintable(memo));
@@ -1635,7 +1635,7 @@ class KestromWindowTest : public QObject {
       QVERIFY2(!text.contains(QChar(0x1b)) && !text.contains(QChar(7)), qPrintable(text));
     QVERIFY(w.BaseFolder->toolTip().startsWith("Tiny\\x1B]0;owned\\x07 Default\n"));
 
-    const std::string list = (root + "/ngsl/BASEWRD1.txt").toStdString();
+    const std::string list = (root + "/open-25/BASEWRD1.txt").toStdString();
     const std::string before = readall(list);
     copythree(empty);
     w.setinputlines({(empty + "/a.txt").toStdString()});
@@ -1646,14 +1646,62 @@ class KestromWindowTest : public QObject {
     w.Process_filesClick();
     waitforrun(w.Worker);
     QCOMPARE(w.shown.size(), 1);
-    QCOMPARE(w.shown[0], QString("ngsl is a list set, which commands do not change; make an "
-                                 "editable copy with: kestrom lists copy ngsl FOLDER"));
+    QCOMPARE(w.shown[0], QString("open-25 is a list set, which commands do not change; make an "
+                                 "editable copy with: kestrom lists copy open-25 FOLDER"));
     QCOMPARE(readall(list), before);
     QVERIFY(!QFile::exists(empty + "/hostile.txt"));
     settings.remove("listSet");
   }
 
-  // Started away from any lists, the window takes the NGSL set the build installs and ticks it in
+  // A set's class file cuts the words of the window's runs against it, unless the start-up
+  // folder has a kestrom.txt of its own.
+  void setClassFileCutsTheWords_data() {
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<int>("words");  // the text's, well-known one word or two
+    QTest::newRow("the set's") << false << 4;
+    QTest::newRow("the folder's own") << true << 3;
+  }
+  void setClassFileCutsTheWords() {
+    QFETCH(bool, own);
+    QFETCH(int, words);
+    const QString root = dir_.path() + "/class-sets";
+    writelistset(root, "hyphen", "Hyphen", 1);
+    std::string letters;  // A-Z start words, and a hyphen, named nowhere, parts them
+    for (char c = 'A'; c <= 'Z'; ++c) letters += std::string(1, c) + " 2\r\n";
+    writeall((root + "/hyphen/kestrom.txt").toStdString(), letters);
+    writeall((root + "/hyphen/set.json").toStdString(),
+             R"({"name": "hyphen", "title": "Hyphen", "licence": "CC0", "classes": "kestrom.txt",)"
+             R"( "lists": [{"file": "BASEWRD1.txt"}]})");
+    const ListsEnvironment environment(root);
+    QSettings settings("kestrom", "kestrom");
+    settings.remove("baseWordFolder");
+    settings.setValue("listSet", "hyphen");
+    settings.sync();
+    const QString start = dir_.path() + "/class-start-" + QString::number(own);
+    QDir().mkpath(start);
+    writeall((start + "/a.txt").toStdString(), "The well-known cat.\r\n");
+    QFile::remove(start + "/kestrom.txt");
+    if (own) writeall((start + "/kestrom.txt").toStdString(), letters + "- 1\r\n");
+    QDir::setCurrent(start);
+    ScriptedScreen w;
+    QDir::setCurrent(dir_.path());
+    QVERIFY(w.listset());
+    QCOMPARE(w.listset()->name, std::string("hyphen"));
+    w.setinputlines({(start + "/a.txt").toStdString()});
+    w.saveanswer = start + "/class.txt";
+    w.answers = {true};
+    w.Save1Click();
+    w.Process_filesClick();
+    waitforrun(w.Worker);
+    settings.remove("listSet");
+    const std::string results = readall((start + "/class_kestrom.txt").toStdString());
+    QVERIFY2(
+        results.find("Number of words: " + std::to_string(words) + "\r\n") != std::string::npos,
+        results.c_str());
+    QCOMPARE(w.Progress->toPlainText().contains("Class file: "), !own);
+  }
+
+  // Started away from any lists, the window takes the graded set the build installs and ticks it in
   // File > List Set, beside the other sets installed. With KESTROM_LIST_SET_SCREENSHOT set, the
   // window with the menu open is saved there as a picture (tools/screenshot-window).
   void installedSetsInTheMenu() {
@@ -1666,24 +1714,24 @@ class KestromWindowTest : public QObject {
     QDir::setCurrent(dir_.path());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QString ngsl = "New General Service List and New Academic Word List (ngsl)";
+    const QString graded = "Open word families, 25 x 1000 (open-25)";
     QVERIFY(w.listset());
-    QCOMPARE(w.listset()->name, std::string("ngsl"));
-    QCOMPARE(w.BaseWrdNum->value(), 4);
-    QCOMPARE(
-        w.Progress->toPlainText(),
-        QString("Base word files: the default list set, ngsl (File > List Set chooses another)"));
+    QCOMPARE(w.listset()->name, std::string("open-25"));
+    QCOMPARE(w.BaseWrdNum->value(), 25);
+    QCOMPARE(w.Progress->toPlainText(),
+             QString("Base word files: the default list set, open-25 (File > List Set chooses "
+                     "another)"));
     QCOMPARE(w.BaseFolder->toolTip().section('\n', 2),
              QString::fromStdString(w.listset()->attribution));
-    QCOMPARE(tickedlistsets(w), QStringList{ngsl});
-    QVERIFY(listsetentry(w, "Open word families, 25 x 1000 (open-25)"));
+    QCOMPARE(tickedlistsets(w), QStringList{graded});
+    QVERIFY(listsetentry(w, "New General Service List and New Academic Word List (ngsl)"));
     QMenu* file = w.menuBar()->actions().first()->menu();
     w.menuBar()->setActiveAction(file->menuAction());
     QTRY_VERIFY(file->isVisible());
     file->setActiveAction(w.ListSetMenu->menuAction());
     QTRY_VERIFY(w.ListSetMenu->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(w.ListSetMenu));
-    QCOMPARE(tickedlistsets(w), QStringList{ngsl});  // filled again as it opened
+    QCOMPARE(tickedlistsets(w), QStringList{graded});  // filled again as it opened
     if (qEnvironmentVariableIsSet("KESTROM_LIST_SET_SCREENSHOT")) {
       // The menus painted on the screen now, as the picture is taken from the screen.
       file->repaint();

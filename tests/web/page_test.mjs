@@ -222,6 +222,12 @@ after(async () => {
   if (downloads) fs.rmSync(downloads, { recursive: true, force: true });
 });
 
+test("the page offers the shipped sets and starts with the graded one", async () => {
+  const sets = await page.$$eval("#set option", (options) =>
+    options.map((option) => [option.value, option.selected]));
+  assert.deepEqual(sets, [["ngsl", false], ["open-25", true]]);
+});
+
 test("two dropped texts against dropped lists give the command line's figures", async () => {
   await drop("text-drop", fixtureFiles(texts));
   await drop("list-drop", fixtureFiles(lists));

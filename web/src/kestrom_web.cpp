@@ -98,7 +98,8 @@ EMSCRIPTEN_KEEPALIVE const char* kestrom_listsets() {
                     {"licence", shown(set.licence)},
                     {"attribution", shown(set.attribution)},
                     {"lists", lists},
-                    {"supplements", supplements}});
+                    {"supplements", supplements},
+                    {"default", set.name == kestrom::kDefaultListSet}});
   }
   json shownerrors = json::array();
   for (const std::string& error : errors) shownerrors.push_back(utf8(error));

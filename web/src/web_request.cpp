@@ -65,6 +65,8 @@ kestrom::TRunRequest makerequest(const json& in, std::string& problem) {
       request.listfolder = set.folder;
       request.listcount = static_cast<int>(set.lists.size());
       if (in.value("setsupplements", true)) request.supplements = set.supplementpaths();
+      // The page has no working folder of its own: a set's class file cuts the words.
+      request.setclasses = set.classespath();
     } catch (const kestrom::TListSetError& e) {
       problem = e.what();
       return request;

@@ -66,7 +66,16 @@ struct TListSettings {
   std::vector<std::string> supplements;
   // Whether the types in no list whose every occurrence is capitalised are taken as proper nouns.
   bool detectnames = true;
+  // The class file of the list set the lists are ("" when none): it cuts the words unless the
+  // working folder classdir (ending in "/", "" for none) holds a class file of its own. Without
+  // it the class file is looked for in progdir.
+  std::string setclasses;
+  std::string classdir;
 };
+
+// Where the class file of a run comes from: the folder's own (the start-up or working folder),
+// the list set's, or none (the built-in table).
+enum class TClassSource { kNone, kOwn, kSet };
 
 // What the program keeps between its commands: the results name, the class table a run or a
 // list edit loads, the stop list, and the folder a list edit works in.
@@ -141,9 +150,11 @@ struct TRunControl {
   common::TFileSet inputs;
   // Whether path names one of inputs, under whatever name or link.
   bool readsfile(const std::string& path) const { return inputs.contains(path); }
-  // The class file of this press as found on disk, looked up once (see classfilepath); "" until
+  // The class file of this press as found on disk, looked up once (see chooseclassfile); "" until
   // then.
   std::string classfile;
+  // Where it comes from; kNone when it is not there and the built-in table cuts the words.
+  TClassSource classsource = TClassSource::kNone;
   // Texts whose marked copy would replace a file of the run, found before the scan: not marked.
   std::vector<std::string> unmarked;
   // A file the run should have changed was left as it was (a base list whose update failed); the

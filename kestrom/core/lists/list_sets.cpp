@@ -106,6 +106,57 @@ std::vector<TListSetFile> files(const std::string& folder, const json& manifest,
   return found;
 }
 
+// A text of "quality" that must stay on one line.
+std::string lineof(const std::string& folder, const json& object, const char* key,
+                   bool required = true) {
+  const std::string text = textfield(folder, object, key, required);
+  if (text.find_first_of("\r\n") != std::string::npos)
+    fail(folder, std::string("\"quality\": \"") + key + "\" is not one line");
+  return text;
+}
+
+// A count of "quality" that is a whole number, not below least; nothing (null) when nullable
+// allows it.
+long long countof(const std::string& folder, const json& object, const char* key, long long least,
+                  bool nullable) {
+  const auto it = object.find(key);
+  if (nullable && it != object.end() && it->is_null()) return 0;
+  if (it == object.end() || !it->is_number_integer() || it->get<long long>() < least ||
+      (it->is_number_unsigned() && it->get<unsigned long long>() > LLONG_MAX))
+    fail(folder, std::string("\"quality\": a genre's \"") + key + "\" is not " +
+                     (nullable ? "a list number or null" : "a whole number"));
+  return it->get<long long>();
+}
+
+// "quality": {"corpus": ..., "measure": ... (optional), "genres": [{"genre", "texts", "tokens",
+// "reach95", "reach98"}, ...]}, a reach a list number of the set or null.
+TListSetQuality qualityof(const std::string& folder, const json& value, int lists) {
+  if (!value.is_object()) fail(folder, "\"quality\" is not an object");
+  TListSetQuality quality;
+  quality.corpus = lineof(folder, value, "corpus");
+  quality.measure = lineof(folder, value, "measure", false);
+  const auto genres = value.find("genres");
+  if (genres == value.end() || !genres->is_array() || genres->empty())
+    fail(folder, "\"quality\": \"genres\" is not a list of genres");
+  for (const json& entry : *genres) {
+    if (!entry.is_object()) fail(folder, "\"quality\": a genre is no object");
+    TListSetGenre genre;
+    genre.genre = lineof(folder, entry, "genre");
+    genre.texts = countof(folder, entry, "texts", 0, false);
+    genre.tokens = countof(folder, entry, "tokens", 0, false);
+    for (auto [key, reach] :
+         {std::pair{"reach95", &genre.reach95}, std::pair{"reach98", &genre.reach98}}) {
+      const long long list = countof(folder, entry, key, 1, true);
+      if (list > lists)
+        fail(folder, std::string("\"quality\": a genre's \"") + key + "\" is list " +
+                         std::to_string(list) + ", beyond the set's " + std::to_string(lists));
+      *reach = static_cast<int>(list);
+    }
+    quality.genres.push_back(std::move(genre));
+  }
+  return quality;
+}
+
 // What an entry of a folder is that is no regular file, for messages.
 std::string entrykind(mode_t mode) {
   if (S_ISLNK(mode)) return "a symbolic link";
@@ -186,12 +237,21 @@ TListSet parselistset(const std::string& folder, const std::string& text) {
     if (!it->is_boolean()) fail(set.folder, "\"editable\" is not true or false");
     set.editable = it->get<bool>();
   }
+  if (manifest.contains("classes")) {
+    set.classes = textfield(set.folder, manifest, "classes", true);
+    if (!plainname(set.classes))
+      fail(set.folder, "\"classes\" " + quotedtext(set.classes) + " is not a file of the set");
+  }
+  if (const auto it = manifest.find("quality"); it != manifest.end())
+    set.quality = qualityof(set.folder, *it, static_cast<int>(set.lists.size()));
   return set;
 }
 
 TListSet readlistset(const std::string& folder) {
   TListSet set = parselistset(folder, readmanifest(withslash(folder)));
-  for (const auto* group : {&set.lists, &set.supplements})
+  std::vector<TListSetFile> classes;
+  if (!set.classes.empty()) classes.push_back({set.classes, "", ""});
+  for (const auto* group : {&set.lists, &set.supplements, &classes})
     for (const TListSetFile& file : *group) {
       const std::string path = set.folder + file.file;
       struct stat st;
@@ -379,6 +439,7 @@ TListSet copylistset(const std::string& source, const std::string& dest,
   std::set<std::string> named;
   for (const auto* group : {&set.lists, &set.supplements})
     for (const TListSetFile& file : *group) named.insert(file.file);
+  if (!set.classes.empty()) named.insert(set.classes);
   std::vector<std::string> names(named.begin(), named.end());
   for (const auto& entry : std::filesystem::directory_iterator(set.folder, error)) {
     const std::string name = entry.path().filename().string();

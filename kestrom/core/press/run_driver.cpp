@@ -145,7 +145,11 @@ bool locklists(TRunContext& rc, const TListSettings& lists, common::TFolderLocks
 // The class file of the press, looked up at its first run and kept for the others: the lookup
 // reads the whole start-up folder when the name is not there as written.
 const std::string& pressclassfile(TRunContext& rc, const TListSettings& lists) {
-  if (rc.control.classfile.empty()) rc.control.classfile = classfilepath(lists.progdir);
+  if (rc.control.classfile.empty()) {
+    TClassChoice choice = chooseclassfile(lists);
+    rc.control.classfile = std::move(choice.path);
+    rc.control.classsource = choice.source;
+  }
   return rc.control.classfile;
 }
 
@@ -386,6 +390,12 @@ void startrun(TRunContext& rc, const TPress& press) {
   rc.evidence.clear();
   rc.names.clear();
   if (!loadcharclasses(rc.settings, rc.log, pressclassfile(rc, lists))) rc.control.stoprun = true;
+  // Said only for a set's class file, so that a run's log and results file are as they were
+  // without one.
+  if (!rc.control.stoprun && rc.control.classsource == TClassSource::kSet)
+    writeprogress(rc.log, TMessageKind::kProgress,
+                  "  Class file: " + common::shownname(rc.control.classfile) + " (the list set's)",
+                  "", 0);
 }
 
 void closetempfiles(TNodeStore& store, TRunFiles& files) {
@@ -540,7 +550,9 @@ void checkoutputs(TRunContext& rc, const TPress& press) {
       if (j != i && compared(j) && common::samedestination(output.path, outputs[j].path))
         other = &outputs[j];
     // Under the class file's name an output would be read as the class file by every later run.
-    if (!read && common::isnamenocasein(output.path, press.lists.progdir, kClassFileName)) {
+    if (!read && (common::isnamenocasein(output.path, press.lists.progdir, kClassFileName) ||
+                  (!press.lists.classdir.empty() &&
+                   common::isnamenocasein(output.path, press.lists.classdir, kClassFileName)))) {
       stopwith(rc.control, rc.log,
                "Output " + shown + " would be the class file " + kClassFileName +
                    " of the start-up folder, cannot run");

@@ -61,7 +61,8 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
   const TExportNames& exports = request.exports;
   TPress press;
   press.texts = request.texts;
-  press.lists = {request.listfolder, request.listcount, request.supplements, request.detectnames};
+  press.lists = {request.listfolder,  request.listcount,  request.supplements,
+                 request.detectnames, request.setclasses, request.classdir};
   press.resultsencoding = request.encoding;
   press.askbatchreplace = request.askbatchreplace;
 

@@ -25,7 +25,10 @@ struct TRunRequest {
   std::string listfolder;  // the base word files' folder, ending in "/"
   int listcount = 3;
   std::vector<std::string> supplements;  // counted as known, in this order
-  std::vector<int> off;                  // base word files 1..3 left out
+  // The list set's class file and the working folder whose own class file goes before it (see
+  // TListSettings::setclasses).
+  std::string setclasses, classdir;
+  std::vector<int> off;  // base word files 1..3 left out
   bool forms = true, numbers = true, others = true;
   TSortOrder sort = TSortOrder::kAlpha;
   bool batch = false;

@@ -296,6 +296,11 @@ std::string THtmlReport::header(const TProfile& profile, const TRunInfo& info) c
   option("Batch", run_.options.optbatch ? "yes" : "no");
   option("Supplementary lists", supplements.empty() ? "none" : supplements);
   option("Proper nouns", profile.namesdetected ? "found in the texts" : "not looked for");
+  option("Class file", run_.classsource == TClassSource::kNone
+                           ? "none, the built-in table"
+                           : nameutf8(run_.classfile) + (run_.classsource == TClassSource::kSet
+                                                             ? " (the list set's)"
+                                                             : " (the folder's own)"));
   html += "</table>\n";
   return html;
 }

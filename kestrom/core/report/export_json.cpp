@@ -39,7 +39,9 @@ json optionsjson(const TReportRun& run) {
           {"update", run.options.optupdate},
           {"mark_texts", run.options.optmarktexts},
           {"supplementary_lists", supplements},
-          {"detect_names", run.lists.detectnames}};
+          {"detect_names", run.lists.detectnames},
+          {"classes",
+           run.classsource == TClassSource::kNone ? json(nullptr) : json(nameutf8(run.classfile))}};
 }
 
 // The coverage by the numbered lists alone and with the known words, each with all its lists,

@@ -95,9 +95,18 @@ struct TReportRun {
   const TOptions& options;
   const TNameSet& names;
   int fileindex = 0;
+  // The class file that cut the words, and where it comes from (kNone: the built-in table).
+  std::string classfile = "";
+  TClassSource classsource = TClassSource::kNone;
 };
 inline TReportRun reportrun(const TRunContext& rc, const TListSettings& lists) {
-  return TReportRun{rc.settings, lists, rc.options, rc.names, rc.control.fileindex};
+  return TReportRun{rc.settings,
+                    lists,
+                    rc.options,
+                    rc.names,
+                    rc.control.fileindex,
+                    rc.control.classfile,
+                    rc.control.classsource};
 }
 
 // The figures of a run: its counters, and its nodes read through walk's store without counting

@@ -20,6 +20,18 @@ std::string classfilepath(const std::string& progdir) {
   return common::resolvenocase(progdir, kClassFileName);
 }
 
+TClassChoice chooseclassfile(const TListSettings& lists) {
+  if (lists.setclasses.empty()) {
+    const std::string path = classfilepath(lists.progdir);
+    return {path, common::fileexists(path) ? TClassSource::kOwn : TClassSource::kNone};
+  }
+  if (!lists.classdir.empty())
+    if (std::string own = classfilepath(lists.classdir); common::fileexists(own))
+      return {std::move(own), TClassSource::kOwn};
+  return {lists.setclasses,
+          common::fileexists(lists.setclasses) ? TClassSource::kSet : TClassSource::kNone};
+}
+
 bool loadcharclasses(TSettings& settings, TProgressLog& log) {
   return loadcharclasses(settings, log, classfilepath(settings.progdir));
 }

@@ -30,6 +30,16 @@ std::string classfilepath(const std::string& progdir);
 // first one, so a text without words (empty, or digits and signs only) is read whole.
 bool holdsaword(const std::string& path, const common::TCharClasses& classes);
 
+// The class file that cuts the words of a press over lists, and where it comes from: with a list
+// set's class file (lists.setclasses), the one of the working folder lists.classdir when it has
+// one, else the set's; without, classfilepath(lists.progdir). A file that is not there leaves the
+// built-in table (kNone, path the name looked for).
+struct TClassChoice {
+  std::string path;
+  TClassSource source = TClassSource::kNone;
+};
+TClassChoice chooseclassfile(const TListSettings& lists);
+
 // Reads the input file name, logs its progress and inserts every word into the type tree, with
 // the evidence for proper nouns when detectnames (the press's TListSettings::detectnames).
 // A WordPerfect document is logged and skipped.

@@ -16,16 +16,29 @@ bool addtofamlist(const TTreeRun& run, std::int32_t& root, const TWordNode& node
 
 namespace {
 
-// The node of word under root, or -1; reads one node per level.
+// The node of word under root into p, or -1; one counted read per level. The levels passed give
+// their keys alone: a base list's every entry is looked up, and copying each node's counts cost
+// more than the search.
 std::int32_t findtype(const TTreeRun& run, std::int32_t root, std::string_view word, TWordNode& p,
                       const char* whereami) {
   run.store.requiretrees(whereami);
   if (word.size() > TShortText::kMax) word = word.substr(0, TShortText::kMax);
+  const TShortText target = TShortText::of(word);
+  const std::uint64_t prefix = wordprefix(target.view());
+  TStorePath path;
   while (root != -1) {
-    run.store.readnode(root, p, "checklist", run.depth);
-    int order = compareword(p.word.view(), word);
-    if (order == 0) return root;
-    root = order > 0 ? p.left : p.right;
+    int order = 0;
+    std::int32_t left = -1, right = -1;
+    if (!run.store.descend(root, target, prefix, path, order, left, right)) {
+      TNodeKey key;  // a number that names no stored node: the store's fatal error
+      run.store.readkey(root, key, TAccess::kCounted, "checklist", run.depth);
+    }
+    run.store.passby(root, TAccess::kCounted);
+    if (order == 0) {
+      run.store.fetchnode(root, p, "checklist", run.depth);
+      return root;
+    }
+    root = order > 0 ? left : right;
   }
   return -1;
 }
