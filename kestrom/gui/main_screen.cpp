@@ -35,6 +35,7 @@
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/gui/elided_label.h"
+#include "common/gui/input_list.h"
 #include "common/gui/qtext.h"
 #include "common/gui/recent_texts.h"
 #include "common/gui/results_encoding_menu.h"
@@ -75,8 +76,9 @@ QString absolutepath(const std::string& path) {
   return QFileInfo(common::pathtoqt(path)).absoluteFilePath();
 }
 
-QPlainTextEdit* listbox(QWidget* parent) {
-  auto* box = new QPlainTextEdit(parent);
+// The input list and the memo side by side, with their scroll bars always there.
+template <typename Box>
+Box* listbox(Box* box) {
   box->setLineWrapMode(QPlainTextEdit::NoWrap);
   box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -117,8 +119,9 @@ void Tmain_screen::createcontrols() {
   column->addWidget(Results, 1);
   setCentralWidget(central);
 
-  ListFiles = listbox(client);
-  Progress = listbox(client);
+  ListFiles = listbox(new common::InputList(client, client));
+  ListFiles->setObjectName("ListFiles");
+  Progress = listbox(new QPlainTextEdit(client));
   Progress->setReadOnly(true);
   Process_files = new QPushButton("Process Files", client);
   Process_files->setFixedWidth(125);
@@ -138,8 +141,13 @@ void Tmain_screen::createcontrols() {
   auto* top = new QGridLayout;
   top->setHorizontalSpacing(15);
   top->setVerticalSpacing(4);
-  top->addWidget(new QLabel("Files to process", client), 0, 0);
-  top->addWidget(new QLabel("Progress", client), 0, 1);
+  // The list's caption with its Remove and Clear at its right.
+  auto* caption = new QHBoxLayout;
+  caption->addWidget(new QLabel("Files to process", client), 1, Qt::AlignBottom);
+  caption->addWidget(ListFiles->Remove);
+  caption->addWidget(ListFiles->Clear);
+  top->addLayout(caption, 0, 0);
+  top->addWidget(new QLabel("Progress", client), 0, 1, Qt::AlignBottom);
   top->addWidget(ListFiles, 1, 0);
   top->addWidget(Progress, 1, 1);
   top->setColumnStretch(0, 305);
@@ -176,7 +184,7 @@ void Tmain_screen::createcontrols() {
   Process_files->setShortcut(QKeySequence("Ctrl+R"));
   // Texts dropped anywhere on the window go to the input list, not into it as text.
   setAcceptDrops(true);
-  for (QPlainTextEdit* box : {ListFiles, Progress}) {
+  for (QPlainTextEdit* box : {static_cast<QPlainTextEdit*>(ListFiles), Progress}) {
     box->setAcceptDrops(false);
     box->viewport()->setAcceptDrops(false);
   }
@@ -304,7 +312,8 @@ QList<QAction*> Tmain_screen::createmenus() {
 void Tmain_screen::createconnections(const QList<QAction*>& frozenactions) {
   // A run goes on a worker thread; the controls that would change it wait for its end.
   Worker = new common::RunWorker(this, Process_files);
-  QList<QWidget*> frozen{ListFiles, BaseWrdNum, NamesKnown, ChooseSupplements, ClearSupplements};
+  QList<QWidget*> frozen{ListFiles,  ListFiles->Remove, ListFiles->Clear, BaseWrdNum,
+                         NamesKnown, ChooseSupplements, ClearSupplements};
   for (QCheckBox* box : boxes_) frozen << box;
   Worker->freeze(frozen, frozenactions);
   connect(Worker, &common::RunWorker::finished, this, &Tmain_screen::runended);

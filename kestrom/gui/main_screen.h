@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/gui/input_list.h"
 #include "kestrom/core/context/run_context.h"
 #include "kestrom/core/context/screen.h"
 #include "kestrom/core/lists/list_sets.h"
@@ -72,12 +73,12 @@ class Tmain_screen : public QMainWindow, public Screen {
   void clearprogress() override;
   bool confirm(const std::string& text, TButtons buttons) override;
 
-  // The input list ListFiles, one file name a line.
+  // The input list ListFiles, one file name a line: what a run reads.
   std::vector<std::string> inputlines() const;
   void setinputlines(const std::vector<std::string>& lines);
 
   QCheckBox* checkbox(TOption which) const { return boxes_[static_cast<int>(which)]; }
-  QPlainTextEdit* ListFiles;
+  common::InputList* ListFiles;  // "Files to process", with its Remove and Clear
   QPlainTextEdit* Progress;
   QPushButton* Process_files;
   common::ElidedLabel* Label4;  // the results file, shortened in the middle when long

@@ -36,6 +36,7 @@
 #include "common/gui/recent_texts.h"
 #include "drop_support.h"
 #include "encoding_menu_support.h"
+#include "input_list_support.h"
 #include "kestrom/core/context/results_name.h"
 #include "kestrom/core/report/exports.h"
 #include "kestrom/core/report/profile.h"
@@ -385,6 +386,50 @@ class KestromWindowTest : public QObject {
     text.setText(folder + "/a.txt");
     QCOMPARE(dragdrop(w.ListFiles->viewport(), &text), std::make_pair(false, false));
     QCOMPARE(w.inputlines().size(), std::size_t{2});
+  }
+
+  // Remove, the Delete and Backspace keys and Clear take texts out of "Files to process", and the
+  // run reads exactly the texts the list shows: the table of the texts names them, and the Total
+  // is their tokens (text n holds n tokens).
+  void inputListRemoveAndClear_data() { input_list::addrows(); }
+  void inputListRemoveAndClear() {
+    const QString folder = dir_.path() + "/remove/" + QTest::currentDataTag();
+    QVERIFY(QDir().mkpath(folder));
+    for (int n = 1; n <= 4; ++n) {
+      std::string text;
+      for (int k = 0; k < n; ++k) text += "cat ";
+      writeall((folder + "/" + input_list::kTexts[n - 1]).toStdString(), text + "\n");
+    }
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.BaseWrdNum->setValue(1);
+    w.openanswer = input_list::paths(folder);
+    w.Open1Click();
+    const QStringList kept = input_list::takeout(w.ListFiles, folder);
+    if (QTest::currentTestFailed()) return;
+    w.saveanswer = folder + "/run.txt";
+    w.Save1Click();
+    w.Process_filesClick();
+    waitforrun(w.Worker);
+    if (kept.isEmpty()) {
+      QCOMPARE(w.shown, QStringList{"No files selected for processing, cannot run"});
+      return;
+    }
+    QVERIFY2(w.shown.isEmpty(), qPrintable(w.shown.join(" | ")));
+    QStringList named;
+    int tokens = 0;
+    for (const QString& path : kept) {
+      named << QFileInfo(path).fileName();
+      tokens += static_cast<int>(input_list::kTexts.indexOf(QFileInfo(path).fileName())) + 1;
+    }
+    QStringList rows;
+    for (int row = 0; row < w.Results->PerText->rowCount(); ++row)
+      rows << w.Results->PerText->item(row, 0)->text();
+    rows.removeAll("Whole run");
+    QCOMPARE(rows, named);
+    const QTableWidget* summary = w.Results->Summary;
+    QCOMPARE(summary->item(summary->rowCount() - 1, 1)->text(), QString::number(tokens));
   }
 
   // File > Open Recent lists the texts opened last, newest first, eight at most, a text no longer

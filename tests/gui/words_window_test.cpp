@@ -34,6 +34,7 @@
 #include "common/gui/text_input.h"
 #include "drop_support.h"
 #include "encoding_menu_support.h"
+#include "input_list_support.h"
 #include "menu_shortcuts.h"
 #include "run_support.h"
 #include "words/gui/main_screen.h"
@@ -245,7 +246,7 @@ class WordsWindowTest : public QObject {
     QTRY_COMPARE(w.ListFiles->height() > list.height(), true);
     const QList<QWidget*> controls =
         w.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(controls.size(), 13);
+    QCOMPARE(controls.size(), 16);  // with Remove, Clear and the caption "Progress"
     for (QWidget* control : controls) {
       QVERIFY(control->isVisible());
       QVERIFY2(w.centralWidget()->rect().contains(control->geometry()),
@@ -325,6 +326,68 @@ class WordsWindowTest : public QObject {
     w.Open1Click();  // cancelled
     QCOMPARE(lines(w.ListFiles), first + QStringList{"/d/a.txt"});
     QCOMPARE(qtlist(w.context().inputfiles), lines(w.ListFiles));
+  }
+
+  // Remove, the Delete and Backspace keys and Clear take texts out of "Files to process", and the
+  // run reads exactly the texts the list shows: the results file names them, and counts their
+  // tokens (text n holds n tokens). Room is made for as many other texts.
+  void inputListRemoveAndClear_data() { input_list::addrows(); }
+  void inputListRemoveAndClear() {
+    const QString folder = dir_.path() + "/remove/" + QTest::currentDataTag();
+    QVERIFY(QDir().mkpath(folder));
+    for (int n = 1; n <= 4; ++n) {
+      std::string text;
+      for (int k = 0; k < n; ++k) text += "cat ";
+      writeall((folder + "/" + input_list::kTexts[n - 1]).toStdString(), text + "\n");
+    }
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.openanswer = input_list::paths(folder);
+    w.Open1Click();
+    const QStringList kept = input_list::takeout(w.ListFiles, folder);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(qtlist(w.context().inputfiles), kept);
+    w.saveanswer = folder + "/run.txt";
+    w.Save1Click();
+    w.Button3Click();
+    waitforrun(w.Worker);
+    if (kept.isEmpty()) {
+      QCOMPARE(w.shown, QStringList{"No file selected, use the open option to select a file"});
+    } else {
+      QVERIFY2(w.shown.isEmpty(), qPrintable(w.shown.join(" | ")));
+      std::string named = "Input files were:\r\n";
+      int tokens = 0;
+      for (const QString& path : kept) {
+        named += "     " + path.toStdString() + "\r\n";
+        tokens += static_cast<int>(input_list::kTexts.indexOf(QFileInfo(path).fileName())) + 1;
+      }
+      const std::string results = readall((folder + "/run_result.txt").toStdString());
+      QCOMPARE(results.substr(0, named.size()), named);
+      QCOMPARE(w.TotalsLabel->text(),
+               QString("Most frequent words of %1 tokens, 1 types").arg(tokens));
+    }
+    // The texts taken out leave room for as many others: 64 at most in all.
+    w.openanswer.clear();
+    for (qsizetype i = kept.size(); i < 64; ++i) w.openanswer << QString("f%1.txt").arg(i);
+    w.shown.clear();
+    w.Open1Click();
+    QVERIFY(w.shown.isEmpty());
+    QCOMPARE(w.ListFiles->lines().size(), 64);
+  }
+
+  // A list emptied by other means than Remove and Clear is what the run reads all the same.
+  void runReadsTheListAsShown() {
+    writeall("a.txt", "one\r\n");
+    ScriptedScreen w;
+    w.openanswer = {"a.txt"};
+    w.Open1Click();
+    w.saveanswer = "out.txt";
+    w.Save1Click();
+    w.ListFiles->clear();
+    w.Button3Click();
+    waitforrun(w.Worker);
+    QCOMPARE(w.shown, QStringList{"No file selected, use the open option to select a file"});
   }
 
   // Text files dropped on the window join the list in their order, as an Open of them would, and
