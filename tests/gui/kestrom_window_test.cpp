@@ -948,6 +948,44 @@ class KestromWindowTest : public QObject {
     QCOMPARE(firstbartip(view.Chart), "/texts/a.txt: " + shown + " % of the running words known");
   }
 
+  // Counts of seven digits and more fit their columns whole, in the summary (the Total in bold)
+  // and in the table of the texts, at the smallest window and a large one; the summary is as wide
+  // as its columns. Only the names may be shortened, in the first column.
+  void largeCountsFitTheirColumns_data() {
+    QTest::addColumn<int>("tokens");  // of each of two texts
+    QTest::addColumn<QSize>("grown");
+    QTest::newRow("7 digits, smallest") << 7105432 << QSize(0, 0);
+    QTest::newRow("7 digits, large") << 7105432 << QSize(1000, 500);
+    QTest::newRow("10 digits, smallest") << 1999999999 << QSize(0, 0);
+    QTest::newRow("6 digits a text, 7 in all") << 999999 << QSize(0, 0);
+  }
+  void largeCountsFitTheirColumns() {
+    QFETCH(int, tokens);
+    QFETCH(QSize, grown);
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(w.size() + grown);
+    w.Results->showprofile(profileof({{tokens / 10 * 7, tokens}, {tokens / 2, tokens}}),
+                           {"/texts/a.txt", "/texts/b.txt"}, "Results");
+    QCOMPARE(w.Results->Summary->item(w.Results->Summary->rowCount() - 1, 1)->text(),
+             QString::number(2 * static_cast<std::int64_t>(tokens)));
+    for (const QTableWidget* table : {w.Results->Summary, w.Results->PerText}) {
+      int columns = 2 * table->frameWidth();
+      for (int c = 0; c < table->columnCount(); ++c) {
+        columns += table->columnWidth(c);
+        if (c == 0) continue;
+        const int needed = static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(c);
+        QVERIFY2(table->columnWidth(c) >= needed,
+                 qPrintable(QString("column %1: %2 < %3")
+                                .arg(table->horizontalHeaderItem(c)->text())
+                                .arg(table->columnWidth(c))
+                                .arg(needed)));
+      }
+      if (table == w.Results->Summary) QVERIFY(table->width() >= columns);
+    }
+  }
+
   // A figure added to the table of the texts as one more entry of its columns shows in the
   // window's table too, after the others, under its heading and with its tooltip; the whole run
   // under the texts.
