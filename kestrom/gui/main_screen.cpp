@@ -658,6 +658,7 @@ QStringList Tmain_screen::chooseinputfiles() {
 QString Tmain_screen::chooseresultsfile() {
   // The overwrite question is the core's, asked of the name with its infix.
   QFileDialog dialog(this, "Save", textfolder(), "Results Files (*_kestrom.txt);;All files (*.*)");
+  if (!resultsproposal_.isEmpty()) dialog.selectFile(resultsproposal_);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -705,11 +706,23 @@ void Tmain_screen::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
 }
 
-void Tmain_screen::Save1Click() {
+void Tmain_screen::Save1Click() { takeresultsname(chooseresultsfile()); }
+
+bool Tmain_screen::takeresultsname(const QString& chosen) {
+  if (chosen.isEmpty()) return false;
+  if (!chooseresultsname(rc_.settings, rc_.screen, common::fromqtpath(chosen))) return false;
+  chosenname_ = rc_.settings.resultsname;
+  return true;
+}
+
+bool Tmain_screen::offerresultsfile() {
+  if (option(TOption::kBatchFiles) || !rc_.settings.resultsname.empty()) return true;
+  const std::vector<std::string> texts = inputlines();
+  if (texts.empty()) return true;  // the run says what is missing
+  resultsproposal_ = absolutepath(batchname(texts.front()));
   const QString chosen = chooseresultsfile();
-  if (chosen.isEmpty()) return;
-  if (chooseresultsname(rc_.settings, rc_.screen, common::fromqtpath(chosen)))
-    chosenname_ = rc_.settings.resultsname;
+  resultsproposal_.clear();
+  return takeresultsname(chosen);
 }
 
 void Tmain_screen::ListSetClick(QAction* chosen) {
@@ -794,6 +807,7 @@ void Tmain_screen::Process_filesClick() {
     Worker->cancel();
     return;
   }
+  if (!offerresultsfile()) return;
   showbasewordfolder();  // the folder this run reads, however it was set
   settlemissinglists();  // lists may have come into the folder since it was chosen
   // What the window shows is what the run counts as known.
@@ -866,24 +880,54 @@ void Tmain_screen::preparewriters(TRunRequest& request) {
   // name chosen with File > Save and the text (the report writer puts in the text's stem), since
   // the results name itself follows the texts of the last batch; a batch started without a chosen
   // name takes its first results file's.
+  // Without Options > HTML report the window writes its report all the same, under the same name
+  // in a private folder of its own, so that Open HTML Report always opens the last run's.
   auto htmlname = std::make_shared<std::string>();
-  if (htmlreport_) {
+  const std::string folder = htmlreport_ ? std::string() : reportfolder();
+  if (htmlreport_ || !folder.empty()) {
+    const auto place = [folder](const std::string& beside) {
+      return folder.empty()
+                 ? beside
+                 : folder + common::fromqtpath(QFileInfo(common::pathtoqt(beside)).fileName());
+    };
     const std::string& results =
         option(TOption::kBatchFiles) ? chosenname_ : rc_.settings.resultsname;
-    if (!results.empty()) *htmlname = htmlbeside(results);
+    if (!results.empty()) *htmlname = place(htmlbeside(results));
     // Checked with the run's other outputs, so the report never replaces a file the run reads.
-    if (!htmlname->empty()) request.reports.push_back({"HTML report", *htmlname, true});
+    if (htmlreport_ && !htmlname->empty())
+      request.reports.push_back({"HTML report", *htmlname, true});
+    const bool asked = htmlreport_;
     request.writers.push_back(
-        [htmlname](TRunContext& rc, const TPress& press, const TProfile& profile) {
-          if (htmlname->empty()) *htmlname = htmlbeside(rc.settings.resultsname);
-          if (TProfileWriter html = exportwriter(TExportNames{*htmlname, "", ""}))
+        [htmlname, place, asked](TRunContext& rc, const TPress& press, const TProfile& profile) {
+          if (htmlname->empty()) *htmlname = place(htmlbeside(rc.settings.resultsname));
+          TProfileWriter html = exportwriter(TExportNames{*htmlname, "", ""});
+          if (!html) return;
+          if (asked) {
             html(rc, press, profile);
+            return;
+          }
+          // A report not asked for that cannot be written leaves Open HTML Report grey.
+          try {
+            html(rc, press, profile);
+          } catch (const common::IoError&) {
+          }
         });
   }
   request.writers.push_back(
       [this, htmlname](TRunContext& rc, const TPress& press, const TProfile& profile) {
         takeresults(rc, press, profile, *htmlname);
       });
+}
+
+std::string Tmain_screen::reportfolder() {
+  if (!reportfolder_) {
+    reportfolder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/kestrom-reports-XXXXXX");
+    if (!reportfolder_->isValid()) {
+      reportfolder_.reset();
+      return {};
+    }
+  }
+  return common::fromqtpath(reportfolder_->path()) + "/";
 }
 
 void Tmain_screen::takeresults(TRunContext& rc, const TPress& press, const TProfile& profile,

@@ -102,6 +102,18 @@ class ScriptedScreen : public kestrom::Tmain_screen {
   void openfile(const QString& path) override { opened << path; }
 };
 
+// ... and the name each Save dialog proposed ("" for none).
+class SaveRecorder : public ScriptedScreen {
+ public:
+  QStringList proposals;
+
+ protected:
+  QString chooseresultsfile() override {
+    proposals << resultsproposal();
+    return ScriptedScreen::chooseresultsfile();
+  }
+};
+
 std::string readall(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -1111,16 +1123,18 @@ class KestromWindowTest : public QObject {
   }
 
   // With the option on, a run writes the HTML report beside its results file (in a batch, the
-  // report of each text, and the button opens the last); off, it writes none and the button stays
-  // disabled. Someone else's writer stays registered from run to run, while the window's own are
-  // not piled up.
+  // report of each text, and the button opens the last); off, the window writes its report all the
+  // same, in a private folder of its own that goes with the window, and the button opens that.
+  // Someone else's writer stays registered from run to run, while the window's own are not piled
+  // up.
   void openHtmlReport_data() {
     QTest::addColumn<bool>("option");
     QTest::addColumn<bool>("batch");
     QTest::addColumn<QString>("html");
     QTest::newRow("on") << true << false << "three_kestrom.html";
     QTest::newRow("on, batch") << true << true << "three_kestrom_b.html";
-    QTest::newRow("off") << false << false << "";
+    QTest::newRow("off") << false << false << "three_kestrom.html";
+    QTest::newRow("off, batch") << false << true << "three_kestrom_b.html";
   }
   void openHtmlReport() {
     QFETCH(bool, option);
@@ -1128,28 +1142,86 @@ class KestromWindowTest : public QObject {
     QFETCH(QString, html);
     const QString folder = copythree(dir_.path() + "/html-" + QTest::currentDataTag());
     QSettings("kestrom", "kestrom").setValue("htmlReport", option);
-    ScriptedScreen w;
-    QCOMPARE(w.HtmlReport->isChecked(), option);
-    setupthree(w, folder);
-    w.setoption(TOption::kBatchFiles, batch);
-    w.Process_filesClick();
-    waitforrun(w.Worker);
-    w.answers = {true};
-    w.Process_filesClick();
-    waitforrun(w.Worker);
+    QString path;
+    {
+      ScriptedScreen w;
+      QCOMPARE(w.HtmlReport->isChecked(), option);
+      setupthree(w, folder);
+      w.setoption(TOption::kBatchFiles, batch);
+      w.Process_filesClick();
+      waitforrun(w.Worker);
+      w.answers = {true};
+      w.Process_filesClick();
+      waitforrun(w.Worker);
 
-    const QStringList reports = QDir(folder).entryList({"*.html"});
-    QCOMPARE(reports.contains(html), option);
-    QCOMPARE(w.Results->OpenHtml->isEnabled(), option);
-    w.OpenHtmlClick();
-    if (option) {
-      const QString path = QFileInfo(folder + "/" + html).absoluteFilePath();
+      const QStringList reports = QDir(folder).entryList({"*.html"});
+      QCOMPARE(reports.contains(html), option);
+      QVERIFY(w.Results->OpenHtml->isEnabled());
+      w.OpenHtmlClick();
+      QCOMPARE(w.opened.size(), 1);
+      path = w.opened.front();
       QVERIFY(readall(path.toStdString()).find("<html") != std::string::npos);
-      QCOMPARE(w.opened, QStringList{path});
-    } else {
-      QCOMPARE(reports, QStringList{});
-      QCOMPARE(w.opened, QStringList{});
+      QCOMPARE(QFileInfo(path).fileName(), html);
+      if (option) {
+        QCOMPARE(path, QFileInfo(folder + "/" + html).absoluteFilePath());
+      } else {
+        QCOMPARE(reports, QStringList{});
+        const QFileInfo place(QFileInfo(path).absolutePath());
+        QVERIFY(place.absoluteFilePath() != QFileInfo(folder).absoluteFilePath());
+        QCOMPARE(place.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
+                                        QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
+                 QFile::Permissions());
+      }
     }
+    QCOMPARE(QFileInfo::exists(path), option);
+  }
+
+  // A run asked for with texts in the list and no results file chosen offers File > Save's
+  // dialog, proposing the results file beside the first text; the run goes on with the name
+  // chosen, and does not start when the dialog is cancelled. A batch names its own results files,
+  // and an empty list is said as before.
+  void runWithoutResultsFileOffersSave_data() {
+    QTest::addColumn<bool>("texts");
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QString>("answer");  // of the dialog: a name in the folder, or "" to cancel
+    QTest::addColumn<QStringList>("proposals");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("the proposal taken")
+        << true << false << "a_kestrom.txt" << QStringList{"a_kestrom.txt"}
+        << QStringList{"a_kestrom.txt"} << QStringList{};
+    QTest::newRow("another name") << true << false << "mine.txt" << QStringList{"a_kestrom.txt"}
+                                  << QStringList{"mine_kestrom.txt"} << QStringList{};
+    QTest::newRow("cancelled") << true << false << "" << QStringList{"a_kestrom.txt"}
+                               << QStringList{} << QStringList{};
+    QTest::newRow("batch") << true << true << "" << QStringList{}
+                           << QStringList{"a_kestrom.txt", "b_kestrom.txt"} << QStringList{};
+    QTest::newRow("no texts") << false << false << "" << QStringList{} << QStringList{}
+                              << QStringList{"No files selected for processing, cannot run"};
+  }
+  void runWithoutResultsFileOffersSave() {
+    QFETCH(bool, texts);
+    QFETCH(bool, batch);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, proposals);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, shown);
+    const QString folder = copythree(dir_.path() + "/offer-" + QTest::currentDataTag());
+    SaveRecorder w;
+    w.windowsettings().progdir = folder.toStdString() + "/";
+    if (texts) w.addtexts({folder + "/a.txt", folder + "/b.txt"});
+    w.setoption(TOption::kBatchFiles, batch);
+    w.saveanswer = answer.isEmpty() ? QString() : folder + "/" + answer;
+    QTest::mouseClick(w.Process_files, Qt::LeftButton);
+    waitforrun(w.Worker);
+    for (QString& proposal : proposals) proposal = folder + "/" + proposal;
+    QCOMPARE(w.proposals, proposals);
+    QCOMPARE(QDir(folder).entryList({"*_kestrom.txt"}), written);
+    QCOMPARE(w.shown, shown);
+    QCOMPARE(w.Progress->toPlainText().contains("...Finished"), !written.isEmpty());
+    // File > Save proposes nothing of its own.
+    w.Save1Click();
+    QCOMPARE(w.proposals.last(), QString());
   }
 
   void htmlReportOverATextIsRefused() {
