@@ -105,7 +105,7 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
 }
 
 void Tmain_screen::createcontrols() {
-  setWindowTitle("Kestrom");
+  setWindowTitle(kWindowTitle);
   // The controls in their places of old over the results view; the lists and the view share the
   // room the window gains.
   auto* central = new QWidget(this);

@@ -43,6 +43,7 @@
 #include "kestrom/core/report/text_rows.h"
 #include "kestrom/gui/base_word_folder.h"
 #include "kestrom/gui/headword_dialog.h"
+#include "kestrom/gui/help_page.h"
 #include "kestrom/gui/main_screen.h"
 #include "kestrom/gui/move_copy_dialog.h"
 #include "kestrom/gui/results_view.h"
@@ -338,7 +339,7 @@ class KestromWindowTest : public QObject {
     ScriptedScreen w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.windowTitle(), QString("Kestrom"));
+    QCOMPARE(w.windowTitle(), QString("Kestrom: profile texts against graded base word lists"));
     QCOMPARE(w.BaseWrdNum->value(), 3);
     QCOMPARE(w.windowsettings().basefilecount, 3);
     // The input list left of the memo, the button under the list, at its left edge.
@@ -1976,6 +1977,10 @@ class KestromWindowTest : public QObject {
     QVERIFY(help != nullptr);
     QVERIFY(help->html().contains("Number of Baseword Files"));
     QVERIFY(help->html().contains("KESTROM_LISTS"));
+    // It opens with what the program is for, the window's title.
+    QVERIFY(kestrom::helppage().startsWith("<h2>" + w.windowTitle() + "</h2>"));
+    for (const char* caption : {"Remove", "Clear", "Open HTML Report", "Process Files"})
+      QVERIFY2(help->html().contains(caption), caption);
   }
 };
 

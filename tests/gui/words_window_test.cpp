@@ -37,6 +37,7 @@
 #include "input_list_support.h"
 #include "menu_shortcuts.h"
 #include "run_support.h"
+#include "words/gui/help_page.h"
 #include "words/gui/main_screen.h"
 
 namespace {
@@ -175,6 +176,18 @@ class WordsWindowTest : public QObject {
                            << ""
                            << ""
                            << "CSVFormat";
+    QTest::newRow("RemoveFiles") << "RemoveFiles"
+                                 << "Remove"
+                                 << "ClearFiles"
+                                 << "ListFiles";
+    QTest::newRow("ClearFiles") << "ClearFiles"
+                                << "Clear"
+                                << "ProgressLabel"
+                                << "ListFiles";
+    QTest::newRow("ProgressLabel") << "ProgressLabel"
+                                   << "Progress"
+                                   << "Label6"
+                                   << "Memo1";
     QTest::newRow("Label6") << "Label6"
                             << "Version 1.34"
                             << ""
@@ -293,7 +306,7 @@ class WordsWindowTest : public QObject {
 
   void startState() {
     words::TForm1 w;
-    QCOMPARE(w.windowTitle(), QString("Talvik: a word counting program"));
+    QCOMPARE(w.windowTitle(), QString("Talvik: word frequency lists of text files"));
     QVERIFY(w.CheckBox2->isChecked());
     QVERIFY(!w.CheckBox1->isChecked());
     QVERIFY(!w.CSVFormat->isChecked());
@@ -820,8 +833,10 @@ class WordsWindowTest : public QObject {
     QVERIFY(help != nullptr);
     for (const char* caption :
          {"Files to process", "Process Files", "File to save results in", "Results in CSV format",
-          "By Frequency", "Alphabetically", "Open", "Save", "Exit"})
+          "By Frequency", "Alphabetically", "Open", "Save", "Exit", "Remove", "Clear", "Progress"})
       QVERIFY2(help->html().contains(caption), caption);
+    // It opens with what the program is for, the window's title.
+    QVERIFY(words::helppage().startsWith("<h2>" + w.windowTitle() + "</h2>"));
   }
 };
 

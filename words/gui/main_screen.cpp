@@ -78,7 +78,7 @@ Box* listbox(Box* box, const char* name) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), port_(*this), rc_(port_) {
-  setWindowTitle("Talvik: a word counting program");
+  setWindowTitle(kWindowTitle);
   // The controls in their places of old; the input list, the memo and the results view take the
   // room the window gains.
   auto* client = new QWidget(this);
