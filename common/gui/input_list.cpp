@@ -82,7 +82,12 @@ void InputList::follow() {
   QList<QTextEdit::ExtraSelection> marks;
   if (any && !textCursor().hasSelection()) {
     QTextEdit::ExtraSelection line;
-    line.format.setBackground(palette().color(QPalette::Highlight).lighter(160));
+    // A pale tint of the selection's colour: marked, yet unlike a selection.
+    const QColor mark = palette().color(QPalette::Highlight);
+    const QColor base = palette().color(QPalette::Base);
+    line.format.setBackground(QColor((mark.red() + 3 * base.red()) / 4,
+                                     (mark.green() + 3 * base.green()) / 4,
+                                     (mark.blue() + 3 * base.blue()) / 4));
     line.format.setProperty(QTextFormat::FullWidthSelection, true);
     line.cursor = textCursor();
     marks << line;

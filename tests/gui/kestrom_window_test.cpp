@@ -20,6 +20,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -1338,6 +1340,57 @@ class KestromWindowTest : public QObject {
     QTRY_VERIFY(w.Results->Chart->parentWidget()->height() >= w.Results->Chart->height());
     if (qEnvironmentVariableIsSet("KESTROM_SCREENSHOT")) {
       QVERIFY(w.grab().save(qEnvironmentVariable("KESTROM_SCREENSHOT")));
+    }
+  }
+
+  // A run over two long texts, with counts of seven digits, after a third text was taken out of
+  // the list with the Delete key: the list, the table of the texts and the chart hold the two,
+  // and every figure of the summary shows whole. With KESTROM_LARGE_SCREENSHOT set, the window
+  // is saved there as a picture (tools/screenshot-window).
+  void largeRunAfterARemovalFillsTheView() {
+    const std::string examples = std::string(KESTROM_EXAMPLES) + "/texts/";
+    const std::string all = readall(examples + "ca01.txt") + readall(examples + "cb01.txt") +
+                            readall(examples + "cf01.txt") + readall(examples + "cn01.txt");
+    const std::string two = readall(examples + "ca01.txt") + readall(examples + "cn01.txt");
+    const QString folder = dir_.path() + "/large";
+    QVERIFY(QDir().mkpath(folder));
+    std::string harbour, ledger;
+    for (int i = 0; i < 120; ++i) harbour += all;
+    for (int i = 0; i < 200; ++i) ledger += two;
+    const QStringList texts{folder + "/harbour-log.txt", folder + "/draft.txt",
+                            folder + "/mill-ledger.txt"};
+    writeall(texts[0].toStdString(), harbour);
+    writeall(texts[1].toStdString(), "A draft.\n");
+    writeall(texts[2].toStdString(), ledger);
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(w.width() + 360, w.height() + 210);
+    w.windowsettings().progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
+    w.openanswer = texts;
+    w.Open1Click();
+    w.ListFiles->setTextCursor(QTextCursor(w.ListFiles->document()->findBlockByNumber(1)));
+    w.ListFiles->setFocus();
+    QTest::keyClick(w.ListFiles, Qt::Key_Delete);
+    QCOMPARE(w.ListFiles->lines(), (QStringList{texts[0], texts[2]}));
+    w.saveanswer = folder + "/large.txt";
+    w.Save1Click();
+    QTest::mouseClick(w.Process_files, Qt::LeftButton);
+    waitforrun(w.Worker, 120000);
+    QVERIFY2(w.shown.isEmpty(), qPrintable(w.shown.join(" | ")));
+    QCOMPARE(w.Results->Caption->text(), QString("Results in large_kestrom.txt (2 texts)"));
+    const QTableWidget* summary = w.Results->Summary;
+    QVERIFY2(summary->item(0, 1)->text().size() >= 7, qPrintable(summary->item(0, 1)->text()));
+    for (int c = 1; c < summary->columnCount(); ++c)
+      QVERIFY(summary->columnWidth(c) >=
+              static_cast<const QAbstractItemView*>(summary)->sizeHintForColumn(c));
+    const auto& bars = w.Results->Chart->bars();
+    QCOMPARE(bars.size(), std::size_t{3});
+    QCOMPARE(bars[0].label, QString("harbour-log.txt"));
+    QCOMPARE(bars[1].label, QString("mill-ledger.txt"));
+    if (qEnvironmentVariableIsSet("KESTROM_LARGE_SCREENSHOT")) {
+      QTest::qWait(50);
+      QVERIFY(w.grab().save(qEnvironmentVariable("KESTROM_LARGE_SCREENSHOT")));
     }
   }
 

@@ -15,6 +15,8 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -708,6 +710,52 @@ class WordsWindowTest : public QObject {
               w.ResultsView->topLevelItem(i - 1)->text(2).toInt());
     if (qEnvironmentVariableIsSet("WORDS_SCREENSHOT")) {
       QVERIFY(w.grab().save(qEnvironmentVariable("WORDS_SCREENSHOT")));
+    }
+  }
+
+  // A run over two long texts, with counts of seven digits, after a third text was taken out of
+  // the list with the Delete key: the results file names the two, and the view shows their
+  // counts whole. With WORDS_LARGE_SCREENSHOT set, the window is saved there as a picture
+  // (tools/screenshot-window).
+  void largeRunAfterARemovalFillsTheView() {
+    const std::string examples = std::string(KESTROM_EXAMPLES) + "/texts/";
+    const std::string all = readall(examples + "ca01.txt") + readall(examples + "cb01.txt") +
+                            readall(examples + "cf01.txt") + readall(examples + "cn01.txt");
+    const QString folder = dir_.path() + "/large";
+    QVERIFY(QDir().mkpath(folder));
+    std::string harbour, ledger;
+    for (int i = 0; i < 120; ++i) harbour += all;
+    for (int i = 0; i < 100; ++i) ledger += all;
+    const QStringList texts{folder + "/harbour-log.txt", folder + "/draft.txt",
+                            folder + "/mill-ledger.txt"};
+    writeall(texts[0].toStdString(), harbour);
+    writeall(texts[1].toStdString(), "A draft.\n");
+    writeall(texts[2].toStdString(), ledger);
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.openanswer = texts;
+    w.Open1Click();
+    w.ListFiles->setTextCursor(QTextCursor(w.ListFiles->document()->findBlockByNumber(1)));
+    w.ListFiles->setFocus();
+    QTest::keyClick(w.ListFiles, Qt::Key_Delete);
+    QCOMPARE(lines(w.ListFiles), (QStringList{texts[0], texts[2]}));
+    w.saveanswer = folder + "/large.txt";
+    w.Save1Click();
+    QTest::mouseClick(w.Button3, Qt::LeftButton);
+    waitforrun(w.Worker, 120000);
+    QVERIFY2(w.shown.isEmpty(), qPrintable(w.shown.join(" | ")));
+    const std::string results = readall((folder + "/large_result.txt").toStdString());
+    QVERIFY(results.starts_with("Input files were:\r\n     " + texts[0].toStdString() +
+                                "\r\n     " + texts[2].toStdString() + "\r\n"));
+    QVERIFY(w.context().totaltokens >= 1000000);
+    QTreeWidgetItem* first = w.ResultsView->topLevelItem(0);
+    QVERIFY(first->text(2).size() >= 6);
+    QVERIFY(QFontMetrics(w.ResultsView->font()).horizontalAdvance(first->text(2)) <
+            w.ResultsView->columnWidth(2));
+    if (qEnvironmentVariableIsSet("WORDS_LARGE_SCREENSHOT")) {
+      QTest::qWait(50);
+      QVERIFY(w.grab().save(qEnvironmentVariable("WORDS_LARGE_SCREENSHOT")));
     }
   }
 
