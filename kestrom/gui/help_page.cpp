@@ -4,7 +4,7 @@
 namespace kestrom {
 
 QString helppage() {
-  return QStringLiteral(R"(<h2>Kestrom</h2>
+  return QStringLiteral("<h2>") + kWindowTitle + QStringLiteral(R"(</h2>
 <p>Kestrom profiles text files against numbered base word lists
 (<tt>BASEWRD1.txt</tt>, <tt>BASEWRD2.txt</tt>, ...) kept in the <i>base word folder</i>, shown under
 the options: the directory the program was started in, the one chosen with <b>File &gt; Base
@@ -18,12 +18,16 @@ themselves.</p>
 <h3>Running</h3>
 <ol>
 <li><b>File &gt; Open</b> (Ctrl+O) adds text files to <i>Files to process</i>, in the order you
-chose them; you may also type names there, one a line, or drop files on the window.
+chose them; you may also drop files on the window. <b>Remove</b> (or the Delete key in the list)
+takes out the files selected there, or the highlighted one, and <b>Clear</b> empties the list; a
+run reads exactly the files the list shows. Typing in the list changes nothing.
 <b>File &gt; Open Recent</b> offers the last eight texts opened (greyed when no longer there) and
 <b>Clear Recent Files</b>. The Open and Save dialogs start in the folder of the texts opened
 last.</li>
 <li><b>File &gt; Save</b> (Ctrl+S) chooses the results file; its name gets the infix
-<tt>_kestrom.</tt> and the extension <tt>.txt</tt>.</li>
+<tt>_kestrom.</tt> and the extension <tt>.txt</tt>. <b>Process Files</b> without one (and
+without <b>BatchFiles</b>) opens this dialog, proposing the results file beside the first text
+(<tt>a.txt</tt> gives <tt>a_kestrom.txt</tt>); Cancel runs nothing.</li>
 <li><b>Process Files</b> (Ctrl+R) runs. The <i>Progress</i> log shows what happens and is also written at the
 top of the results file.</li>
 </ol>
@@ -81,7 +85,10 @@ counts.</li>
 when a text or base word file read was UTF-8 or UTF-16, else Windows-1252; the other two always
 write the one they name. The choice is kept for the next start.</li>
 <li><b>HTML report</b>: each run also writes an HTML report beside the results file
-(<tt>x_kestrom.txt</tt> gives <tt>x_kestrom.html</tt>). The choice is kept for the next start.</li>
+(<tt>x_kestrom.txt</tt> gives <tt>x_kestrom.html</tt>). The choice is kept for the next start.
+Without it the window writes the report of each run in a private temporary folder of its own,
+removed when the window closes, so that <b>Open HTML Report</b> always opens the last run's
+report.</li>
 </ul>
 <h3>Results</h3>
 <p>Under the controls, the figures of the last run. First its coverage, the share of the running

@@ -35,6 +35,7 @@
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/gui/elided_label.h"
+#include "common/gui/input_list.h"
 #include "common/gui/qtext.h"
 #include "common/gui/recent_texts.h"
 #include "common/gui/results_encoding_menu.h"
@@ -75,8 +76,9 @@ QString absolutepath(const std::string& path) {
   return QFileInfo(common::pathtoqt(path)).absoluteFilePath();
 }
 
-QPlainTextEdit* listbox(QWidget* parent) {
-  auto* box = new QPlainTextEdit(parent);
+// The input list and the memo side by side, with their scroll bars always there.
+template <typename Box>
+Box* listbox(Box* box) {
   box->setLineWrapMode(QPlainTextEdit::NoWrap);
   box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -103,7 +105,7 @@ Tmain_screen::Tmain_screen(QWidget* parent) : QMainWindow(parent), port_(*this),
 }
 
 void Tmain_screen::createcontrols() {
-  setWindowTitle("Kestrom");
+  setWindowTitle(kWindowTitle);
   // The controls in their places of old over the results view; the lists and the view share the
   // room the window gains.
   auto* central = new QWidget(this);
@@ -117,8 +119,9 @@ void Tmain_screen::createcontrols() {
   column->addWidget(Results, 1);
   setCentralWidget(central);
 
-  ListFiles = listbox(client);
-  Progress = listbox(client);
+  ListFiles = listbox(new common::InputList(client, client));
+  ListFiles->setObjectName("ListFiles");
+  Progress = listbox(new QPlainTextEdit(client));
   Progress->setReadOnly(true);
   Process_files = new QPushButton("Process Files", client);
   Process_files->setFixedWidth(125);
@@ -138,8 +141,13 @@ void Tmain_screen::createcontrols() {
   auto* top = new QGridLayout;
   top->setHorizontalSpacing(15);
   top->setVerticalSpacing(4);
-  top->addWidget(new QLabel("Files to process", client), 0, 0);
-  top->addWidget(new QLabel("Progress", client), 0, 1);
+  // The list's caption with its Remove and Clear at its right.
+  auto* caption = new QHBoxLayout;
+  caption->addWidget(new QLabel("Files to process", client), 1, Qt::AlignBottom);
+  caption->addWidget(ListFiles->Remove);
+  caption->addWidget(ListFiles->Clear);
+  top->addLayout(caption, 0, 0);
+  top->addWidget(new QLabel("Progress", client), 0, 1, Qt::AlignBottom);
   top->addWidget(ListFiles, 1, 0);
   top->addWidget(Progress, 1, 1);
   top->setColumnStretch(0, 305);
@@ -176,7 +184,7 @@ void Tmain_screen::createcontrols() {
   Process_files->setShortcut(QKeySequence("Ctrl+R"));
   // Texts dropped anywhere on the window go to the input list, not into it as text.
   setAcceptDrops(true);
-  for (QPlainTextEdit* box : {ListFiles, Progress}) {
+  for (QPlainTextEdit* box : {static_cast<QPlainTextEdit*>(ListFiles), Progress}) {
     box->setAcceptDrops(false);
     box->viewport()->setAcceptDrops(false);
   }
@@ -304,7 +312,8 @@ QList<QAction*> Tmain_screen::createmenus() {
 void Tmain_screen::createconnections(const QList<QAction*>& frozenactions) {
   // A run goes on a worker thread; the controls that would change it wait for its end.
   Worker = new common::RunWorker(this, Process_files);
-  QList<QWidget*> frozen{ListFiles, BaseWrdNum, NamesKnown, ChooseSupplements, ClearSupplements};
+  QList<QWidget*> frozen{ListFiles,  ListFiles->Remove, ListFiles->Clear, BaseWrdNum,
+                         NamesKnown, ChooseSupplements, ClearSupplements};
   for (QCheckBox* box : boxes_) frozen << box;
   Worker->freeze(frozen, frozenactions);
   connect(Worker, &common::RunWorker::finished, this, &Tmain_screen::runended);
@@ -650,6 +659,7 @@ QStringList Tmain_screen::chooseinputfiles() {
 QString Tmain_screen::chooseresultsfile() {
   // The overwrite question is the core's, asked of the name with its infix.
   QFileDialog dialog(this, "Save", textfolder(), "Results Files (*_kestrom.txt);;All files (*.*)");
+  if (!resultsproposal_.isEmpty()) dialog.selectFile(resultsproposal_);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -697,11 +707,23 @@ void Tmain_screen::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
 }
 
-void Tmain_screen::Save1Click() {
+void Tmain_screen::Save1Click() { takeresultsname(chooseresultsfile()); }
+
+bool Tmain_screen::takeresultsname(const QString& chosen) {
+  if (chosen.isEmpty()) return false;
+  if (!chooseresultsname(rc_.settings, rc_.screen, common::fromqtpath(chosen))) return false;
+  chosenname_ = rc_.settings.resultsname;
+  return true;
+}
+
+bool Tmain_screen::offerresultsfile() {
+  if (option(TOption::kBatchFiles) || !rc_.settings.resultsname.empty()) return true;
+  const std::vector<std::string> texts = inputlines();
+  if (texts.empty()) return true;  // the run says what is missing
+  resultsproposal_ = absolutepath(batchname(texts.front()));
   const QString chosen = chooseresultsfile();
-  if (chosen.isEmpty()) return;
-  if (chooseresultsname(rc_.settings, rc_.screen, common::fromqtpath(chosen)))
-    chosenname_ = rc_.settings.resultsname;
+  resultsproposal_.clear();
+  return takeresultsname(chosen);
 }
 
 void Tmain_screen::ListSetClick(QAction* chosen) {
@@ -786,6 +808,7 @@ void Tmain_screen::Process_filesClick() {
     Worker->cancel();
     return;
   }
+  if (!offerresultsfile()) return;
   showbasewordfolder();  // the folder this run reads, however it was set
   settlemissinglists();  // lists may have come into the folder since it was chosen
   // What the window shows is what the run counts as known.
@@ -863,24 +886,54 @@ void Tmain_screen::preparewriters(TRunRequest& request) {
   // name chosen with File > Save and the text (the report writer puts in the text's stem), since
   // the results name itself follows the texts of the last batch; a batch started without a chosen
   // name takes its first results file's.
+  // Without Options > HTML report the window writes its report all the same, under the same name
+  // in a private folder of its own, so that Open HTML Report always opens the last run's.
   auto htmlname = std::make_shared<std::string>();
-  if (htmlreport_) {
+  const std::string folder = htmlreport_ ? std::string() : reportfolder();
+  if (htmlreport_ || !folder.empty()) {
+    const auto place = [folder](const std::string& beside) {
+      return folder.empty()
+                 ? beside
+                 : folder + common::fromqtpath(QFileInfo(common::pathtoqt(beside)).fileName());
+    };
     const std::string& results =
         option(TOption::kBatchFiles) ? chosenname_ : rc_.settings.resultsname;
-    if (!results.empty()) *htmlname = htmlbeside(results);
+    if (!results.empty()) *htmlname = place(htmlbeside(results));
     // Checked with the run's other outputs, so the report never replaces a file the run reads.
-    if (!htmlname->empty()) request.reports.push_back({"HTML report", *htmlname, true});
+    if (htmlreport_ && !htmlname->empty())
+      request.reports.push_back({"HTML report", *htmlname, true});
+    const bool asked = htmlreport_;
     request.writers.push_back(
-        [htmlname](TRunContext& rc, const TPress& press, const TProfile& profile) {
-          if (htmlname->empty()) *htmlname = htmlbeside(rc.settings.resultsname);
-          if (TProfileWriter html = exportwriter(TExportNames{*htmlname, "", ""}))
+        [htmlname, place, asked](TRunContext& rc, const TPress& press, const TProfile& profile) {
+          if (htmlname->empty()) *htmlname = place(htmlbeside(rc.settings.resultsname));
+          TProfileWriter html = exportwriter(TExportNames{*htmlname, "", ""});
+          if (!html) return;
+          if (asked) {
             html(rc, press, profile);
+            return;
+          }
+          // A report not asked for that cannot be written leaves Open HTML Report grey.
+          try {
+            html(rc, press, profile);
+          } catch (const common::IoError&) {
+          }
         });
   }
   request.writers.push_back(
       [this, htmlname](TRunContext& rc, const TPress& press, const TProfile& profile) {
         takeresults(rc, press, profile, *htmlname);
       });
+}
+
+std::string Tmain_screen::reportfolder() {
+  if (!reportfolder_) {
+    reportfolder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/kestrom-reports-XXXXXX");
+    if (!reportfolder_->isValid()) {
+      reportfolder_.reset();
+      return {};
+    }
+  }
+  return common::fromqtpath(reportfolder_->path()) + "/";
 }
 
 void Tmain_screen::takeresults(TRunContext& rc, const TPress& press, const TProfile& profile,

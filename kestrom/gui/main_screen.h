@@ -6,10 +6,13 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/gui/input_list.h"
 #include "kestrom/core/context/run_context.h"
 #include "kestrom/core/context/screen.h"
 #include "kestrom/core/lists/list_sets.h"
@@ -72,12 +75,12 @@ class Tmain_screen : public QMainWindow, public Screen {
   void clearprogress() override;
   bool confirm(const std::string& text, TButtons buttons) override;
 
-  // The input list ListFiles, one file name a line.
+  // The input list ListFiles, one file name a line: what a run reads.
   std::vector<std::string> inputlines() const;
   void setinputlines(const std::vector<std::string>& lines);
 
   QCheckBox* checkbox(TOption which) const { return boxes_[static_cast<int>(which)]; }
-  QPlainTextEdit* ListFiles;
+  common::InputList* ListFiles;  // "Files to process", with its Remove and Clear
   QPlainTextEdit* Progress;
   QPushButton* Process_files;
   common::ElidedLabel* Label4;  // the results file, shortened in the middle when long
@@ -137,6 +140,9 @@ class Tmain_screen : public QMainWindow, public Screen {
   // The file dialogs, which tests replace; an empty result means Cancel.
   virtual QStringList chooseinputfiles();
   virtual QString chooseresultsfile();
+  // The name the Save dialog proposes: the results file beside the first text when a run asks
+  // for one, else none.
+  QString resultsproposal() const { return resultsproposal_; }
   virtual std::optional<QString> choosestopfile();
   virtual QString choosebasewordfolder();
   virtual QStringList choosesupplements();
@@ -196,6 +202,15 @@ class Tmain_screen : public QMainWindow, public Screen {
   // Makes paths the supplementary lists of the runs and shows them.
   void usesupplements(const QStringList& paths);
   void showsupplements();
+  // Takes chosen, a name from the Save dialog, as File > Save does; false when it is not taken.
+  bool takeresultsname(const QString& chosen);
+  // Before a run that would stop for want of a results file (texts in the list, no batch, no name
+  // chosen), the Save dialog, proposing the name beside the first text; false when it was
+  // cancelled, or the name not taken.
+  bool offerresultsfile();
+  // The private folder of the window's HTML reports when Options > HTML report is off (made at
+  // the first run, removed with the window); empty when it cannot be made.
+  std::string reportfolder();
   // The press the controls ask for.
   TRunRequest pressrequest();
   // The window's own profile writers of a press: the HTML report and the results view.
@@ -215,7 +230,9 @@ class Tmain_screen : public QMainWindow, public Screen {
   TRunOutcome outcome_;  // of the last press, written by the worker
   bool htmlreport_ = false;
   std::string chosenname_;  // the results name last chosen with File > Save
-  QString resultspath_;     // the files of the run the view shows, as absolute paths
+  QString resultsproposal_;
+  std::unique_ptr<QTemporaryDir> reportfolder_;
+  QString resultspath_;  // the files of the run the view shows, as absolute paths
   // The start-up directory, ending in "/": its own class file goes before a list set's.
   std::string startupfolder_;
   QString htmlpath_;

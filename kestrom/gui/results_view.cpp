@@ -107,6 +107,15 @@ void setrow(QTableWidget* table, int row, const QStringList& cells, bool bold) {
   }
 }
 
+// The width column c of table needs to show each of its cells whole, as the table's delegate
+// draws them (the Total in bold), with the grid line beside them.
+int contentwidth(const QTableWidget* table, int c) {
+  int cells = 0;
+  for (int row = 0; row < table->rowCount(); ++row)
+    cells = std::max(cells, table->sizeHintForIndex(table->model()->index(row, c)).width());
+  return cells + (table->showGrid() ? 1 : 0);
+}
+
 void setheaders(QTableWidget* table, const QStringList& names, const QStringList& tips) {
   table->setColumnCount(static_cast<int>(names.size()));
   table->setHorizontalHeaderLabels(names);
@@ -217,25 +226,24 @@ TResultsView::TResultsView(QWidget* parent) : QWidget(parent) {
               "Share of the running words known with lists 1 up to this one, proper nouns and "
               "supplementary lists counted as known",
               "Share of the running words lists 1 up to this one cover, by the lists alone"});
-  // Each column as wide as its widest text in the window's font: the names of the rows, numbers
-  // up to 6 digits, shares up to "100.0", and the header. A longer name of a supplementary list
-  // is cut short in its cell, and shown whole in its tooltip.
-  int widths[kColumns];
+  // Each column at least as wide as its widest text in the window's font: the names of the rows,
+  // numbers up to 6 digits, shares up to "100.0", and the header; wider for longer figures (see
+  // fitsummary). A longer name of a supplementary list is cut short in its cell, and shown whole
+  // in its tooltip.
   {
     const QFontMetrics fm(font());
     const QFontMetrics header(Summary->horizontalHeader()->font());
     const char* widest[] = {"", "888888", "100.0", "888888", "100.0", "888888", "100.0", "100.0"};
     for (int c = 0; c < kColumns; ++c)
-      widths[c] = std::max(fm.horizontalAdvance(widest[c]),
-                           header.horizontalAdvance(Summary->horizontalHeaderItem(c)->text())) +
-                  8;
-    widths[kName] = std::max(widths[kName], kSwatch + 8 + fm.horizontalAdvance(listname(0)) + 8);
+      summarywidths_[c] =
+          std::max(fm.horizontalAdvance(widest[c]),
+                   header.horizontalAdvance(Summary->horizontalHeaderItem(c)->text())) +
+          8;
+    summarywidths_[kName] =
+        std::max(summarywidths_[kName], kSwatch + 8 + fm.horizontalAdvance(listname(0)) + 8);
   }
-  for (int c = 0; c < kColumns; ++c) Summary->setColumnWidth(c, widths[c]);
   Summary->horizontalHeader()->setStretchLastSection(true);
-
-  Summary->setFixedWidth(std::accumulate(std::begin(widths), std::end(widths), 0) + 4 +
-                         Summary->frameWidth() * 2);
+  fitsummary();
 
   // The table of the texts scrolls sideways on its own when the lists are many, so that the page
   // keeps the width of the window.
@@ -319,11 +327,23 @@ void TResultsView::arrangetables() {
     tables_->addWidget(unlisted_, 2, 0, 1, 3, Qt::AlignLeft | Qt::AlignTop);
 }
 
+void TResultsView::fitsummary() {
+  int width = 0;
+  for (int c = 0; c < kColumns; ++c) {
+    const int column =
+        c == kName ? summarywidths_[c] : std::max(summarywidths_[c], contentwidth(Summary, c));
+    Summary->setColumnWidth(c, column);
+    width += column;
+  }
+  Summary->setFixedWidth(width + 4 + Summary->frameWidth() * 2);
+}
+
 void TResultsView::clear() {
   Caption->setText("No results yet: the figures of a run appear here.");
   KnownReach->clear();
   ListsReach->clear();
   Summary->setRowCount(0);
+  fitsummary();
   fitheight(Summary);
   PerText->setRowCount(0);
   PerText->setColumnCount(0);
@@ -400,6 +420,7 @@ void TResultsView::showprofile(const TProfile& profile, const QStringList& paths
   PerText->resizeColumnsToContents();
   PerText->setColumnWidth(0, std::min(PerText->columnWidth(0), kChartLabelWidth + 40));
   PerText->show();
+  fitsummary();
   fitheight(Summary);
   fitheight(PerText);
 

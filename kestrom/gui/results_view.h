@@ -81,11 +81,15 @@ class TResultsView : public QWidget {
   // Puts the words in no list beside the table of the texts when the page is wide enough for
   // both, under it when not.
   void arrangetables();
+  // Makes each figure column of the summary as wide as its widest figure needs, never narrower
+  // than the figures of 6 digits, and the summary as wide as its columns.
+  void fitsummary();
 
   QScrollArea* page_;
   QGridLayout* tables_;
   QWidget* unlisted_;  // the words in no list under their caption
   bool unlistedbeside_ = false;
+  int summarywidths_[kColumns] = {};  // the least width of each column of Summary
 };
 
 }  // namespace kestrom

@@ -20,6 +20,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -36,12 +38,14 @@
 #include "common/gui/recent_texts.h"
 #include "drop_support.h"
 #include "encoding_menu_support.h"
+#include "input_list_support.h"
 #include "kestrom/core/context/results_name.h"
 #include "kestrom/core/report/exports.h"
 #include "kestrom/core/report/profile.h"
 #include "kestrom/core/report/text_rows.h"
 #include "kestrom/gui/base_word_folder.h"
 #include "kestrom/gui/headword_dialog.h"
+#include "kestrom/gui/help_page.h"
 #include "kestrom/gui/main_screen.h"
 #include "kestrom/gui/move_copy_dialog.h"
 #include "kestrom/gui/results_view.h"
@@ -99,6 +103,18 @@ class ScriptedScreen : public kestrom::Tmain_screen {
   QStringList choosesupplements() override { return supplementsanswer; }
   void showerror(const QString& text) override { shown << text; }
   void openfile(const QString& path) override { opened << path; }
+};
+
+// ... and the name each Save dialog proposed ("" for none).
+class SaveRecorder : public ScriptedScreen {
+ public:
+  QStringList proposals;
+
+ protected:
+  QString chooseresultsfile() override {
+    proposals << resultsproposal();
+    return ScriptedScreen::chooseresultsfile();
+  }
 };
 
 std::string readall(const std::string& path) {
@@ -325,7 +341,7 @@ class KestromWindowTest : public QObject {
     ScriptedScreen w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.windowTitle(), QString("Kestrom"));
+    QCOMPARE(w.windowTitle(), QString("Kestrom: profile texts against graded base word lists"));
     QCOMPARE(w.BaseWrdNum->value(), 3);
     QCOMPARE(w.windowsettings().basefilecount, 3);
     // The input list left of the memo, the button under the list, at its left edge.
@@ -385,6 +401,50 @@ class KestromWindowTest : public QObject {
     text.setText(folder + "/a.txt");
     QCOMPARE(dragdrop(w.ListFiles->viewport(), &text), std::make_pair(false, false));
     QCOMPARE(w.inputlines().size(), std::size_t{2});
+  }
+
+  // Remove, the Delete and Backspace keys and Clear take texts out of "Files to process", and the
+  // run reads exactly the texts the list shows: the table of the texts names them, and the Total
+  // is their tokens (text n holds n tokens).
+  void inputListRemoveAndClear_data() { input_list::addrows(); }
+  void inputListRemoveAndClear() {
+    const QString folder = dir_.path() + "/remove/" + QTest::currentDataTag();
+    QVERIFY(QDir().mkpath(folder));
+    for (int n = 1; n <= 4; ++n) {
+      std::string text;
+      for (int k = 0; k < n; ++k) text += "cat ";
+      writeall((folder + "/" + input_list::kTexts[n - 1]).toStdString(), text + "\n");
+    }
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.BaseWrdNum->setValue(1);
+    w.openanswer = input_list::paths(folder);
+    w.Open1Click();
+    const QStringList kept = input_list::takeout(w.ListFiles, folder);
+    if (QTest::currentTestFailed()) return;
+    w.saveanswer = folder + "/run.txt";
+    w.Save1Click();
+    w.Process_filesClick();
+    waitforrun(w.Worker);
+    if (kept.isEmpty()) {
+      QCOMPARE(w.shown, QStringList{"No files selected for processing, cannot run"});
+      return;
+    }
+    QVERIFY2(w.shown.isEmpty(), qPrintable(w.shown.join(" | ")));
+    QStringList named;
+    int tokens = 0;
+    for (const QString& path : kept) {
+      named << QFileInfo(path).fileName();
+      tokens += static_cast<int>(input_list::kTexts.indexOf(QFileInfo(path).fileName())) + 1;
+    }
+    QStringList rows;
+    for (int row = 0; row < w.Results->PerText->rowCount(); ++row)
+      rows << w.Results->PerText->item(row, 0)->text();
+    rows.removeAll("Whole run");
+    QCOMPARE(rows, named);
+    const QTableWidget* summary = w.Results->Summary;
+    QCOMPARE(summary->item(summary->rowCount() - 1, 1)->text(), QString::number(tokens));
   }
 
   // File > Open Recent lists the texts opened last, newest first, eight at most, a text no longer
@@ -903,6 +963,44 @@ class KestromWindowTest : public QObject {
     QCOMPARE(firstbartip(view.Chart), "/texts/a.txt: " + shown + " % of the running words known");
   }
 
+  // Counts of seven digits and more fit their columns whole, in the summary (the Total in bold)
+  // and in the table of the texts, at the smallest window and a large one; the summary is as wide
+  // as its columns. Only the names may be shortened, in the first column.
+  void largeCountsFitTheirColumns_data() {
+    QTest::addColumn<int>("tokens");  // of each of two texts
+    QTest::addColumn<QSize>("grown");
+    QTest::newRow("7 digits, smallest") << 7105432 << QSize(0, 0);
+    QTest::newRow("7 digits, large") << 7105432 << QSize(1000, 500);
+    QTest::newRow("10 digits, smallest") << 1999999999 << QSize(0, 0);
+    QTest::newRow("6 digits a text, 7 in all") << 999999 << QSize(0, 0);
+  }
+  void largeCountsFitTheirColumns() {
+    QFETCH(int, tokens);
+    QFETCH(QSize, grown);
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(w.size() + grown);
+    w.Results->showprofile(profileof({{tokens / 10 * 7, tokens}, {tokens / 2, tokens}}),
+                           {"/texts/a.txt", "/texts/b.txt"}, "Results");
+    QCOMPARE(w.Results->Summary->item(w.Results->Summary->rowCount() - 1, 1)->text(),
+             QString::number(2 * static_cast<std::int64_t>(tokens)));
+    for (const QTableWidget* table : {w.Results->Summary, w.Results->PerText}) {
+      int columns = 2 * table->frameWidth();
+      for (int c = 0; c < table->columnCount(); ++c) {
+        columns += table->columnWidth(c);
+        if (c == 0) continue;
+        const int needed = static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(c);
+        QVERIFY2(table->columnWidth(c) >= needed,
+                 qPrintable(QString("column %1: %2 < %3")
+                                .arg(table->horizontalHeaderItem(c)->text())
+                                .arg(table->columnWidth(c))
+                                .arg(needed)));
+      }
+      if (table == w.Results->Summary) QVERIFY(table->width() >= columns);
+    }
+  }
+
   // A figure added to the table of the texts as one more entry of its columns shows in the
   // window's table too, after the others, under its heading and with its tooltip; the whole run
   // under the texts.
@@ -1028,16 +1126,18 @@ class KestromWindowTest : public QObject {
   }
 
   // With the option on, a run writes the HTML report beside its results file (in a batch, the
-  // report of each text, and the button opens the last); off, it writes none and the button stays
-  // disabled. Someone else's writer stays registered from run to run, while the window's own are
-  // not piled up.
+  // report of each text, and the button opens the last); off, the window writes its report all the
+  // same, in a private folder of its own that goes with the window, and the button opens that.
+  // Someone else's writer stays registered from run to run, while the window's own are not piled
+  // up.
   void openHtmlReport_data() {
     QTest::addColumn<bool>("option");
     QTest::addColumn<bool>("batch");
     QTest::addColumn<QString>("html");
     QTest::newRow("on") << true << false << "three_kestrom.html";
     QTest::newRow("on, batch") << true << true << "three_kestrom_b.html";
-    QTest::newRow("off") << false << false << "";
+    QTest::newRow("off") << false << false << "three_kestrom.html";
+    QTest::newRow("off, batch") << false << true << "three_kestrom_b.html";
   }
   void openHtmlReport() {
     QFETCH(bool, option);
@@ -1045,28 +1145,86 @@ class KestromWindowTest : public QObject {
     QFETCH(QString, html);
     const QString folder = copythree(dir_.path() + "/html-" + QTest::currentDataTag());
     QSettings("kestrom", "kestrom").setValue("htmlReport", option);
-    ScriptedScreen w;
-    QCOMPARE(w.HtmlReport->isChecked(), option);
-    setupthree(w, folder);
-    w.setoption(TOption::kBatchFiles, batch);
-    w.Process_filesClick();
-    waitforrun(w.Worker);
-    w.answers = {true};
-    w.Process_filesClick();
-    waitforrun(w.Worker);
+    QString path;
+    {
+      ScriptedScreen w;
+      QCOMPARE(w.HtmlReport->isChecked(), option);
+      setupthree(w, folder);
+      w.setoption(TOption::kBatchFiles, batch);
+      w.Process_filesClick();
+      waitforrun(w.Worker);
+      w.answers = {true};
+      w.Process_filesClick();
+      waitforrun(w.Worker);
 
-    const QStringList reports = QDir(folder).entryList({"*.html"});
-    QCOMPARE(reports.contains(html), option);
-    QCOMPARE(w.Results->OpenHtml->isEnabled(), option);
-    w.OpenHtmlClick();
-    if (option) {
-      const QString path = QFileInfo(folder + "/" + html).absoluteFilePath();
+      const QStringList reports = QDir(folder).entryList({"*.html"});
+      QCOMPARE(reports.contains(html), option);
+      QVERIFY(w.Results->OpenHtml->isEnabled());
+      w.OpenHtmlClick();
+      QCOMPARE(w.opened.size(), 1);
+      path = w.opened.front();
       QVERIFY(readall(path.toStdString()).find("<html") != std::string::npos);
-      QCOMPARE(w.opened, QStringList{path});
-    } else {
-      QCOMPARE(reports, QStringList{});
-      QCOMPARE(w.opened, QStringList{});
+      QCOMPARE(QFileInfo(path).fileName(), html);
+      if (option) {
+        QCOMPARE(path, QFileInfo(folder + "/" + html).absoluteFilePath());
+      } else {
+        QCOMPARE(reports, QStringList{});
+        const QFileInfo place(QFileInfo(path).absolutePath());
+        QVERIFY(place.absoluteFilePath() != QFileInfo(folder).absoluteFilePath());
+        QCOMPARE(place.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
+                                        QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
+                 QFile::Permissions());
+      }
     }
+    QCOMPARE(QFileInfo::exists(path), option);
+  }
+
+  // A run asked for with texts in the list and no results file chosen offers File > Save's
+  // dialog, proposing the results file beside the first text; the run goes on with the name
+  // chosen, and does not start when the dialog is cancelled. A batch names its own results files,
+  // and an empty list is said as before.
+  void runWithoutResultsFileOffersSave_data() {
+    QTest::addColumn<bool>("texts");
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QString>("answer");  // of the dialog: a name in the folder, or "" to cancel
+    QTest::addColumn<QStringList>("proposals");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("the proposal taken")
+        << true << false << "a_kestrom.txt" << QStringList{"a_kestrom.txt"}
+        << QStringList{"a_kestrom.txt"} << QStringList{};
+    QTest::newRow("another name") << true << false << "mine.txt" << QStringList{"a_kestrom.txt"}
+                                  << QStringList{"mine_kestrom.txt"} << QStringList{};
+    QTest::newRow("cancelled") << true << false << "" << QStringList{"a_kestrom.txt"}
+                               << QStringList{} << QStringList{};
+    QTest::newRow("batch") << true << true << "" << QStringList{}
+                           << QStringList{"a_kestrom.txt", "b_kestrom.txt"} << QStringList{};
+    QTest::newRow("no texts") << false << false << "" << QStringList{} << QStringList{}
+                              << QStringList{"No files selected for processing, cannot run"};
+  }
+  void runWithoutResultsFileOffersSave() {
+    QFETCH(bool, texts);
+    QFETCH(bool, batch);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, proposals);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, shown);
+    const QString folder = copythree(dir_.path() + "/offer-" + QTest::currentDataTag());
+    SaveRecorder w;
+    w.windowsettings().progdir = folder.toStdString() + "/";
+    if (texts) w.addtexts({folder + "/a.txt", folder + "/b.txt"});
+    w.setoption(TOption::kBatchFiles, batch);
+    w.saveanswer = answer.isEmpty() ? QString() : folder + "/" + answer;
+    QTest::mouseClick(w.Process_files, Qt::LeftButton);
+    waitforrun(w.Worker);
+    for (QString& proposal : proposals) proposal = folder + "/" + proposal;
+    QCOMPARE(w.proposals, proposals);
+    QCOMPARE(QDir(folder).entryList({"*_kestrom.txt"}), written);
+    QCOMPARE(w.shown, shown);
+    QCOMPARE(w.Progress->toPlainText().contains("...Finished"), !written.isEmpty());
+    // File > Save proposes nothing of its own.
+    w.Save1Click();
+    QCOMPARE(w.proposals.last(), QString());
   }
 
   void htmlReportOverATextIsRefused() {
@@ -1182,6 +1340,57 @@ class KestromWindowTest : public QObject {
     QTRY_VERIFY(w.Results->Chart->parentWidget()->height() >= w.Results->Chart->height());
     if (qEnvironmentVariableIsSet("KESTROM_SCREENSHOT")) {
       QVERIFY(w.grab().save(qEnvironmentVariable("KESTROM_SCREENSHOT")));
+    }
+  }
+
+  // A run over two long texts, with counts of seven digits, after a third text was taken out of
+  // the list with the Delete key: the list, the table of the texts and the chart hold the two,
+  // and every figure of the summary shows whole. With KESTROM_LARGE_SCREENSHOT set, the window
+  // is saved there as a picture (tools/screenshot-window).
+  void largeRunAfterARemovalFillsTheView() {
+    const std::string examples = std::string(KESTROM_EXAMPLES) + "/texts/";
+    const std::string all = readall(examples + "ca01.txt") + readall(examples + "cb01.txt") +
+                            readall(examples + "cf01.txt") + readall(examples + "cn01.txt");
+    const std::string two = readall(examples + "ca01.txt") + readall(examples + "cn01.txt");
+    const QString folder = dir_.path() + "/large";
+    QVERIFY(QDir().mkpath(folder));
+    std::string harbour, ledger;
+    for (int i = 0; i < 120; ++i) harbour += all;
+    for (int i = 0; i < 200; ++i) ledger += two;
+    const QStringList texts{folder + "/harbour-log.txt", folder + "/draft.txt",
+                            folder + "/mill-ledger.txt"};
+    writeall(texts[0].toStdString(), harbour);
+    writeall(texts[1].toStdString(), "A draft.\n");
+    writeall(texts[2].toStdString(), ledger);
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(w.width() + 360, w.height() + 210);
+    w.windowsettings().progdir = std::string(KESTROM_MACHINE_LISTS) + "/";
+    w.openanswer = texts;
+    w.Open1Click();
+    w.ListFiles->setTextCursor(QTextCursor(w.ListFiles->document()->findBlockByNumber(1)));
+    w.ListFiles->setFocus();
+    QTest::keyClick(w.ListFiles, Qt::Key_Delete);
+    QCOMPARE(w.ListFiles->lines(), (QStringList{texts[0], texts[2]}));
+    w.saveanswer = folder + "/large.txt";
+    w.Save1Click();
+    QTest::mouseClick(w.Process_files, Qt::LeftButton);
+    waitforrun(w.Worker, 120000);
+    QVERIFY2(w.shown.isEmpty(), qPrintable(w.shown.join(" | ")));
+    QCOMPARE(w.Results->Caption->text(), QString("Results in large_kestrom.txt (2 texts)"));
+    const QTableWidget* summary = w.Results->Summary;
+    QVERIFY2(summary->item(0, 1)->text().size() >= 7, qPrintable(summary->item(0, 1)->text()));
+    for (int c = 1; c < summary->columnCount(); ++c)
+      QVERIFY(summary->columnWidth(c) >=
+              static_cast<const QAbstractItemView*>(summary)->sizeHintForColumn(c));
+    const auto& bars = w.Results->Chart->bars();
+    QCOMPARE(bars.size(), std::size_t{3});
+    QCOMPARE(bars[0].label, QString("harbour-log.txt"));
+    QCOMPARE(bars[1].label, QString("mill-ledger.txt"));
+    if (qEnvironmentVariableIsSet("KESTROM_LARGE_SCREENSHOT")) {
+      QTest::qWait(50);
+      QVERIFY(w.grab().save(qEnvironmentVariable("KESTROM_LARGE_SCREENSHOT")));
     }
   }
 
@@ -1898,6 +2107,10 @@ class KestromWindowTest : public QObject {
     QVERIFY(help != nullptr);
     QVERIFY(help->html().contains("Number of Baseword Files"));
     QVERIFY(help->html().contains("KESTROM_LISTS"));
+    // It opens with what the program is for, the window's title.
+    QVERIFY(kestrom::helppage().startsWith("<h2>" + w.windowTitle() + "</h2>"));
+    for (const char* caption : {"Remove", "Clear", "Open HTML Report", "Process Files"})
+      QVERIFY2(help->html().contains(caption), caption);
   }
 };
 

@@ -15,6 +15,8 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -34,8 +36,10 @@
 #include "common/gui/text_input.h"
 #include "drop_support.h"
 #include "encoding_menu_support.h"
+#include "input_list_support.h"
 #include "menu_shortcuts.h"
 #include "run_support.h"
+#include "words/gui/help_page.h"
 #include "words/gui/main_screen.h"
 
 namespace {
@@ -174,6 +178,18 @@ class WordsWindowTest : public QObject {
                            << ""
                            << ""
                            << "CSVFormat";
+    QTest::newRow("RemoveFiles") << "RemoveFiles"
+                                 << "Remove"
+                                 << "ClearFiles"
+                                 << "ListFiles";
+    QTest::newRow("ClearFiles") << "ClearFiles"
+                                << "Clear"
+                                << "ProgressLabel"
+                                << "ListFiles";
+    QTest::newRow("ProgressLabel") << "ProgressLabel"
+                                   << "Progress"
+                                   << "Label6"
+                                   << "Memo1";
     QTest::newRow("Label6") << "Label6"
                             << "Version 1.34"
                             << ""
@@ -245,7 +261,7 @@ class WordsWindowTest : public QObject {
     QTRY_COMPARE(w.ListFiles->height() > list.height(), true);
     const QList<QWidget*> controls =
         w.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(controls.size(), 13);
+    QCOMPARE(controls.size(), 16);  // with Remove, Clear and the caption "Progress"
     for (QWidget* control : controls) {
       QVERIFY(control->isVisible());
       QVERIFY2(w.centralWidget()->rect().contains(control->geometry()),
@@ -292,7 +308,7 @@ class WordsWindowTest : public QObject {
 
   void startState() {
     words::TForm1 w;
-    QCOMPARE(w.windowTitle(), QString("Talvik: a word counting program"));
+    QCOMPARE(w.windowTitle(), QString("Talvik: word frequency lists of text files"));
     QVERIFY(w.CheckBox2->isChecked());
     QVERIFY(!w.CheckBox1->isChecked());
     QVERIFY(!w.CSVFormat->isChecked());
@@ -325,6 +341,68 @@ class WordsWindowTest : public QObject {
     w.Open1Click();  // cancelled
     QCOMPARE(lines(w.ListFiles), first + QStringList{"/d/a.txt"});
     QCOMPARE(qtlist(w.context().inputfiles), lines(w.ListFiles));
+  }
+
+  // Remove, the Delete and Backspace keys and Clear take texts out of "Files to process", and the
+  // run reads exactly the texts the list shows: the results file names them, and counts their
+  // tokens (text n holds n tokens). Room is made for as many other texts.
+  void inputListRemoveAndClear_data() { input_list::addrows(); }
+  void inputListRemoveAndClear() {
+    const QString folder = dir_.path() + "/remove/" + QTest::currentDataTag();
+    QVERIFY(QDir().mkpath(folder));
+    for (int n = 1; n <= 4; ++n) {
+      std::string text;
+      for (int k = 0; k < n; ++k) text += "cat ";
+      writeall((folder + "/" + input_list::kTexts[n - 1]).toStdString(), text + "\n");
+    }
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.openanswer = input_list::paths(folder);
+    w.Open1Click();
+    const QStringList kept = input_list::takeout(w.ListFiles, folder);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(qtlist(w.context().inputfiles), kept);
+    w.saveanswer = folder + "/run.txt";
+    w.Save1Click();
+    w.Button3Click();
+    waitforrun(w.Worker);
+    if (kept.isEmpty()) {
+      QCOMPARE(w.shown, QStringList{"No file selected, use the open option to select a file"});
+    } else {
+      QVERIFY2(w.shown.isEmpty(), qPrintable(w.shown.join(" | ")));
+      std::string named = "Input files were:\r\n";
+      int tokens = 0;
+      for (const QString& path : kept) {
+        named += "     " + path.toStdString() + "\r\n";
+        tokens += static_cast<int>(input_list::kTexts.indexOf(QFileInfo(path).fileName())) + 1;
+      }
+      const std::string results = readall((folder + "/run_result.txt").toStdString());
+      QCOMPARE(results.substr(0, named.size()), named);
+      QCOMPARE(w.TotalsLabel->text(),
+               QString("Most frequent words of %1 tokens, 1 types").arg(tokens));
+    }
+    // The texts taken out leave room for as many others: 64 at most in all.
+    w.openanswer.clear();
+    for (qsizetype i = kept.size(); i < 64; ++i) w.openanswer << QString("f%1.txt").arg(i);
+    w.shown.clear();
+    w.Open1Click();
+    QVERIFY(w.shown.isEmpty());
+    QCOMPARE(w.ListFiles->lines().size(), 64);
+  }
+
+  // A list emptied by other means than Remove and Clear is what the run reads all the same.
+  void runReadsTheListAsShown() {
+    writeall("a.txt", "one\r\n");
+    ScriptedScreen w;
+    w.openanswer = {"a.txt"};
+    w.Open1Click();
+    w.saveanswer = "out.txt";
+    w.Save1Click();
+    w.ListFiles->clear();
+    w.Button3Click();
+    waitforrun(w.Worker);
+    QCOMPARE(w.shown, QStringList{"No file selected, use the open option to select a file"});
   }
 
   // Text files dropped on the window join the list in their order, as an Open of them would, and
@@ -635,6 +713,52 @@ class WordsWindowTest : public QObject {
     }
   }
 
+  // A run over two long texts, with counts of seven digits, after a third text was taken out of
+  // the list with the Delete key: the results file names the two, and the view shows their
+  // counts whole. With WORDS_LARGE_SCREENSHOT set, the window is saved there as a picture
+  // (tools/screenshot-window).
+  void largeRunAfterARemovalFillsTheView() {
+    const std::string examples = std::string(KESTROM_EXAMPLES) + "/texts/";
+    const std::string all = readall(examples + "ca01.txt") + readall(examples + "cb01.txt") +
+                            readall(examples + "cf01.txt") + readall(examples + "cn01.txt");
+    const QString folder = dir_.path() + "/large";
+    QVERIFY(QDir().mkpath(folder));
+    std::string harbour, ledger;
+    for (int i = 0; i < 120; ++i) harbour += all;
+    for (int i = 0; i < 100; ++i) ledger += all;
+    const QStringList texts{folder + "/harbour-log.txt", folder + "/draft.txt",
+                            folder + "/mill-ledger.txt"};
+    writeall(texts[0].toStdString(), harbour);
+    writeall(texts[1].toStdString(), "A draft.\n");
+    writeall(texts[2].toStdString(), ledger);
+    ScriptedScreen w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.openanswer = texts;
+    w.Open1Click();
+    w.ListFiles->setTextCursor(QTextCursor(w.ListFiles->document()->findBlockByNumber(1)));
+    w.ListFiles->setFocus();
+    QTest::keyClick(w.ListFiles, Qt::Key_Delete);
+    QCOMPARE(lines(w.ListFiles), (QStringList{texts[0], texts[2]}));
+    w.saveanswer = folder + "/large.txt";
+    w.Save1Click();
+    QTest::mouseClick(w.Button3, Qt::LeftButton);
+    waitforrun(w.Worker, 120000);
+    QVERIFY2(w.shown.isEmpty(), qPrintable(w.shown.join(" | ")));
+    const std::string results = readall((folder + "/large_result.txt").toStdString());
+    QVERIFY(results.starts_with("Input files were:\r\n     " + texts[0].toStdString() +
+                                "\r\n     " + texts[2].toStdString() + "\r\n"));
+    QVERIFY(w.context().totaltokens >= 1000000);
+    QTreeWidgetItem* first = w.ResultsView->topLevelItem(0);
+    QVERIFY(first->text(2).size() >= 6);
+    QVERIFY(QFontMetrics(w.ResultsView->font()).horizontalAdvance(first->text(2)) <
+            w.ResultsView->columnWidth(2));
+    if (qEnvironmentVariableIsSet("WORDS_LARGE_SCREENSHOT")) {
+      QTest::qWait(50);
+      QVERIFY(w.grab().save(qEnvironmentVariable("WORDS_LARGE_SCREENSHOT")));
+    }
+  }
+
   void runErrorsAreShownInAMessageBox() {
     ScriptedScreen w;
     writeall("a.txt", "one\r\n");
@@ -757,8 +881,10 @@ class WordsWindowTest : public QObject {
     QVERIFY(help != nullptr);
     for (const char* caption :
          {"Files to process", "Process Files", "File to save results in", "Results in CSV format",
-          "By Frequency", "Alphabetically", "Open", "Save", "Exit"})
+          "By Frequency", "Alphabetically", "Open", "Save", "Exit", "Remove", "Clear", "Progress"})
       QVERIFY2(help->html().contains(caption), caption);
+    // It opens with what the program is for, the window's title.
+    QVERIFY(words::helppage().startsWith("<h2>" + w.windowTitle() + "</h2>"));
   }
 };
 

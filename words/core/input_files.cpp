@@ -1,6 +1,9 @@
 // Input file list.
 #include "words/core/input_files.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace words {
 
 bool addinputfile(TRunContext& rc, const std::string& name) {
@@ -21,6 +24,12 @@ bool openinputfiles(TRunContext& rc, const std::vector<std::string>& selection) 
   }
   for (const std::string& name : selection) addinputfile(rc, name);
   return true;
+}
+
+void keepinputfiles(TRunContext& rc, const std::vector<std::string>& shown) {
+  rc.inputfiles.assign(shown.begin(),
+                       shown.begin() + static_cast<std::ptrdiff_t>(
+                                           std::min<std::size_t>(shown.size(), kMaxInputFiles)));
 }
 
 }  // namespace words

@@ -1,4 +1,5 @@
-// The list of input files: at most 64 names, only ever added to.
+// The list of input files: at most 64 names, added to by File > Open and taken from by the
+// window's Remove and Clear.
 #pragma once
 
 #include <string>
@@ -16,5 +17,9 @@ bool addinputfile(TRunContext& rc, const std::string& name);
 // A selection that would take the list beyond 64 names is refused whole with a message box;
 // returns false then.
 bool openinputfiles(TRunContext& rc, const std::vector<std::string>& selection);
+
+// The names the window's list still shows, once some were taken out, become rc.inputfiles (the
+// first 64 of them); the screen is not told, since it shows them already.
+void keepinputfiles(TRunContext& rc, const std::vector<std::string>& shown);
 
 }  // namespace words

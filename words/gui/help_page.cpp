@@ -4,7 +4,7 @@
 namespace words {
 
 QString helppage() {
-  return QStringLiteral(R"(<h2>Talvik: a word counting program</h2>
+  return QStringLiteral("<h2>") + kWindowTitle + QStringLiteral(R"(</h2>
 <p>Counts how often each word occurs in one or more text files and writes a results file with
 the number of tokens (running words) and types (different words), an alphabetical list and a
 frequency list. Words are upper-cased, accented letters too, so <i>The</i>, <i>THE</i> and
@@ -24,10 +24,12 @@ takes no input until the run has finished.</li>
 </ol>
 <h3>The window</h3>
 <ul>
-<li><b>Files to process</b>: the full name of each chosen file. Typing here changes nothing; use
-File &gt; Open.</li>
-<li>The box on the right shows the progress of a run: start time, memory in use, the number of
-different words, and the lists being written.</li>
+<li><b>Files to process</b>: the full name of each file the run reads, and only those.
+<b>Remove</b> (or the Delete key in the list) takes out the files selected there, or the
+highlighted one, and <b>Clear</b> empties the list; either makes room for other files. Typing
+here changes nothing; use File &gt; Open.</li>
+<li><b>Progress</b>, the box on the right, shows the progress of a run: start time, memory in use,
+the number of different words, and the lists being written.</li>
 <li><b>File to save results in</b>: the name of the results file the run writes, shortened in the
 middle when it is longer than its room, and whole in its tooltip.</li>
 <li><b>Results in CSV format</b>: write the results file with commas between the fields, for a

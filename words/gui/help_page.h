@@ -5,6 +5,9 @@
 
 namespace words {
 
+// What the program is for, in one line: the window's title and the help's heading.
+inline constexpr char kWindowTitle[] = "Talvik: word frequency lists of text files";
+
 QString helppage();
 
 }  // namespace words

@@ -27,6 +27,7 @@
 
 #include "common/filenames.h"
 #include "common/gui/elided_label.h"
+#include "common/gui/input_list.h"
 #include "common/gui/qtext.h"
 #include "common/gui/recent_texts.h"
 #include "common/gui/results_encoding_menu.h"
@@ -66,8 +67,8 @@ QCheckBox* checkbox(QWidget* parent, const char* name, const char* caption, bool
   return box;
 }
 
-QPlainTextEdit* listbox(QWidget* parent, const char* name) {
-  auto* box = new QPlainTextEdit(parent);
+template <typename Box>
+Box* listbox(Box* box, const char* name) {
   box->setObjectName(name);
   box->setLineWrapMode(QPlainTextEdit::NoWrap);
   box->setMinimumHeight(kListHeight);
@@ -77,19 +78,27 @@ QPlainTextEdit* listbox(QWidget* parent, const char* name) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), port_(*this), rc_(port_) {
-  setWindowTitle("Talvik: a word counting program");
+  setWindowTitle(kWindowTitle);
   // The controls in their places of old; the input list, the memo and the results view take the
   // room the window gains.
   auto* client = new QWidget(this);
   setCentralWidget(client);
 
-  ListFiles = listbox(client, "ListFiles");
-  Memo1 = listbox(client, "Memo1");
+  ListFiles = listbox(new common::InputList(client, client), "ListFiles");
+  Memo1 = listbox(new QPlainTextEdit(client), "Memo1");
   auto* top = new QGridLayout;
   top->setHorizontalSpacing(7);
   top->setVerticalSpacing(4);
-  top->addWidget(label(client, "Label1", "Files to process"), 0, 0, Qt::AlignBottom);
-  top->addWidget(label(client, "Label6", "Version 1.34"), 0, 1, Qt::AlignRight | Qt::AlignBottom);
+  // The list's caption with its Remove and Clear at its right; the memo's caption with the version.
+  auto* listcaption = new QHBoxLayout;
+  listcaption->addWidget(label(client, "Label1", "Files to process"), 1, Qt::AlignBottom);
+  listcaption->addWidget(ListFiles->Remove);
+  listcaption->addWidget(ListFiles->Clear);
+  top->addLayout(listcaption, 0, 0);
+  auto* memocaption = new QHBoxLayout;
+  memocaption->addWidget(label(client, "ProgressLabel", "Progress"), 1, Qt::AlignBottom);
+  memocaption->addWidget(label(client, "Label6", "Version 1.34"), 0, Qt::AlignBottom);
+  top->addLayout(memocaption, 0, 1);
   top->addWidget(ListFiles, 1, 0);
   top->addWidget(Memo1, 1, 1);
   top->setColumnStretch(0, 249);
@@ -164,17 +173,19 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), port_(*this), rc_(port_) 
   Button3->setShortcut(QKeySequence("Ctrl+R"));
   // Texts dropped anywhere on the window go to the input list, not into it as text.
   setAcceptDrops(true);
-  for (QPlainTextEdit* box : {ListFiles, Memo1}) {
+  for (QPlainTextEdit* box : {static_cast<QPlainTextEdit*>(ListFiles), Memo1}) {
     box->setAcceptDrops(false);
     box->viewport()->setAcceptDrops(false);
   }
 
   // A run goes on a worker thread; the controls that would change it wait for its end.
   Worker = new common::RunWorker(this, Button3);
-  Worker->freeze({ListFiles, CSVFormat, CheckBox1, CheckBox2}, frozenactions);
+  Worker->freeze({ListFiles, ListFiles->Remove, ListFiles->Clear, CSVFormat, CheckBox1, CheckBox2},
+                 frozenactions);
   connect(Worker, &common::RunWorker::finished, this, &TForm1::runended);
   connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
   connect(CSVFormat, &QCheckBox::toggled, this, &TForm1::CSVFormatClick);
+  connect(ListFiles, &common::InputList::removed, this, &TForm1::takelist);
 
   // Initialise: the start-up directory holds talvik.txt and is where the file dialogs open.
   rc_.progdir = common::currentdir();
@@ -322,6 +333,12 @@ void TForm1::addtexts(const QStringList& paths) {
 
 void TForm1::Open1Click() { addtexts(chooseinputfiles()); }
 
+void TForm1::takelist() {
+  std::vector<std::string> shown;
+  for (const QString& line : ListFiles->lines()) shown.push_back(common::fromqtpath(line));
+  keepinputfiles(rc_, shown);
+}
+
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   if (!Worker->running() && !common::droppedfiles(event->mimeData()).isEmpty())
     event->acceptProposedAction();
@@ -351,6 +368,7 @@ void TForm1::Button3Click() {
     Worker->cancel();
     return;
   }
+  takelist();
   clearresults();
   counted_ = false;
   error_.clear();

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <string>
 
+#include "common/gui/input_list.h"
 #include "words/core/run_context.h"
 #include "words/core/screen.h"
 #include "words/gui/run_port.h"
@@ -64,7 +65,7 @@ class TForm1 : public QMainWindow, public Screen {
   // last, or, before any, the start-up directory.
   QString textfolder() const;
 
-  QPlainTextEdit* ListFiles;
+  common::InputList* ListFiles;  // "Files to process", with its Remove and Clear: what a run reads
   QPlainTextEdit* Memo1;
   QPushButton* Button3;
   common::ElidedLabel* Label4;  // the results file in full, shortened in the middle when long
@@ -106,6 +107,8 @@ class TForm1 : public QMainWindow, public Screen {
   void clearresults();
   // The worker's run is over: its results shown, or the error that ended it.
   void runended();
+  // The files of the runs become those the input list shows.
+  void takelist();
 
   TRunPort port_;
   TRunContext rc_;
