@@ -367,8 +367,8 @@ test("a PDF's lines and hyphens are the command line's", async (t) => {
       lines: ["An example of a long example", "here.", "A well-", "known fact."],
     },
     {
-      name: "pieces of one line drawn apart, and a block set apart",
-      draw: ["72 760 The cat", "118 760 sat on", "72 746 the mat. An exam-", "72 700 ple",
+      name: "pieces of one line drawn apart and out of order, and a block set apart",
+      draw: ["118 760 sat on", "72 760 The cat", "72 746 the mat. An exam-", "72 700 ple",
              "72 686 of an example."],
       lines: ["The cat sat on", "the mat. An exam-", "", "ple", "of an example."],
     },

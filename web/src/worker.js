@@ -96,41 +96,45 @@ const BLOCK_GAP = 2.5;
 const WORD_GAP = 0.1;
 
 // The lines of a page's text content (getTextContent): a line per baseline (or where pdf.js
-// ends one), a space where two pieces of text stand apart and pdf.js put none, blanks as one
-// space; a blank line before a block of text set apart, or one that goes back up the page (the
-// next column); and, within a block, a word broken by a hyphen at a line's end joined with the
-// start of the next line, as poppler joins it.
+// ends one), its pieces in their order along it, a space between two that stand apart, blanks
+// as one space; a blank line before a block of text set apart, or one that goes back up the
+// page (the next column); and, within a block, a word broken by a hyphen at a line's end joined
+// with the start of the next line, as poppler joins it.
 function pageLines(content) {
   const drawn = [];
-  let line = null;
-  let end = 0; // where the last piece of the line ends, along it
+  let line = null; // its pieces, baseline, largest font size and upper and lower edges
   let ended = false; // whether pdf.js ended the line with the last piece
   const close = () => {
-    if (line) {
-      line.text = line.text.replace(/\s+/g, " ").trim();
-      if (line.text !== "") drawn.push(line);
+    if (!line) return;
+    // Left to right, but for text read right to left, whose pieces pdf.js gives in order.
+    if (!line.pieces.some((piece) => piece.rtl)) line.pieces.sort((p, q) => p.x - q.x);
+    let text = "";
+    let end = -Infinity;
+    for (const piece of line.pieces) {
+      if (piece.x - end > WORD_GAP * piece.size && !/\s$/.test(text) && !/^\s/.test(piece.str))
+        text += " ";
+      text += piece.str;
+      end = piece.x + piece.width;
     }
+    line.text = text.replace(/\s+/g, " ").trim();
+    if (line.text !== "") drawn.push(line);
     line = null;
   };
   for (const item of content.items) {
     if (typeof item.str !== "string") continue; // marked content
-    const [a, b, , , x, y] = item.transform;
-    const size = Math.hypot(a, b) || item.height || 1;
-    if (item.str !== "") {
+    // The spaces pdf.js puts between pieces as pieces of their own: the gaps give them.
+    if (item.str.trim() !== "") {
+      const [a, b, , , x, y] = item.transform;
+      const size = Math.hypot(a, b) || item.height || 1;
       const style = content.styles[item.fontName] || {};
       if (line && (ended || Math.abs(y - line.y) > size / 2)) close();
-      if (!line) {
-        line = { text: "", y, size, top: y, bottom: y };
-      } else if (x - end > WORD_GAP * size && !/\s$/.test(line.text) && !/^\s/.test(item.str)) {
-        line.text += " ";
-      }
-      line.text += item.str;
+      if (!line) line = { pieces: [], y, size, top: y, bottom: y };
+      line.pieces.push({ str: item.str, x, width: item.width, size, rtl: item.dir === "rtl" });
       line.size = Math.max(line.size, size);
       line.top = Math.max(line.top, y + (style.ascent || 0.8) * size);
       line.bottom = Math.min(line.bottom, y + (style.descent || -0.2) * size);
-      end = x + item.width;
     }
-    ended = item.hasEOL;
+    ended = item.hasEOL || (ended && item.str.trim() === "");
   }
   close();
   const lines = [];
