@@ -80,9 +80,24 @@ async function noteShippedDigests(setName) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// PDF files, read by pdf.js (pdfjsLib, before this script in kestromEngine) in this worker, its
-// own worker's code run here as well. The engine takes the text of each page as lines, laid out
-// as the command line's poppler lays out a page of one column.
+// PDF files, read by pdf.js in this worker, its own worker's code run here as well. The engine
+// takes the text of each page as lines, laid out as the command line's poppler lays out a page of
+// one column.
+
+// pdf.js, whose script's bytes kestromPdfjs (before this script in kestromEngine) holds, run when
+// the first PDF comes: the page and the worker start in about half the time without it.
+function pdfjs() {
+  if (!self.pdfjsLib) {
+    const bytes = Uint8Array.from(kestromPdfjs, (c) => c.charCodeAt(0));
+    const url = URL.createObjectURL(new Blob([bytes], { type: "text/javascript;charset=utf-8" }));
+    try {
+      importScripts(url);
+    } finally {
+      URL.revokeObjectURL(url);
+    }
+  }
+  return self.pdfjsLib;
+}
 
 // Whether bytes are a PDF, as the engine tells one: by "%PDF-" at the start.
 function isPdf(bytes) {
@@ -155,11 +170,11 @@ function pageLines(content) {
 // "encrypted" (it needs a password) or "damaged". A page it cannot read is left out, as the
 // command line leaves out one that poppler cannot. reading(page, pages) says how far it is.
 async function readPdf(bytes, reading) {
-  const task = pdfjsLib.getDocument({
+  const task = pdfjs().getDocument({
     data: bytes,
     isEvalSupported: false,
     disableFontFace: true,
-    verbosity: pdfjsLib.VerbosityLevel.ERRORS,
+    verbosity: pdfjs().VerbosityLevel.ERRORS,
   });
   try {
     let pdf;
