@@ -85,7 +85,7 @@ async function noteShippedDigests(setName) {
 // one column.
 
 // pdf.js, whose script's bytes kestromPdfjs (before this script in kestromEngine) holds, run when
-// the first PDF comes: the page and the worker start in about half the time without it.
+// the first PDF comes, so that the page and the worker start nearly as fast as without it.
 function pdfjs() {
   if (!self.pdfjsLib) {
     const bytes = Uint8Array.from(kestromPdfjs, (c) => c.charCodeAt(0));
@@ -137,10 +137,11 @@ function pageLines(content) {
   };
   for (const item of content.items) {
     if (typeof item.str !== "string") continue; // marked content
-    // The spaces pdf.js puts between pieces as pieces of their own: the gaps give them.
+    // Pieces of blanks alone (the spaces pdf.js puts between pieces) are left out: the gaps
+    // give the spaces.
     if (item.str.trim() !== "") {
-      const [a, b, , , x, y] = item.transform;
-      const size = Math.hypot(a, b) || item.height || 1;
+      const [, , c, d, x, y] = item.transform;
+      const size = Math.hypot(c, d) || item.height || 1;
       const style = content.styles[item.fontName] || {};
       if (line && (ended || Math.abs(y - line.y) > size / 2)) close();
       if (!line) line = { pieces: [], y, size, top: y, bottom: y };
