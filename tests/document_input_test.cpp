@@ -235,6 +235,72 @@ TEST(PdfTextTest, RefusesAPdfItCannotRead) {
   EXPECT_THROW(common::extractpdf("long.pdf", text, {.maxtextbytes = 4}), common::TDocumentError);
 }
 
+// Page texts laid out elsewhere (the web page's pdf.js) give the lines poppler's text gives for
+// the same PDF: blank lines inside a page kept, those ending it left out, a word hyphenated
+// across a page joined; and poppler, where the build has it, agrees on the PDFs of the pages.
+TEST(PdfTextTest, PageTextsGiveTheLinesOfTheSamePdf) {
+  testing_support::ScratchDir dir;
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> pages;  // each page's lines
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"one page", {{"The cat sat", "on the mat."}}, {"The cat sat", "on the mat."}},
+      {"a word broken across pages",
+       {{"An example of a long exam-"}, {"ple here."}},
+       {"An example of a long example", "here."}},
+      {"a hyphen kept", {{"A well-"}, {"known fact."}}, {"A well-", "known fact."}},
+      {"a page without text", {{"Page one."}, {}, {"Page three."}}, {"Page one.", "Page three."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string pages;
+    std::vector<testing_support::TPdfPage> drawn;
+    for (const std::vector<std::string>& page : c.pages) {
+      if (&page != &c.pages.front()) pages += '\f';
+      for (const std::string& line : page) pages += line + "\n";
+      drawn.push_back(pdfpage(page));
+    }
+    TLines text;
+    common::extractpdfpages(pages, text, {});
+    EXPECT_EQ(text.lines, c.lines);
+    if (!common::pdfsupported()) continue;
+    writefile("pages.pdf", pdfbytes(drawn));
+    TLines poppler;
+    common::extractpdf("pages.pdf", poppler, {});
+    EXPECT_EQ(poppler.nonblank(), c.lines);
+  }
+}
+
+TEST(PdfTextTest, PageTextsKeepTheLinesOfAPageAndRefuseNoText) {
+  struct Case {
+    std::string pages;
+    std::vector<std::string> lines;  // empty: refused with "no text layer"
+  };
+  const Case cases[] = {
+      {"First\n\nSecond\n\n\n\fThird\n", {"First", "", "Second", "Third"}},
+      {"Windows\r\nline ends\r\n", {"Windows", "line ends"}},
+      {"No line end\fat all", {"No line end", "at all"}},
+      {"", {}},
+      {"\f\f", {}},
+      {"  \n\t\n\f \r\n", {}},
+  };
+  for (const Case& c : cases) {
+    TLines text;
+    try {
+      common::extractpdfpages(c.pages, text, {});
+      EXPECT_EQ(text.lines, c.lines) << c.pages;
+    } catch (const common::TDocumentError& refused) {
+      EXPECT_TRUE(c.lines.empty()) << c.pages;
+      EXPECT_STREQ(refused.what(), "no text layer");
+    }
+  }
+  TLines text;
+  EXPECT_THROW(common::extractpdfpages("Words enough.\n", text, {.maxtextbytes = 4}),
+               common::TDocumentError);
+}
+
 // The programs' temporary folders in $TMPDIR, made a scratch folder of the test's own.
 class DocumentInputTest : public ::testing::Test {
  protected:

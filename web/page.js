@@ -85,6 +85,7 @@
     const names = state.runTexts || [];
     const name = names[message.file - 1];
     if (!name) return "Profiling…";
+    if (message.pages) return `Reading ${name}: page ${message.page} of ${message.pages}…`;
     return names.length > 1 ? `Reading ${name} (${message.file} of ${names.length})…`
                             : `Reading ${name}…`;
   }

@@ -1,6 +1,7 @@
 // PDF text by poppler-cpp, with the hyphenated words at line ends joined in a second pass.
 #include "common/documents/pdf_text.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
@@ -79,6 +80,42 @@ void joinhyphenated(std::vector<std::string>& lines) {
   TWordSet words;
   for (const std::string& line : lines) addwords(line, words);
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) joinpair(lines[i], lines[i + 1], words);
+}
+
+void extractpdfpages(std::string_view pages, TTextSink& sink, const TDocumentLimits& limits) {
+  const auto blankline = [](std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+  };
+  std::vector<std::string> lines;
+  std::uint64_t bytes = 0;
+  bool text = false;
+  while (!pages.empty()) {
+    const std::size_t pageend = pages.find('\f');
+    std::string_view page = pages.substr(0, pageend);
+    pages = pageend == std::string_view::npos ? std::string_view() : pages.substr(pageend + 1);
+    bytes += page.size();
+    if (bytes > limits.maxtextbytes)
+      throw TDocumentError("its text is larger than " + std::to_string(limits.maxtextbytes >> 20) +
+                           " MiB");
+    std::size_t blanks = 0;  // blank lines held back: those that end a page are left out
+    while (!page.empty()) {
+      const std::size_t end = page.find('\n');
+      std::string_view line = page.substr(0, end);
+      page = end == std::string_view::npos ? std::string_view() : page.substr(end + 1);
+      while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (blankline(line)) {
+        ++blanks;
+        continue;
+      }
+      lines.resize(lines.size() + blanks);
+      blanks = 0;
+      lines.emplace_back(line);
+      text = true;
+    }
+  }
+  if (!text) throw TDocumentError("no text layer");
+  joinhyphenated(lines);
+  for (const std::string& line : lines) sink.line(line);
 }
 
 #if defined(KESTROM_HAVE_POPPLER)
@@ -184,8 +221,9 @@ void extractpdf(const std::string& path, TTextSink& sink, const TDocumentLimits&
   sink.line(line);
 }
 
-#else
+#elif !defined(KESTROM_PDF_PAGE_TEXTS)
 
+// (A build whose PDF files another reader reads defines these over extractpdfpages.)
 bool pdfsupported() { return false; }
 
 void extractpdf(const std::string&, TTextSink&, const TDocumentLimits&) {

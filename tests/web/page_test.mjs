@@ -2,18 +2,21 @@
 // protocol. The page is loaded from a file URL as a reader would open it; texts and lists are
 // dropped on it; its figures and its saved JSON must be the command line's for the same inputs.
 //
-//   node page_test.mjs KESTROM_BIN PAGE_HTML FIXTURES_DIR
+//   node page_test.mjs KESTROM_BIN PAGE_HTML FIXTURES_DIR PDF_MAKER
+// PDF_MAKER is make-test-pdf, which draws a PDF as the document tests do.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { pathToFileURL } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
-const [kestromBin, pageHtml, fixtures] = process.argv.slice(2);
+const [kestromBin, pageHtml, fixtures, pdfMaker] = process.argv.slice(2);
+// bench/documents.py writes a PDF of a text's lines, in Windows-1252 (as the benchmarks do).
+const bench = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..", "bench");
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 const inputs = path.join(fixtures, "report", "names");
 const texts = ["a.txt", "b.txt"];
@@ -92,12 +95,26 @@ function wordDocument(text) {
   return execFileSync("python3", ["-c", script, text]);
 }
 
-// A .docx, an .odt, an .epub and an .html page holding the same text, a paragraph a line, zipped
-// by Python's zipfile. The page is in Windows-1252, as its meta element says.
+// The PDF that make-test-pdf draws: each line "X Y TEXT" draws TEXT at x, y; "\f" a new page.
+function drawnPdf(lines, password) {
+  return execFileSync(pdfMaker, password ? [password] : [],
+                      { input: lines.map((line) => line + "\n").join("") });
+}
+
+// A .docx, an .odt, an .epub, an .html page and a PDF holding the same text, a paragraph a line,
+// zipped by Python's zipfile; the PDF a line a line, by bench/documents.py. The page is in
+// Windows-1252, as its meta element says.
 function documents(text) {
   const script = [
     "import io, json, sys, zipfile",
     "from xml.sax.saxutils import escape",
+    "sys.path.insert(0, sys.argv[2])",
+    "import documents",
+    "class Bytes:",
+    "    def write_bytes(self, data):",
+    "        self.data = data",
+    "pdf = Bytes()",
+    "documents.write_pdf(sys.argv[1].split('\\n'), pdf)",
     "lines = [escape(line) for line in sys.argv[1].split('\\n')]",
     "def pack(members):",
     "    out = io.BytesIO()",
@@ -129,28 +146,42 @@ function documents(text) {
     "    ('OEBPS/c.xhtml', xhtml)])",
     "html = ('<html><head><meta charset=\"windows-1252\"><title>Story</title></head><body>'",
     "        + body + '</body></html>').encode('cp1252').hex()",
-    "print(json.dumps({'docx': docx, 'odt': odt, 'epub': epub, 'html': html}))",
+    "print(json.dumps({'docx': docx, 'odt': odt, 'epub': epub, 'html': html,",
+    "                  'pdf': pdf.data.hex()}))",
   ].join("\n");
-  const hex = JSON.parse(execFileSync("python3", ["-c", script, text], { encoding: "utf8" }));
+  const hex = JSON.parse(execFileSync("python3", ["-B", "-c", script, text, bench],
+                                      { encoding: "utf8" }));
   return Object.fromEntries(Object.entries(hex).map(([kind, bytes]) =>
     [kind, Buffer.from(bytes, "hex")]));
 }
 
-// The command line over one document against the fixture lists: its coverage lines and its JSON.
+// The command line over one document against the fixture lists: its coverage lines, its JSON and
+// its HTML report; or, when it leaves the document out, what it says (its output and errors).
 function runDocument(name, bytes) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "kestrom-web-doc-"));
   fs.mkdirSync(path.join(dir, "lists"));
   for (const list of lists) fs.copyFileSync(path.join(inputs, list), path.join(dir, "lists", list));
   fs.writeFileSync(path.join(dir, name), bytes);
-  const stdout = execFileSync(kestromBin, [
-    "-d", "lists/", "-o", "results_kestrom.txt", "--json", "report.json", "--yes", name,
-  ], { cwd: dir, encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
-  const result = {
-    coverage: stdout.split("\n").filter((line) => line.startsWith("Coverage ")),
+  const run = spawnSync(kestromBin, [
+    "-d", "lists/", "-o", "results_kestrom.txt", "--json", "report.json", "--html", "report.html",
+    "--yes", name,
+  ], { cwd: dir, encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+  const result = run.status === 0 ? {
+    coverage: run.stdout.split("\n").filter((line) => line.startsWith("Coverage ")),
     json: fs.readFileSync(path.join(dir, "report.json"), "utf8"),
-  };
+    html: fs.readFileSync(path.join(dir, "report.html"), "utf8"),
+  } : { says: run.stdout + run.stderr };
   fs.rmSync(dir, { recursive: true, force: true });
   return result;
+}
+
+// The lines of the first text of an HTML report, as its coloured text shows them.
+function reportLines(html) {
+  return page.evaluate((html) => {
+    const doc = new DOMParser().parseFromString(html, "text/html");
+    const text = doc.querySelector("#texts ~ details .text");
+    return text ? text.textContent.replace(/\n$/, "").split("\n") : [];
+  }, html);
 }
 
 // A drop of files on one of the page's zones, as a reader's drag from the file manager makes it.
@@ -284,33 +315,73 @@ test("the saved JSON is the command line's, but for the date", async () => {
   assert.deepEqual(masked(fs.readFileSync(saved, "utf8")), masked(cli.json));
 });
 
+// Profiles the document on a fresh page against the fixture lists, dropped or by the file
+// choice, and checks that the page's coverage lines, saved JSON and the lines of its report's
+// text are the command line's; returns those lines.
+async function profileDocument(name, bytes, choose) {
+  const cli = runDocument(name, bytes);
+  assert.ok(cli.json, `the command line profiled ${name}: ${cli.says}`);
+  await openPage();
+  await drop("list-drop", fixtureFiles(lists));
+  if (choose) {
+    const chosen = path.join(downloads, name);
+    fs.writeFileSync(chosen, bytes);
+    await (await page.$("#text-files")).uploadFile(chosen);
+  } else {
+    await drop("text-drop", [{ name, bytes }]);
+  }
+  await page.waitForFunction(() => document.querySelectorAll("#text-list li").length === 1);
+  await profile();
+  assert.equal(await message(), "");
+  const coverage = await page.$$eval("#coverage p", (lines) => lines.map((p) => p.textContent));
+  assert.deepEqual(coverage, cli.coverage);
+  const frame = await (await page.$("#report")).contentFrame();
+  const lines = await reportLines(await frame.content());
+  assert.deepEqual(lines, await reportLines(cli.html));
+  const stem = name.replace(/\.[^.]*$/, "");
+  const saved = path.join(downloads, `${stem}_kestrom.json`);
+  fs.rmSync(saved, { force: true });
+  await page.click("#save-json");
+  for (let waited = 0; !fs.existsSync(saved) && waited < 10000; waited += 100)
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  assert.deepEqual(masked(fs.readFileSync(saved, "utf8")), masked(cli.json));
+  return lines;
+}
+
 test("each kind of document, dropped or chosen, gives the command line's figures", async (t) => {
   const text = "The cat sat with Aisha on the mat.\nOkafor’s café was hot; the dog ran to Lagos.";
   for (const [kind, bytes] of Object.entries(documents(text))) {
     await t.test(`a .${kind}`, async () => {
-      const name = `story.${kind}`;
-      const cli = runDocument(name, bytes);
-      await openPage();
-      await drop("list-drop", fixtureFiles(lists));
-      if (kind === "odt") {
-        // One of them by the file choice, the rest by drop.
-        const chosen = path.join(downloads, name);
-        fs.writeFileSync(chosen, bytes);
-        await (await page.$("#text-files")).uploadFile(chosen);
-      } else {
-        await drop("text-drop", [{ name, bytes }]);
-      }
-      await page.waitForFunction(() => document.querySelectorAll("#text-list li").length === 1);
-      await profile();
-      assert.equal(await message(), "");
-      const coverage = await page.$$eval("#coverage p", (lines) => lines.map((p) => p.textContent));
-      assert.deepEqual(coverage, cli.coverage);
-      const saved = path.join(downloads, "story_kestrom.json");
-      fs.rmSync(saved, { force: true });
-      await page.click("#save-json");
-      for (let waited = 0; !fs.existsSync(saved) && waited < 10000; waited += 100)
-        await new Promise((resolve) => setTimeout(resolve, 100));
-      assert.deepEqual(masked(fs.readFileSync(saved, "utf8")), masked(cli.json));
+      // One of them by the file choice, the rest by drop.
+      const lines = await profileDocument(`story.${kind}`, bytes, kind === "odt");
+      assert.deepEqual(lines, text.split("\n"));
+    });
+  }
+});
+
+test("a PDF's lines and hyphens are the command line's", async (t) => {
+  const cases = [
+    {
+      name: "a word hyphenated inside a page, joined as poppler joins it",
+      draw: ["72 760 The exam-", "72 746 ple of a cat."],
+      lines: ["The example of a cat."],
+    },
+    {
+      name: "a word hyphenated across pages, joined where the word occurs elsewhere",
+      draw: ["72 760 An example of a long exam-", "\f", "72 760 ple here.", "\f",
+             "72 760 A well-", "\f", "72 760 known fact."],
+      lines: ["An example of a long example", "here.", "A well-", "known fact."],
+    },
+    {
+      name: "pieces of one line drawn apart and out of order, and a block set apart",
+      draw: ["118 760 sat on", "72 760 The cat", "72 746 the mat. An exam-", "72 700 ple",
+             "72 686 of an example."],
+      lines: ["The cat sat on", "the mat. An exam-", "", "ple", "of an example."],
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      assert.deepEqual(await profileDocument("drawn.pdf", drawnPdf(c.draw)), c.lines);
     });
   }
 });
@@ -356,11 +427,25 @@ test("bad inputs give a message on the page", async (t) => {
       says: "letter.docx cannot be read: malformed XML in word/document.xml",
     },
     {
-      name: "a PDF, which the page does not read",
+      name: "a PDF without text",
       lists: [],
-      texts: [{ name: "letter.pdf", bytes: Buffer.from("%PDF-1.4\n%%EOF\n") }],
+      texts: [{ name: "scan.pdf", bytes: drawnPdf([]) }],
       text: "",
-      says: "PDF is not supported in this build",
+      says: "scan.pdf cannot be read: no text layer",
+    },
+    {
+      name: "an encrypted PDF",
+      lists: [],
+      texts: [{ name: "locked.pdf", bytes: drawnPdf(["72 760 Secret words."], "secret") }],
+      text: "",
+      says: "locked.pdf cannot be read: an encrypted PDF that needs a password",
+    },
+    {
+      name: "a damaged PDF",
+      lists: [],
+      texts: [{ name: "cut.pdf", bytes: Buffer.from("%PDF-1.4\n1 0 obj\n<<") }],
+      text: "",
+      says: "cut.pdf cannot be read: a damaged PDF",
     },
     {
       name: "a folder chosen as a text",
@@ -387,6 +472,9 @@ test("bad inputs give a message on the page", async (t) => {
       await page.type("#text", c.text);
       await profile();
       assert.match(await message(), new RegExp(c.says.replace(/[!.]/g, "\\$&")));
+      // A document left out is left out by the command line in the same words.
+      for (const text of c.texts || []) assert.match(runDocument(text.name, text.bytes).says,
+                                                     new RegExp(c.says.replace(/[!.]/g, "\\$&")));
       assert.equal(await page.$eval("#text", (box) => box.value), c.text);
     });
   }

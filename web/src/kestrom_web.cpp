@@ -16,6 +16,7 @@
 #include "kestrom/core/lists/list_sets.h"
 #include "kestrom/core/press/run_request.h"
 #include "web/src/file_digest_web.h"
+#include "web/src/pdf_text_web.h"
 #include "web/src/web_request.h"
 
 namespace {
@@ -112,6 +113,13 @@ EMSCRIPTEN_KEEPALIVE void kestrom_notedigest(const char* path, const char* hex) 
   web::notedigest(path, hex);
 }
 
+// Notes where the worker left the page texts of the PDF named path, or why pdf.js could not read
+// it (see web/src/pdf_text_web.h).
+EMSCRIPTEN_KEEPALIVE void kestrom_notepdf(const char* path, const char* pages,
+                                          const char* problem) {
+  web::notepdf(path, pages, problem);
+}
+
 // One press over the request in JSON (see web::makerequest), run in the current folder, which
 // the page empties between presses. Returns the outcome in JSON.
 EMSCRIPTEN_KEEPALIVE const char* kestrom_run(const char* requesttext) {
@@ -123,6 +131,7 @@ EMSCRIPTEN_KEEPALIVE const char* kestrom_run(const char* requesttext) {
     return outcomejson(rc, screen, outcome);
   });
   web::forgetdigests();
+  web::forgetpdfs();
   return answer.c_str();
 }
 

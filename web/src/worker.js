@@ -5,6 +5,8 @@
 
 const RUN_FOLDER = "/run";
 const OUT_FOLDER = "/out";
+// The page texts of the press's PDFs, as pdf.js reads them.
+const PDF_FOLDER = "/pdf";
 
 let engine = null;
 // Digests of the shipped lists, by path: they never change.
@@ -77,6 +79,157 @@ async function noteShippedDigests(setName) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// PDF files, read by pdf.js in this worker, its own worker's code run here as well. The engine
+// takes the text of each page as lines, laid out as the command line's poppler lays out a page of
+// one column.
+
+// pdf.js, whose script's bytes kestromPdfjs (before this script in kestromEngine) holds, run when
+// the first PDF comes, so that the page and the worker start nearly as fast as without it.
+function pdfjs() {
+  if (!self.pdfjsLib) {
+    const bytes = Uint8Array.from(kestromPdfjs, (c) => c.charCodeAt(0));
+    const url = URL.createObjectURL(new Blob([bytes], { type: "text/javascript;charset=utf-8" }));
+    try {
+      importScripts(url);
+    } finally {
+      URL.revokeObjectURL(url);
+    }
+  }
+  return self.pdfjsLib;
+}
+
+// Whether bytes are a PDF, as the engine tells one: by "%PDF-" at the start.
+function isPdf(bytes) {
+  return bytes.length >= 5 && String.fromCharCode(...bytes.subarray(0, 5)) === "%PDF-";
+}
+
+// Between two lines, a gap of more than this many font sizes, from the lower edge of one to the
+// upper edge of the next, starts a new block of text, which poppler sets apart by a blank line.
+const BLOCK_GAP = 2.5;
+// Words that stand apart by more than this many font sizes have a space between them.
+const WORD_GAP = 0.1;
+
+// The lines of a page's text content (getTextContent): a line per baseline (or where pdf.js
+// ends one), its pieces in their order along it, a space between two that stand apart, blanks
+// as one space; a blank line before a block of text set apart, or one that goes back up the
+// page (the next column); and, within a block, a word broken by a hyphen at a line's end joined
+// with the start of the next line, as poppler joins it.
+function pageLines(content) {
+  const drawn = [];
+  let line = null; // its pieces, baseline, largest font size and upper and lower edges
+  let ended = false; // whether pdf.js ended the line with the last piece
+  const close = () => {
+    if (!line) return;
+    // Left to right, but for text read right to left, whose pieces pdf.js gives in order.
+    if (!line.pieces.some((piece) => piece.rtl)) line.pieces.sort((p, q) => p.x - q.x);
+    let text = "";
+    let end = -Infinity;
+    for (const piece of line.pieces) {
+      if (piece.x - end > WORD_GAP * piece.size && !/\s$/.test(text) && !/^\s/.test(piece.str))
+        text += " ";
+      text += piece.str;
+      end = piece.x + piece.width;
+    }
+    line.text = text.replace(/\s+/g, " ").trim();
+    if (line.text !== "") drawn.push(line);
+    line = null;
+  };
+  for (const item of content.items) {
+    if (typeof item.str !== "string") continue; // marked content
+    // Pieces of blanks alone (the spaces pdf.js puts between pieces) are left out: the gaps
+    // give the spaces.
+    if (item.str.trim() !== "") {
+      const [, , c, d, x, y] = item.transform;
+      const size = Math.hypot(c, d) || item.height || 1;
+      const style = content.styles[item.fontName] || {};
+      if (line && (ended || Math.abs(y - line.y) > size / 2)) close();
+      if (!line) line = { pieces: [], y, size, top: y, bottom: y };
+      line.pieces.push({ str: item.str, x, width: item.width, size, rtl: item.dir === "rtl" });
+      line.size = Math.max(line.size, size);
+      line.top = Math.max(line.top, y + (style.ascent || 0.8) * size);
+      line.bottom = Math.min(line.bottom, y + (style.descent || -0.2) * size);
+    }
+    ended = item.hasEOL || (ended && item.str.trim() === "");
+  }
+  close();
+  const lines = [];
+  drawn.forEach((next, k) => {
+    const above = drawn[k - 1];
+    const apart = above && (above.bottom - next.top > BLOCK_GAP * above.size ||
+                            next.top > above.top + above.size);
+    if (apart) lines.push("");
+    const last = lines.length - 1;
+    if (above && !apart && lines[last].endsWith("-"))
+      lines[last] = lines[last].slice(0, -1) + next.text;
+    else lines.push(next.text);
+  });
+  return lines;
+}
+
+// What pdf.js reads of the PDF in bytes: the lines of each page, or why it cannot be read,
+// "encrypted" (it needs a password) or "damaged". A page it cannot read is left out, as the
+// command line leaves out one that poppler cannot. reading(page, pages) says how far it is.
+async function readPdf(bytes, reading) {
+  const task = pdfjs().getDocument({
+    data: bytes,
+    isEvalSupported: false,
+    disableFontFace: true,
+    verbosity: pdfjs().VerbosityLevel.ERRORS,
+  });
+  try {
+    let pdf;
+    try {
+      pdf = await task.promise;
+    } catch (error) {
+      return { problem: error && error.name === "PasswordException" ? "encrypted" : "damaged" };
+    }
+    const pages = [];
+    for (let number = 1; number <= pdf.numPages; ++number) {
+      reading(number, pdf.numPages);
+      try {
+        const page = await pdf.getPage(number);
+        pages.push(pageLines(await page.getTextContent()).join("\n"));
+        page.cleanup();
+      } catch (error) {
+        pages.push("");
+      }
+    }
+    return { pages };
+  } finally {
+    await task.destroy();
+  }
+}
+
+// Reads the job's PDFs, leaves their page texts in PDF_FOLDER and notes them, or why they cannot
+// be read, for the engine; returns the size of each text (its page texts' for a PDF).
+async function readPdfs(texts) {
+  const FS = engine.FS;
+  const sizes = [];
+  let posted = 0;
+  for (const [k, text] of texts.entries()) {
+    const bytes = new Uint8Array(text.data);
+    sizes.push(bytes.length);
+    if (!isPdf(bytes)) continue;
+    // pdf.js takes the bytes it is given away from this worker: the press reads its own copy.
+    const read = await readPdf(bytes.slice(), (page, pages) => {
+      const now = performance.now();
+      if (page > 1 && now - posted < 100) return;
+      posted = now;
+      post({ type: "progress", fraction: 0, file: k + 1, scanning: true, page, pages });
+    });
+    let pages = "";
+    if (read.pages) {
+      pages = `${PDF_FOLDER}/${k + 1}.txt`;
+      FS.writeFile(pages, read.pages.join("\f"));
+      sizes[k] = FS.stat(pages).size;
+    }
+    engine.ccall("kestrom_notepdf", null, ["string", "string", "string"],
+                 [text.name, pages, read.problem || ""]);
+  }
+  return sizes;
+}
+
 // bytes of text number text (0 for the first) are read: the scan of a text ends once all its
 // bytes are, and that of the last text ends the scan.
 self.kestromProgress = (text, bytes) => {
@@ -103,8 +256,10 @@ async function run(job) {
   const FS = engine.FS;
   removeTree(RUN_FOLDER);
   removeTree(OUT_FOLDER);
+  removeTree(PDF_FOLDER);
   FS.mkdir(RUN_FOLDER);
   FS.mkdir(OUT_FOLDER);
+  FS.mkdir(PDF_FOLDER);
   FS.chdir(RUN_FOLDER);
 
   const request = {
@@ -116,11 +271,11 @@ async function run(job) {
     supplements: [],
     outfolder: OUT_FOLDER + "/",
   };
+  const sizes = await readPdfs(job.texts);
   scan = { texts: [], total: 0, file: 0, posted: 0, fraction: 0, scanning: true };
-  for (const text of job.texts) {
-    const bytes = new Uint8Array(text.data);
-    scan.texts.push({ size: bytes.length });
-    scan.total += bytes.length;
+  for (const size of sizes) {
+    scan.texts.push({ size });
+    scan.total += size;
   }
   request.texts = await putFiles("", job.texts, false);
   if (job.lists.set) {
@@ -158,6 +313,7 @@ async function run(job) {
   FS.chdir("/");
   removeTree(RUN_FOLDER);
   removeTree(OUT_FOLDER);
+  removeTree(PDF_FOLDER);
   post({ type: "done", outcome, files }, transfer);
 }
 
