@@ -3,6 +3,7 @@
 
     check_reports.py RESULTS JSON CSV HTML
     check_reports.py --overview OVERVIEW JSON...
+    check_reports.py --window RESULTS WINDOW RUN_RESULTS JSON
 
 The first form: the JSON must parse and give the results file's summary, list sizes, ranges, the
 rows of each list section with their categories, each text's tokens by list, the proper nouns
@@ -23,6 +24,12 @@ One figure, one meaning, in every output:
 - "not in the lists" is the results file's figure, names found among it; the words in no list
   and no name, where shown apart, are "in no list and not a name";
 - a numeric column of a CSV holds numbers or nothing, and the JSON null, never "not reached".
+
+The third form: WINDOW is the kestrom window's view after a run written out as JSON (its summary
+table, its table of the texts, its two coverage lines and the tooltips of its chart's bars), and
+RESULTS the results file of that run; RUN_RESULTS and JSON are the results file and the JSON
+report of the same run from the command line, the JSON checked against its results file as above.
+The window must show the results file's figures by the same rules as the reports.
 
 Prints what differs and exits 1; exits 0 when all agree.
 """
@@ -681,9 +688,94 @@ def check_overview(path, json_paths):
     expect("overview rows", rows[1:], expected)
 
 
+# ---------------------------------------------------------------------------------------------
+# The window
+
+
+def check_window(results, window_path, run_results, json_path):
+    summary, sizes, ranges, sections = parse_results(run_results)
+    doc = check_json(json_path, summary, sizes, ranges, sections)
+    shown_summary = parse_results(results)[0]
+    expect("window run's summary and the command line's", shown_summary, summary)
+    with open(window_path, encoding="utf-8") as f:
+        view = json.load(f)
+    detected = doc["options"]["detect_names"]
+    total, types = summary["total"][0], summary["total"][1]
+    names = next((c for c in doc["categories"] if c["kind"] == "detected"), None)
+    name_tokens = names["tokens"] if names else 0
+    supp_tokens = sum(t for _, t, _, _ in summary["supplements"])
+    lists_tokens = [row[0] for row in summary["lists"]]
+
+    rows = []
+    for k, ((tokens, ty, fam), lc, kc) in enumerate(zip(
+            summary["lists"], cumulative(lists_tokens, total),
+            cumulative(lists_tokens, total, supp_tokens + name_tokens)), start=1):
+        rows.append([f"List {k}", str(tokens), summary["shown"][numberword(k)][0], str(ty),
+                     summary["shown"][numberword(k)][1], str(fam), shown_coverage(kc, total),
+                     shown_coverage(lc, total)])
+    for name, tokens, ty, fam in summary["supplements"]:
+        rows.append([name, str(tokens), summary["shown"][name][0], str(ty),
+                     summary["shown"][name][1], str(fam), "", ""])
+    if names:
+        rows.append(["proper nouns", str(names["tokens"]), shown(names["tokens"], total),
+                     str(names["types"]), shown(names["types"], types), "", "", ""])
+    other = (summary["other"][0] - name_tokens, summary["other"][1] - (names["types"] if names
+                                                                       else 0))
+    rows.append([unlisted(detected), str(other[0]), shown(other[0], total), str(other[1]),
+                 shown(other[1], types), "", "", ""])
+    if not detected:
+        expect("window \"not in the lists\" shares", rows[-1][2::2][:2],
+               list(summary["shown"]["not in the lists"]))
+    rows.append(["Total", str(total), "", str(types), "", str(summary["total"][2]), "", ""])
+    expect("window summary", view["summary"], rows)
+
+    def phrase(k):
+        return "not reached" if k is None else ("with list 1" if k == 1 else f"with lists 1-{k}")
+
+    _, r95, r98 = coverage(lists_tokens, total)
+    expect("window coverage by the lists", view["lists"],
+           f"Lists only: {shown_coverage(sum(lists_tokens), total)} %; 95 % {phrase(r95)}, "
+           f"98 % {phrase(r98)}")
+    if summary["supplements"] or detected:
+        known = supp_tokens + name_tokens
+        _, k95, k98 = coverage(lists_tokens, total, known)
+        expect("window known coverage", view["known"].split(": ", 1)[1],
+               f"{shown_coverage(sum(lists_tokens) + known, total)} %; 95 % {phrase(k95)}, "
+               f"98 % {phrase(k98)}")
+
+    # The table of the texts and the chart's bars, by the texts of the JSON.
+    bars = textfigures(summary, doc)
+    paths = [f["path"] for f in doc["files"]] + [None]
+    heads = ["Text", "Tokens", "Types"] + [f"List {k} %" for k in range(1, len(lists_tokens) + 1)]
+    heads += (["Names %"] if detected else []) + (["Suppl. %"] if summary["supplements"] else [])
+    label = unlisted(detected)
+    heads += [label[0].upper() + label[1:] + " %", "Known %", "95 % list", "98 % list"]
+    expected, tips = [], []
+    for (_, tokens, lists, supplements, nametokens, none), path in zip(bars, paths):
+        known = sum(supplements) + nametokens
+        _, k95, k98 = coverage(lists, tokens, known)
+        row = [path.split("/")[-1] if path else "Whole run", str(tokens), None]
+        row += [shown(t, tokens) for t in lists]
+        row += ([shown(nametokens, tokens)] if detected else []) + (
+            [shown(sum(supplements), tokens)] if summary["supplements"] else [])
+        row += [shown(none, tokens), shown_coverage(sum(lists) + known, tokens)]
+        row += ["not reached" if k is None else str(k) for k in (k95, k98)]
+        expected.append(row)
+        tips.append(f"{path or 'Whole run'}: {shown_coverage(tokens - none, tokens)} % of the "
+                    "running words known")
+    if len(doc["files"]) == 1:
+        expected, tips = expected[:1], tips[:1]
+    expect("window table of the texts: headings", view["pertext"]["heads"], heads)
+    actual = [row[:2] + [None] + row[3:] for row in view["pertext"]["rows"]]
+    expect("window table of the texts", actual, expected)
+    expect("window chart's bars", view["bars"], tips)
+
+
 def main():
     if sys.argv[1] == "--overview":
         check_overview(sys.argv[2], sys.argv[3:])
+    elif sys.argv[1] == "--window":
+        check_window(*sys.argv[2:6])
     else:
         results, json_path, csv_path, html_path = sys.argv[1:5]
         summary, sizes, ranges, sections = parse_results(results)

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -253,6 +256,53 @@ QString firstbartip(const kestrom::TCoverageChart* chart) {
   for (int y = 0; y < chart->minimumHeight(); ++y)
     if (QString tip = chart->tipat(QPoint(chart->width() / 2, y)); !tip.isEmpty()) return tip;
   return {};
+}
+
+// The view after a window's run over folder's a.txt and b.txt, with the supplementary lists
+// names.txt and marginal.txt, against the run's results file by the rules every report is held
+// to (tests/check_reports.py --window), beside the command line's JSON report of the same run.
+bool viewagreeswithresults(const kestrom::TResultsView& view, const QString& folder, bool names) {
+  auto rows = [](const QTableWidget* table) {
+    QJsonArray out;
+    for (int r = 0; r < table->rowCount(); ++r)
+      out.append(QJsonArray::fromStringList(tablerow(table, r)));
+    return out;
+  };
+  QStringList heads;
+  for (int c = 0; c < view.PerText->columnCount(); ++c)
+    heads << view.PerText->horizontalHeaderItem(c)->text();
+  QStringList tips;
+  for (int y = 0; y < view.Chart->minimumHeight(); ++y)
+    if (const QString tip = view.Chart->tipat(QPoint(view.Chart->width() / 2, y));
+        !tip.isEmpty() && (tips.isEmpty() || tips.last() != tip))
+      tips << tip;
+  const QJsonObject dump{{"summary", rows(view.Summary)},
+                         {"pertext", QJsonObject{{"heads", QJsonArray::fromStringList(heads)},
+                                                 {"rows", rows(view.PerText)}}},
+                         {"known", view.KnownReach->text()},
+                         {"lists", view.ListsReach->text()},
+                         {"bars", QJsonArray::fromStringList(tips)}};
+  QFile file(folder + "/window.json");
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(QJsonDocument(dump).toJson());
+  file.close();
+  // A file of folder, quoted for the shell.
+  auto at = [&folder](const char* name) {
+    std::string quoted(1, '\'');
+    quoted.append(folder.toStdString()).append("/").append(name).append("'");
+    return quoted;
+  };
+  std::string run(KESTROM_BIN);
+  run.append(" --yes -q -n 3 -d ").append(at("")).append(" --supplement ").append(at("names.txt"));
+  run.append(" --supplement ").append(at("marginal.txt")).append(names ? "" : " --names off");
+  run.append(" -o ").append(at("cli_kestrom.txt")).append(" --json ").append(at("cli.json"));
+  run.append(" ").append(at("a.txt")).append(" ").append(at("b.txt"));
+  if (std::system(run.c_str()) != 0) return false;
+  std::string check(KESTROM_PYTHON3);
+  check.append(" ").append(KESTROM_TESTS_DIR).append("/check_reports.py --window ");
+  check.append(at("known_kestrom.txt")).append(" ").append(at("window.json")).append(" ");
+  check.append(at("cli_kestrom.txt")).append(" ").append(at("cli.json"));
+  return std::system(check.c_str()) == 0;
 }
 
 // The entries of File > Open Recent: their texts, and "-" before a greyed one.
@@ -822,6 +872,7 @@ class KestromWindowTest : public QObject {
     QCOMPARE(bars[2].known, names ? 10 : 7);
     QCOMPARE(bars[2].tokens[0], names ? 10 : 13);
     QCOMPARE(bars[2].total(), 37);
+    QVERIFY(viewagreeswithresults(*w.Results, folder, names));
   }
 
   // The supplementary lists chosen and the names option are shown, handed to the run and
