@@ -3,16 +3,33 @@
 
     check_reports.py RESULTS JSON CSV HTML
     check_reports.py --overview OVERVIEW JSON...
+    check_reports.py --window RESULTS WINDOW RUN_RESULTS JSON
 
 The first form: the JSON must parse and give the results file's summary, list sizes, ranges, the
 rows of each list section with their categories, each text's tokens by list, the proper nouns
 found (types in no list) and both coverage figures; the CSV must parse with a CSV reader and hold
 one row per type of the run, its categories adding up to the summary's rows; the HTML must parse
 with an HTML5 parser without a parse error and show the summary's numbers, both coverage figures,
-a chart with its figures written out, and the known words of the texts in their own style.
+a chart with its figures written out, the table of the texts, and the known words of the texts in
+their own style.
 
 The second form: the overview must be UTF-8 with a byte-order mark, CR LF, RFC 4180, and give one
 row per text of the JSON documents given (already checked against their results files), in order.
+
+One figure, one meaning, in every output:
+- every percentage is a / b * 100 as a double: whole in the JSON, and shown elsewhere rounded to
+  the nearest tenth as the results file shows it ("%.1f"), the results file's own strings where it
+  has them; a coverage under 95 % or 98 % that would show as that threshold has as many more
+  decimals as it takes to stay under it, so that no figure contradicts the lists reaching it;
+- "not in the lists" is the results file's figure, names found among it; the words in no list
+  and no name, where shown apart, are "in no list and not a name";
+- a numeric column of a CSV holds numbers or nothing, and the JSON null, never "not reached".
+
+The third form: WINDOW is the kestrom window's view after a run written out as JSON (its summary
+table, its table of the texts, its two coverage lines and the tooltips of its chart's bars), and
+RESULTS the results file of that run; RUN_RESULTS and JSON are the results file and the JSON
+report of the same run from the command line, the JSON checked against its results file as above.
+The window must show the results file's figures by the same rules as the reports.
 
 Prints what differs and exits 1; exits 0 when all agree.
 """
@@ -20,7 +37,6 @@ Prints what differs and exits 1; exits 0 when all agree.
 import csv
 import io
 import json
-import math
 import re
 import sys
 
@@ -36,6 +52,10 @@ def expect(what, actual, expected):
         problems.append(f"{what}: {actual!r}, expected {expected!r}")
 
 
+def numberword(k):
+    return NAMES[k - 1] if k <= len(NAMES) else str(k)
+
+
 def numbered(word):
     word = word.strip().lower()
     return word in NAMES or word.isdigit()
@@ -46,19 +66,35 @@ def listnumber(word):
     return NAMES.index(word) + 1 if word in NAMES else int(word)
 
 
-def down4(percent):
-    """A percentage rounded down to four decimals, as the JSON gives coverage."""
-    return math.floor(percent * 10000.0 + 1e-7) / 10000.0
-
-
-def down1(percent):
-    """A percentage rounded down to one decimal, as the HTML and the overview show it."""
-    tenths = math.floor(percent * 10.0 + 1e-9)
-    return f"{tenths // 10}.{tenths % 10}"
-
-
 def share(tokens, total):
-    return 0.0 if total == 0 else tokens * 100.0 / total
+    """a of b as a percentage, the double every output starts from."""
+    return 0.0 if total == 0 else tokens / total * 100.0
+
+
+def shown(tokens, total):
+    """A share as every output shows it, the results file's way."""
+    return "%.1f" % share(tokens, total)
+
+
+def shown_coverage(covered, total):
+    """A coverage as shown: a share, with more decimals where one decimal would show 95 % or
+    98 % that the covered tokens do not reach."""
+    text = shown(covered, total)
+    for threshold in (95, 98):
+        decimals = 2
+        while total and covered * 100 < total * threshold and float(text) >= threshold \
+                and decimals <= 16:
+            text = "%.*f" % (decimals, share(covered, total))
+            decimals += 1
+    return text
+
+
+UNLISTED = "in no list and not a name"
+
+
+def unlisted(detected):
+    """The label of the words in no list, names found left out."""
+    return UNLISTED if detected else "not in the lists"
 
 
 def coverage(tokens, total, known=0):
@@ -75,12 +111,22 @@ def coverage(tokens, total, known=0):
     return percent, reach95, reach98
 
 
-def cumulative(tokens, total):
-    out, covered = [], 0
+def cumulative(tokens, total, known=0):
+    """The covered tokens of lists 1..k, known tokens counted at every k."""
+    out, covered = [], known
     for t in tokens:
         covered += t
-        out.append(share(covered, total))
+        out.append(covered)
     return out
+
+
+def honest(what, figure, covered, total):
+    """A coverage shown beside a 95 %/98 % answer agrees with it."""
+    for threshold in (95, 98):
+        reached = total > 0 and covered * 100 >= total * threshold
+        if (float(figure) >= threshold) != reached:
+            problems.append(f"{what}: {figure} % against {threshold} % "
+                            f"{'reached' if reached else 'not reached'}")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -95,12 +141,16 @@ def parse_results(path):
         text = f.read().decode("cp1252", errors="replace")
     lines = text.split("\r\n")
     summary = {"lists": [], "supplements": []}
-    number = re.compile(r"\s*(\d+)/\s*[\d.]+\s+(\d+)/\s*[\d.]+\s+(\d+|\?\?\?\?\?)")
+    number = re.compile(r"\s*(\d+)/\s*([\d.]+)\s+(\d+)/\s*([\d.]+)\s+(\d+|\?\?\?\?\?)")
+    # The shares as the results file shows them, by row name: (tokens %, types %).
+    summary["shown"] = {}
     for line in lines:
         name = line[:23].strip()
         m = number.match(line[23:])
         if not m or not name:
             continue
+        summary["shown"].setdefault(name, (m.group(2), m.group(4)))
+        m = re.match(r"(\d+) (\d+) (\d+|\?\?\?\?\?)", " ".join(m.group(1, 3, 5)))
         if name == "not in the lists":
             summary["other"] = (int(m.group(1)), int(m.group(2)))
         elif numbered(name):
@@ -184,17 +234,44 @@ def check_json(path, summary, sizes, ranges, sections):
     supplements = [name for name, *_ in summary["supplements"]]
     detected = doc["options"]["detect_names"]
 
-    # The lists read: numbered entries as they always were, then the supplementary ones.
+    # The lists read: numbered entries with their kind and title, then the supplementary ones.
     for entry in doc["lists"]:
         if entry["list"] <= lists:
             expect(f"JSON list {entry['list']} fields", list(entry),
-                   ["list", "path", "sha256", "families", "entries"])
+                   ["list", "kind", "title", "path", "sha256", "families", "entries"])
+            expect(f"JSON list {entry['list']} kind", entry.get("kind"), "numbered")
+            expect(f"JSON list {entry['list']} has a title",
+                   isinstance(entry.get("title"), str) and entry.get("title") != "", True)
         else:
             expect(f"JSON list {entry['list']}", (entry["kind"], entry["name"]),
                    ("supplementary", supplements[entry["list"] - lists - 1]))
     if len(doc["lists"]) == len(sizes):
         expect("JSON list sizes", [(row["entries"], row["families"]) for row in doc["lists"]],
                sizes)
+
+    # Every percentage whole, and shown as the results file shows it.
+    total_tokens, total_types = summary["total"][0], summary["total"][1]
+    rows_percent = [(f"list {k}", numberword(k), row) for k, row in enumerate(s["lists"], 1)]
+    rows_percent.append(("not in the lists", "not in the lists", s["not_in_lists"]))
+    covered = 0
+    for what, name, row in rows_percent:
+        for key, part, whole in (("tokens", 0, total_tokens), ("types", 1, total_types)):
+            percent = row[f"{key}_percent"]
+            expect(f"JSON {what} {key}_percent", percent, share(row[key], whole))
+            expect(f"JSON {what} {key}_percent as the results file shows it", "%.1f" % percent,
+                   summary["shown"][name][part])
+        if "cumulative_percent" in row:
+            covered += row["tokens"]
+            expect(f"JSON {what} cumulative_percent", row["cumulative_percent"],
+                   share(covered, total_tokens))
+    for c in doc["categories"]:
+        expect(f"JSON category {c['name']} tokens_percent", c["tokens_percent"],
+               share(c["tokens"], total_tokens))
+        expect(f"JSON category {c['name']} types_percent", c["types_percent"],
+               share(c["types"], total_types))
+    if s["lists"]:
+        expect("JSON last cumulative_percent and coverage", s["lists"][-1]["cumulative_percent"],
+               doc["coverage"]["lists_only"]["percent"])
 
     # Categories: the supplementary lists as the summary has them, then the names found.
     categories = doc["categories"]
@@ -241,6 +318,8 @@ def check_json(path, summary, sizes, ranges, sections):
                sum(f["list_tokens"]) + sum(f["supplementary_tokens"]) + f["not_in_lists_tokens"],
                f["tokens"])
         expect(f"JSON name tokens of {f['id']}", f["name_tokens"] is not None, detected)
+        expect(f"JSON cumulative_percent of {f['id']}", f["cumulative_percent"],
+               [share(c, f["tokens"]) for c in cumulative(f["list_tokens"], f["tokens"])])
     for k in range(0, lists + len(supplements) + 1):
         section = sections.get(("types", k))
         if not section or any(len(v) != 2 + len(files) for v in section.values()):
@@ -264,9 +343,7 @@ def check_json(path, summary, sizes, ranges, sections):
         for figure, extra in (("lists_only", 0), ("known", known)):
             percent, reach95, reach98 = coverage(tokens, total, extra)
             c = got[figure]
-            if abs(c["percent"] - down4(percent)) > 1e-9:
-                problems.append(f"{what} {figure} percent: {c['percent']}, expected "
-                                f"{down4(percent)}")
+            expect(f"{what} {figure} percent", c["percent"], percent)
             expect(f"{what} {figure} reach", (c["reach95"], c["reach98"]), (reach95, reach98))
 
     supptokens = sum(tokens for _, tokens, _, _ in summary["supplements"])
@@ -283,6 +360,8 @@ def check_json(path, summary, sizes, ranges, sections):
 
 
 def check_csv(path, summary, doc):
+    with open(path, "rb") as f:
+        expect("CSV file's byte-order mark", f.read(3), b"\xef\xbb\xbf")
     with open(path, encoding="utf-8-sig", newline="") as f:
         rows = list(csv.reader(f, strict=True))
     header = rows[0]
@@ -361,13 +440,39 @@ def check_html(path, summary, doc):
     byclass = {}
     for tr in trs[1:]:
         byclass.setdefault(tr.get("class"), []).append(tr)
+    detected = doc["options"]["detect_names"]
+
+    # The shares as the results file shows them, the cumulative coverage beside the lists that
+    # reach 95 % and 98 %, and "not in the lists" only for the results file's figure.
+    shares = [i for i, name in enumerate(head) if name == "%"]
+    for k, tr in enumerate(byclass["list"], start=1):
+        expect(f"HTML list {k} shares", [cells(tr)[i] for i in shares],
+               list(summary["shown"][numberword(k)]))
+    lists_tokens = [row[0] for row in summary["lists"]]
+    known_tokens = sum(t for _, t, _, _ in summary["supplements"]) + (
+        sum(n["count"] for n in doc.get("proper_nouns") or []) if detected else 0)
+    for heading, extra in (("Cumulative %", 0), ("Known cumulative %", known_tokens)):
+        if heading not in head:
+            continue
+        for k, (tr, c) in enumerate(zip(byclass["list"], cumulative(lists_tokens, 0, extra)), 1):
+            figure = cells(tr)[head.index(heading)]
+            expect(f"HTML {heading} of list {k}", figure, shown_coverage(c, summary["total"][0]))
+            honest(f"HTML {heading} of list {k}", figure, c, summary["total"][0])
+    labels = {cells(tr)[0]: tr for tr in trs[1:]}
+    if "not in the lists" in labels:
+        tr = labels["not in the lists"]
+        expect("HTML \"not in the lists\" is the results file's",
+               figures(tr, "Tokens", "Types"), summary["other"])
+        expect("HTML \"not in the lists\" shares", [cells(tr)[i] for i in shares],
+               list(summary["shown"]["not in the lists"]))
+    expect("HTML label of the words in no list and no name", cells(byclass["none"][0])[0],
+           unlisted(detected))
     expect("HTML lists", [figures(tr, "Tokens", "Types", "Families") for tr in byclass["list"]],
            summary["lists"])
     expect("HTML supplementary lists",
            [(cells(tr)[0],) + figures(tr, "Tokens", "Types", "Families")
             for tr in byclass.get("supplementary", [])],
            [(f"{name} (supplementary)", t, ty, fa) for name, t, ty, fa in summary["supplements"]])
-    detected = doc["options"]["detect_names"]
     nouns = doc.get("proper_nouns") or []
     names = [figures(tr, "Tokens", "Types") for tr in byclass.get("names", [])]
     expect("HTML names", names,
@@ -396,7 +501,9 @@ def check_html(path, summary, doc):
                 extra = sum(t for _, t, _, _ in summary["supplements"]) + sum(
                     n["count"] for n in nouns)
             percent, reach95, reach98 = coverage(tokens, total, extra)
-            expect(f"HTML {cls} coverage", rows[cls][1], down1(percent) + " %")
+            covered = sum(tokens) + extra
+            expect(f"HTML {cls} coverage", rows[cls][1], shown_coverage(covered, total) + " %")
+            honest(f"HTML {cls} coverage", rows[cls][1][:-2], covered, total)
             for at, reach in ((2, reach95), (3, reach98)):
                 want = "not reached" if reach is None else (
                     "list 1" if reach == 1 else f"lists 1 to {reach}")
@@ -415,6 +522,8 @@ def check_html(path, summary, doc):
         knowntokens = sum(row[1] for row in summary["supplements"]) + sum(n["count"] for n in nouns)
         hatched = [r for r in svg.iter() if r.get("fill") == "url(#known)"]
         expect("HTML chart has known segments", bool(hatched), knowntokens > 0)
+        check_chart(svg, texts, summary, doc)
+    check_pertext(tree, summary, doc)
 
     # The texts: a word in the known style is a name found or a word of a supplementary list,
     # and every name found is shown so.
@@ -435,6 +544,95 @@ def check_html(path, summary, doc):
            sorted(plain & {n["word"] for n in nouns}), [])
     expect("HTML names shown in the known style",
            sorted({n["word"] for n in nouns} - styled), [])
+
+
+def textfigures(summary, doc):
+    """Each text of the JSON, then the whole run, as (label, tokens, list tokens, supplementary
+    tokens, name tokens, tokens in no list and no name)."""
+    detected = doc["options"]["detect_names"]
+    out = []
+    for f in doc["files"]:
+        names = f["name_tokens"] or 0
+        label = f["id"] + " " + f["path"].replace("\\", "/").split("/")[-1]
+        out.append((label, f["tokens"], f["list_tokens"], f["supplementary_tokens"], names,
+                    f["not_in_lists_tokens"] - names))
+    names = sum(n["count"] for n in doc.get("proper_nouns") or []) if detected else 0
+    out.append(("All texts", summary["total"][0], [row[0] for row in summary["lists"]],
+                [t for _, t, _, _ in summary["supplements"]], names, summary["other"][0] - names))
+    return out
+
+
+def check_chart(svg, texts, summary, doc):
+    """Each bar's coverage written beside it, and each segment's share in its title."""
+    known = bool(summary["supplements"]) or doc["options"]["detect_names"]
+    bars = textfigures(summary, doc)
+    written = [t for t in texts if t.endswith("% lists")]
+    expected = []
+    for _, total, lists, supplements, names, _ in bars:
+        figure = shown_coverage(sum(lists), total) + " % lists"
+        if known:
+            figure = shown_coverage(sum(lists) + sum(supplements) + names, total) + \
+                " % known, " + figure
+        expected.append(figure)
+    expect("HTML chart's coverage of each bar", written, expected)
+    totals = {label: total for label, total, *_ in bars}
+    none = unlisted(doc["options"]["detect_names"])
+    for t in svg.iter():
+        if not str(t.tag).endswith("title"):
+            continue
+        m = re.match(r"(.*): (\d+) tokens, ([\d.]+) %$", "".join(t.itertext()))
+        if not m:
+            continue
+        label = next((b for b in totals if m.group(1).startswith(b + ", ")), None)
+        if label is None:
+            problems.append(f"HTML chart segment of no bar: {m.group(0)!r}")
+            continue
+        tokens = int(m.group(2))
+        expect(f"HTML chart segment {m.group(1)}", m.group(3), shown(tokens, totals[label]))
+        if m.group(1).endswith(", not in the lists") and none != "not in the lists":
+            problems.append(f"HTML chart segment {m.group(1)}: the words in no list and no name "
+                            f"are {none!r}")
+
+
+def check_pertext(tree, summary, doc):
+    """The table of the texts: each text's shares, its coverage and the lists that reach 95 %
+    and 98 %, as the JSON gives them and the results file's rule shows them."""
+    table = next((t for t in tree.iter("table") if t.get("class") == "pertext"), None)
+    if table is None:
+        problems.append("HTML: no table of the texts")
+        return
+    trs = table.findall(".//tr")
+    detected = doc["options"]["detect_names"]
+    known = bool(summary["supplements"]) or detected
+    heads = cells(trs[1])
+    expect("HTML table of the texts: the words in no list and no name", heads.count(
+        unlisted(detected)), 1)
+    if detected:
+        expect("HTML table of the texts: no \"not in the lists\" beside the names",
+               "not in the lists" in heads, False)
+    bars = textfigures(summary, doc)
+    if len(bars) == 2:
+        bars = bars[:1]
+
+    def reach(tokens, total, extra):
+        _, r95, r98 = coverage(tokens, total, extra)
+        return " / ".join("-" if r is None else str(r) for r in (r95, r98))
+
+    expected = []
+    for label, total, lists, supplements, names, none in bars:
+        counts = lists + supplements + ([names] if detected else []) + [none]
+        row = [label, str(total), None] + [f"{t}{shown(t, total)} %" for t in counts]
+        extra = sum(supplements) + names
+        if known:
+            row += [shown_coverage(sum(lists) + extra, total), reach(lists, total, extra)]
+        row += [" / ".join(shown_coverage(c, total) for c in cumulative(lists, total)),
+                reach(lists, total, 0)]
+        expected.append(row)
+    actual = [cells(tr) for tr in trs[2:]]
+    for row in actual:
+        if len(row) > 2:
+            row[2] = None  # types, which the JSON checks
+    expect("HTML table of the texts", actual, expected)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -461,13 +659,15 @@ def check_overview(path, json_paths):
     for name in [f"list {k}" for k in range(1, lists + 1)] + supplements + (
             ["detected names"] if detected else []) + ["not in the lists"]:
         header += [f"{name} tokens", f"{name} %"]
+    if detected:
+        header = [h.replace("not in the lists", UNLISTED) for h in header]
     header += ["list 1 cumulative %"] + [f"lists 1-{k} cumulative %" for k in range(2, lists + 1)]
     header += ["lists only 95 % at list", "lists only 98 % at list", "known %",
                "known 95 % at list", "known 98 % at list"]
     expect("overview header", rows[0], header)
 
     def reach(k):
-        return "not reached" if k is None else str(k)
+        return "" if k is None else str(k)
 
     expected = []
     for doc in docs:
@@ -477,19 +677,105 @@ def check_overview(path, json_paths):
             names = f["name_tokens"] or 0
             for t in f["list_tokens"] + f["supplementary_tokens"] + (
                     [names] if detected else []) + [f["not_in_lists_tokens"] - names]:
-                row += [str(t), down1(share(t, total))]
-            row += [down1(p) for p in cumulative(f["list_tokens"], total)]
+                row += [str(t), shown(t, total)]
+            row += [shown_coverage(c, total) for c in cumulative(f["list_tokens"], total)]
             _, r95, r98 = coverage(f["list_tokens"], total)
-            known, k95, k98 = coverage(f["list_tokens"], total,
-                                       sum(f["supplementary_tokens"]) + names)
-            row += [reach(r95), reach(r98), down1(known), reach(k95), reach(k98)]
+            extra = sum(f["supplementary_tokens"]) + names
+            _, k95, k98 = coverage(f["list_tokens"], total, extra)
+            row += [reach(r95), reach(r98), shown_coverage(sum(f["list_tokens"]) + extra, total),
+                    reach(k95), reach(k98)]
             expected.append(row)
     expect("overview rows", rows[1:], expected)
+
+
+# ---------------------------------------------------------------------------------------------
+# The window
+
+
+def check_window(results, window_path, run_results, json_path):
+    summary, sizes, ranges, sections = parse_results(run_results)
+    doc = check_json(json_path, summary, sizes, ranges, sections)
+    shown_summary = parse_results(results)[0]
+    expect("window run's summary and the command line's", shown_summary, summary)
+    with open(window_path, encoding="utf-8") as f:
+        view = json.load(f)
+    detected = doc["options"]["detect_names"]
+    total, types = summary["total"][0], summary["total"][1]
+    names = next((c for c in doc["categories"] if c["kind"] == "detected"), None)
+    name_tokens = names["tokens"] if names else 0
+    supp_tokens = sum(t for _, t, _, _ in summary["supplements"])
+    lists_tokens = [row[0] for row in summary["lists"]]
+
+    rows = []
+    for k, ((tokens, ty, fam), lc, kc) in enumerate(zip(
+            summary["lists"], cumulative(lists_tokens, total),
+            cumulative(lists_tokens, total, supp_tokens + name_tokens)), start=1):
+        rows.append([f"List {k}", str(tokens), summary["shown"][numberword(k)][0], str(ty),
+                     summary["shown"][numberword(k)][1], str(fam), shown_coverage(kc, total),
+                     shown_coverage(lc, total)])
+    for name, tokens, ty, fam in summary["supplements"]:
+        rows.append([name, str(tokens), summary["shown"][name][0], str(ty),
+                     summary["shown"][name][1], str(fam), "", ""])
+    if names:
+        rows.append(["proper nouns", str(names["tokens"]), shown(names["tokens"], total),
+                     str(names["types"]), shown(names["types"], types), "", "", ""])
+    other = (summary["other"][0] - name_tokens, summary["other"][1] - (names["types"] if names
+                                                                       else 0))
+    rows.append([unlisted(detected), str(other[0]), shown(other[0], total), str(other[1]),
+                 shown(other[1], types), "", "", ""])
+    if not detected:
+        expect("window \"not in the lists\" shares", rows[-1][2::2][:2],
+               list(summary["shown"]["not in the lists"]))
+    rows.append(["Total", str(total), "", str(types), "", str(summary["total"][2]), "", ""])
+    expect("window summary", view["summary"], rows)
+
+    def phrase(k):
+        return "not reached" if k is None else ("with list 1" if k == 1 else f"with lists 1-{k}")
+
+    _, r95, r98 = coverage(lists_tokens, total)
+    expect("window coverage by the lists", view["lists"],
+           f"Lists only: {shown_coverage(sum(lists_tokens), total)} %; 95 % {phrase(r95)}, "
+           f"98 % {phrase(r98)}")
+    if summary["supplements"] or detected:
+        known = supp_tokens + name_tokens
+        _, k95, k98 = coverage(lists_tokens, total, known)
+        expect("window known coverage", view["known"].split(": ", 1)[1],
+               f"{shown_coverage(sum(lists_tokens) + known, total)} %; 95 % {phrase(k95)}, "
+               f"98 % {phrase(k98)}")
+
+    # The table of the texts and the chart's bars, by the texts of the JSON.
+    bars = textfigures(summary, doc)
+    paths = [f["path"] for f in doc["files"]] + [None]
+    heads = ["Text", "Tokens", "Types"] + [f"List {k} %" for k in range(1, len(lists_tokens) + 1)]
+    heads += (["Names %"] if detected else []) + (["Suppl. %"] if summary["supplements"] else [])
+    label = unlisted(detected)
+    heads += [label[0].upper() + label[1:] + " %", "Known %", "95 % list", "98 % list"]
+    expected, tips = [], []
+    for (_, tokens, lists, supplements, nametokens, none), path in zip(bars, paths):
+        known = sum(supplements) + nametokens
+        _, k95, k98 = coverage(lists, tokens, known)
+        row = [path.split("/")[-1] if path else "Whole run", str(tokens), None]
+        row += [shown(t, tokens) for t in lists]
+        row += ([shown(nametokens, tokens)] if detected else []) + (
+            [shown(sum(supplements), tokens)] if summary["supplements"] else [])
+        row += [shown(none, tokens), shown_coverage(sum(lists) + known, tokens)]
+        row += ["not reached" if k is None else str(k) for k in (k95, k98)]
+        expected.append(row)
+        tips.append(f"{path or 'Whole run'}: {shown_coverage(tokens - none, tokens)} % of the "
+                    "running words known")
+    if len(doc["files"]) == 1:
+        expected, tips = expected[:1], tips[:1]
+    expect("window table of the texts: headings", view["pertext"]["heads"], heads)
+    actual = [row[:2] + [None] + row[3:] for row in view["pertext"]["rows"]]
+    expect("window table of the texts", actual, expected)
+    expect("window chart's bars", view["bars"], tips)
 
 
 def main():
     if sys.argv[1] == "--overview":
         check_overview(sys.argv[2], sys.argv[3:])
+    elif sys.argv[1] == "--window":
+        check_window(*sys.argv[2:6])
     else:
         results, json_path, csv_path, html_path = sys.argv[1:5]
         summary, sizes, ranges, sections = parse_results(results)

@@ -86,12 +86,13 @@ TEST(CountLimitTest, TotalsPast2To31ArePrintedInFull) {
   const nlohmann::json summary = nlohmann::json::parse(readfile("out.json"))["summary"];
   EXPECT_EQ(summary["total"]["tokens"], 3000000006);
   EXPECT_EQ(summary["lists"][0]["tokens"], 2500000003);
-  EXPECT_EQ(summary["lists"][0]["tokens_percent"], 83.3333);
+  EXPECT_EQ(summary["lists"][0]["tokens_percent"], 2500000003.0 / 3000000006.0 * 100.0);
   EXPECT_EQ(summary["not_in_lists"]["tokens"], 500000003);
 
   const std::string html = readfile("out.html");
   EXPECT_NE(html.find("list 1</td><td>2500000003</td><td>83.3</td>"), std::string::npos);
-  EXPECT_NE(html.find("not in the lists</td><td>500000003</td><td>16.7</td>"), std::string::npos);
+  EXPECT_NE(html.find("in no list and not a name</td><td>500000003</td><td>16.7</td>"),
+            std::string::npos);
   EXPECT_NE(html.find("<th>Total</th><th>3000000006</th>"), std::string::npos);
 }
 

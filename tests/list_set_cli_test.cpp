@@ -87,7 +87,7 @@ TEST_F(ListSetCliTest, RunsAgainstASetByNameOrTheDefault) {
   // The set's supplementary list counts; the name found beside it too.
   EXPECT_NE(readfile("out_kestrom.txt").find("\r\nplaces                        1/ 9.1"),
             std::string::npos);
-  EXPECT_NE(o.out.find("Coverage 45.4 % with lists 1-2; 72.7 % with 2 name tokens and 1 "
+  EXPECT_NE(o.out.find("Coverage 45.5 % with lists 1-2; 72.7 % with 2 name tokens and 1 "
                        "supplementary token known"),
             std::string::npos)
       << o.out;

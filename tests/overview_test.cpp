@@ -23,12 +23,13 @@ constexpr char kHeader[] =
     "\xEF\xBB\xBF"
     "file,tokens,types,list 1 tokens,list 1 %,list 2 tokens,list 2 %,list 3 tokens,list 3 %,"
     "names tokens,names %,marginal tokens,marginal %,detected names tokens,detected names %,"
-    "not in the lists tokens,not in the lists %,list 1 cumulative %,lists 1-2 cumulative %,"
-    "lists 1-3 cumulative %,lists only 95 % at list,lists only 98 % at list,known %,"
-    "known 95 % at list,known 98 % at list\r\n";
+    "in no list and not a name tokens,in no list and not a name %,list 1 cumulative %,"
+    "lists 1-2 cumulative %,lists 1-3 cumulative %,lists only 95 % at list,"
+    "lists only 98 % at list,known %,known 95 % at list,known 98 % at list\r\n";
 
-// Each text's tokens by category, the shares rounded down, its coverage by the lists and with
-// the known words. In a batch each text is a run of its own: "Okafor" in b.txt alone opens a
+// Each text's tokens by category, the shares rounded to the nearest tenth as in the results
+// file, its coverage by the lists and with the known words; a threshold not reached is an empty
+// cell. In a batch each text is a run of its own: "Okafor" in b.txt alone opens a
 // sentence only, so it is no name there.
 TEST(OverviewTest, GivesEachTextItsCategoriesAndCoverage) {
   struct Case {
@@ -37,15 +38,11 @@ TEST(OverviewTest, GivesEachTextItsCategoriesAndCoverage) {
   };
   const Case cases[] = {
       {false,
-       "a.txt,24,18,4,16.6,3,12.5,2,8.3,4,16.6,2,8.3,2,8.3,7,29.1,16.6,29.1,37.5,not reached,"
-       "not reached,70.8,not reached,not reached\r\n"
-       "b.txt,13,11,5,38.4,3,23.0,0,0.0,1,7.6,0,0.0,1,7.6,3,23.0,38.4,61.5,61.5,not reached,"
-       "not reached,76.9,not reached,not reached\r\n"},
+       "a.txt,24,18,4,16.7,3,12.5,2,8.3,4,16.7,2,8.3,2,8.3,7,29.2,16.7,29.2,37.5,,,70.8,,\r\n"
+       "b.txt,13,11,5,38.5,3,23.1,0,0.0,1,7.7,0,0.0,1,7.7,3,23.1,38.5,61.5,61.5,,,76.9,,\r\n"},
       {true,
-       "a.txt,24,18,4,16.6,3,12.5,2,8.3,4,16.6,2,8.3,2,8.3,7,29.1,16.6,29.1,37.5,not reached,"
-       "not reached,70.8,not reached,not reached\r\n"
-       "b.txt,13,11,5,38.4,3,23.0,0,0.0,1,7.6,0,0.0,0,0.0,4,30.7,38.4,61.5,61.5,not reached,"
-       "not reached,69.2,not reached,not reached\r\n"},
+       "a.txt,24,18,4,16.7,3,12.5,2,8.3,4,16.7,2,8.3,2,8.3,7,29.2,16.7,29.2,37.5,,,70.8,,\r\n"
+       "b.txt,13,11,5,38.5,3,23.1,0,0.0,1,7.7,0,0.0,0,0.0,4,30.8,38.5,61.5,61.5,,,69.2,,\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.batch ? "batch" : "combined");
@@ -81,15 +78,15 @@ TEST(OverviewTest, QuotesFieldsAndLeavesOutNamesNotLookedFor) {
   h.press.profilewriters.push_back(overview.writer());
   h.run();
   ASSERT_FALSE(h.rc.control.stoprun);
-  EXPECT_EQ(overview.text(),
-            "\xEF\xBB\xBF"
-            "file,tokens,types,list 1 tokens,list 1 %,list 2 tokens,list 2 %,list 3 tokens,"
-            "list 3 %,\"odd,list tokens\",\"odd,list %\",not in the lists tokens,"
-            "not in the lists %,list 1 cumulative %,lists 1-2 cumulative %,"
-            "lists 1-3 cumulative %,lists only 95 % at list,lists only 98 % at list,known %,"
-            "known 95 % at list,known 98 % at list\r\n"
-            "\"a, \"\"b\"\".txt\",2,2,1,50.0,0,0.0,0,0.0,1,50.0,0,0.0,50.0,50.0,50.0,not reached,"
-            "not reached,100.0,1,1\r\n");
+  EXPECT_EQ(
+      overview.text(),
+      "\xEF\xBB\xBF"
+      "file,tokens,types,list 1 tokens,list 1 %,list 2 tokens,list 2 %,list 3 tokens,"
+      "list 3 %,\"odd,list tokens\",\"odd,list %\",not in the lists tokens,"
+      "not in the lists %,list 1 cumulative %,lists 1-2 cumulative %,"
+      "lists 1-3 cumulative %,lists only 95 % at list,lists only 98 % at list,known %,"
+      "known 95 % at list,known 98 % at list\r\n"
+      "\"a, \"\"b\"\".txt\",2,2,1,50.0,0,0.0,0,0.0,1,50.0,0,0.0,50.0,50.0,50.0,,,100.0,1,1\r\n");
 }
 
 using testing_support::wrotelines;

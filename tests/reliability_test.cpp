@@ -333,7 +333,8 @@ TEST_F(OutputTargetsTest, OutputsOverFilesTheRunReadsAreRefusedBeforeReading) {
 }
 
 // A report to "-" goes to standard output, which then carries nothing else; a report to a FIFO,
-// a device or a link to one is written into it, and the name stays what it was.
+// a device or a link to one is written into it, and the name stays what it was. A CSV read by a
+// program there has no byte-order mark; a CSV file keeps it for spreadsheets.
 TEST_F(OutputTargetsTest, ReportsGoToStandardOutputPipesAndDevicesInPlace) {
   struct Case {
     const char* command;
@@ -342,11 +343,9 @@ TEST_F(OutputTargetsTest, ReportsGoToStandardOutputPipesAndDevicesInPlace) {
   const Case tostdout[] = {
       {"$K -q --yes -d . -o out_kestrom.txt --json - a.txt", "{"},
       {"$K --yes -d . -o out_kestrom.txt --json - a.txt", "{"},
-      {"$K --yes -d . -o out_kestrom.txt --csv - a.txt", "\xEF\xBB\xBFword,list,"},
+      {"$K --yes -d . -o out_kestrom.txt --csv - a.txt", "word,list,"},
       {"$K --yes -d . -o out_kestrom.txt --html - a.txt", "<!DOCTYPE html>"},
-      {"$K --yes -d . -o out_kestrom.txt --overview - a.txt",
-       "\xEF\xBB\xBF"
-       "file,tokens,"},
+      {"$K --yes -d . -o out_kestrom.txt --overview - a.txt", "file,tokens,"},
       {"$W --yes -o out_result.txt --json - a.txt", "{"},
   };
   for (const Case& c : tostdout) {
@@ -371,9 +370,8 @@ TEST_F(OutputTargetsTest, ReportsGoToStandardOutputPipesAndDevicesInPlace) {
   const Case topipe[] = {
       {"$K -q --yes -d . -o out_kestrom.txt --json pipe a.txt", "{"},
       {"$W -q --yes -o out_result.txt --json pipe a.txt", "{"},
-      {"$K -q --yes -d . -o out_kestrom.txt --overview pipe a.txt",
-       "\xEF\xBB\xBF"
-       "file,tokens,"},
+      {"$K -q --yes -d . -o out_kestrom.txt --overview pipe a.txt", "file,tokens,"},
+      {"$K -q --yes -d . -o out_kestrom.txt --csv pipe a.txt", "word,list,"},
   };
   for (const Case& c : topipe) {
     SCOPED_TRACE(c.command);

@@ -46,6 +46,34 @@ TEST(FormatSecondsTest, BreaksLongTimesIntoDaysHoursMinutesAndSeconds) {
   }
 }
 
+// Every output's share and coverage: the results file's rounding to the nearest tenth, and a
+// coverage just under 95 % or 98 % with the decimals it takes to stay under.
+TEST(ShownPercentTest, NearestTenthAndNoThresholdShownThatIsNotReached) {
+  struct Case {
+    std::int64_t a, b;
+    const char* share;
+    const char* coverage;
+  };
+  const Case cases[] = {
+      {948, 1225, "77.4", "77.4"},
+      {0, 0, "0.0", "0.0"},
+      {1, 16, "6.2", "6.2"},
+      {2, 3, "66.7", "66.7"},
+      {4898, 5000, "98.0", "97.96"},
+      {48998, 50000, "98.0", "97.996"},
+      {4900, 5000, "98.0", "98.0"},
+      {4749, 5000, "95.0", "94.98"},
+      {4750, 5000, "95.0", "95.0"},
+      {4897, 5000, "97.9", "97.9"},
+      {999999, 1000000, "100.0", "100.0"},
+      {19999, 20000, "100.0", "100.0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kestrom::shownpercent(c.a, c.b), c.share) << c.a << " of " << c.b;
+    EXPECT_EQ(kestrom::coveragepercent(c.a, c.b), c.coverage) << c.a << " of " << c.b;
+  }
+}
+
 TEST(WritePercentTest, OneDecimalRightAlignedInFour) {
   const std::pair<std::pair<std::int64_t, std::int64_t>, const char*> cases[] = {
       {{0, 0}, " 0.0"},          {{5, 0}, " 0.0"},    {{0, 12}, " 0.0"},   {{1, 12}, " 8.3"},
@@ -324,6 +352,53 @@ TEST_P(GoldenReportTest, ReportsAgreeWithTheResultsFile) {
   // Nothing is left of the reports' part files.
   for (const auto& entry : std::filesystem::directory_iterator(h.dir.path()))
     EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+}
+
+// One figure, one meaning: texts whose shares and coverage fall where rounding could part the
+// outputs, each run's reports checked against its results file as above, and the figure that
+// rounding down or up to a threshold once got wrong looked for in the HTML and the overview.
+TEST(FiguresTest, EveryOutputShowsTheResultsFilesFigures) {
+  struct Case {
+    const char* name;
+    int listed, unlisted, names;  // tokens of list 1, in no list, lines "the Okafor"
+    const char* shown;            // the coverage by the lists, as every output shows it
+  };
+  const Case cases[] = {
+      {"77.388 % to the nearest tenth", 948, 277, 0, "77.4"},
+      {"97.96 % beside 98 % not reached", 4898, 102, 0, "97.96"},
+      {"97.996 % beside 98 % not reached", 48998, 1002, 0, "97.996"},
+      {"94.98 % beside 95 % not reached", 4749, 251, 0, "94.98"},
+      {"98 % reached", 4900, 100, 0, "98.0"},
+      {"names found among the words in no list", 45, 25, 15, "60.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::Harness h;
+    testing_support::writeownwordlists();
+    std::string text;
+    for (int k = 0; k < c.listed; ++k) text += k % 20 == 19 ? "the\r\n" : "the ";
+    for (int k = 0; k < c.unlisted; ++k) text += k % 20 == 19 ? "cat\r\n" : "cat ";
+    for (int k = 0; k < c.names; ++k) text += "the Okafor\r\n";
+    testing_support::writefile("a.txt", text + "\r\n");
+    h.rc.settings.resultsname = "out.txt";
+    h.press.texts = {"a.txt"};
+    h.press.profilewriters.push_back(
+        kestrom::exportwriter({"report.html", "report.json", "report.csv"}));
+    kestrom::TOverview overview("overview.csv");
+    h.press.profilewriters.push_back(overview.writer());
+    h.run();
+    ASSERT_FALSE(h.rc.control.stoprun);
+    overview.write();
+    const std::string checker =
+        std::string(KESTROM_PYTHON3) + " " + KESTROM_TESTS_DIR + "/check_reports.py ";
+    const std::string command = checker + "out.txt report.json report.csv report.html";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string overviewcheck = checker + "--overview overview.csv report.json";
+    EXPECT_EQ(std::system(overviewcheck.c_str()), 0) << overviewcheck;
+    const std::string html = readfile("report.html");
+    EXPECT_NE(html.find(std::string("<td>") + c.shown + " %</td>"), std::string::npos) << html;
+    EXPECT_NE(readfile("overview.csv").find(std::string(",") + c.shown + ","), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, GoldenReportTest, ::testing::ValuesIn(kRuns),

@@ -84,10 +84,10 @@ TEST(TextRowsTest, AColumnEntryReachesEveryTable) {
       {false, {"added"}, {"800"}, "800", "<th rowspan=\"2\">Added</th>", "<td>800</td></tr>"},
       {true,
        {"added 1 tokens", "added 1 %", "added 2 tokens", "added 2 %"},
-       {"11", "52.3", "5", "23.8"},
+       {"11", "52.4", "5", "23.8"},
        "[11,5]",
        "<th colspan=\"2\">Added</th></tr>\n<tr>",
-       "<td>11<span class=\"pc\">52.3 %</span></td><td>5<span class=\"pc\">23.8 %</span></td>"
+       "<td>11<span class=\"pc\">52.4 %</span></td><td>5<span class=\"pc\">23.8 %</span></td>"
        "</tr>"},
   };
   for (const Case& c : cases) {

@@ -21,11 +21,9 @@ constexpr int kMargin = 6;
 constexpr double kMarks[] = {95.0, 98.0};
 constexpr char kTitle[] = "Running words known";
 
-// A share that is held against 95 % and 98 %, rounded down so that it never shows one reached
-// that is not.
+// A coverage as every report shows it, never showing 95 % or 98 % reached that is not.
 QString coverage(std::int64_t a, std::int64_t b) {
-  return QString::fromStdString(
-      percentdown(b == 0 ? 0.0 : static_cast<double>(a) * 100.0 / static_cast<double>(b)));
+  return QString::fromStdString(coveragepercent(a, b));
 }
 
 QString markname(int i) { return QString("%1 %").arg(kMarks[i]); }
@@ -76,13 +74,14 @@ TCoverageChart::TCoverageChart(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
 }
 
-void TCoverageChart::setbars(std::vector<TCoverageBar> bars, int lists, const QString& known) {
+void TCoverageChart::setbars(std::vector<TCoverageBar> bars, int lists, const QString& known,
+                             const QString& unlisted) {
   bars_ = std::move(bars);
   lists_ = lists;
   legend_.clear();
   for (int k = 1; k <= lists; ++k) legend_.push_back({listname(k), listqcolour(k), false});
   if (!known.isEmpty()) legend_.push_back({known, knownqcolour(), true});
-  legend_.push_back({listname(0), listqcolour(0), false});
+  legend_.push_back({unlisted, listqcolour(0), false});
   setMinimumHeight(neededheight(width()));
   updateGeometry();
   update();

@@ -56,8 +56,10 @@ class TCoverageChart : public QWidget {
  public:
   explicit TCoverageChart(QWidget* parent = nullptr);
 
-  // known names the segment of the known words in the legend; empty leaves it out.
-  void setbars(std::vector<TCoverageBar> bars, int lists, const QString& known = {});
+  // known names the segment of the known words in the legend; empty leaves it out. unlisted
+  // names the words in no list (and no name, when names are known).
+  void setbars(std::vector<TCoverageBar> bars, int lists, const QString& known = {},
+               const QString& unlisted = listname(0));
   const std::vector<TCoverageBar>& bars() const { return bars_; }
 
   QSize sizeHint() const override;

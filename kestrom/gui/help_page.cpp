@@ -95,8 +95,9 @@ report.</li>
 words known: with the proper nouns and the supplementary lists counted as known, then by the lists
 alone, each with the lists that reach 95 % and 98 %. Coverage research counts proper nouns and
 marginal words as known (Hirsh &amp; Nation 1992; Nation 2006), so the first figure is the one to
-hold against those thresholds. Coverage figures are rounded down, so a threshold shown reached is
-reached.</p>
+hold against those thresholds. Every share is rounded to the nearest tenth, as in the results
+file; a coverage just under 95 % or 98 % has as many more decimals as it takes to stay under
+(97.96, not 98.0), so a threshold shown reached is reached.</p>
 <p>The summary gives per list its tokens and types with their shares, its families, and the share
 lists 1 up to it make known (<i>Known %</i>) and cover alone (<i>Lists %</i>); then a row per
 supplementary list, one for the proper nouns found, the words in none of them, and the Total. The

@@ -30,15 +30,12 @@ namespace {
 constexpr int kUnlistedShown = 20;  // the words in no list the view shows
 constexpr int kChartRoom = 360;     // the chart's width beside the words in no list, at least
 
-QString share(std::int64_t a, std::int64_t b) {
-  return QString::number(b == 0 ? 0.0 : static_cast<double>(a) * 100.0 / static_cast<double>(b),
-                         'f', 1);
+// Shares and coverage as every report shows them (report/profile.h).
+QString share(std::int64_t a, std::int64_t b) { return QString::fromStdString(shownpercent(a, b)); }
+QString coverage(const TCoverage& c, std::size_t k) {
+  return QString::fromStdString(coveragepercent(c, k));
 }
-
-// A share that is held against 95 % and 98 %, rounded down so that it never shows one reached
-// that is not.
-QString coverage(double percent) { return QString::fromStdString(percentdown(percent)); }
-QString lastof(const TCoverage& c) { return coverage(c.percent.empty() ? 0.0 : c.percent.back()); }
+QString lastof(const TCoverage& c) { return QString::fromStdString(coveragepercent(c)); }
 
 QIcon swatch(const QColor& colour, bool hatched) {
   QPixmap square(kSwatch, kSwatch);
@@ -144,6 +141,10 @@ void filltexttable(QTableWidget* table, const TTextTable& texts, const std::vect
     } else if (window.form == TForm::kShare &&
                column->figure.kind == TFigure::TKind::kSupplements) {
       for (const std::string& name : texts.supplements) head(window, name);
+    } else if (column->figure.kind == TFigure::TKind::kUnlisted) {
+      std::string label = unlistedlabel(texts.names);
+      label[0] = static_cast<char>(label[0] - 'a' + 'A');
+      head(window, label);
     } else if (window.form == TForm::kReach) {
       head(window, "95");
       head(window, "98");
@@ -239,8 +240,9 @@ TResultsView::TResultsView(QWidget* parent) : QWidget(parent) {
           std::max(fm.horizontalAdvance(widest[c]),
                    header.horizontalAdvance(Summary->horizontalHeaderItem(c)->text())) +
           8;
-    summarywidths_[kName] =
-        std::max(summarywidths_[kName], kSwatch + 8 + fm.horizontalAdvance(listname(0)) + 8);
+    summarywidths_[kName] = std::max(
+        {summarywidths_[kName], kSwatch + 8 + fm.horizontalAdvance(listname(0)) + 8,
+         kSwatch + 8 + fm.horizontalAdvance(QString::fromStdString(unlistedlabel(true))) + 8});
   }
   Summary->horizontalHeader()->setStretchLastSection(true);
   fitsummary();
@@ -381,8 +383,7 @@ void TResultsView::showprofile(const TProfile& profile, const QStringList& paths
            {numbered ? listname(k) : QString::fromStdString(profile.category(k)),
             QString::number(list.tokens), share(list.tokens, tokens), QString::number(list.types),
             share(list.types, types), QString::number(list.families),
-            numbered ? coverage(known.percent[at]) : QString(),
-            numbered ? coverage(lists.percent[at]) : QString()},
+            numbered ? coverage(known, at) : QString(), numbered ? coverage(lists, at) : QString()},
            false);
     QTableWidgetItem* name = Summary->item(k - 1, kName);
     name->setIcon(numbered ? swatch(listqcolour(k), false) : swatch(knowncolour, true));
@@ -402,8 +403,9 @@ void TResultsView::showprofile(const TProfile& profile, const QStringList& paths
   const std::int64_t othertokens = profile.othertokens - profile.nametokens;
   const std::int64_t othertypes = profile.othertypes - profile.nametypes;
   setrow(Summary, row,
-         {listname(0), QString::number(othertokens), share(othertokens, tokens),
-          QString::number(othertypes), share(othertypes, types), "", "", ""},
+         {QString::fromStdString(unlistedlabel(profile.namesdetected)),
+          QString::number(othertokens), share(othertokens, tokens), QString::number(othertypes),
+          share(othertypes, types), "", "", ""},
          false);
   Summary->item(row, kName)->setIcon(swatch(listqcolour(0), false));
   setrow(Summary, row + 1,
@@ -424,7 +426,8 @@ void TResultsView::showprofile(const TProfile& profile, const QStringList& paths
   fitheight(Summary);
   fitheight(PerText);
 
-  Chart->setbars(coveragebars(profile, paths, "Whole run"), profile.lists, kinds);
+  Chart->setbars(coveragebars(profile, paths, "Whole run"), profile.lists, kinds,
+                 QString::fromStdString(unlistedlabel(profile.namesdetected)));
   arrangetables();
 }
 

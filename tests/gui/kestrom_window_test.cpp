@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -269,6 +272,53 @@ QString firstbartip(const kestrom::TCoverageChart* chart) {
   for (int y = 0; y < chart->minimumHeight(); ++y)
     if (QString tip = chart->tipat(QPoint(chart->width() / 2, y)); !tip.isEmpty()) return tip;
   return {};
+}
+
+// The view after a window's run over folder's a.txt and b.txt, with the supplementary lists
+// names.txt and marginal.txt, against the run's results file by the rules every report is held
+// to (tests/check_reports.py --window), beside the command line's JSON report of the same run.
+bool viewagreeswithresults(const kestrom::TResultsView& view, const QString& folder, bool names) {
+  auto rows = [](const QTableWidget* table) {
+    QJsonArray out;
+    for (int r = 0; r < table->rowCount(); ++r)
+      out.append(QJsonArray::fromStringList(tablerow(table, r)));
+    return out;
+  };
+  QStringList heads;
+  for (int c = 0; c < view.PerText->columnCount(); ++c)
+    heads << view.PerText->horizontalHeaderItem(c)->text();
+  QStringList tips;
+  for (int y = 0; y < view.Chart->minimumHeight(); ++y)
+    if (const QString tip = view.Chart->tipat(QPoint(view.Chart->width() / 2, y));
+        !tip.isEmpty() && (tips.isEmpty() || tips.last() != tip))
+      tips << tip;
+  const QJsonObject dump{{"summary", rows(view.Summary)},
+                         {"pertext", QJsonObject{{"heads", QJsonArray::fromStringList(heads)},
+                                                 {"rows", rows(view.PerText)}}},
+                         {"known", view.KnownReach->text()},
+                         {"lists", view.ListsReach->text()},
+                         {"bars", QJsonArray::fromStringList(tips)}};
+  QFile file(folder + "/window.json");
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(QJsonDocument(dump).toJson());
+  file.close();
+  // A file of folder, quoted for the shell.
+  auto at = [&folder](const char* name) {
+    std::string quoted(1, '\'');
+    quoted.append(folder.toStdString()).append("/").append(name).append("'");
+    return quoted;
+  };
+  std::string run(KESTROM_BIN);
+  run.append(" --yes -q -n 3 -d ").append(at("")).append(" --supplement ").append(at("names.txt"));
+  run.append(" --supplement ").append(at("marginal.txt")).append(names ? "" : " --names off");
+  run.append(" -o ").append(at("cli_kestrom.txt")).append(" --json ").append(at("cli.json"));
+  run.append(" ").append(at("a.txt")).append(" ").append(at("b.txt"));
+  if (std::system(run.c_str()) != 0) return false;
+  std::string check(KESTROM_PYTHON3);
+  check.append(" ").append(KESTROM_TESTS_DIR).append("/check_reports.py --window ");
+  check.append(at("known_kestrom.txt")).append(" ").append(at("window.json")).append(" ");
+  check.append(at("cli_kestrom.txt")).append(" ").append(at("cli.json"));
+  return std::system(check.c_str()) == 0;
 }
 
 // The entries of File > Open Recent: their texts, and "-" before a greyed one.
@@ -742,12 +792,11 @@ class KestromWindowTest : public QObject {
     QCOMPARE(tablerow(table, 3).mid(0, 5), (QStringList{"proper nouns", "0", "0.0", "0", "0.0"}));
     QCOMPARE(tablerow(table, 5).first(), QString("Total"));
 
-    // Lists 1 to 3 together: all tokens but those in no list, rounded down.
+    // Lists 1 to 3 together: all tokens but those in no list.
     const QStringList others = summarycells(linestarting(results, "not in the lists"));
     const QStringList total = summarycells(linestarting(results, "Total "));
-    const double listed = total[1].toDouble() - others[1].toDouble();
-    const QString covered =
-        QString::fromStdString(kestrom::percentdown(listed * 100.0 / total[1].toDouble()));
+    const QString covered = QString::fromStdString(kestrom::coveragepercent(
+        total[1].toLongLong() - others[1].toLongLong(), total[1].toLongLong()));
     QCOMPARE(table->item(2, kestrom::TResultsView::kCumulative)->text(), covered);
     QCOMPARE(table->item(2, kestrom::TResultsView::kKnownCumulative)->text(), covered);
     QCOMPARE(w.Results->ListsReach->text(),
@@ -787,18 +836,19 @@ class KestromWindowTest : public QObject {
     const QStringList reach{"not reached", "not reached"};
     QTest::newRow("names known")
         << true
-        << "Known with proper nouns and supplementary lists: 72.9 %; 95 % not reached, 98 % not "
+        << "Known with proper nouns and supplementary lists: 73.0 %; 95 % not reached, 98 % not "
            "reached"
-        << QList<QStringList>{lists[0] + QStringList{"51.3", "24.3"},
-                              lists[1] + QStringList{"67.5", "40.5"},
-                              lists[2] + QStringList{"72.9", "45.9"},
+        << QList<QStringList>{lists[0] + QStringList{"51.4", "24.3"},
+                              lists[1] + QStringList{"67.6", "40.5"},
+                              lists[2] + QStringList{"73.0", "45.9"},
                               supplements[0],
                               supplements[1],
                               {"proper nouns", "3", "8.1", "1", "4.8", "", "", ""},
-                              {"not in the lists", "10", "27.0", "8", "38.1", "", "", ""},
+                              {"in no list and not a name", "10", "27.0", "8", "38.1", "", "", ""},
                               total}
         << QList<QStringList>{heads +
-                                  QStringList{"Names %", "Suppl. %", "Not in lists %", "Known %"} +
+                                  QStringList{"Names %", "Suppl. %", "In no list and not a name %",
+                                              "Known %"} +
                                   reachheads,
                               QStringList{"a.txt", "24", "18", "16.7", "12.5", "8.3", "8.3", "25.0",
                                           "29.2", "70.8"} +
@@ -807,19 +857,19 @@ class KestromWindowTest : public QObject {
                                           "23.1", "76.9"} +
                                   reach,
                               QStringList{"Whole run", "37", "21", "24.3", "16.2", "5.4", "8.1",
-                                          "18.9", "27.0", "72.9"} +
+                                          "18.9", "27.0", "73.0"} +
                                   reach}
         << QStringList{"AND 2 2", "TO 2 1"} + ones;
     QTest::newRow("names not counted")
-        << false << "Known with supplementary lists: 64.8 %; 95 % not reached, 98 % not reached"
+        << false << "Known with supplementary lists: 64.9 %; 95 % not reached, 98 % not reached"
         << QList<QStringList>{lists[0] + QStringList{"43.2", "24.3"},
-                              lists[1] + QStringList{"59.4", "40.5"},
-                              lists[2] + QStringList{"64.8", "45.9"},
+                              lists[1] + QStringList{"59.5", "40.5"},
+                              lists[2] + QStringList{"64.9", "45.9"},
                               supplements[0],
                               supplements[1],
                               {"not in the lists", "13", "35.1", "9", "42.9", "", "", ""},
                               total}
-        << QList<QStringList>{heads + QStringList{"Suppl. %", "Not in lists %", "Known %"} +
+        << QList<QStringList>{heads + QStringList{"Suppl. %", "Not in the lists %", "Known %"} +
                                   reachheads,
                               QStringList{"a.txt", "24", "18", "16.7", "12.5", "8.3", "25.0",
                                           "37.5", "62.5"} +
@@ -828,7 +878,7 @@ class KestromWindowTest : public QObject {
                                           "69.2"} +
                                   reach,
                               QStringList{"Whole run", "37", "21", "24.3", "16.2", "5.4", "18.9",
-                                          "35.1", "64.8"} +
+                                          "35.1", "64.9"} +
                                   reach}
         << QStringList{"OKAFOR 3 2", "AND 2 2", "TO 2 1"} + ones;
   }
@@ -882,6 +932,7 @@ class KestromWindowTest : public QObject {
     QCOMPARE(bars[2].known, names ? 10 : 7);
     QCOMPARE(bars[2].tokens[0], names ? 10 : 13);
     QCOMPARE(bars[2].total(), 37);
+    QVERIFY(viewagreeswithresults(*w.Results, folder, names));
   }
 
   // The supplementary lists chosen and the names option are shown, handed to the run and
@@ -933,27 +984,34 @@ class KestromWindowTest : public QObject {
     QVERIFY(!last.NamesKnown->isChecked());
   }
 
-  // A share held against 95 % or 98 % is rounded down wherever the view shows it, so that a
-  // threshold missed never shows as reached: 97.96 % is 97.9 beside "98 % not reached".
+  // A coverage is rounded to one decimal wherever the view shows it, and one just under 95 % or
+  // 98 % has more decimals, so that a threshold missed never shows as reached: 97.96 % is 97.96
+  // beside "98 % not reached", 97.996 % is 97.996.
   void sharesAreNotRoundedUpToAThreshold_data() {
-    QTest::addColumn<int>("listed");  // of 5000 tokens
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("total");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("reach98");
-    QTest::newRow("97.96 %") << 4898 << "97.9"
+    QTest::newRow("97.96 %") << 4898 << 5000 << "97.96"
                              << "not reached";
-    QTest::newRow("98 % exactly") << 4900 << "98.0"
+    QTest::newRow("97.996 %") << 48998 << 50000 << "97.996"
+                              << "not reached";
+    QTest::newRow("98 % exactly") << 4900 << 5000 << "98.0"
                                   << "1";
-    QTest::newRow("94.98 %") << 4749 << "94.9"
+    QTest::newRow("97.94 %, to the nearest") << 4897 << 5000 << "97.9"
+                                             << "not reached";
+    QTest::newRow("94.98 %") << 4749 << 5000 << "94.98"
                              << "not reached";
   }
   void sharesAreNotRoundedUpToAThreshold() {
     QFETCH(int, listed);
+    QFETCH(int, total);
     QFETCH(QString, shown);
     QFETCH(QString, reach98);
     kestrom::TResultsView view;
-    view.showprofile(profileof({{listed, 5000}}), {"/texts/a.txt"}, "Results in a_kestrom.txt");
+    view.showprofile(profileof({{listed, total}}), {"/texts/a.txt"}, "Results in a_kestrom.txt");
     const QString phrase98 = reach98 == "1" ? "with list 1" : reach98;
-    const QString phrase95 = listed >= 4750 ? "with list 1" : "not reached";
+    const QString phrase95 = listed * 100 >= total * 95 ? "with list 1" : "not reached";
     QCOMPARE(view.ListsReach->text(),
              "Lists only: " + shown + " %; 95 % " + phrase95 + ", 98 % " + phrase98);
     QCOMPARE(view.Summary->item(0, kestrom::TResultsView::kCumulative)->text(), shown);

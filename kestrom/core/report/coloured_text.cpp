@@ -162,7 +162,7 @@ void writecolouredtexts(TReportFile& file, const TReportRun& run, const TRowSour
   for (int k = 1; k <= std::min(run.lists.basefilecount, kMaxBaseLists); ++k)
     html += "<span class=\"w" + std::to_string(k) + "\">" + listlabel(k) + "</span> ";
   if (!kinds.empty()) html += "<span class=\"wk\">" + kinds + " (known)</span> ";
-  html += "<span class=\"w0\">not in the lists</span>";
+  html += "<span class=\"w0\">" + unlistedlabel(profile.namesdetected) + "</span>";
   if (usesstoplist(run)) html += " <span class=\"ws\">stop word</span>";
   html += "</p>\n";
   for (std::size_t f = 0; f < texts.size(); ++f) {

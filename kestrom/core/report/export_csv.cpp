@@ -8,8 +8,8 @@ namespace kestrom::exports {
 TCsvReport::TCsvReport(const std::string& path, const TReportRun& run, const TProfile& profile,
                        int files)
     : file_(path), profile_(profile), heads_(headwords(run.settings, run.lists, run.options)) {
-  // UTF-8 with its mark, so that spreadsheets read the accented letters right.
-  std::string header = std::string(kUtf8Mark) + "word,list,family,range,count";
+  // UTF-8 with its mark in a file, so that spreadsheets read the accented letters right.
+  std::string header = std::string(csvmark(path) ? kUtf8Mark : "") + "word,list,family,range,count";
   for (int k = 1; k <= files; ++k) header += ",F" + std::to_string(k);
   file_.put(header + "\r\n");
 }

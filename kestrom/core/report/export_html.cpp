@@ -93,15 +93,14 @@ constexpr const char* kPrintScript =
     "});\n"
     "</script>\n";
 
+constexpr const char* kRoundingNote =
+    "Percentages are rounded to one decimal, as in the results file; a coverage just under 95 % "
+    "or 98 % has as many more decimals as it takes not to show that threshold.";
+
 std::string fixed(double value, int decimals) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
   return buf;
-}
-
-// a as a share of b, to one decimal, rounded down as every coverage figure is.
-std::string sharedown(std::int64_t a, std::int64_t b) {
-  return b == 0 ? "0.0" : percentdown(static_cast<double>(a) * 100.0 / static_cast<double>(b));
 }
 
 std::string tint(const std::string& colour, double alpha) {
@@ -314,9 +313,9 @@ std::string THtmlReport::summary(const TProfile& profile) const {
       "<th>Running words</th><th>95 % reached with</th><th>98 % reached with</th></tr>\n";
   auto figure = [&html](const std::string& cls, const std::string& label,
                         const TCoverage& coverage) {
-    html += "<tr class=\"" + cls + "\"><td>" + label + "</td><td>" +
-            percentdown(lastpercent(coverage)) + " %</td><td>" + reachhtml(coverage.reach95) +
-            "</td><td>" + reachhtml(coverage.reach98) + "</td></tr>\n";
+    html += "<tr class=\"" + cls + "\"><td>" + label + "</td><td>" + coveragepercent(coverage) +
+            " %</td><td>" + reachhtml(coverage.reach95) + "</td><td>" +
+            reachhtml(coverage.reach98) + "</td></tr>\n";
   };
   if (!kinds.empty()) {
     std::string label = kinds + " known";
@@ -342,34 +341,35 @@ std::string THtmlReport::summary(const TProfile& profile) const {
                  const std::string& cumulative, const std::string& knowncumulative,
                  std::int64_t types, const std::string& families) {
     html += "<tr class=\"" + cls + "\"><td>" + label + "</td><td>" + std::to_string(tokens) +
-            "</td><td>" + fixed(percent(tokens, profile.totaltokens), 1) + "</td><td>" +
-            cumulative + "</td>";
+            "</td><td>" + shownpercent(tokens, profile.totaltokens) + "</td><td>" + cumulative +
+            "</td>";
     if (!kinds.empty()) html += "<td>" + knowncumulative + "</td>";
-    html += "<td>" + std::to_string(types) + "</td><td>" +
-            fixed(percent(types, profile.totaltypes), 1) + "</td><td>" + families + "</td></tr>\n";
+    html += "<td>" + std::to_string(types) + "</td><td>" + shownpercent(types, profile.totaltypes) +
+            "</td><td>" + families + "</td></tr>\n";
   };
   for (int k = 1; k <= profile.alllists(); ++k) {
     const TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
     const bool numbered = k <= profile.lists;
     const auto at = static_cast<std::size_t>(k - 1);
     row(numbered ? "list" : "supplementary", swatch(profile, k) + categorylabel(profile, k),
-        list.tokens, numbered ? percentdown(lists.percent[at]) : "",
-        numbered ? percentdown(known.percent[at]) : "", list.types, std::to_string(list.families));
+        list.tokens, numbered ? coveragepercent(lists, at) : "",
+        numbered ? coveragepercent(known, at) : "", list.types, std::to_string(list.families));
   }
   if (profile.namesdetected)
     row("names", "<span class=\"sw known\"></span>names found in the texts", profile.nametokens, "",
         "", profile.nametypes, "");
   row("none",
-      "<span class=\"sw\" style=\"background:" + listcolour(0) + "\"></span>not in the lists",
+      "<span class=\"sw\" style=\"background:" + listcolour(0) + "\"></span>" +
+          unlistedlabel(profile.namesdetected),
       profile.othertokens - profile.nametokens, "", "", profile.othertypes - profile.nametypes, "");
   html += "<tr class=\"total\"><th>Total</th><th>" + std::to_string(profile.totaltokens) +
           "</th><th></th><th></th>" + (kinds.empty() ? "" : "<th></th>") + "<th>" +
           std::to_string(profile.totaltypes) + "</th><th></th><th>" +
           std::to_string(profile.totalfams) + "</th></tr>\n</table>\n";
   if (profile.namesdetected)
-    html +=
-        "<p class=\"note\">The results file counts the names found among the words not in the "
-        "lists.</p>\n";
+    html += "<p class=\"note\">The results file's &ldquo;not in the lists&rdquo; (" +
+            std::to_string(profile.othertokens) + " tokens, " + std::to_string(profile.othertypes) +
+            " types) is the names found and the words in no list and not a name together.</p>\n";
   if (usesstoplist(run_)) html += "<p>Stop words are left out of every figure.</p>\n";
   return html;
 }
@@ -412,7 +412,8 @@ std::string THtmlReport::chart(const TProfile& profile, const TRunInfo& info) co
     std::int64_t known = bar.nametokens;
     for (std::int64_t t : bar.supplementtokens) known += t;
     if (hasknown) segments.push_back({known, "url(#known)", knowncolour(), "known, not listed"});
-    segments.push_back({bar.nonetokens(), listcolour(0), listcolour(0), listlabel(0)});
+    segments.push_back(
+        {bar.nonetokens(), listcolour(0), listcolour(0), unlistedlabel(profile.namesdetected)});
 
     const std::string shown = shortlabel(label);
     svg += "<text x=\"0\" y=\"" + std::to_string(y + kHeight / 2 + 4) + "\"" +
@@ -425,7 +426,7 @@ std::string THtmlReport::chart(const TProfile& profile, const TRunInfo& info) co
       if (bar.tokens <= 0) break;
       const double w = static_cast<double>(s.tokens) * kBar / static_cast<double>(bar.tokens);
       if (w <= 0) continue;
-      const std::string share = fixed(percent(s.tokens, bar.tokens), 1) + " %";
+      const std::string share = shownpercent(s.tokens, bar.tokens) + " %";
       svg += "<rect x=\"" + fixed(x, 2) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
              fixed(w, 2) + "\" height=\"" + std::to_string(kHeight) + "\" fill=\"" + s.fill +
              "\"><title>" + htmlescape(label) + ", " + s.name + ": " + std::to_string(s.tokens) +
@@ -445,14 +446,13 @@ std::string THtmlReport::chart(const TProfile& profile, const TRunInfo& info) co
       x += w;
     }
     // The bar's coverage in figures beside it: known first when anything is known beyond the
-    // lists, both rounded down as the summary has them.
+    // lists, both as the summary has them.
     svg += "<text x=\"" + std::to_string(kLabel + kBar + 8) + "\" y=\"" +
            std::to_string(y + kHeight / 2 + 4) + "\"" + (last ? " font-weight=\"bold\"" : "") + ">";
     if (hasknown)
-      svg += percentdown(lastpercent(bar.known)) + " % known, " +
-             percentdown(lastpercent(bar.lists)) + " % lists";
+      svg += coveragepercent(bar.known) + " % known, " + coveragepercent(bar.lists) + " % lists";
     else
-      svg += percentdown(lastpercent(bar.lists)) + " % lists";
+      svg += coveragepercent(bar.lists) + " % lists";
     svg += "</text>\n";
   }
   for (const auto& [share, dash] : {std::pair{95, "4 3"}, std::pair{98, "1 2"}}) {
@@ -471,8 +471,8 @@ std::string THtmlReport::chart(const TProfile& profile, const TRunInfo& info) co
   if (hasknown)
     svg += "<span><span class=\"sw known\"></span>known, not in the numbered lists (" +
            knownkinds(profile) + ")</span> ";
-  svg += "<span><span class=\"sw\" style=\"background:" + listcolour(0) +
-         "\"></span>not in the lists</span></p>\n";
+  svg += "<span><span class=\"sw\" style=\"background:" + listcolour(0) + "\"></span>" +
+         unlistedlabel(profile.namesdetected) + "</span></p>\n";
   return svg;
 }
 
@@ -481,8 +481,8 @@ std::string THtmlReport::pertext(const TProfile& profile, const TRunInfo& info) 
   std::vector<TTextRow> rows = textrows(profile, info.texts);
   if (rows.size() > 1) rows.push_back(runtextrow(profile));
   return "<h3 id=\"pertext\">Each text</h3>\n<div class=\"wide\">" +
-         textshtml(texttable(profile), rows) +
-         "</div>\n<p class=\"note\">Percentages are rounded down; - is not reached.</p>\n";
+         textshtml(texttable(profile), rows) + "</div>\n<p class=\"note\">" + kRoundingNote +
+         " - is not reached.</p>\n";
 }
 
 void THtmlReport::writesections(TReportFile& file, const TProfile& profile) const {
@@ -570,6 +570,8 @@ std::string textshtml(const TTextTable& table, const std::vector<TTextRow>& rows
       for (const std::string& name : table.supplements)
         heads.push_back(headingfor(html.heading, "<span class=\"sw known\"></span>" +
                                                      htmlescape(exports::nameutf8(name))));
+    else if (column.figure.kind == TFigure::TKind::kUnlisted)
+      heads.push_back(headingfor(html.heading, unlistedlabel(table.names)));
     else
       heads.push_back(html.heading);
     return heads;
@@ -601,7 +603,7 @@ std::string textshtml(const TTextTable& table, const std::vector<TTextRow>& rows
   for (const TTextRow& row : rows) {
     auto td = [&html](const std::string& content) { html += "<td>" + content + "</td>"; };
     auto share = [&](std::int64_t tokens) {
-      td(std::to_string(tokens) + "<span class=\"pc\">" + exports::sharedown(tokens, row.tokens) +
+      td(std::to_string(tokens) + "<span class=\"pc\">" + shownpercent(tokens, row.tokens) +
          " %</span>");
     };
     html += row.run ? "<tr class=\"all\">" : "<tr>";
@@ -625,8 +627,9 @@ std::string textshtml(const TTextTable& table, const std::vector<TTextRow>& rows
           break;
         case TForm::kCumulative: {
           std::string cumulative;
-          for (double p : figure.coverage(row).percent)
-            cumulative += (cumulative.empty() ? "" : " / ") + percentdown(p);
+          const TCoverage& coverage = figure.coverage(row);
+          for (std::size_t k = 0; k < coverage.covered.size(); ++k)
+            cumulative += (cumulative.empty() ? "" : " / ") + coveragepercent(coverage, k);
           td(cumulative);
           break;
         }
@@ -634,7 +637,7 @@ std::string textshtml(const TTextTable& table, const std::vector<TTextRow>& rows
           td(reach(figure.coverage(row)));
           break;
         case TForm::kPercent:
-          td(percentdown(exports::lastpercent(figure.coverage(row))));
+          td(coveragepercent(figure.coverage(row)));
           break;
         case TForm::kNone:
           break;

@@ -44,11 +44,11 @@ json optionsjson(const TReportRun& run) {
            run.classsource == TClassSource::kNone ? json(nullptr) : json(nameutf8(run.classfile))}};
 }
 
-// The coverage by the numbered lists alone and with the known words, each with all its lists,
-// rounded down so that a figure never shows a threshold reached that is not.
+// The coverage by the numbered lists alone and with the known words, each with all its lists.
+// Every percentage of the document is the whole double the other reports round.
 json coveragejson(const TCoverage& lists, const TCoverage& known) {
   auto figure = [](const TCoverage& coverage) {
-    return json{{"percent", percentdown4(lastpercent(coverage))},
+    return json{{"percent", lastpercent(coverage)},
                 {"reach95", reachjson(coverage.reach95)},
                 {"reach98", reachjson(coverage.reach98)}};
   };
@@ -60,21 +60,20 @@ json summaryjson(const TProfile& profile) {
   json lists = json::array();
   for (int k = 1; k <= profile.lists; ++k) {
     const TListProfile& list = profile.perlist[static_cast<std::size_t>(k)];
-    lists.push_back(
-        {{"list", k},
-         {"tokens", list.tokens},
-         {"tokens_percent", percent(list.tokens, profile.totaltokens)},
-         {"cumulative_percent", rounded(coverage.percent[static_cast<std::size_t>(k - 1)])},
-         {"types", list.types},
-         {"types_percent", percent(list.types, profile.totaltypes)},
-         {"families", list.families}});
+    lists.push_back({{"list", k},
+                     {"tokens", list.tokens},
+                     {"tokens_percent", sharepercent(list.tokens, profile.totaltokens)},
+                     {"cumulative_percent", coverage.percent[static_cast<std::size_t>(k - 1)]},
+                     {"types", list.types},
+                     {"types_percent", sharepercent(list.types, profile.totaltypes)},
+                     {"families", list.families}});
   }
   return {{"lists", lists},
           {"not_in_lists",
            {{"tokens", profile.othertokens},
-            {"tokens_percent", percent(profile.othertokens, profile.totaltokens)},
+            {"tokens_percent", sharepercent(profile.othertokens, profile.totaltokens)},
             {"types", profile.othertypes},
-            {"types_percent", percent(profile.othertypes, profile.totaltypes)}}},
+            {"types_percent", sharepercent(profile.othertypes, profile.totaltypes)}}},
           {"total",
            {{"tokens", profile.totaltokens},
             {"types", profile.totaltypes},
@@ -93,18 +92,18 @@ json categoriesjson(const TProfile& profile) {
                           {"kind", "supplementary"},
                           {"list", k},
                           {"tokens", list.tokens},
-                          {"tokens_percent", percent(list.tokens, profile.totaltokens)},
+                          {"tokens_percent", sharepercent(list.tokens, profile.totaltokens)},
                           {"types", list.types},
-                          {"types_percent", percent(list.types, profile.totaltypes)},
+                          {"types_percent", sharepercent(list.types, profile.totaltypes)},
                           {"families", list.families}});
   }
   if (profile.namesdetected)
     categories.push_back({{"name", "names"},
                           {"kind", "detected"},
                           {"tokens", profile.nametokens},
-                          {"tokens_percent", percent(profile.nametokens, profile.totaltokens)},
+                          {"tokens_percent", sharepercent(profile.nametokens, profile.totaltokens)},
                           {"types", profile.nametypes},
-                          {"types_percent", percent(profile.nametypes, profile.totaltypes)}});
+                          {"types_percent", sharepercent(profile.nametypes, profile.totaltypes)}});
   return categories;
 }
 
@@ -137,7 +136,7 @@ json filesjson(const TTextTable& table, const std::vector<TTextRow>& rows,
           break;
         case TTextJson::TForm::kCumulative: {
           json cumulative = json::array();
-          for (double p : figure.coverage(row).percent) cumulative.push_back(rounded(p));
+          for (double p : figure.coverage(row).percent) cumulative.push_back(p);
           file[layout.key] = cumulative;
           break;
         }
@@ -157,7 +156,8 @@ json filesjson(const TTextTable& table, const std::vector<TTextRow>& rows,
   return files;
 }
 
-// The numbered lists as they always were, then the supplementary ones with their kind and name.
+// The numbered lists with their kind and title, then the supplementary ones with their kind and
+// name.
 json listsjson(const TProfile& profile, const TRunInfo& info) {
   json lists = json::array();
   for (const TListFile& file : info.listfiles) {
@@ -166,6 +166,9 @@ json listsjson(const TProfile& profile, const TRunInfo& info) {
     if (file.list > profile.lists) {
       entry["kind"] = "supplementary";
       entry["name"] = nameutf8(profile.category(file.list));
+    } else {
+      entry["kind"] = "numbered";
+      entry["title"] = file.title;  // UTF-8, as the manifest has it
     }
     entry.update({{"path", nameutf8(file.path)},
                   {"sha256", file.sha256},

@@ -43,12 +43,6 @@ class TReportFile {
 std::string fileid(std::size_t f);
 // A file name as a report shows it: valid UTF-8 whatever bytes the name holds.
 std::string nameutf8(const std::string& path);
-// A percentage rounded to four decimals, and a as a percentage of b so rounded (0 when b is 0).
-double rounded(double value);
-double percent(std::int64_t a, std::int64_t b);
-// A percentage rounded down to four decimals, so that a threshold not reached never shows as
-// reached.
-double percentdown4(double percent);
 // The last figure of a coverage, with every list it counts: 0 without lists.
 double lastpercent(const TCoverage& coverage);
 
@@ -56,6 +50,8 @@ struct TListFile {
   int list = 0;  // 1..lists, then the supplementary lists
   std::string path;
   std::string sha256;
+  // A numbered list's title: its list set's ("NGSL 1-1000"), or "list 2" beyond a set.
+  std::string title;
 };
 
 // What the run was: when, its texts and its lists.
@@ -120,6 +116,10 @@ std::unordered_map<std::string, std::string> headwords(const TSettings& settings
 std::string csvfield(std::string_view text);
 std::string csvline(const std::vector<std::string>& fields);
 inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+// Whether a CSV report written to path starts with kUtf8Mark, which spreadsheets need to read a
+// file as UTF-8: a file does; standard output ("-"), a pipe, a terminal or another device, whose
+// reader is a program, does not.
+bool csvmark(const std::string& path);
 
 class TCsvReport {
  public:

@@ -29,6 +29,7 @@
 #include "common/word_cutter.h"
 #include "kestrom/core/lists/base_file.h"
 #include "kestrom/core/lists/base_lists.h"
+#include "kestrom/core/lists/list_sets.h"
 #include "kestrom/core/report/export_parts.h"
 #include "kestrom/core/report/text_rows.h"
 
@@ -58,14 +59,6 @@ std::string fileid(std::size_t f) {
 
 std::string nameutf8(const std::string& path) { return common::toutf8(common::shownname(path)); }
 
-double rounded(double value) { return std::round(value * 10000.0) / 10000.0; }
-
-double percent(std::int64_t a, std::int64_t b) {
-  return b == 0 ? 0.0 : rounded(static_cast<double>(a) * 100.0 / static_cast<double>(b));
-}
-
-double percentdown4(double percent) { return std::floor(percent * 10000.0 + 1e-7) / 10000.0; }
-
 double lastpercent(const TCoverage& coverage) {
   return coverage.percent.empty() ? 0.0 : coverage.percent.back();
 }
@@ -93,10 +86,24 @@ TRunInfo runinfo(const TListSettings& lists, const TOptions& options,
   info.date = common::isolocaltime(std::chrono::system_clock::now());
   info.texts = std::move(texts);
   if (!options.optanybase) return info;
+  // The titles of a list set's lists; a folder that is no set, or whose manifest cannot be read
+  // (the run has said so), has none.
+  std::vector<TListSetFile> titled;
+  if (common::fileexists(lists.progdir + kManifestName)) try {
+      titled = readlistset(lists.progdir).lists;
+    } catch (const TListSetError&) {
+    }
   for (int k = 1; k <= listcount(lists); ++k) {
     if (!listswitchedon(options, k)) continue;
-    if (auto found = findbasefile(lists, k))
-      info.listfiles.push_back({k, *found, common::sha256file(*found)});
+    if (auto found = findbasefile(lists, k)) {
+      TListFile file{k, *found, common::sha256file(*found), ""};
+      if (k <= lists.basefilecount)
+        file.title = static_cast<std::size_t>(k) <= titled.size() &&
+                             !titled[static_cast<std::size_t>(k - 1)].title.empty()
+                         ? titled[static_cast<std::size_t>(k - 1)].title
+                         : listlabel(k);
+      info.listfiles.push_back(std::move(file));
+    }
   }
   return info;
 }
@@ -174,6 +181,13 @@ std::unordered_map<std::string, std::string> headwords(const TSettings& settings
 }
 
 std::string csvfield(std::string_view text) { return common::csvcell(text); }
+
+bool csvmark(const std::string& path) {
+  if (path == "-") return false;
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  return error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+}
 
 std::string csvline(const std::vector<std::string>& fields) {
   std::string line;
@@ -337,8 +351,8 @@ TProfileWriter TOverview::writer() {
 
 bool TOverview::empty() const { return state_->rows.empty(); }
 
-std::string TOverview::text() const {
-  std::string text(exports::kUtf8Mark);
+std::string TOverview::text(bool mark) const {
+  std::string text(mark ? exports::kUtf8Mark : "");
   text += exports::csvline(overviewheader(state_->table));
   for (const TTextRow& row : state_->rows)
     text += exports::csvline(overviewfields(state_->table, row));
@@ -347,7 +361,7 @@ std::string TOverview::text() const {
 
 void TOverview::write() const {
   exports::TReportFile file(path_);
-  file.put(text());
+  file.put(text(exports::csvmark(path_)));
   file.commit();
 }
 

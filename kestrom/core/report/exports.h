@@ -43,9 +43,10 @@ class TOverview {
   // A profile writer that adds the texts of each run to the overview.
   TProfileWriter writer();
   bool empty() const;
-  // The table of the rows gathered so far.
-  std::string text() const;
-  // Writes text() to the path, through a temporary file renamed into place.
+  // The table of the rows gathered so far, after the byte-order mark if mark.
+  std::string text(bool mark = true) const;
+  // Writes text() to the path, through a temporary file renamed into place; standard output and
+  // other devices get it without the mark (exports::csvmark).
   void write() const;
 
  private:

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -113,11 +115,12 @@ namespace {
 template <typename Tokens>
 TCoverage coverageof(const Tokens& listtokens, int lists, std::int64_t total) {
   TCoverage coverage;
+  coverage.total = total;
   std::int64_t covered = 0;
   for (int k = 1; k <= lists; ++k) {
     covered += listtokens(k);
-    coverage.percent.push_back(
-        total == 0 ? 0.0 : static_cast<double>(covered) * 100.0 / static_cast<double>(total));
+    coverage.percent.push_back(sharepercent(covered, total));
+    coverage.covered.push_back(covered);
     // Whole numbers decide a threshold, so 95 % is reached exactly when it is.
     if (total > 0 && coverage.reach95 == 0 && covered * 100 >= total * 95) coverage.reach95 = k;
     if (total > 0 && coverage.reach98 == 0 && covered * 100 >= total * 98) coverage.reach98 = k;
@@ -172,16 +175,55 @@ TCoverage fileknowncoverage(const TProfile& profile, std::size_t f) {
       profile.lists, file.tokens);
 }
 
-std::string percentdown(double percent) {
-  const auto tenths = static_cast<std::int64_t>(std::floor(percent * 10.0 + 1e-9));
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+double sharepercent(std::int64_t a, std::int64_t b) {
+  return b == 0 ? 0.0 : static_cast<double>(a) / static_cast<double>(b) * 100.0;
+}
+
+namespace {
+
+std::string fixedpercent(double percent, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, percent);
+  return buf;
+}
+
+}  // namespace
+
+std::string shownpercent(double percent) { return fixedpercent(percent, 1); }
+
+std::string shownpercent(std::int64_t a, std::int64_t b) {
+  return shownpercent(sharepercent(a, b));
+}
+
+std::string coveragepercent(std::int64_t covered, std::int64_t total) {
+  const double percent = sharepercent(covered, total);
+  std::string shown = shownpercent(percent);
+  // Whole numbers decide a threshold, as they decide the lists that reach it; a double holds
+  // a share under it to some 14 decimals.
+  for (const std::int64_t threshold : {95, 98}) {
+    if (total == 0 || covered * 100 >= total * threshold) continue;
+    for (int decimals = 2;
+         decimals <= 16 && std::strtod(shown.c_str(), nullptr) >= static_cast<double>(threshold);
+         ++decimals)
+      shown = fixedpercent(percent, decimals);
+  }
+  return shown;
+}
+
+std::string coveragepercent(const TCoverage& coverage, std::size_t k) {
+  return coveragepercent(coverage.covered.at(k), coverage.total);
+}
+
+std::string coveragepercent(const TCoverage& coverage) {
+  return coverage.covered.empty() ? shownpercent(0.0)
+                                  : coveragepercent(coverage.covered.back(), coverage.total);
 }
 
 std::string coveragesummary(const TProfile& profile) {
   const TCoverage lists = runcoverage(profile);
   const TCoverage known = knowncoverage(profile);
   if (lists.percent.empty()) return "Coverage: no lists.";
-  std::string line = "Coverage " + percentdown(lists.percent.back()) + " % with " +
+  std::string line = "Coverage " + coveragepercent(lists) + " % with " +
                      (profile.lists == 1 ? "list 1" : "lists 1-" + std::to_string(profile.lists));
   std::vector<std::string> parts;
   if (profile.namesdetected)
@@ -191,7 +233,7 @@ std::string coveragesummary(const TProfile& profile) {
     parts.push_back(std::to_string(profile.supplementtokens()) + " supplementary token" +
                     (profile.supplementtokens() == 1 ? "" : "s"));
   if (!parts.empty()) {
-    line += "; " + percentdown(known.percent.back()) + " % with " + parts[0];
+    line += "; " + coveragepercent(known) + " % with " + parts[0];
     if (parts.size() > 1) line += " and " + parts[1];
     line += " known";
   }
@@ -199,6 +241,10 @@ std::string coveragesummary(const TProfile& profile) {
     return k == 0 ? std::string(" not reached") : " reached at list " + std::to_string(k);
   };
   return line + "; 95 %" + reach(known.reach95) + ", 98 %" + reach(known.reach98) + ".";
+}
+
+std::string unlistedlabel(bool namesdetected) {
+  return namesdetected ? "in no list and not a name" : "not in the lists";
 }
 
 std::string reachtext(int k) { return k == 0 ? "not reached" : std::to_string(k); }

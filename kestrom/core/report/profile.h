@@ -66,9 +66,11 @@ struct TProfile {
 
 // Cumulative coverage: what share of the tokens (stop words left out) lists 1..k cover together.
 struct TCoverage {
-  std::vector<double> percent;  // percent[k - 1] for lists 1..k, 0 to 100
-  int reach95 = 0;              // the smallest k whose lists cover 95 %; 0 when none does
-  int reach98 = 0;              // the same for 98 %
+  std::vector<double> percent;        // percent[k - 1] for lists 1..k, 0 to 100 (sharepercent)
+  std::vector<std::int64_t> covered;  // covered[k - 1]: the tokens of lists 1..k
+  std::int64_t total = 0;             // the tokens they are a share of
+  int reach95 = 0;                    // the smallest k whose lists cover 95 %; 0 when none does
+  int reach98 = 0;                    // the same for 98 %
 };
 // Coverage of the run, and of file f (0 for F1), by the numbered lists alone.
 TCoverage runcoverage(const TProfile& profile);
@@ -77,12 +79,30 @@ TCoverage filecoverage(const TProfile& profile, std::size_t f);
 // at every k, as coverage research counts them.
 TCoverage knowncoverage(const TProfile& profile);
 TCoverage fileknowncoverage(const TProfile& profile, std::size_t f);
-// A percentage to one decimal, rounded down, so that a threshold not reached never shows as
-// reached: 97.96 gives "97.9".
-std::string percentdown(double percent);
+// a as a percentage of b, as every output computes it (a / b * 100); 0 when b is 0. The JSON
+// report gives it whole.
+double sharepercent(std::int64_t a, std::int64_t b);
+// A percentage as every output shows it, the results file's way: rounded to the nearest tenth
+// ("%.1f"), 77.388 as "77.4".
+std::string shownpercent(double percent);
+std::string shownpercent(std::int64_t a, std::int64_t b);
+// A coverage, covered tokens of total, shown as shownpercent does; a coverage under 95 % or 98 %
+// that would show as that threshold gets as many more decimals as it takes to stay under it, so
+// that no figure shows a threshold reached that is not: 4898 of 5000 (97.96 %) as "97.96", beside
+// "98 % not reached".
+std::string coveragepercent(std::int64_t covered, std::int64_t total);
+// The coverage of lists 1..k + 1 of coverage so shown, and that of all its lists ("0.0" without
+// lists).
+std::string coveragepercent(const TCoverage& coverage, std::size_t k);
+std::string coveragepercent(const TCoverage& coverage);
 // One plain line on how far the lists reach: "Coverage 93.1 % with lists 1-3; 95.4 % with 812
-// name tokens known; 95 % reached at list 3, 98 % not reached."
+// name tokens known; 95 % reached at list 3, 98 % not reached.", its figures as coveragepercent
+// shows them.
 std::string coveragesummary(const TProfile& profile);
+// The label of the words in no list, names found left out: "in no list and not a name" when
+// names were looked for, "not in the lists" (the results file's words, then the same) when not.
+// "not in the lists" itself always means the results file's figure, names among them.
+std::string unlistedlabel(bool namesdetected);
 // "1" ... for a threshold reached with lists 1..k, "not reached" otherwise.
 std::string reachtext(int k);
 

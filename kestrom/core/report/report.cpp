@@ -175,10 +175,8 @@ void writestatistics(TRunContext& rc, const TProfile& profile, std::int64_t elap
 }  // namespace
 
 std::string writepercent(std::int64_t a, std::int64_t b) {
-  const double share = b == 0 ? 0.0 : static_cast<double>(a) / static_cast<double>(b) * 100.0;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%4.1f", share);
-  return buf;
+  const std::string shown = shownpercent(a, b);
+  return shown.size() < 4 ? std::string(4 - shown.size(), ' ') + shown : shown;
 }
 
 void formatseconds(std::int64_t s, std::string& text) {

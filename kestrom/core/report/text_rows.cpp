@@ -138,16 +138,16 @@ const TTextColumns& textcolumns() {
                   .tip = "Share of the text's tokens that are proper nouns found",
                   .when = TShown::kNames}},
       {.name = "tokens in no list and no name",
-       .figure = {.kind = K::kCount, .count = [](const TTextRow& r) { return r.nonetokens(); }},
-       .csv = {.at = 7, .form = C::kCountShare, .heading = "not in the lists"},
+       .figure = {.kind = K::kUnlisted, .count = [](const TTextRow& r) { return r.nonetokens(); }},
+       .csv = {.at = 7, .form = C::kCountShare, .heading = "{}"},
        .html = {.at = 7,
                 .form = H::kCountShare,
-                .heading = "<span class=\"sw\" style=\"background:" + listcolour(0) +
-                           "\"></span>not in the lists",
+                .heading =
+                    "<span class=\"sw\" style=\"background:" + listcolour(0) + "\"></span>{}",
                 .group = shares},
        .window = {.at = 7,
                   .form = W::kShare,
-                  .heading = "Not in lists %",
+                  .heading = "{} %",
                   .tip = "Share of the text's tokens in no list and no name"}},
       {.name = "tokens in no list, names among them",
        .figure = {.kind = K::kCount, .count = [](const TTextRow& r) { return r.othertokens; }},
@@ -243,6 +243,8 @@ std::vector<std::string> overviewheader(const TTextTable& table, const TTextColu
         else if (column->figure.kind == TFigure::TKind::kSupplements)
           for (const std::string& name : table.supplements)
             names.push_back(headingfor(csv.heading, exports::nameutf8(name)));
+        else if (column->figure.kind == TFigure::TKind::kUnlisted)
+          names.push_back(headingfor(csv.heading, unlistedlabel(table.names)));
         else
           names.push_back(csv.heading);
         for (const std::string& name : names) {
@@ -272,10 +274,10 @@ std::vector<std::string> overviewfields(const TTextTable& table, const TTextRow&
   std::vector<std::string> fields;
   auto share = [&fields, &row](std::int64_t tokens) {
     fields.push_back(std::to_string(tokens));
-    fields.push_back(row.tokens == 0 ? "0.0"
-                                     : percentdown(static_cast<double>(tokens) * 100.0 /
-                                                   static_cast<double>(row.tokens)));
+    fields.push_back(shownpercent(tokens, row.tokens));
   };
+  // A list number, or an empty cell for a threshold not reached: the column holds numbers only.
+  auto reach = [](int k) { return k == 0 ? std::string() : std::to_string(k); };
   for (const TTextColumn* column : csvcolumns(columns)) {
     const TTextCsv& csv = column->csv;
     const TFigure& figure = column->figure;
@@ -293,15 +295,18 @@ std::vector<std::string> overviewfields(const TTextTable& table, const TTextRow&
         else
           share(figure.count(row));
         break;
-      case TTextCsv::TForm::kCumulative:
-        for (double p : figure.coverage(row).percent) fields.push_back(percentdown(p));
+      case TTextCsv::TForm::kCumulative: {
+        const TCoverage& coverage = figure.coverage(row);
+        for (std::size_t k = 0; k < coverage.covered.size(); ++k)
+          fields.push_back(coveragepercent(coverage, k));
         break;
+      }
       case TTextCsv::TForm::kReach:
-        fields.push_back(reachtext(figure.coverage(row).reach95));
-        fields.push_back(reachtext(figure.coverage(row).reach98));
+        fields.push_back(reach(figure.coverage(row).reach95));
+        fields.push_back(reach(figure.coverage(row).reach98));
         break;
       case TTextCsv::TForm::kPercent:
-        fields.push_back(percentdown(exports::lastpercent(figure.coverage(row))));
+        fields.push_back(coveragepercent(figure.coverage(row)));
         break;
       case TTextCsv::TForm::kNone:
         break;

@@ -59,6 +59,7 @@ struct TFigure {
     kCount,        // count(row)
     kListCounts,   // counts(row), one per numbered list
     kSupplements,  // counts(row), one per supplementary list
+    kUnlisted,     // count(row) of the words in no list and no name; "{}" is their label
     kCoverage,     // coverage(row)
     kCoverages,    // the row's coverage by the lists and its known one together
   };
@@ -76,10 +77,11 @@ struct TTextCsv {
     kNone,
     kName,        // the text's path, or its file column
     kCount,       // the number
-    kCountShare,  // per count: "<heading> tokens" and "<heading> %", the share rounded down
-    kCumulative,  // per list the cumulative share rounded down, the first "list 1 cumulative %"
-    kReach,       // the lists reaching 95 % and 98 %, "not reached" for none
-    kPercent,     // the share of all the lists, rounded down
+    kCountShare,  // per count: "<heading> tokens" and "<heading> %", the share (shownpercent)
+    kCumulative,  // per list the cumulative share (coveragepercent), the first "list 1 cumulative
+                  // %"
+    kReach,       // the lists reaching 95 % and 98 %, an empty cell for none
+    kPercent,     // the share of all the lists (coveragepercent)
   };
   int at = 0;
   TForm form = TForm::kNone;
@@ -91,10 +93,10 @@ struct TTextHtml {
     kNone,
     kName,        // "F1 a.txt"; "All texts" for the run
     kCount,       // the number
-    kCountShare,  // per count, the number and its share rounded down under it
-    kCumulative,  // the cumulative shares in one cell, "94.2 / 97.1"
+    kCountShare,  // per count, the number and its share (shownpercent) under it
+    kCumulative,  // the cumulative shares (coveragepercent) in one cell, "94.2 / 97.96"
     kReach,       // "3 / -": the lists reaching 95 % and 98 %, - for none
-    kPercent,     // the share of all the lists, rounded down
+    kPercent,     // the share of all the lists (coveragepercent)
   };
   int at = 0;
   TForm form = TForm::kNone;
@@ -109,9 +111,9 @@ struct TTextJson {
     kPath,        // the text's path, "" beyond the list
     kCount,       // a number
     kCounts,      // an array of numbers
-    kCumulative,  // an array of the cumulative shares, to four decimals
+    kCumulative,  // an array of the cumulative shares, whole doubles (sharepercent)
     kReach,       // two keys, key's "{}" 95 and 98: the lists reaching them, null for none
-    kCoverage,    // {"lists_only": {...}, "known": {...}}, each share rounded down to four decimals
+    kCoverage,    // {"lists_only": {...}, "known": {...}}, each share a whole double
   };
   int at = 0;
   TForm form = TForm::kNone;
@@ -123,9 +125,9 @@ struct TTextWindow {
     kNone,
     kName,      // the file name; the path in its tooltip
     kCount,     // the number
-    kShare,     // per count its share of the tokens, to one decimal, rounded
-    kShareSum,  // the share of the counts together, to one decimal, rounded
-    kPercent,   // the share of all the lists, rounded down
+    kShare,     // per count its share of the tokens (shownpercent)
+    kShareSum,  // the share of the counts together (shownpercent)
+    kPercent,   // the share of all the lists (coveragepercent)
     kReach,     // two columns: the lists reaching 95 % and 98 %
   };
   int at = 0;
