@@ -174,5 +174,21 @@ test("the web page: its width, axe-core, the focus after Profile, a console with
       all.map((d) => d.lastElementChild.getBoundingClientRect().height > 0));
     assert.ok(closed.length > 0);
     assert.ok(closed.every(Boolean), "every closed section prints open");
+    await page.emulateMediaType("screen");
+
+    // A press the lists stop gives its message, and the focus back to Profile.
+    const lists = path.join(scratch, "BASEWRD2.txt");
+    fs.writeFileSync(lists, "CAT 0\n");
+    await (await page.$("#list-files")).uploadFile(lists);
+    await page.waitForFunction(() => document.querySelectorAll("#list-list li").length === 1);
+    await page.focus("#profile");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => {
+      const form = document.getElementById("run-form");
+      return form.dataset.complete !== form.dataset.presses;
+    }, { timeout: 60000 });
+    assert.match(await page.$eval("#message", (box) => box.textContent), /BASEWRD1.txt not found/);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "profile");
+    assert.deepEqual(errors, []);
     await page.close();
   });
