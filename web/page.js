@@ -375,6 +375,8 @@
     showMessage(lines.join("\n"), profiled);
     if (!profiled) {
       setStatus("Not profiled.");
+      // The press disabled Profile, which may have left the focus nowhere: it goes back there.
+      $("profile").focus();
       return;
     }
     setStatus(`Done in ${outcome.seconds.toFixed(2)} s.`);
