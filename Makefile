@@ -50,7 +50,7 @@ layers:
 # The page's JavaScript and its browser test by Debian's ESLint (web/.eslintrc.json,
 # tests/web/.eslintrc.json), which finds its modules by NODE_PATH under a Node.js not Debian's.
 eslint: deps
-	@$(WEB_ENV) eslint --max-warnings 0 web/ tests/web/page_test.mjs
+	@$(WEB_ENV) eslint --max-warnings 0 web/ tests/web/page_test.mjs tests/web/layout_test.mjs
 
 # The Python of tools/, bench/ and tests/ by flake8 (.flake8): the .py files and the scripts
 # without the suffix, found by their #! line.

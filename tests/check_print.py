@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """kestrom's HTML report printed by headless Chromium holds what its closed sections hold: a word
 of a list section and a line of a text, in the printout as the report comes and again with its
-print style for details elements taken out, so that the page's script alone opens them.
+print style for details elements taken out, so that the page's script alone opens them. A table
+of several pages prints its row of headings on each of them, and no page ends on a row of
+headings.
 
 Usage: check_print.py KESTROM_BINARY
 Exit status: 0 passed, 1 failed, 77 skipped (no Chromium or no pdftotext: Debian packages
 chromium and poppler-utils).
 """
 
+import itertools
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -19,6 +23,11 @@ CHROMIUMS = ("chromium", "chromium-browser", "google-chrome")
 # A word of list 1 that only its section shows in capitals, and a line that only a text shows.
 LIST_WORD = "HARBOUR"
 TEXT_LINE = "Quietly the harbour slept"
+# The first row of headings of each table of the report, as pdftotext lays it out.
+HEADINGS = re.compile(r"^\s*(File\s+Name\s+Tokens|List\s+File\s+Families|Coverage\s+Running|"
+                      r"Word list\s+Tokens|Word\s+Range\s+Count|Headword\s+Range\s+Count)")
+# A row of a list section: a word in capitals, its range and count.
+LIST_ROW = re.compile(r"^\s*[A-Z]+\s+\d+\s+\d+")
 
 
 def printed(page, scratch, chromium):
@@ -36,6 +45,34 @@ def printed(page, scratch, chromium):
         sys.exit("check_print: Chromium wrote no PDF of " + page)
     return subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True,
                           check=True).stdout
+
+
+def long_tables(kestrom, scratch, chromium):
+    """What is wrong with the printout of a report whose list sections take several pages: a page
+    whose rows of a list section have no row of headings above them, a page that ends on one."""
+    folder = os.path.join(scratch, "long")
+    os.mkdir(folder)
+    words = ["".join(w) for w in itertools.product("bcdfghklmnprstvz", "aeiou", "bcdfghklmnp")]
+    words = words[:900]
+    for k, part in enumerate((words[:500], words[500:560], words[560:]), 1):
+        with open(os.path.join(folder, "BASEWRD%d.txt" % k), "w", newline="") as f:
+            f.write("".join(w.upper() + "\r\n" for w in part))
+    with open(os.path.join(folder, "a.txt"), "w", newline="") as f:
+        f.write(" ".join(words + [w + "x" for w in words[:300]]) + ".\r\n")
+    subprocess.run([kestrom, "-q", "--yes", "-d", "./", "-o", "out", "--html", "report.html",
+                    "a.txt"], cwd=folder, check=True, timeout=120)
+    pages = printed(os.path.join(folder, "report.html"), scratch, chromium).split("\f")
+    faults = []
+    for number, page in enumerate(pages, 1):
+        lines = [line for line in page.splitlines() if line.strip()]
+        rows = [at for at, line in enumerate(lines) if LIST_ROW.match(line)]
+        if rows and not any(HEADINGS.match(line) for line in lines[:rows[0]]):
+            faults.append("page %d: rows without their headings: %s" % (number, lines[rows[0]]))
+        if lines and HEADINGS.match(lines[-1]):
+            faults.append("page %d ends on a row of headings: %s" % (number, lines[-1]))
+    if len(pages) < 4:
+        faults.append("the long report printed on %d pages only" % len(pages))
+    return faults
 
 
 def main(argv):
@@ -80,6 +117,9 @@ def main(argv):
                 if needle not in text:
                     print("check_print: %s printed without %r:\n%s" % (what, needle, text))
                     failed = True
+        for fault in long_tables(kestrom, scratch, chromium):
+            print("check_print: " + fault)
+            failed = True
         return 1 if failed else 0
 
 

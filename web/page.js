@@ -377,6 +377,8 @@
     showMessage(lines.join("\n"), profiled);
     if (!profiled) {
       setStatus("Not profiled.");
+      // The press disabled Profile, which may have left the focus nowhere: it goes back there.
+      $("profile").focus();
       return;
     }
     setStatus(`Done in ${outcome.seconds.toFixed(2)} s.`);
@@ -398,6 +400,8 @@
       $("save-" + key).disabled = !state.saved[key].data;
     showReport(new TextDecoder().decode(files.html));
     $("results").hidden = false;
+    // Profile was disabled while it ran, which left the focus nowhere: it goes to the results.
+    $("results-heading").focus();
   }
 
   // The report shows in two steps: what leads it (both coverage figures, the summary, the chart,
@@ -409,10 +413,13 @@
   function showReport(html) {
     report.parts = [];
     ++report.generation;
+    // The frame runs no script: the report's own, which opens its sections for printing, is
+    // left out, and its print rule opens them.
+    html = html.replace(/<script>[^]*?<\/script>\n?/, "");
     // The sections after the lists' heading are headings, notes and <details> elements, none
     // inside another: cut before each <details>, every part is whole.
     const start = html.indexOf('<h2 id="lists">');
-    const end = html.lastIndexOf("</body>");
+    const end = html.lastIndexOf("</main>");
     if (start >= 0 && end > start) {
       const rest = html.slice(start, end);
       let from = 0;
@@ -451,7 +458,7 @@
         performance.mark("kestrom-report");
         return;
       }
-      doc.body.insertAdjacentHTML("beforeend", part);
+      doc.querySelector("main").insertAdjacentHTML("beforeend", part);
       setTimeout(next, 0);
     };
     // The rest once the head is on the screen.

@@ -20,6 +20,9 @@ namespace {
 
 // The part of each text the report shows coloured, in bytes of its lines.
 constexpr std::size_t kTextCut = 200 * 1024;
+// A text shows in boxes of this many lines, drawn as one: a browser lays out a block that runs
+// over many printed pages again for each page, which one long box makes slow to print.
+constexpr std::size_t kBoxLines = 16;
 
 // Whether the UTF-8 character at the start of s is a noncharacter (U+FDD0 to U+FDEF, and the
 // last two of every plane), which a page must not hold.
@@ -171,6 +174,7 @@ void writecolouredtexts(TReportFile& file, const TReportRun& run, const TRowSour
             std::to_string(f + 1) + " " + htmlescape(nameutf8(info.texts[f])) +
             "</summary>\n<div class=\"text\">";
     for (std::size_t l = 0; l < text.lines.size(); ++l) {
+      if (l > 0 && l % kBoxLines == 0) html += "</div><div class=\"text\">";
       const std::string& line = text.lines[l];
       // Characters [from, to) of the line as the text has them.
       std::vector<std::uint32_t> offsets;

@@ -150,6 +150,13 @@ std::string shortlabel(const std::string& label) {
   return label;
 }
 
+// The attributes of a table, or of a box around the chart, that scrolls inside itself rather than
+// widen the page on a narrow screen: a keyboard reaches it to scroll it, and a screen reader
+// names it by label (escaped HTML already).
+std::string scrolls(const std::string& label) {
+  return " tabindex=\"0\" aria-label=\"" + label + "\"";
+}
+
 bool morefrequent(const TRow& a, const TRow& b) {
   return a.count != b.count ? a.count > b.count : compareword(a.word, b.word) < 0;
 }
@@ -194,7 +201,7 @@ void THtmlReport::write(const TProfile& profile, const TRunInfo& info) {
   file.put(pertext(profile, info));
   writesections(file, profile);
   writecolouredtexts(file, run_, rows_, profile, info);
-  file.put("</body>\n</html>\n");
+  file.put("</main>\n</body>\n</html>\n");
   file.commit();
 }
 
@@ -206,21 +213,29 @@ std::string THtmlReport::head() const {
       "border-bottom:1px solid #ccc}h3{font-size:1.05em;margin:1.2em 0 .3em}"
       "table{border-collapse:collapse;margin:.4em 0}"
       "th,td{padding:2px 10px;border-bottom:1px solid #e4e4e4;text-align:right}"
-      "th:first-child,td:first-child{text-align:left}th{background:#f3f3f3}"
+      "th:first-child,td:first-child{text-align:left}th,.total td{background:#f3f3f3}"
       ".meta td,.meta th{text-align:left}.sw{display:inline-block;width:.9em;height:.9em;"
       "vertical-align:-1px;margin-right:4px;border:1px solid #555}"
       "details{margin:.4em 0}summary{cursor:pointer;font-weight:600}"
-      ".text{white-space:pre-wrap;border:1px solid #ddd;padding:10px;background:#fff;"
-      "font:15px/1.7 Georgia,'DejaVu Serif',serif}.cut{color:#555;font-style:italic}"
-      ".legend span{margin-right:14px;white-space:nowrap}.reach{font-size:1.05em}"
+      ".text{white-space:pre-wrap;overflow-wrap:break-word;border:1px solid #ddd;padding:10px;"
+      "background:#fff;font:15px/1.7 Georgia,'DejaVu Serif',serif}"
+      ".text+.text{border-top:0;padding-top:0}.text:has(+.text){border-bottom:0;padding-bottom:0}"
+      ".cut{color:#555;font-style:italic}"
+      ".legend span{margin-right:14px}.legend>span{display:inline-block;max-width:100%}"
+      ".reach{font-size:1.05em}"
       ".coverage td{font-size:1.05em}.coverage tr.known td{font-weight:600}"
       ".note{color:#444;font-size:.93em;max-width:60em}"
-      ".wide{overflow-x:auto}.pertext{font-size:.9em}.pertext th{text-align:center}"
+      ".wide{overflow-x:auto}table.wide{display:block;max-width:100%}"
+      ".pertext{font-size:.9em}.pertext th{text-align:center}"
       ".pertext th,.pertext td{padding:2px 6px}.pertext td,.nw{white-space:nowrap}"
       ".pertext tr.all td{font-weight:700;background:#f3f3f3}.meta code{font-size:.85em}"
       ".pertext .pc{display:block;color:#555;font-size:.85em}"
       ".w0{font-weight:700;text-decoration:underline;text-decoration-color:#d55e00}"
       "@media print{details{display:block}details>*{display:block}body{margin:0}"
+      // Printed, a table's headings repeat on every page it takes and stay with its first rows.
+      ".wide{overflow:visible}table.wide{display:table}"
+      "thead{display:table-header-group;break-after:avoid}tr{break-inside:avoid}"
+      "h2,h3,summary{break-after:avoid}"
       ".sw,.wk,.w0,.w1{-webkit-print-color-adjust:exact;print-color-adjust:exact}}"
       // A browser that knows the part of a details element that closing hides prints it open,
       // script or not; a rule of its own, since a selector a browser does not know voids it.
@@ -242,15 +257,15 @@ std::string THtmlReport::head() const {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          "<title>kestrom report</title>\n<style>" +
-         css + "</style>\n" + kPrintScript + "</head>\n<body>\n";
+         css + "</style>\n" + kPrintScript + "</head>\n<body>\n<main>\n";
 }
 
 std::string THtmlReport::header(const TProfile& profile, const TRunInfo& info) const {
-  std::string html = "<h1>Vocabulary profile</h1>\n<p>" + htmlescape(info.date) +
-                     " &middot; kestrom " + kVersion +
-                     "</p>\n<h2>Input files</h2>\n"
-                     "<table class=\"meta\"><tr><th>File</th><th>Name</th><th>Tokens</th>"
-                     "<th>Types</th></tr>\n";
+  std::string html =
+      "<h1>Vocabulary profile</h1>\n<p>" + htmlescape(info.date) + " &middot; kestrom " + kVersion +
+      "</p>\n<h2>Input files</h2>\n<table class=\"meta wide\"" + scrolls("Input files") +
+      "><thead><tr><th>File</th><th>Name</th><th>Tokens</th>"
+      "<th>Types</th></tr></thead>\n";
   for (std::size_t f = 0; f < profile.perfile.size(); ++f) {
     const TFileProfile& file = profile.perfile[f];
     html += "<tr><td>F" + std::to_string(f + 1) + "</td><td>" +
@@ -261,9 +276,9 @@ std::string THtmlReport::header(const TProfile& profile, const TRunInfo& info) c
   if (info.listfiles.empty()) {
     html += "<p>None used.</p>\n";
   } else {
-    html +=
-        "<table class=\"meta\"><tr><th>List</th><th>File</th><th>Families</th>"
-        "<th>Entries</th><th>SHA-256</th></tr>\n";
+    html += "<table class=\"meta wide\"" + scrolls("Base word files") +
+            "><thead><tr><th>List</th><th>File</th><th>Families</th>"
+            "<th>Entries</th><th>SHA-256</th></tr></thead>\n";
     for (const TListFile& file : info.listfiles) {
       const TListProfile& list = profile.perlist[static_cast<std::size_t>(file.list)];
       html += "<tr><td>" + swatch(profile, file.list) +
@@ -282,7 +297,7 @@ std::string THtmlReport::header(const TProfile& profile, const TRunInfo& info) c
   std::string supplements;
   for (const std::string& name : profile.supplements)
     supplements += (supplements.empty() ? "" : ", ") + nameutf8(name);
-  html += "<h2>Options</h2>\n<table class=\"meta\">";
+  html += "<h2>Options</h2>\n<table class=\"meta wide\"" + scrolls("Options") + ">";
   auto option = [&html](const std::string& name, const std::string& value) {
     html += "<tr><th>" + name + "</th><td>" + htmlescape(value) + "</td></tr>";
   };
@@ -309,8 +324,9 @@ std::string THtmlReport::summary(const TProfile& profile) const {
   const TCoverage known = knowncoverage(profile);
   const std::string kinds = knownkinds(profile);
   std::string html =
-      "<h2 id=\"summary\">Summary</h2>\n<table class=\"coverage\"><tr><th>Coverage</th>"
-      "<th>Running words</th><th>95 % reached with</th><th>98 % reached with</th></tr>\n";
+      "<h2 id=\"summary\">Summary</h2>\n<table class=\"coverage wide\"" + scrolls("Coverage") +
+      "><thead><tr><th>Coverage</th>"
+      "<th>Running words</th><th>95 % reached with</th><th>98 % reached with</th></tr></thead>\n";
   auto figure = [&html](const std::string& cls, const std::string& label,
                         const TCoverage& coverage) {
     html += "<tr class=\"" + cls + "\"><td>" + label + "</td><td>" + coveragepercent(coverage) +
@@ -334,9 +350,10 @@ std::string THtmlReport::summary(const TProfile& profile) const {
             "&amp; Nation 1992; Nation 2006).</p>\n";
   }
 
-  html += "<table><tr><th>Word list</th><th>Tokens</th><th>%</th><th>Cumulative %</th>";
+  html += "<table class=\"wide\"" + scrolls("Word lists") +
+          "><thead><tr><th>Word list</th><th>Tokens</th><th>%</th><th>Cumulative %</th>";
   if (!kinds.empty()) html += "<th>Known cumulative %</th>";
-  html += "<th>Types</th><th>%</th><th>Families</th></tr>\n";
+  html += "<th>Types</th><th>%</th><th>Families</th></tr></thead>\n";
   auto row = [&](const std::string& cls, const std::string& label, std::int64_t tokens,
                  const std::string& cumulative, const std::string& knowncumulative,
                  std::int64_t types, const std::string& families) {
@@ -363,8 +380,8 @@ std::string THtmlReport::summary(const TProfile& profile) const {
           unlistedlabel(profile.namesdetected),
       profile.othertokens - profile.nametokens, "", "", profile.othertypes - profile.nametypes, "");
   html += "<tr class=\"total\"><th>Total</th><th>" + std::to_string(profile.totaltokens) +
-          "</th><th></th><th></th>" + (kinds.empty() ? "" : "<th></th>") + "<th>" +
-          std::to_string(profile.totaltypes) + "</th><th></th><th>" +
+          "</th><td></td><td></td>" + (kinds.empty() ? "" : "<td></td>") + "<th>" +
+          std::to_string(profile.totaltypes) + "</th><td></td><th>" +
           std::to_string(profile.totalfams) + "</th></tr>\n</table>\n";
   if (profile.namesdetected)
     html += "<p class=\"note\">The results file's &ldquo;not in the lists&rdquo; (" +
@@ -383,7 +400,8 @@ std::string THtmlReport::chart(const TProfile& profile, const TRunInfo& info) co
   const int height = kTop + static_cast<int>(bars.size()) * (kHeight + kGap) + 8;
   const int width = kLabel + kBar + kFigure;
   std::string svg =
-      "<h2 id=\"coverage\">Coverage</h2>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      "<h2 id=\"coverage\">Coverage</h2>\n<div class=\"wide\" role=\"region\"" +
+      scrolls("Coverage chart") + "><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
       std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
       std::to_string(width) + " " + std::to_string(height) +
       "\" role=\"img\" aria-label=\"Share of the running words by list\" "
@@ -464,7 +482,7 @@ std::string THtmlReport::chart(const TProfile& profile, const TRunInfo& info) co
            "\" text-anchor=\"" + (share == 95 ? "end" : "start") + "\">" + std::to_string(share) +
            " %</text>\n";
   }
-  svg += labels + "</svg>\n<p class=\"legend\">";
+  svg += labels + "</svg></div>\n<p class=\"legend\">";
   for (int k = 1; k <= profile.lists; ++k)
     svg += "<span><span class=\"sw\" style=\"background:" + listcolour(k) + "\"></span>" +
            listlabel(k) + "</span> ";
@@ -480,9 +498,9 @@ std::string THtmlReport::chart(const TProfile& profile, const TRunInfo& info) co
 std::string THtmlReport::pertext(const TProfile& profile, const TRunInfo& info) const {
   std::vector<TTextRow> rows = textrows(profile, info.texts);
   if (rows.size() > 1) rows.push_back(runtextrow(profile));
-  return "<h3 id=\"pertext\">Each text</h3>\n<div class=\"wide\">" +
-         textshtml(texttable(profile), rows) + "</div>\n<p class=\"note\">" + kRoundingNote +
-         " - is not reached.</p>\n";
+  return "<h3 id=\"pertext\">Each text</h3>\n<div class=\"wide\" role=\"region\"" +
+         scrolls("Each text") + ">" + textshtml(texttable(profile), rows) +
+         "</div>\n<p class=\"note\">" + kRoundingNote + " - is not reached.</p>\n";
 }
 
 void THtmlReport::writesections(TReportFile& file, const TProfile& profile) const {
@@ -515,11 +533,11 @@ void THtmlReport::writesections(TReportFile& file, const TProfile& profile) cons
             : "<span class=\"sw\" style=\"background:" + listcolour(list) + "\"></span>";
     std::string html = "<details" + std::string(list == 0 && !names ? " open" : "") + "><summary>" +
                        mark + title + " (" + std::to_string(s->total) +
-                       ")</summary>\n<table><tr><th>" + (family ? "Headword" : "Word") +
-                       "</th><th>Range</th><th>Count</th>";
+                       ")</summary>\n<table class=\"wide\"" + scrolls(title) + "><thead><tr><th>" +
+                       (family ? "Headword" : "Word") + "</th><th>Range</th><th>Count</th>";
     if (family) html += "<th>Type count</th>";
     for (int k = 1; k <= files; ++k) html += "<th>F" + std::to_string(k) + "</th>";
-    html += "</tr>\n";
+    html += "</tr></thead>\n";
     for (const TRow& row : s->rows) {
       // Among the words in no list, the names found take the style they have in the texts.
       html += "<tr><td>" +
@@ -578,7 +596,7 @@ std::string textshtml(const TTextTable& table, const std::vector<TTextRow>& rows
   };
   // The first row of headings: a column of its own over both rows, a group's heading over its
   // columns; the second row the headings of the columns of the groups.
-  std::string html = "<table class=\"pertext\"><tr>";
+  std::string html = "<table class=\"pertext\"><thead><tr>";
   std::string second;
   for (std::size_t c = 0; c < cols.size();) {
     const std::string& group = cols[c]->html.group;
@@ -595,7 +613,7 @@ std::string textshtml(const TTextTable& table, const std::vector<TTextRow>& rows
       }
     html += "<th colspan=\"" + std::to_string(cells) + "\">" + group + "</th>";
   }
-  html += "</tr>\n<tr>" + second + "</tr>\n";
+  html += "</tr>\n<tr>" + second + "</tr></thead>\n";
   auto reach = [](const TCoverage& coverage) {
     auto one = [](int k) { return k == 0 ? std::string("-") : std::to_string(k); };
     return one(coverage.reach95) + " / " + one(coverage.reach98);
