@@ -4,8 +4,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "common/documents/document_kind.h"
 #include "common/documents/html_text.h"
@@ -13,24 +19,90 @@
 #include "common/documents/zip_document.h"
 #include "common/staged_file.h"
 #include "common/stop_signals.h"
-#include "common/textfile.h"
 #include "common/work_folder.h"
 
 namespace common {
 
 namespace {
 
-// Writes the lines to a file as UTF-8 with a byte-order mark and LF line ends.
+// How much of a document's text take waits for: a document refused at its start (a member
+// missing, malformed XML in its first lines, a zip bomb) is refused before its scan begins.
+constexpr std::uint64_t kHeadBytes = std::uint64_t{64} << 10;
+// Extractions running at once: more documents wait for one of them to end.
+constexpr std::size_t kRunning = 2;
+
+// Thrown into an extraction that clear stops.
+struct TExtractionStopped {};
+
+}  // namespace
+
+// A document's text as a thread extracts it: how much of it is in the file, and how it ended.
+struct TTextIntake::TExtraction final : TTextFeed {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::uint64_t written = 0;  // bytes of the file written so far
+  bool done = false;
+  std::exception_ptr failure;  // why the extraction failed, once done
+  std::atomic<bool> stop{false};
+  std::thread thread;
+
+  bool waitbeyond(std::uint64_t size) override {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return done || written > size; });
+    if (written > size) return true;
+    if (failure) std::rethrow_exception(failure);
+    return false;
+  }
+  // Waits until at least bytes are written or the extraction is done; the failure, if any.
+  std::exception_ptr waitfor(std::uint64_t bytes) {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return done || written >= bytes; });
+    return done ? failure : nullptr;
+  }
+  bool finished() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return done;
+  }
+  void wrote(std::uint64_t bytes) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      written += bytes;
+    }
+    changed.notify_all();
+  }
+  void end(std::exception_ptr failed) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      done = true;
+      failure = std::move(failed);
+    }
+    changed.notify_all();
+  }
+  void join() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+namespace {
+
+// Writes the lines to a file as UTF-8 with a byte-order mark and LF line ends; with an
+// extraction, tells it of each block written.
 class TFileSink : public TTextSink {
  public:
-  TFileSink(const std::string& path, int fd) : path_(path), fd_(fd) { buffer_ = "\xEF\xBB\xBF"; }
+  TFileSink(const std::string& path, int fd, TTextIntake::TExtraction* extraction = nullptr)
+      : path_(path), fd_(fd), extraction_(extraction) {
+    buffer_ = "\xEF\xBB\xBF";
+  }
   void line(std::string_view utf8) override {
     buffer_ += utf8;
     buffer_ += '\n';
     if (buffer_.size() >= kFlushBytes) flush();
   }
   void flush() {
+    if (extraction_ != nullptr && extraction_->stop.load(std::memory_order_relaxed))
+      throw TExtractionStopped();
     writeall(fd_, buffer_, path_);
+    if (extraction_ != nullptr) extraction_->wrote(buffer_.size());
     buffer_.clear();
   }
 
@@ -38,6 +110,7 @@ class TFileSink : public TTextSink {
   static constexpr std::size_t kFlushBytes = 1 << 16;
   std::string path_;
   int fd_;
+  TTextIntake::TExtraction* extraction_;
   std::string buffer_;
 };
 
@@ -60,11 +133,31 @@ void extract(const std::string& path, TDocumentKind kind, TTextSink& sink,
   }
 }
 
+bool besidescan(TDocumentKind kind) {
+  return kind == TDocumentKind::kDocx || kind == TDocumentKind::kOdt ||
+         kind == TDocumentKind::kEpub;
+}
+
 }  // namespace
 
 TTextIntake::~TTextIntake() { clear(); }
 
 void TTextIntake::take(const std::string& path) {
+  if (const auto refused = refused_.find(path); refused != refused_.end())
+    std::rethrow_exception(refused->second);
+  if (const auto running = running_.find(path); running != running_.end()) {
+    // Failed since it was let in: refused from now on, its text gone.
+    const std::exception_ptr failure = running->second->waitfor(0);
+    if (!failure) return;
+    running->second->join();
+    running_.erase(running);
+    const std::string text = texts_.at(path);
+    texts_.erase(path);
+    ::unlink(text.c_str());
+    keeponstop(text);
+    refused_[path] = failure;
+    std::rethrow_exception(failure);
+  }
   if (texts_.count(path) != 0) return;
   const TDocumentKind kind = documentkind(path);
   if (kind == TDocumentKind::kText) return;
@@ -77,6 +170,10 @@ void TTextIntake::take(const std::string& path) {
     const int error = errno;
     keeponstop(text);
     throw IoError(text, error);
+  }
+  if (besidescan(kind)) {
+    extractbeside(path, kind, text, fd);
+    return;
   }
   try {
     TFileSink sink(text, fd);
@@ -92,17 +189,72 @@ void TTextIntake::take(const std::string& path) {
   texts_[path] = text;
 }
 
+void TTextIntake::extractbeside(const std::string& path, TDocumentKind kind,
+                                const std::string& text, int fd) {
+  // At most a few at once: the oldest still running is waited for.
+  std::size_t running = 0;
+  for (const auto& [document, extraction] : running_) running += extraction->finished() ? 0 : 1;
+  for (auto it = running_.begin(); running >= kRunning && it != running_.end(); ++it) {
+    if (it->second->finished()) continue;
+    it->second->waitfor(~std::uint64_t{0});
+    --running;
+  }
+  auto extraction = std::make_shared<TExtraction>();
+  auto work = [extraction, path, kind, text, fd, limits = limits_] {
+    std::exception_ptr failure;
+    try {
+      TFileSink sink(text, fd, extraction.get());
+      extract(path, kind, sink, limits);
+      sink.flush();
+      if (::close(fd) != 0) throw IoError(text, errno);
+    } catch (const TExtractionStopped&) {
+      ::close(fd);
+      failure = std::make_exception_ptr(TDocumentError("stopped"));
+    } catch (...) {
+      ::close(fd);
+      failure = std::current_exception();
+    }
+    extraction->end(failure);
+  };
+  try {
+    extraction->thread = std::thread(work);
+  } catch (const std::system_error&) {
+    // No thread to be had: the text is extracted here, whole.
+    work();
+  }
+  if (const std::exception_ptr failure = extraction->waitfor(kHeadBytes)) {
+    extraction->join();
+    ::unlink(text.c_str());
+    keeponstop(text);
+    std::rethrow_exception(failure);
+  }
+  texts_[path] = text;
+  running_[path] = std::move(extraction);
+}
+
 const std::string& TTextIntake::textpath(const std::string& path) const {
   const auto found = texts_.find(path);
   return found == texts_.end() ? path : found->second;
 }
 
+std::shared_ptr<TTextFeed> TTextIntake::feed(const std::string& path) const {
+  const auto found = running_.find(path);
+  if (found == running_.end()) return nullptr;
+  // One that failed still tells its reader so at the end of what it wrote.
+  if (found->second->finished() && found->second->waitfor(0) == nullptr) return nullptr;
+  return found->second;
+}
+
 void TTextIntake::clear() {
+  for (const auto& [document, extraction] : running_) extraction->stop = true;
+  for (const auto& [document, extraction] : running_) extraction->join();
+  running_.clear();
   for (const auto& [document, text] : texts_) {
     ::unlink(text.c_str());
     keeponstop(text);
   }
   texts_.clear();
+  refused_.clear();
 }
 
 }  // namespace common

@@ -289,7 +289,10 @@ bool countwords(TRunContext& rc) {
                          .csv = rc.screen.option(TOption::kCsvFormat)});
 }
 
-bool countwords(TRunContext& rc, const TListChoice& choice) {
+namespace {
+
+// One count of the run's texts; see countwords.
+bool countonce(TRunContext& rc, const TListChoice& choice, common::TTextIntake& intake) {
   Screen& screen = rc.screen;
   rc.lists = choice;
   rc.starttime = std::chrono::system_clock::now();
@@ -324,8 +327,6 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
   }
   bool readunicode = false;
   std::vector<std::string> skippedlines;
-  // The documents' texts, removed at the end of the command.
-  common::TTextIntake intake;
   // Looked up once: the lookup reads the whole folder when the name is not there as written.
   const std::string classfile = common::resolvenocase(rc.progdir, kClassFileName);
   for (const std::string& name : rc.inputfiles) {
@@ -342,7 +343,8 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
       if (name == rc.resultsname || common::samefile(name, rc.resultsname))
         throw common::IoError(name, "same as results file");
       intake.take(name);
-      reader.emplace(intake.textpath(name), common::LineRule::kCountingProgram);
+      reader.emplace(intake.textpath(name), common::LineRule::kCountingProgram,
+                     intake.feed(name));
     } catch (const common::IoError& e) {
       reason = e.reason();
     } catch (const common::TDocumentError& e) {
@@ -370,7 +372,14 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
     if (classreport.outside > 0) screen.addprogressline(common::outsidemessage(classreport));
     readunicode = readunicode || common::isunicode(reader->encoding());
     const std::int32_t before = rc.totaltokens;
-    const bool counted = countfile(rc, *reader);
+    bool counted = false;
+    try {
+      counted = countfile(rc, *reader);
+    } catch (const common::TDocumentError& late) {
+      // A document whose extraction failed while it was counted.
+      screen.addprogressline(skippedline(name, late.what()) + "; starting again without it");
+      throw;
+    }
     rc.countedfiles.push_back(name);
     rc.filetokens.push_back(rc.totaltokens - before);
     if (reader->report().outside > 0)
@@ -418,6 +427,22 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
                        " input files, which couldn't be read; the results leave them out",
                    TButtons::kOk);
   return true;
+}
+
+}  // namespace
+
+bool countwords(TRunContext& rc, const TListChoice& choice) {
+  // The documents' texts, removed at the end of the command.
+  common::TTextIntake intake;
+  for (;;) {
+    try {
+      return countonce(rc, choice, intake);
+    } catch (const common::TDocumentError&) {
+      // A document's text failed after its count began: the count starts again, and the intake
+      // now refuses the document as it would have before the count, so that the results hold
+      // nothing of it.
+    }
+  }
 }
 
 }  // namespace words

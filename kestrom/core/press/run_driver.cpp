@@ -260,8 +260,20 @@ std::vector<std::string> Process_filesClick(TRunContext& rc, TPress press) {
     common::TTextIntake& intake;
     ~TIntakeEnd() { intake.clear(); }
   } intakeend{rc.control.intake};
+  const std::vector<std::string> asked = press.texts;
   try {
-    runfiles(rc, press, locks);
+    for (;;) {
+      try {
+        runfiles(rc, press, locks);
+        break;
+      } catch (const common::TDocumentError&) {
+        // A document's text failed after its scan began (scanfile has said so): the press starts
+        // again, and the intake now refuses the document as it would have before the scan, so
+        // the results hold nothing of it and no word of it is half counted.
+        abandonrun(rc);
+        press.texts = asked;
+      }
+    }
   } catch (const common::IoError&) {
     abandonrun(rc);
     throw;

@@ -6,6 +6,7 @@
 
 #include "common/chunk_queue.h"
 #include "common/codepage.h"
+#include "common/documents/document.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
@@ -159,10 +160,11 @@ class TTextCutter {
 
 }  // namespace
 
-void scanfile(TRunContext& rc, const std::string& name, bool detectnames) {
-  // A run stopped by an earlier file scans no more.
-  if (rc.control.stoprun) return;
-  common::LineReader reader(rc.control.intake.textpath(name), common::LineRule::kAnyLineEnd);
+namespace {
+
+void scantext(TRunContext& rc, const std::string& name, bool detectnames) {
+  common::LineReader reader(rc.control.intake.textpath(name), common::LineRule::kAnyLineEnd,
+                            rc.control.intake.feed(name));
   std::string_view line;
   bool whole;
   if (reader.nextpart(line, whole) && iswordperfect(line)) {
@@ -237,6 +239,23 @@ void scanfile(TRunContext& rc, const std::string& name, bool detectnames) {
                 "", outside ? 0 : 1);
   if (outside)
     writeprogress(rc.log, TMessageKind::kProgress, common::outsidemessage(reader.report()), "", 1);
+}
+
+}  // namespace
+
+void scanfile(TRunContext& rc, const std::string& name, bool detectnames) {
+  // A run stopped by an earlier file scans no more.
+  if (rc.control.stoprun) return;
+  try {
+    scantext(rc, name, detectnames);
+  } catch (const common::TDocumentError& late) {
+    // A document whose extraction failed while it was scanned; the press starts again without it.
+    writeprogress(rc.log, TMessageKind::kError,
+                  "File " + common::shownname(name) + " cannot be read: " + late.what() +
+                      "; starting again without it",
+                  "ERROR ", 0);
+    throw;
+  }
 }
 
 }  // namespace kestrom
