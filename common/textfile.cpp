@@ -163,6 +163,7 @@ bool LineReader::readsome(char* into, std::size_t room, std::size_t& got) {
       continue;
     got = static_cast<std::size_t>(n);
     bytesread_ += n;
+    if (feed_ != nullptr) feed_->reached(static_cast<std::uint64_t>(bytesread_));
     return n > 0;
   }
 }

@@ -72,6 +72,8 @@ class TTextFeed {
   // Waits until the file holds more than size bytes or is whole; true when it holds more, false
   // when it is whole at size bytes. Throws what made the writing fail.
   virtual bool waitbeyond(std::uint64_t size) = 0;
+  // Tells the writer how far the reader has read, so that it need not run far ahead.
+  virtual void reached(std::uint64_t size) = 0;
 };
 
 // Reads a file line by line through one large buffer. A line is handed out as a view that stays

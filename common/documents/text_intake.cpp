@@ -28,8 +28,12 @@ namespace {
 // How much of a document's text take waits for: a document refused at its start (a member
 // missing, malformed XML in its first lines, a zip bomb) is refused before its scan begins.
 constexpr std::uint64_t kHeadBytes = std::uint64_t{64} << 10;
-// Extractions running at once: more documents wait for one of them to end.
+// Extractions running at once beside their scans; a document taken while as many run is
+// extracted whole by take.
 constexpr std::size_t kRunning = 2;
+// How far an extraction may run ahead of its reader: what it does ahead is wasted when the run
+// stops.
+constexpr std::uint64_t kLeadBytes = std::uint64_t{4} << 20;
 
 // Thrown into an extraction that clear stops.
 struct TExtractionStopped {};
@@ -41,9 +45,11 @@ struct TTextIntake::TExtraction final : TTextFeed {
   std::mutex mutex;
   std::condition_variable changed;
   std::uint64_t written = 0;  // bytes of the file written so far
+  std::uint64_t read = 0;     // bytes its reader has read
+  bool unbounded = false;     // asked for whole: never waits for the reader
+  bool stop = false;          // stopped by clear
   bool done = false;
   std::exception_ptr failure;  // why the extraction failed, once done
-  std::atomic<bool> stop{false};
   std::thread thread;
 
   bool waitbeyond(std::uint64_t size) override {
@@ -59,16 +65,44 @@ struct TTextIntake::TExtraction final : TTextFeed {
     changed.wait(lock, [&] { return done || written >= bytes; });
     return done ? failure : nullptr;
   }
+  void reached(std::uint64_t size) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      read = std::max(read, size);
+    }
+    changed.notify_all();
+  }
   bool finished() {
     std::lock_guard<std::mutex> lock(mutex);
     return done;
   }
-  void wrote(std::uint64_t bytes) {
+  // Counts bytes written, then waits while the extraction is far enough ahead of its reader;
+  // false when it is to stop.
+  bool wrote(std::uint64_t bytes) {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      written += bytes;
+      changed.notify_all();
+      changed.wait(lock, [&] { return stop || unbounded || written <= read + kLeadBytes; });
+      if (stop) return false;
+    }
+    return true;
+  }
+  void halt() {
     {
       std::lock_guard<std::mutex> lock(mutex);
-      written += bytes;
+      stop = true;
     }
     changed.notify_all();
+  }
+  // Waits for the whole text.
+  void settle() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      unbounded = true;
+    }
+    changed.notify_all();
+    waitfor(~std::uint64_t{0});
   }
   void end(std::exception_ptr failed) {
     {
@@ -99,10 +133,8 @@ class TFileSink : public TTextSink {
     if (buffer_.size() >= kFlushBytes) flush();
   }
   void flush() {
-    if (extraction_ != nullptr && extraction_->stop.load(std::memory_order_relaxed))
-      throw TExtractionStopped();
     writeall(fd_, buffer_, path_);
-    if (extraction_ != nullptr) extraction_->wrote(buffer_.size());
+    if (extraction_ != nullptr && !extraction_->wrote(buffer_.size())) throw TExtractionStopped();
     buffer_.clear();
   }
 
@@ -171,7 +203,9 @@ void TTextIntake::take(const std::string& path) {
     keeponstop(text);
     throw IoError(text, error);
   }
-  if (besidescan(kind)) {
+  std::size_t running = 0;
+  for (const auto& [document, extraction] : running_) running += extraction->finished() ? 0 : 1;
+  if (besidescan(kind) && running < kRunning) {
     extractbeside(path, kind, text, fd);
     return;
   }
@@ -191,14 +225,6 @@ void TTextIntake::take(const std::string& path) {
 
 void TTextIntake::extractbeside(const std::string& path, TDocumentKind kind,
                                 const std::string& text, int fd) {
-  // At most a few at once: the oldest still running is waited for.
-  std::size_t running = 0;
-  for (const auto& [document, extraction] : running_) running += extraction->finished() ? 0 : 1;
-  for (auto it = running_.begin(); running >= kRunning && it != running_.end(); ++it) {
-    if (it->second->finished()) continue;
-    it->second->waitfor(~std::uint64_t{0});
-    --running;
-  }
   auto extraction = std::make_shared<TExtraction>();
   auto work = [extraction, path, kind, text, fd, limits = limits_] {
     std::exception_ptr failure;
@@ -245,8 +271,12 @@ std::shared_ptr<TTextFeed> TTextIntake::feed(const std::string& path) const {
   return found->second;
 }
 
+void TTextIntake::whole(const std::string& path) const {
+  if (const auto found = running_.find(path); found != running_.end()) found->second->settle();
+}
+
 void TTextIntake::clear() {
-  for (const auto& [document, extraction] : running_) extraction->stop = true;
+  for (const auto& [document, extraction] : running_) extraction->halt();
   for (const auto& [document, extraction] : running_) extraction->join();
   running_.clear();
   for (const auto& [document, text] : texts_) {

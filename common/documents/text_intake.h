@@ -21,7 +21,8 @@ namespace common {
 // the scan that reads it through its feed: take returns once the start of its text is there (a
 // document refused at its start is refused by take, as any other), and a failure found later
 // reaches the reader of the feed as the document's TDocumentError; from then on take refuses the
-// document with it. PDF and HTML are extracted whole by take.
+// document with it. A few such extractions run at once; a further document, and PDF and HTML,
+// are extracted whole by take.
 class TTextIntake {
  public:
   explicit TTextIntake(const TDocumentLimits& limits = {}) : limits_(limits) {}
@@ -34,11 +35,14 @@ class TTextIntake {
   // document that cannot be read, and IoError when path or the temporary file cannot be.
   void take(const std::string& path);
   // The file a reader opens for the input path: the extracted text of a document taken, else
-  // path itself. A text still being extracted is whole once its feed has been read to its end.
+  // path itself. A text still being extracted is read through its feed, or after whole; its
+  // byte-order mark is there from the start.
   const std::string& textpath(const std::string& path) const;
   // What a reader of textpath(path) waits on while the text is still being extracted; nullptr
-  // for a text that is whole.
+  // for a text that is whole. The extraction runs at most a few megabytes ahead of its reader.
   std::shared_ptr<TTextFeed> feed(const std::string& path) const;
+  // Waits until the text of path is whole (extracted to its end, or failed).
+  void whole(const std::string& path) const;
   // Removes the temporary files and forgets the documents, stopping the extractions still
   // running.
   void clear();
