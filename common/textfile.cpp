@@ -104,7 +104,7 @@ LineReader::LineReader(const std::string& path, LineRule rule, std::shared_ptr<T
   fd_ = openinput(path);
   // A file still being written is as large as it will grow.
   struct stat st;
-  const auto size = feed_ != nullptr  ? kReadChunk
+  const auto size = feed_ != nullptr         ? kReadChunk
                     : ::fstat(fd_, &st) == 0 ? static_cast<std::size_t>(st.st_size)
                                              : kReadChunk;
   buf_.resize(std::clamp<std::size_t>(size + 1, kMinBuffer, kReadChunk));

@@ -55,7 +55,7 @@ class TTextIntake {
   TDocumentLimits limits_;
   std::map<std::string, std::string> texts_;  // a document as given -> its extracted text
   std::map<std::string, std::shared_ptr<TExtraction>> running_;  // extracted on a thread
-  std::map<std::string, std::exception_ptr> refused_;  // failed after take had let it in
+  std::map<std::string, std::exception_ptr> refused_;            // failed after take had let it in
 };
 
 }  // namespace common

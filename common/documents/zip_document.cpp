@@ -282,10 +282,10 @@ struct TParsedWalk {
   explicit TParsedWalk(Visit& walker) : visit(walker) {}
   Visit& visit;
   xmlParserCtxtPtr context = nullptr;
-  int skipping = 0;        // depth inside an element whose content is left out
-  bool emptyend = false;   // the end of an empty element comes next, not visited
-  std::string text;        // text met since the last element's start or end, visited as one
-  bool doctype = false;    // a document type declaration: the reader reads the member instead
+  int skipping = 0;       // depth inside an element whose content is left out
+  bool emptyend = false;  // the end of an empty element comes next, not visited
+  std::string text;       // text met since the last element's start or end, visited as one
+  bool doctype = false;   // a document type declaration: the reader reads the member instead
   int errorline = 0;
   std::exception_ptr failure;
 
@@ -367,10 +367,13 @@ struct TParsedWalk {
     if (walk.failure || walk.skipping > 0) return;
     try {
       walk.flushtext();
-      walk.visit(TNode{nullptr, XML_READER_TYPE_CDATA, {}, {},
-                       std::string_view(reinterpret_cast<const char*>(text),
-                                        static_cast<std::size_t>(size)),
-                       false});
+      walk.visit(TNode{
+          nullptr,
+          XML_READER_TYPE_CDATA,
+          {},
+          {},
+          std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)),
+          false});
     } catch (...) {
       walk.stop(std::current_exception());
     }
@@ -463,8 +466,8 @@ void walkparsed(TArchive& archive, const std::string& name, Visit&& visit) {
     last = block.last;
     failure = block.error;
     if (!failure)
-      status = xmlParseChunk(context.get(), block.bytes.data(), std::max(block.size, 0),
-                             last ? 1 : 0);
+      status =
+          xmlParseChunk(context.get(), block.bytes.data(), std::max(block.size, 0), last ? 1 : 0);
     unpacked.give(block);
     if (failure || walk.failure || walk.doctype || status != 0 || context->wellFormed == 0 ||
         context->disableSAX != 0)

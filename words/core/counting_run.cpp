@@ -343,8 +343,7 @@ bool countonce(TRunContext& rc, const TListChoice& choice, common::TTextIntake& 
       if (name == rc.resultsname || common::samefile(name, rc.resultsname))
         throw common::IoError(name, "same as results file");
       intake.take(name);
-      reader.emplace(intake.textpath(name), common::LineRule::kCountingProgram,
-                     intake.feed(name));
+      reader.emplace(intake.textpath(name), common::LineRule::kCountingProgram, intake.feed(name));
     } catch (const common::IoError& e) {
       reason = e.reason();
     } catch (const common::TDocumentError& e) {

@@ -249,11 +249,12 @@ void scanfile(TRunContext& rc, const std::string& name, bool detectnames) {
   try {
     scantext(rc, name, detectnames);
   } catch (const common::TDocumentError& late) {
-    // A document whose extraction failed while it was scanned; the press starts again without it.
-    writeprogress(rc.log, TMessageKind::kError,
+    // A document whose extraction failed while it was scanned: the press starts again without
+    // it, and says why once more as it leaves it out.
+    writeprogress(rc.log, TMessageKind::kProgress,
                   "File " + common::shownname(name) + " cannot be read: " + late.what() +
                       "; starting again without it",
-                  "ERROR ", 0);
+                  "", 0);
     throw;
   }
 }
