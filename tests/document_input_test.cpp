@@ -697,6 +697,7 @@ TEST_F(DocumentInputTest, ADocumentFoundBadWhileItIsScannedIsLeftOutWithNothingO
   if (!zipdocumentssupported()) GTEST_SKIP() << "built without libxml2 and libzip";
   testing_support::writeownwordlists();
   writefile("a.txt", "The cat sat on the mat.\r\n");
+  writefile("b.txt", "The cat sat on the mat.\r\n");
   kestrom("-q --yes -o alone_kestrom.txt a.txt");
   words("-q --yes -o alone_words.txt a.txt");
   const std::string alonekestrom = profilepart(readfile("alone_kestrom.txt"), "WORD LIST");
@@ -718,6 +719,14 @@ TEST_F(DocumentInputTest, ADocumentFoundBadWhileItIsScannedIsLeftOutWithNothingO
     EXPECT_EQ(profilepart(results, "WORD LIST"), alonekestrom);
     EXPECT_EQ(results.find("Processing file: " + name), std::string::npos);
     EXPECT_EQ(results.find("W4999"), std::string::npos);
+    // In a batch, only the document's own run is given up; the texts on both sides of it count.
+    const std::string stem = name.substr(0, name.find('.'));
+    o = kestrom("-q --yes --batch a.txt " + name + " b.txt");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "kestrom: " + name + ": " + reason + "\n");
+    EXPECT_EQ(profilepart(readfile("a_kestrom.txt"), "WORD LIST"), alonekestrom);
+    EXPECT_EQ(profilepart(readfile("b_kestrom.txt"), "WORD LIST"), alonekestrom);
+    EXPECT_FALSE(exists(stem + "_kestrom.txt"));
     o = words("--yes -o out_words.txt a.txt " + name);
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err.rfind("words: " + name + ": " + reason + "\n", 0), 0u) << o.err;

@@ -224,7 +224,25 @@ void runfiles(TRunContext& rc, TPress& asked, common::TFolderLocks& locks) {
       if (rc.control.stoprun || !rc.options.optbatch) break;
       continue;
     }
-    scanfile(rc, name, press.lists.detectnames);
+    try {
+      scanfile(rc, name, press.lists.detectnames);
+    } catch (const common::TDocumentError& late) {
+      // A document whose text failed after its scan began. In a batch its own run is given up,
+      // as for a text left out before; else the press starts again without it (see
+      // Process_filesClick), saying so.
+      const std::string reason = common::shownname(name) + " cannot be read: " + late.what();
+      if (!rc.options.optbatch) {
+        writeprogress(rc.log, TMessageKind::kProgress,
+                      "File " + reason + "; starting again without it", "", 0);
+        throw;
+      }
+      discardresults(rc.files);
+      skipinput(rc.control, rc.log, name, late.what(), reason);
+      closetempfiles(rc.store, rc.files);
+      startrun(rc, press);
+      if (rc.control.stoprun) break;
+      continue;
+    }
     // A count that cannot go higher stops the run; no results are written for it.
     if (rc.control.stoprun) break;
     if (rc.options.optbatch) {
@@ -267,7 +285,7 @@ std::vector<std::string> Process_filesClick(TRunContext& rc, TPress press) {
         runfiles(rc, press, locks);
         break;
       } catch (const common::TDocumentError&) {
-        // A document's text failed after its scan began (scanfile has said so): the press starts
+        // A document's text failed after its scan began (runfiles has said so): the press starts
         // again, and the intake now refuses the document as it would have before the scan, so
         // the results hold nothing of it and no word of it is half counted.
         abandonrun(rc);

@@ -6,7 +6,6 @@
 
 #include "common/chunk_queue.h"
 #include "common/codepage.h"
-#include "common/documents/document.h"
 #include "common/encoding.h"
 #include "common/filenames.h"
 #include "common/textfile.h"
@@ -160,9 +159,9 @@ class TTextCutter {
 
 }  // namespace
 
-namespace {
-
-void scantext(TRunContext& rc, const std::string& name, bool detectnames) {
+void scanfile(TRunContext& rc, const std::string& name, bool detectnames) {
+  // A run stopped by an earlier file scans no more.
+  if (rc.control.stoprun) return;
   common::LineReader reader(rc.control.intake.textpath(name), common::LineRule::kAnyLineEnd,
                             rc.control.intake.feed(name));
   std::string_view line;
@@ -239,24 +238,6 @@ void scantext(TRunContext& rc, const std::string& name, bool detectnames) {
                 "", outside ? 0 : 1);
   if (outside)
     writeprogress(rc.log, TMessageKind::kProgress, common::outsidemessage(reader.report()), "", 1);
-}
-
-}  // namespace
-
-void scanfile(TRunContext& rc, const std::string& name, bool detectnames) {
-  // A run stopped by an earlier file scans no more.
-  if (rc.control.stoprun) return;
-  try {
-    scantext(rc, name, detectnames);
-  } catch (const common::TDocumentError& late) {
-    // A document whose extraction failed while it was scanned: the press starts again without
-    // it, and says why once more as it leaves it out.
-    writeprogress(rc.log, TMessageKind::kProgress,
-                  "File " + common::shownname(name) + " cannot be read: " + late.what() +
-                      "; starting again without it",
-                  "", 0);
-    throw;
-  }
 }
 
 }  // namespace kestrom

@@ -28,7 +28,8 @@ std::string classfilepath(const std::string& progdir);
 
 // Reads the input file name, logs its progress and inserts every word into the type tree, with
 // the evidence for proper nouns when detectnames (the press's TListSettings::detectnames).
-// A WordPerfect document is logged and skipped.
+// A WordPerfect document is logged and skipped. A document whose text fails while it is read
+// (see common::TTextIntake) throws its TDocumentError.
 void scanfile(TRunContext& rc, const std::string& name, bool detectnames = true);
 
 }  // namespace kestrom
