@@ -245,7 +245,8 @@ void TTextIntake::extractbeside(const std::string& path, TDocumentKind kind,
   try {
     extraction->thread = std::thread(work);
   } catch (const std::system_error&) {
-    // No thread to be had: the text is extracted here, whole.
+    // No thread to be had: the text is extracted here, whole, waiting for no reader.
+    extraction->unbounded = true;
     work();
   }
   if (const std::exception_ptr failure = extraction->waitfor(kHeadBytes)) {
