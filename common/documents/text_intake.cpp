@@ -242,10 +242,17 @@ void TTextIntake::extractbeside(const std::string& path, TDocumentKind kind,
     }
     extraction->end(failure);
   };
-  try {
-    extraction->thread = std::thread(work);
-  } catch (const std::system_error&) {
-    // No thread to be had: the text is extracted here, whole, waiting for no reader.
+  // With one processor, or no thread to be had, the text is extracted here, whole, waiting for
+  // no reader.
+  bool threaded = std::thread::hardware_concurrency() >= 2;
+  if (threaded) {
+    try {
+      extraction->thread = std::thread(work);
+    } catch (const std::system_error&) {
+      threaded = false;
+    }
+  }
+  if (!threaded) {
     extraction->unbounded = true;
     work();
   }
