@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "common/filenames.h"
 #include "common/staged_file.h"
@@ -98,6 +99,23 @@ LineReader::LineReader(const std::string& path, LineRule rule, Decoding decoding
   start();
 }
 
+LineReader::LineReader(const std::string& path, LineRule rule, std::shared_ptr<TTextFeed> feed)
+    : path_(path), rule_(rule), feed_(std::move(feed)), decoding_(Decoding::kDetect) {
+  fd_ = openinput(path);
+  // A file still being written is as large as it will grow.
+  struct stat st;
+  const auto size = feed_ != nullptr         ? kReadChunk
+                    : ::fstat(fd_, &st) == 0 ? static_cast<std::size_t>(st.st_size)
+                                             : kReadChunk;
+  buf_.resize(std::clamp<std::size_t>(size + 1, kMinBuffer, kReadChunk));
+  try {
+    start();
+  } catch (...) {
+    ::close(fd_);
+    throw;
+  }
+}
+
 LineReader::~LineReader() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -140,8 +158,12 @@ bool LineReader::readsome(char* into, std::size_t room, std::size_t& got) {
       if (errno == EINTR) continue;
       throw IoError(path_, errno);
     }
+    // Past what is written so far of a file still being written, once there is more.
+    if (n == 0 && feed_ != nullptr && feed_->waitbeyond(static_cast<std::uint64_t>(bytesread_)))
+      continue;
     got = static_cast<std::size_t>(n);
     bytesread_ += n;
+    if (feed_ != nullptr) feed_->reached(static_cast<std::uint64_t>(bytesread_));
     return n > 0;
   }
 }

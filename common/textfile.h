@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -63,6 +64,18 @@ enum class LineRule {
 // in the inner form.
 enum class Decoding { kDetect, kInner };
 
+// What a reader waits on while the file it reads is still being written (a document's text as it
+// is extracted): the file's end is not its end until the feed says so.
+class TTextFeed {
+ public:
+  virtual ~TTextFeed() = default;
+  // Waits until the file holds more than size bytes or is whole; true when it holds more, false
+  // when it is whole at size bytes. Throws what made the writing fail.
+  virtual bool waitbeyond(std::uint64_t size) = 0;
+  // Tells the writer how far the reader has read, so that it need not run far ahead.
+  virtual void reached(std::uint64_t size) = 0;
+};
+
 // Reads a file line by line through one large buffer. A line is handed out as a view that stays
 // valid until the next call; no allocation happens per line (with next(), a line longer than the
 // buffer makes the buffer grow; nextpart() hands it out in parts instead). With kDetect the
@@ -73,6 +86,9 @@ class LineReader {
  public:
   LineReader(const std::string& path, LineRule rule = LineRule::kLfOrCrLf,
              Decoding decoding = Decoding::kDetect);
+  // Reads a file still being written: at its end the reader waits on feed for more (nullptr: a
+  // file as it is).
+  LineReader(const std::string& path, LineRule rule, std::shared_ptr<TTextFeed> feed);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -114,6 +130,7 @@ class LineReader {
 
   std::string path_;
   LineRule rule_;
+  std::shared_ptr<TTextFeed> feed_;
   int fd_ = -1;
   std::vector<char> buf_;
   std::size_t begin_ = 0;  // first unread byte

@@ -21,7 +21,9 @@
 #include "common/documents/document_kind.h"
 #include "common/documents/pdf_text.h"
 #include "common/documents/text_intake.h"
+#include "common/documents/zip_document.h"
 #include "common/staged_file.h"
+#include "common/textfile.h"
 #include "common/work_folder.h"
 #include "support/document_makers.h"
 #include "test_support.h"
@@ -610,6 +612,283 @@ TEST_F(DocumentInputTest, AStoppedRunRemovesTheDocumentsText) {
   const Case cases[] = {
       {KESTROM_BIN, "-q --yes -o out_kestrom.txt big.pdf", SIGTERM},
       {WORDS_BIN, "-q --yes -o out_words.txt big.pdf", SIGINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const pid_t pid = testing_support::startprogram(c.binary, c.args);
+    ASSERT_GT(pid, 0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!documenttextseen() && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    EXPECT_TRUE(documenttextseen()) << "no document text was seen";
+    ::kill(pid, c.signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+    EXPECT_TRUE(tmpempty());
+  }
+}
+
+// A text of several megabytes, more than an extraction runs ahead of its reader, of words that
+// repeat (w0 to w4999) in lines that differ.
+std::vector<std::string> largelines() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 90000; ++i)
+    lines.push_back("Line " + std::to_string(i) + " of the text: the cat w" +
+                    std::to_string(i % 5000) + " sat on the mat, and dogs ran home.");
+  return lines;
+}
+
+std::string wordparagraphs(const std::vector<std::string>& lines) {
+  std::string body;
+  for (const std::string& line : lines) body += "<w:p><w:r><w:t>" + line + "</w:t></w:r></w:p>\n";
+  return body;
+}
+
+std::string odfparagraphs(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += "<text:p>" + line + "</text:p>\n";
+  return text;
+}
+
+// A large Word document and OpenDocument text, each bad only at its end (found once several
+// megabytes of its text have been scanned), and the reason each is refused with, as the
+// extraction alone gives it.
+struct TLateCase {
+  const char* name;
+  testing_support::TMembers members;
+  bool stored = false;
+  std::string reason;
+};
+
+std::vector<TLateCase> latecases() {
+  using testing_support::replaced;
+  const std::string body = wordparagraphs(largelines());
+  const std::string unended = "<w:p><w:r><w:t>a</w:r></w:p>";
+  // A stored member whose last bytes were changed after its checksum was taken.
+  std::string damaged =
+      zipbytes({{"word/document.xml",
+                 testing_support::wordbody(body + "<w:p><w:r><w:t>Zebra" + "</w:t></w:r></w:p>")}});
+  damaged.replace(damaged.rfind("Zebra"), 5, "Zebru");
+  std::vector<TLateCase> cases = {
+      {"unended.docx",
+       replaced(testing_support::docx(), "word/document.xml",
+                testing_support::wordbody(body + unended)),
+       false, ""},
+      {"badnotes.docx",
+       replaced(
+           replaced(testing_support::docx(), "word/document.xml", testing_support::wordbody(body)),
+           "word/footnotes.xml",
+           "<w:footnotes " + testing_support::wordspace() + ">" + unended + "</w:footnotes>"),
+       false, ""},
+      {"unended.odt",
+       replaced(testing_support::odt(), "content.xml",
+                testing_support::odfcontent(odfparagraphs(largelines()) + "<text:p>a")),
+       false, ""},
+      {"damaged.docx", {}, false, "a damaged zip archive (word/document.xml fails its checksum)"},
+  };
+  cases.back().members = {{"damaged", damaged}};
+  return cases;
+}
+
+// Writes the case's document; the reason it is refused with.
+std::string writelatecase(const TLateCase& c) {
+  if (c.members.size() == 1 && c.members[0].first == "damaged") {
+    writefile(c.name, c.members[0].second);
+    return c.reason;
+  }
+  writezip(c.name, c.members, c.stored);
+  const std::string name = c.name;
+  const TDocumentKind kind = name.ends_with(".odt") ? TDocumentKind::kOdt : TDocumentKind::kDocx;
+  struct TNothing : common::TTextSink {
+    void line(std::string_view) override {}
+  } nothing;
+  try {
+    common::extractzipdocument(c.name, kind, nothing, {});
+  } catch (const common::TDocumentError& refused) {
+    return refused.what();
+  }
+  return "(not refused)";
+}
+
+// The intake lets a large document in on its start, and its reader meets what is wrong with its
+// end: then the document is refused with its reason from take on, its text gone. One left unread
+// stops with clear.
+TEST_F(DocumentInputTest, ADocumentFoundBadWhileItIsReadIsRefusedFromThenOn) {
+  if (!zipdocumentssupported()) GTEST_SKIP() << "built without libxml2 and libzip";
+  for (const TLateCase& c : latecases()) {
+    SCOPED_TRACE(c.name);
+    const std::string reason = writelatecase(c);
+    EXPECT_NE(reason, "(not refused)");
+    common::TTextIntake intake;
+    ASSERT_NO_THROW(intake.take(c.name));
+    const std::string text = intake.textpath(c.name);
+    EXPECT_NE(text, c.name);
+    ASSERT_NE(intake.feed(c.name), nullptr);
+    std::string thrown;
+    std::int64_t lines = 0;
+    try {
+      common::LineReader reader(text, common::LineRule::kAnyLineEnd, intake.feed(c.name));
+      for (std::string_view line; reader.next(line);) ++lines;
+    } catch (const common::TDocumentError& late) {
+      thrown = late.what();
+    }
+    EXPECT_EQ(thrown, reason);
+    // Read well past the start that take waited for.
+    EXPECT_GT(lines, 50000);
+    for (int again = 0; again < 2; ++again) {
+      try {
+        intake.take(c.name);
+        ADD_FAILURE() << "taken again";
+      } catch (const common::TDocumentError& refused) {
+        EXPECT_EQ(std::string(refused.what()), reason);
+      }
+    }
+    EXPECT_EQ(intake.textpath(c.name), c.name);
+    EXPECT_EQ(intake.feed(c.name), nullptr);
+    EXPECT_FALSE(exists(text));
+    // Unread, the extraction waits for its reader, and clear stops it.
+    common::TTextIntake unread;
+    unread.take(c.name);
+    const std::string unreadtext = unread.textpath(c.name);
+    unread.clear();
+    EXPECT_FALSE(exists(unreadtext));
+  }
+}
+
+// Both programs: a document found bad once its scan has begun is left out with its reason, as one
+// refused at its start is, and the results hold nothing of it: the same figures as the text
+// beside it alone.
+TEST_F(DocumentInputTest, ADocumentFoundBadWhileItIsScannedIsLeftOutWithNothingOfItCounted) {
+  if (!zipdocumentssupported()) GTEST_SKIP() << "built without libxml2 and libzip";
+  testing_support::writeownwordlists();
+  writefile("a.txt", "The cat sat on the mat.\r\n");
+  writefile("b.txt", "The cat sat on the mat.\r\n");
+  kestrom("-q --yes -o alone_kestrom.txt a.txt");
+  words("-q --yes -o alone_words.txt a.txt");
+  const std::string alonekestrom = profilepart(readfile("alone_kestrom.txt"), "WORD LIST");
+  const std::string alonewords = profilepart(readfile("alone_words.txt"), "Total tokens:");
+  for (const TLateCase& c : latecases()) {
+    SCOPED_TRACE(c.name);
+    const std::string reason = writelatecase(c);
+    const std::string name = c.name;
+    Outcome o = kestrom("--yes -o out_kestrom.txt a.txt " + name);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "kestrom: " + name + ": " + reason + "\n");
+    EXPECT_NE(o.out.find("ERROR " + name + " cannot be read: " + reason + "\n"), std::string::npos)
+        << o.out;
+    // Found while it was scanned, beyond what the extraction may run ahead of the scan.
+    EXPECT_NE(
+        o.out.find("File " + name + " cannot be read: " + reason + "; starting again without it\n"),
+        std::string::npos);
+    std::string results = readfile("out_kestrom.txt");
+    EXPECT_EQ(profilepart(results, "WORD LIST"), alonekestrom);
+    EXPECT_EQ(results.find("Processing file: " + name), std::string::npos);
+    EXPECT_EQ(results.find("W4999"), std::string::npos);
+    // In a batch, only the document's own run is given up; the texts on both sides of it count.
+    const std::string stem = name.substr(0, name.find('.'));
+    o = kestrom("-q --yes --batch a.txt " + name + " b.txt");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "kestrom: " + name + ": " + reason + "\n");
+    EXPECT_EQ(profilepart(readfile("a_kestrom.txt"), "WORD LIST"), alonekestrom);
+    EXPECT_EQ(profilepart(readfile("b_kestrom.txt"), "WORD LIST"), alonekestrom);
+    EXPECT_FALSE(exists(stem + "_kestrom.txt"));
+    o = words("--yes -o out_words.txt a.txt " + name);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind("words: " + name + ": " + reason + "\n", 0), 0u) << o.err;
+    EXPECT_NE(o.out.find("Couldn't read " + name + ": " + reason + "; starting again without it"),
+              std::string::npos)
+        << o.out;
+    results = readfile("out_words.txt");
+    EXPECT_EQ(profilepart(results, "Total tokens:"), alonewords);
+    EXPECT_EQ(results.find("W4999"), std::string::npos);
+    EXPECT_TRUE(tmpempty());
+  }
+}
+
+// A large document of each kind read in a zip archive, its text extracted beside its scan in
+// many blocks, is profiled as its plain text by both programs, and marked as its text.
+// A document whose first word comes after megabytes of figures is a text with words, though its
+// check for a word runs while the text is still being taken out.
+TEST_F(DocumentInputTest, ADocumentWhoseFirstWordComesLateIsProfiled) {
+  if (!zipdocumentssupported()) GTEST_SKIP() << "built without libxml2 and libzip";
+  testing_support::writeownwordlists();
+  std::vector<std::string> lines;
+  for (int i = 0; i < 300000; ++i)
+    lines.push_back(std::to_string(i) + " " + std::to_string(i * 7919 % 100003) + " 1.5");
+  lines.push_back("the cat sat on the mat");
+  writezip("late.docx", {{"word/document.xml", testing_support::wordbody(wordparagraphs(lines))}});
+  const Outcome o = kestrom("-q --yes -o out_kestrom.txt late.docx");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(readfile("out_kestrom.txt").find("Number of words: 6"), std::string::npos);
+}
+
+TEST_F(DocumentInputTest, ALargeDocumentReadBesideItsScanIsProfiledAsItsPlainText) {
+  if (!zipdocumentssupported()) GTEST_SKIP() << "built without libxml2 and libzip";
+  testing_support::writeownwordlists();
+  const std::vector<std::string> lines = largelines();
+  std::string plain;
+  for (const std::string& line : lines) plain += line + "\r\n";
+  writefile("a.txt", plain);
+  writezip("a.docx", testing_support::replaced(testing_support::docx(), "word/document.xml",
+                                               testing_support::wordbody(wordparagraphs(lines))));
+  writezip("b.docx", {{"word/document.xml", testing_support::wordbody(wordparagraphs(lines))}});
+  writezip("a.odt", testing_support::replaced(testing_support::odt(), "content.xml",
+                                              testing_support::odfcontent(odfparagraphs(lines))));
+  std::string chapter;
+  for (const std::string& line : lines) chapter += "<p>" + line + "</p>\n";
+  writezip("a.epub",
+           testing_support::replaced(
+               testing_support::replaced(testing_support::epub(), "OEBPS/text/chapter 2.xhtml",
+                                         testing_support::xhtml("")),
+               "OEBPS/text/one.xhtml", testing_support::xhtml(chapter)));
+  for (const char* program : {"kestrom", "words"}) {
+    SCOPED_TRACE(program);
+    const bool iskestrom = std::string(program) == "kestrom";
+    auto run = [&](const std::string& text, const std::string& out) {
+      const std::string args = "-q --yes -o " + out + " " + text;
+      const Outcome o = iskestrom ? kestrom(args) : words(args);
+      EXPECT_EQ(o.status, 0) << o.err;
+      return readfile(out);
+    };
+    const char* figures = iskestrom ? "WORD LIST" : "Total tokens:";
+    const std::string fromtext = profilepart(run("a.txt", "text_out.txt"), figures);
+    EXPECT_NE(fromtext.find("W4999"), std::string::npos);
+    // b.docx holds the body alone, without the footnote of a.docx.
+    for (const char* document : {"b.docx", "a.odt", "a.epub"}) {
+      SCOPED_TRACE(document);
+      EXPECT_EQ(profilepart(run(document, "document_out.txt"), figures), fromtext);
+      EXPECT_TRUE(tmpempty());
+    }
+  }
+  // Two documents and a text in one run, each document's marked copy of its whole text.
+  writefile("c.odt", readfile("a.odt"));
+  const Outcome o = kestrom("-q --yes --mark -o out_kestrom.txt b.docx c.odt a.txt");
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string marked = readfile("b.mrk");
+  EXPECT_EQ(marked.rfind("\xEF\xBB\xBF", 0), 0u);
+  EXPECT_NE(marked.find("89999"), std::string::npos);
+  EXPECT_EQ(readfile("c.mrk"), marked);
+  EXPECT_TRUE(tmpempty());
+}
+
+// Ctrl-C, kill or a reader of standard output gone while a large document's text is extracted
+// beside its scan: the work folder goes with its text.
+TEST_F(DocumentInputTest, AStopWhileADocumentIsReadBesideItsScanRemovesItsText) {
+  if (!zipdocumentssupported()) GTEST_SKIP() << "built without libxml2 and libzip";
+  testing_support::writeownwordlists();
+  std::vector<std::string> lines = largelines();
+  for (int i = 0; i < 3; ++i) lines.insert(lines.end(), lines.begin(), lines.begin() + 90000);
+  writezip("big.docx", {{"word/document.xml", testing_support::wordbody(wordparagraphs(lines))}});
+  struct Case {
+    const char* binary;
+    const char* args;
+    int signal;
+  };
+  const Case cases[] = {
+      {KESTROM_BIN, "-q --yes -o out_kestrom.txt big.docx", SIGTERM},
+      {WORDS_BIN, "-q --yes -o out_words.txt big.docx", SIGINT},
+      {KESTROM_BIN, "-q --yes -o out_kestrom.txt big.docx", SIGPIPE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -6,6 +6,8 @@
 
 #if defined(KESTROM_ZIP_DOCUMENTS)
 #include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlreader.h>
 #include <zip.h>
 
@@ -15,10 +17,12 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "common/chunk_queue.h"
 #include "common/documents/document_lines.h"
 #include "common/documents/html_text.h"
 #endif
@@ -173,7 +177,8 @@ void onxmlerror(void* context, xmlErrorPtr error) {
   if (line == 0 && error != nullptr && error->level >= XML_ERR_ERROR) line = error->line;
 }
 
-// One node as the reader is on it.
+// One node as the reader is on it, or as the parser's callbacks give it (then with the element's
+// attributes instead of a reader).
 struct TNode {
   xmlTextReaderPtr reader;
   int type;
@@ -181,6 +186,8 @@ struct TNode {
   std::string_view space;
   std::string_view value;
   bool empty;
+  const xmlChar** attributes = nullptr;  // five pointers an attribute: name, prefix, URI, value
+  int attributecount = 0;                // and its end
 
   bool is(std::string_view ns, std::string_view name) const { return space == ns && local == name; }
   bool word(std::string_view name) const {
@@ -194,6 +201,17 @@ struct TNode {
   }
   // The attribute's value, empty when it has none.
   std::string attribute(const char* name, std::string_view ns = {}) const {
+    if (reader == nullptr) {
+      for (int i = 0; i < attributecount; ++i) {
+        const xmlChar* const* at = attributes + 5 * i;
+        const char* uri = reinterpret_cast<const char*>(at[2]);
+        if (std::string_view(reinterpret_cast<const char*>(at[0])) == name &&
+            (ns.empty() ? at[1] == nullptr : uri != nullptr && ns == uri))
+          return std::string(reinterpret_cast<const char*>(at[3]),
+                             static_cast<std::size_t>(at[4] - at[3]));
+      }
+      return {};
+    }
     xmlChar* value =
         ns.empty() ? xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar*>(name))
                    : xmlTextReaderGetAttributeNs(reader, reinterpret_cast<const xmlChar*>(name),
@@ -258,6 +276,219 @@ void walkxml(TArchive& archive, const std::string& name, Visit&& visit) {
   }
 }
 
+// What the parser's callbacks share while they walk a member: see walkparsed.
+template <typename Visit>
+struct TParsedWalk {
+  explicit TParsedWalk(Visit& walker) : visit(walker) {}
+  Visit& visit;
+  xmlParserCtxtPtr context = nullptr;
+  int skipping = 0;       // depth inside an element whose content is left out
+  bool emptyend = false;  // the end of an empty element comes next, not visited
+  std::string text;       // text met since the last element's start or end, visited as one
+  bool doctype = false;   // a document type declaration: the reader reads the member instead
+  int errorline = 0;
+  std::exception_ptr failure;
+
+  void stop(std::exception_ptr why) {
+    if (!failure) failure = std::move(why);
+    xmlStopParser(context);
+  }
+  // The text gathered so far as one node, as the reader gives the text between two tags.
+  void flushtext() {
+    if (text.empty()) return;
+    const TNode node{nullptr, XML_READER_TYPE_TEXT, {}, {}, text, false};
+    visit(node);
+    text.clear();
+  }
+
+  static TParsedWalk& of(void* data) { return *static_cast<TParsedWalk*>(data); }
+
+  static void start(void* data, const xmlChar* local, const xmlChar*, const xmlChar* uri, int,
+                    const xmlChar**, int count, int, const xmlChar** attributes) {
+    TParsedWalk& walk = of(data);
+    if (walk.failure) return;
+    if (walk.skipping > 0) {
+      ++walk.skipping;
+      return;
+    }
+    try {
+      walk.flushtext();
+      // The parser stands on the tag's end: "/>" ends an empty element (as the reader tells it).
+      const xmlChar* at = walk.context->input->cur;
+      const bool empty = at != nullptr && at[0] == '/' && at[1] == '>';
+      TNode node{nullptr, XML_READER_TYPE_ELEMENT, view(local), view(uri), {}, empty};
+      node.attributes = attributes;
+      node.attributecount = count;
+      const bool skip = walk.visit(node);
+      if (empty)
+        walk.emptyend = true;
+      else if (skip)
+        walk.skipping = 1;
+    } catch (...) {
+      walk.stop(std::current_exception());
+    }
+  }
+  static void end(void* data, const xmlChar* local, const xmlChar*, const xmlChar* uri) {
+    TParsedWalk& walk = of(data);
+    if (walk.failure) return;
+    if (walk.emptyend) {
+      walk.emptyend = false;
+      return;
+    }
+    if (walk.skipping > 0) {
+      --walk.skipping;
+      return;
+    }
+    try {
+      walk.flushtext();
+      walk.visit(TNode{nullptr, XML_READER_TYPE_END_ELEMENT, view(local), view(uri), {}, false});
+    } catch (...) {
+      walk.stop(std::current_exception());
+    }
+  }
+  static void characters(void* data, const xmlChar* text, int size) {
+    TParsedWalk& walk = of(data);
+    if (walk.failure || walk.skipping > 0) return;
+    // The reader holds the text between two tags whole, and refuses it past libxml2's limit.
+    if (walk.text.size() + static_cast<std::size_t>(size) > XML_MAX_TEXT_LENGTH) {
+      walk.errorline = xmlSAX2GetLineNumber(walk.context);
+      walk.stop(nullptr);
+      walk.context->wellFormed = 0;
+      return;
+    }
+    try {
+      walk.text.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+    } catch (...) {
+      walk.stop(std::current_exception());
+    }
+  }
+  static void cdata(void* data, const xmlChar* text, int size) {
+    TParsedWalk& walk = of(data);
+    if (walk.failure || walk.skipping > 0) return;
+    try {
+      walk.flushtext();
+      walk.visit(TNode{
+          nullptr,
+          XML_READER_TYPE_CDATA,
+          {},
+          {},
+          std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)),
+          false});
+    } catch (...) {
+      walk.stop(std::current_exception());
+    }
+  }
+  // A comment or a processing instruction ends the text before it, as a node of the reader.
+  static void comment(void* data, const xmlChar*) { between(data); }
+  static void instruction(void* data, const xmlChar*, const xmlChar*) { between(data); }
+  static void between(void* data) {
+    TParsedWalk& walk = of(data);
+    if (walk.failure || walk.skipping > 0) return;
+    try {
+      walk.flushtext();
+    } catch (...) {
+      walk.stop(std::current_exception());
+    }
+  }
+  static void subset(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+    TParsedWalk& walk = of(data);
+    walk.doctype = true;
+    xmlStopParser(walk.context);
+  }
+  static void error(void* data, xmlErrorPtr error) {
+    TParsedWalk& walk = of(data);
+    if (walk.errorline == 0 && error != nullptr && error->level >= XML_ERR_ERROR)
+      walk.errorline = error->line;
+  }
+};
+
+// A block of a member as it unpacked, for the parser.
+constexpr std::size_t kUnpackBlock = std::size_t{1} << 18;
+struct TUnpacked {
+  std::vector<char> bytes;
+  int size = 0;  // bytes unpacked into it; negative when unpacking failed (error)
+  bool last = false;
+  std::exception_ptr error;
+};
+
+// As walkxml, through libxml2's parser and callbacks that build no tree: the same nodes, visited
+// the same way, at a fraction of the reader's cost. A member with a document type declaration
+// (whose entities the reader keeps as references) is read by walkxml.
+template <typename Visit>
+void walkparsed(TArchive& archive, const std::string& name, Visit&& visit) {
+  static const bool ready = (xmlInitParser(), true);
+  (void)ready;
+  const zip_int64_t index = zip_name_locate(archive.zip(), name.c_str(), 0);
+  if (index < 0) throw TDocumentError("no " + name + " in the archive");
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(archive.zip(), static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
+    throw TDocumentError(zipreason(zip_error_code_zip(zip_get_error(archive.zip())), name));
+  }
+  const std::uint64_t packed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+  if (stat.valid & ZIP_STAT_SIZE) archive.checksize(stat.size, packed);
+  std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
+      zip_fopen_index(archive.zip(), static_cast<zip_uint64_t>(index), 0), zip_fclose);
+  if (!file)
+    throw TDocumentError(zipreason(zip_error_code_zip(zip_get_error(archive.zip())), name));
+  TMemberStream stream{&archive, file.get(), packed, name, 0, nullptr};
+
+  using TWalk = TParsedWalk<std::remove_reference_t<Visit>>;
+  TWalk walk(visit);
+  xmlSAXHandler handler{};
+  handler.initialized = XML_SAX2_MAGIC;
+  handler.startElementNs = &TWalk::start;
+  handler.endElementNs = &TWalk::end;
+  handler.characters = &TWalk::characters;
+  handler.ignorableWhitespace = &TWalk::characters;
+  handler.cdataBlock = &TWalk::cdata;
+  handler.comment = &TWalk::comment;
+  handler.processingInstruction = &TWalk::instruction;
+  handler.internalSubset = &TWalk::subset;
+  handler.serror = &TWalk::error;
+  std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(
+      xmlCreatePushParserCtxt(&handler, &walk, nullptr, 0, name.c_str()), xmlFreeParserCtxt);
+  if (!context) throw std::bad_alloc();
+  walk.context = context.get();
+  xmlCtxtUseOptions(context.get(),
+                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
+  // The member unpacks on a thread of its own while this one parses what it unpacked.
+  common::TChunkQueue<TUnpacked> unpacked([&stream](TUnpacked& block) {
+    block.bytes.resize(kUnpackBlock);
+    block.size = readmember(&stream, block.bytes.data(), static_cast<int>(kUnpackBlock));
+    block.last = block.size <= 0;
+    block.error = block.size < 0 ? stream.failure : nullptr;
+  });
+  int status = 0;
+  std::exception_ptr failure;
+  for (bool last = false; !last;) {
+    TUnpacked& block = unpacked.take();
+    last = block.last;
+    failure = block.error;
+    if (!failure)
+      status =
+          xmlParseChunk(context.get(), block.bytes.data(), std::max(block.size, 0), last ? 1 : 0);
+    unpacked.give(block);
+    if (failure || walk.failure || walk.doctype || status != 0 || context->wellFormed == 0 ||
+        context->disableSAX != 0)
+      break;
+  }
+  unpacked.finish();
+  if (failure) std::rethrow_exception(failure);
+  if (walk.failure) std::rethrow_exception(walk.failure);
+  if (walk.doctype) {
+    file.reset();
+    walkxml(archive, name, visit);
+    return;
+  }
+  if (status != 0 || context->wellFormed == 0) {
+    int errorline = walk.errorline;
+    if (errorline == 0) errorline = xmlSAX2GetLineNumber(context.get());
+    throw TDocumentError("malformed XML in " + name + " at line " + std::to_string(errorline));
+  }
+  walk.flushtext();
+}
+
 // The paragraphs open around the reader: a paragraph's end ends a line, an empty one too, but
 // not once a paragraph inside it (a text box's) has ended the line its text was on.
 class TParagraphs {
@@ -285,7 +516,7 @@ class TParagraphs {
 void readword(TArchive& archive, const std::string& name, TDocumentLines& lines) {
   int intext = 0;
   TParagraphs paragraphs(lines);
-  walkxml(archive, name, [&](const TNode& node) {
+  walkparsed(archive, name, [&](const TNode& node) {
     if (node.element()) {
       if (node.is(kCompatibility, "Fallback")) return true;  // the same content once more
       if (node.space != kWordMain && node.space != kWordStrict) return false;
@@ -335,7 +566,7 @@ void readodf(TArchive& archive, bool notes, TDocumentLines& lines) {
   int inbody = 0;
   int innote = 0;
   TParagraphs paragraphs(lines);
-  walkxml(archive, "content.xml", [&](const TNode& node) {
+  walkparsed(archive, "content.xml", [&](const TNode& node) {
     if (node.element()) {
       if (node.is(kOdfOffice, "body")) {
         if (!node.empty) ++inbody;

@@ -289,7 +289,10 @@ bool countwords(TRunContext& rc) {
                          .csv = rc.screen.option(TOption::kCsvFormat)});
 }
 
-bool countwords(TRunContext& rc, const TListChoice& choice) {
+namespace {
+
+// One count of the run's texts; see countwords.
+bool countonce(TRunContext& rc, const TListChoice& choice, common::TTextIntake& intake) {
   Screen& screen = rc.screen;
   rc.lists = choice;
   rc.starttime = std::chrono::system_clock::now();
@@ -325,8 +328,6 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
   bool readunicode = false;
   bool wordless = false;  // a file was skipped for holding no words
   std::vector<std::string> skippedlines;
-  // The documents' texts, removed at the end of the command.
-  common::TTextIntake intake;
   // Looked up once: the lookup reads the whole folder when the name is not there as written.
   const std::string classfile = common::resolvenocase(rc.progdir, kClassFileName);
   for (const std::string& name : rc.inputfiles) {
@@ -343,7 +344,7 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
       if (name == rc.resultsname || common::samefile(name, rc.resultsname))
         throw common::IoError(name, "same as results file");
       intake.take(name);
-      reader.emplace(intake.textpath(name), common::LineRule::kCountingProgram);
+      reader.emplace(intake.textpath(name), common::LineRule::kCountingProgram, intake.feed(name));
     } catch (const common::IoError& e) {
       reason = e.reason();
     } catch (const common::TDocumentError& e) {
@@ -370,7 +371,14 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
     screen.addprogressline("Starting to count words");
     if (classreport.outside > 0) screen.addprogressline(common::outsidemessage(classreport));
     const std::int32_t before = rc.totaltokens;
-    const bool counted = countfile(rc, *reader);
+    bool counted = false;
+    try {
+      counted = countfile(rc, *reader);
+    } catch (const common::TDocumentError& late) {
+      // A document whose extraction failed while it was counted.
+      screen.addprogressline(skippedline(name, late.what()) + "; starting again without it");
+      throw;
+    }
     if (reader->report().outside > 0)
       screen.addprogressline(common::outsidemessage(reader->report()));
     // A file of no words is left out as one that cannot be read: it would add a file of no
@@ -430,6 +438,22 @@ bool countwords(TRunContext& rc, const TListChoice& choice) {
                        "; the results leave them out",
                    TButtons::kOk);
   return true;
+}
+
+}  // namespace
+
+bool countwords(TRunContext& rc, const TListChoice& choice) {
+  // The documents' texts, removed at the end of the command.
+  common::TTextIntake intake;
+  for (;;) {
+    try {
+      return countonce(rc, choice, intake);
+    } catch (const common::TDocumentError&) {
+      // A document's text failed after its count began: the count starts again, and the intake
+      // now refuses the document as it would have before the count, so that the results hold
+      // nothing of it.
+    }
+  }
 }
 
 }  // namespace words

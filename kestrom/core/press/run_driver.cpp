@@ -228,7 +228,25 @@ void runfiles(TRunContext& rc, TPress& asked, common::TFolderLocks& locks) {
       if (rc.control.stoprun || !rc.options.optbatch) break;
       continue;
     }
-    scanfile(rc, name, press.lists.detectnames);
+    try {
+      scanfile(rc, name, press.lists.detectnames);
+    } catch (const common::TDocumentError& late) {
+      // A document whose text failed after its scan began. In a batch its own run is given up,
+      // as for a text left out before; else the press starts again without it (see
+      // Process_filesClick), saying so.
+      const std::string reason = common::shownname(name) + " cannot be read: " + late.what();
+      if (!rc.options.optbatch) {
+        writeprogress(rc.log, TMessageKind::kProgress,
+                      "File " + reason + "; starting again without it", "", 0);
+        throw;
+      }
+      discardresults(rc.files);
+      skipinput(rc.control, rc.log, name, late.what(), reason);
+      closetempfiles(rc.store, rc.files);
+      startrun(rc, press);
+      if (rc.control.stoprun) break;
+      continue;
+    }
     // A count that cannot go higher stops the run; no results are written for it.
     if (rc.control.stoprun) break;
     if (rc.options.optbatch) {
@@ -264,8 +282,20 @@ std::vector<std::string> Process_filesClick(TRunContext& rc, TPress press) {
     common::TTextIntake& intake;
     ~TIntakeEnd() { intake.clear(); }
   } intakeend{rc.control.intake};
+  const std::vector<std::string> asked = press.texts;
   try {
-    runfiles(rc, press, locks);
+    for (;;) {
+      try {
+        runfiles(rc, press, locks);
+        break;
+      } catch (const common::TDocumentError&) {
+        // A document's text failed after its scan began (runfiles has said so): the press starts
+        // again, and the intake now refuses the document as it would have before the scan, so
+        // the results hold nothing of it and no word of it is half counted.
+        abandonrun(rc);
+        press.texts = asked;
+      }
+    }
   } catch (const common::IoError&) {
     abandonrun(rc);
     throw;
@@ -434,7 +464,14 @@ std::string takeinput(common::TTextIntake& intake, const std::string& path) {
 std::string wordless(const TRunContext& rc, const std::string& path) {
   if (rc.control.stoprun) return "";
   try {
-    return holdsaword(rc.control.intake.textpath(path), rc.settings.charclasses) ? "" : "no words";
+    // A document still being extracted is read through its feed: its first word may come later
+    // than what is written yet.
+    return holdsaword(rc.control.intake.textpath(path), rc.settings.charclasses,
+                      rc.control.intake.feed(path))
+               ? ""
+               : "no words";
+  } catch (const common::TDocumentError& refused) {
+    return refused.what();
   } catch (const common::IoError& failed) {
     return failed.reason();
   }

@@ -209,8 +209,10 @@ void writeexports(TRunContext& rc, const TPress& press, const TProfile& profile,
   const TReportRun run = reportrun(rc, press.lists);
   const TRowSource rows(walkrun(rc));
   TRunInfo info = runinfo(press.lists, rc.options, runtexts(press.texts, rc.options, rc.control));
-  for (const std::string& text : info.texts)
+  for (const std::string& text : info.texts) {
+    rc.control.intake.whole(text);
     info.textfiles.push_back(rc.control.intake.textpath(text));
+  }
   const int files = filecolumns(rc.options, rc.control);
   std::unique_ptr<TJsonReport> jsonreport;
   std::unique_ptr<TCsvReport> csvreport;

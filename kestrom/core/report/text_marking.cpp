@@ -153,7 +153,8 @@ void marktexts(const TListRun& run, Screen& screen, std::vector<std::string>& wr
     // Its marked copy would replace a file of the run, as the run said before it began.
     const auto& unmarked = run.control.unmarked;
     if (std::find(unmarked.begin(), unmarked.end(), name) != unmarked.end()) continue;
-    // A document's marked copy is of its extracted text.
+    // A document's marked copy is of its extracted text, whole.
+    run.control.intake.whole(name);
     common::LineReader text(run.control.intake.textpath(name), common::LineRule::kAnyLineEnd);
     text.keeprawlines();
     const std::string markname = common::changeextension(name, ".mrk");

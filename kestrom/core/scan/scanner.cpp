@@ -171,8 +171,9 @@ class TTextCutter {
 
 }  // namespace
 
-bool holdsaword(const std::string& path, const common::TCharClasses& classes) {
-  common::LineReader reader(path, common::LineRule::kAnyLineEnd);
+bool holdsaword(const std::string& path, const common::TCharClasses& classes,
+                std::shared_ptr<common::TTextFeed> feed) {
+  common::LineReader reader(path, common::LineRule::kAnyLineEnd, std::move(feed));
   const common::TMappedTableLens upper(classes, common::kUpper1252.map);
   TTokenStream stream(reader, upper);
   TToken token;
@@ -182,7 +183,8 @@ bool holdsaword(const std::string& path, const common::TCharClasses& classes) {
 void scanfile(TRunContext& rc, const std::string& name, bool detectnames) {
   // A run stopped by an earlier file scans no more.
   if (rc.control.stoprun) return;
-  common::LineReader reader(rc.control.intake.textpath(name), common::LineRule::kAnyLineEnd);
+  common::LineReader reader(rc.control.intake.textpath(name), common::LineRule::kAnyLineEnd,
+                            rc.control.intake.feed(name));
   std::string_view line;
   bool whole;
   if (reader.nextpart(line, whole) && iswordperfect(line)) {

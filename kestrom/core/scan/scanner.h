@@ -2,10 +2,12 @@
 // the scan of one input file into the type tree.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/charclasses.h"
+#include "common/textfile.h"
 #include "kestrom/core/context/run_context.h"
 
 namespace kestrom {
@@ -27,8 +29,10 @@ bool loadcharclasses(TSettings& settings, TProgressLog& log, const std::string& 
 std::string classfilepath(const std::string& progdir);
 
 // Whether the text at path holds a word as the scan cuts them with classes; it reads up to the
-// first one, so a text without words (empty, or digits and signs only) is read whole.
-bool holdsaword(const std::string& path, const common::TCharClasses& classes);
+// first one, so a text without words (empty, or digits and signs only) is read whole. A text
+// still being written is read through feed (common::LineReader).
+bool holdsaword(const std::string& path, const common::TCharClasses& classes,
+                std::shared_ptr<common::TTextFeed> feed = nullptr);
 
 // The class file that cuts the words of a press over lists, and where it comes from: with a list
 // set's class file (lists.setclasses), the one of the working folder lists.classdir when it has
@@ -42,7 +46,8 @@ TClassChoice chooseclassfile(const TListSettings& lists);
 
 // Reads the input file name, logs its progress and inserts every word into the type tree, with
 // the evidence for proper nouns when detectnames (the press's TListSettings::detectnames).
-// A WordPerfect document is logged and skipped.
+// A WordPerfect document is logged and skipped. A document whose text fails while it is read
+// (see common::TTextIntake) throws its TDocumentError.
 void scanfile(TRunContext& rc, const std::string& name, bool detectnames = true);
 
 }  // namespace kestrom
