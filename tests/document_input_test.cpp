@@ -815,7 +815,7 @@ TEST_F(DocumentInputTest, ADocumentWhoseFirstWordComesLateIsProfiled) {
   testing_support::writeownwordlists();
   std::vector<std::string> lines;
   for (int i = 0; i < 300000; ++i)
-    lines.push_back(std::to_string(i) + " " + std::to_string(i * 7919 % 100003) + " 1.5");
+    lines.push_back(std::to_string(i) + " " + std::to_string(i * 7919LL % 100003) + " 1.5");
   lines.push_back("the cat sat on the mat");
   writezip("late.docx", {{"word/document.xml", testing_support::wordbody(wordparagraphs(lines))}});
   const Outcome o = kestrom("-q --yes -o out_kestrom.txt late.docx");
