@@ -226,9 +226,11 @@ TEST_F(WordsCliTest, JsonDocumentBesideAnUnchangedRun) {
   EXPECT_EQ(doc["totals"], nlohmann::json({{"tokens", 6}, {"types", 5}}));
   EXPECT_EQ(doc["files"], nlohmann::json::parse(R"([{"path": "a.txt", "tokens": 6}])"));
   EXPECT_EQ(doc["words"][0], nlohmann::json::parse(
-                                 R"({"word": "THE", "count": 2, "rank": 1, "percent": 33.3333,
-                    "cumulative": 33.3333})"));
+                                 R"({"word": "THE", "count": 2, "rank": 1,
+                    "percent": 33.33333333333333, "cumulative": 33.33333333333333})"));
   EXPECT_EQ(doc["words"].size(), 5u);
+  // Whole doubles: the last row's cumulative share is 100 exactly.
+  EXPECT_EQ(doc["words"][4]["cumulative"].get<double>(), 100.0);
 }
 
 TEST_F(WordsCliTest, JsonTargetIsCheckedBeforeTheTextsAreRead) {

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -30,8 +29,6 @@ std::string dump(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-double rounded(double percent) { return std::round(percent * 1e4) / 1e4; }
-
 // "key": value, one member of the document's top level on a line of its own.
 void member(common::TextWriter& out, std::string_view key, const Json& value, bool first = false) {
   out.writeutf8(first ? "{\n" : ",\n");
@@ -47,21 +44,22 @@ class WordRows : public TListSink {
   WordRows(common::TextWriter& out, std::int32_t totaltokens) : out_(out), total_(totaltokens) {}
   void line(const TCounterWord& word, std::int32_t count) override {
     ++rank_;
-    const double percent = static_cast<double>(count) / total_ * 100;
-    cumulative_ += percent;
+    // Whole doubles, as kestrom's report gives them: the cumulative share of the tokens counted
+    // so far, so that the last row's is 100 exactly.
+    cumulative_ += count;
     out_.writeutf8(rank_ == 1 ? "\n" : ",\n");
     out_.writeutf8(dump(Json{{"word", common::toutf8(word.view())},
                              {"count", count},
                              {"rank", rank_},
-                             {"percent", rounded(percent)},
-                             {"cumulative", rounded(cumulative_)}}));
+                             {"percent", count / total_ * 100},
+                             {"cumulative", cumulative_ / total_ * 100}}));
   }
 
  private:
   common::TextWriter& out_;
   double total_;
   std::int32_t rank_ = 0;
-  double cumulative_ = 0;
+  double cumulative_ = 0;  // tokens of the rows so far
 };
 
 }  // namespace
