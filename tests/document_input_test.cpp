@@ -329,6 +329,30 @@ class DocumentInputTest : public ::testing::Test {
       if (entry.path().filename().string().rfind("document-", 0) == 0) return true;
     return false;
   }
+  // Starts each program on a document and stops it by its signal once the document's text is
+  // being taken out; nothing of it stays in the temporary folder.
+  struct TStopCase {
+    const char* binary;
+    const char* args;
+    int signal;
+  };
+  template <std::size_t N>
+  void stopeachwhileitstextistakenout(const TStopCase (&cases)[N]) {
+    for (const TStopCase& c : cases) {
+      SCOPED_TRACE(c.args);
+      const pid_t pid = testing_support::startprogram(c.binary, c.args);
+      ASSERT_GT(pid, 0);
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!documenttextseen() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      EXPECT_TRUE(documenttextseen()) << "no document text was seen";
+      ::kill(pid, c.signal);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+      EXPECT_TRUE(tmpempty());
+    }
+  }
 };
 
 TEST_F(DocumentInputTest, ADocumentIsReadFromAPrivateCopyRemovedAtTheEnd) {
@@ -604,29 +628,11 @@ TEST_F(DocumentInputTest, AStoppedRunRemovesTheDocumentsText) {
     pages.push_back(pdfpage(lines));
   }
   writefile("big.pdf", pdfbytes(pages));
-  struct Case {
-    const char* binary;
-    const char* args;
-    int signal;
-  };
-  const Case cases[] = {
+  const TStopCase cases[] = {
       {KESTROM_BIN, "-q --yes -o out_kestrom.txt big.pdf", SIGTERM},
       {WORDS_BIN, "-q --yes -o out_words.txt big.pdf", SIGINT},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    const pid_t pid = testing_support::startprogram(c.binary, c.args);
-    ASSERT_GT(pid, 0);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!documenttextseen() && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    EXPECT_TRUE(documenttextseen()) << "no document text was seen";
-    ::kill(pid, c.signal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
-    EXPECT_TRUE(tmpempty());
-  }
+  stopeachwhileitstextistakenout(cases);
 }
 
 // A text of several megabytes, more than an extraction runs ahead of its reader, of words that
@@ -880,30 +886,12 @@ TEST_F(DocumentInputTest, AStopWhileADocumentIsReadBesideItsScanRemovesItsText) 
   std::vector<std::string> lines = largelines();
   for (int i = 0; i < 3; ++i) lines.insert(lines.end(), lines.begin(), lines.begin() + 90000);
   writezip("big.docx", {{"word/document.xml", testing_support::wordbody(wordparagraphs(lines))}});
-  struct Case {
-    const char* binary;
-    const char* args;
-    int signal;
-  };
-  const Case cases[] = {
+  const TStopCase cases[] = {
       {KESTROM_BIN, "-q --yes -o out_kestrom.txt big.docx", SIGTERM},
       {WORDS_BIN, "-q --yes -o out_words.txt big.docx", SIGINT},
       {KESTROM_BIN, "-q --yes -o out_kestrom.txt big.docx", SIGPIPE},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    const pid_t pid = testing_support::startprogram(c.binary, c.args);
-    ASSERT_GT(pid, 0);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!documenttextseen() && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    EXPECT_TRUE(documenttextseen()) << "no document text was seen";
-    ::kill(pid, c.signal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
-    EXPECT_TRUE(tmpempty());
-  }
+  stopeachwhileitstextistakenout(cases);
 }
 
 }  // namespace

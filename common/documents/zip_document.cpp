@@ -228,13 +228,12 @@ std::string_view view(const xmlChar* text) {
                          : std::string_view(reinterpret_cast<const char*>(text));
 }
 
-// Reads the member name node by node, handing each to visit, which returns true to leave out the
-// content of the element it is on.
-template <typename Visit>
-void walkxml(TArchive& archive, const std::string& name, Visit&& visit) {
-  // libxml2 sets itself up once, before any thread of the program reads with it.
-  static const bool ready = (xmlInitParser(), true);
-  (void)ready;
+// The member name of archive opened for reading, its sizes checked against the limits first.
+struct TOpenMember {
+  std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file{nullptr, zip_fclose};
+  std::uint64_t packed = 0;
+};
+TOpenMember openmember(TArchive& archive, const std::string& name) {
   const zip_int64_t index = zip_name_locate(archive.zip(), name.c_str(), 0);
   if (index < 0) throw TDocumentError("no " + name + " in the archive");
   zip_stat_t stat;
@@ -242,14 +241,27 @@ void walkxml(TArchive& archive, const std::string& name, Visit&& visit) {
   if (zip_stat_index(archive.zip(), static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
     throw TDocumentError(zipreason(zip_error_code_zip(zip_get_error(archive.zip())), name));
   }
-  const std::uint64_t packed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
-  if (stat.valid & ZIP_STAT_SIZE) archive.checksize(stat.size, packed);
-  std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
-      zip_fopen_index(archive.zip(), static_cast<zip_uint64_t>(index), 0), zip_fclose);
-  if (!file)
+  TOpenMember member;
+  member.packed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+  if (stat.valid & ZIP_STAT_SIZE) archive.checksize(stat.size, member.packed);
+  member.file.reset(zip_fopen_index(archive.zip(), static_cast<zip_uint64_t>(index), 0));
+  if (!member.file)
     throw TDocumentError(zipreason(zip_error_code_zip(zip_get_error(archive.zip())), name));
+  return member;
+}
 
-  TMemberStream stream{&archive, file.get(), packed, name, 0, nullptr};
+// Reads the member name node by node, handing each to visit, which returns true to leave out the
+// content of the element it is on.
+template <typename Visit>
+void walkxml(TArchive& archive, const std::string& name, Visit&& visit) {
+  // libxml2 sets itself up once, before any thread of the program reads with it.
+  static const bool ready = (xmlInitParser(), true);
+  (void)ready;
+  const TOpenMember member = openmember(archive, name);
+  zip_file_t* const file = member.file.get();
+  const std::uint64_t packed = member.packed;
+
+  TMemberStream stream{&archive, file, packed, name, 0, nullptr};
   std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> reader(
       xmlReaderForIO(readmember, closemember, &stream, name.c_str(), nullptr,
                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT),
@@ -418,20 +430,10 @@ template <typename Visit>
 void walkparsed(TArchive& archive, const std::string& name, Visit&& visit) {
   static const bool ready = (xmlInitParser(), true);
   (void)ready;
-  const zip_int64_t index = zip_name_locate(archive.zip(), name.c_str(), 0);
-  if (index < 0) throw TDocumentError("no " + name + " in the archive");
-  zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat_index(archive.zip(), static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
-    throw TDocumentError(zipreason(zip_error_code_zip(zip_get_error(archive.zip())), name));
-  }
-  const std::uint64_t packed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
-  if (stat.valid & ZIP_STAT_SIZE) archive.checksize(stat.size, packed);
-  std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
-      zip_fopen_index(archive.zip(), static_cast<zip_uint64_t>(index), 0), zip_fclose);
-  if (!file)
-    throw TDocumentError(zipreason(zip_error_code_zip(zip_get_error(archive.zip())), name));
-  TMemberStream stream{&archive, file.get(), packed, name, 0, nullptr};
+  TOpenMember member = openmember(archive, name);
+  zip_file_t* const file = member.file.get();
+  const std::uint64_t packed = member.packed;
+  TMemberStream stream{&archive, file, packed, name, 0, nullptr};
 
   using TWalk = TParsedWalk<std::remove_reference_t<Visit>>;
   TWalk walk(visit);
@@ -477,7 +479,7 @@ void walkparsed(TArchive& archive, const std::string& name, Visit&& visit) {
   if (failure) std::rethrow_exception(failure);
   if (walk.failure) std::rethrow_exception(walk.failure);
   if (walk.doctype) {
-    file.reset();
+    member.file.reset();
     walkxml(archive, name, visit);
     return;
   }
