@@ -33,6 +33,11 @@ struct TCountFlags {
   bool yes = false, no = false, quiet = false, noclobber = false;
   std::string encoding = "auto";
   std::string json;
+  std::vector<std::string> references;
+  std::string keyness, table;
+  std::int64_t mincount = 0;
+  int mattrwindow = 50;
+  bool figures = false;
 };
 
 void addcountoptions(CLI::App& app, TCountFlags& flags) {
@@ -72,6 +77,39 @@ void addcountoptions(CLI::App& app, TCountFlags& flags) {
                  "rank, percent and cumulative percent; written whole or not at all, replacing "
                  "FILE; - for standard output")
       ->type_name("FILE");
+  app.add_flag("--figures", flags.figures,
+               "the JSON document also gives the lexical diversity of the run and of each text "
+               "(TTR, MATTR, MTLD, HD-D: \"diversity\") and, for each word, its count in each "
+               "text and its dispersion over the texts (range %, per million, Juilland's D, DP, "
+               "DPnorm); a figure its definition does not give for the texts is null");
+  app.add_option("--mattr-window", flags.mattrwindow,
+                 "the window of MATTR, in tokens (default 50); no MATTR for a text shorter "
+                 "than W")
+      ->type_name("W")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--reference", flags.references,
+                 "a reference text (repeatable), read and cut as the texts are but counted "
+                 "apart, never into the results; the texts are compared with the reference "
+                 "texts word by word (--keyness, and a \"keyness\" object in the JSON document)")
+      ->type_name("TEXT");
+  app.add_option("--keyness", flags.keyness,
+                 "writes the keyness table of the texts against the --reference texts to FILE "
+                 "(CSV, UTF-8): after three head lines starting with # (the formula, the texts "
+                 "and tokens of each side), a header row and one row per word in either, by "
+                 "signed G2, largest first: word, target, reference, target_per_million, "
+                 "reference_per_million, g2, p, log_ratio, pct_diff (empty where the reference "
+                 "count is 0), significance (* to **** for p < .05, .01, .001, .0001)")
+      ->type_name("FILE.csv");
+  app.add_option("--min-count", flags.mincount,
+                 "leaves out of the keyness table the words counted fewer than N times in both "
+                 "the texts and the reference texts")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--table", flags.table,
+                 "writes a tidy table to FILE (CSV, UTF-8, a header row): one row per word in "
+                 "frequency order: word, count, its count in each text (a column named by each "
+                 "text), range, range_percent, per_million, juilland_d, dp, dp_norm")
+      ->type_name("FILE.csv");
 }
 
 // The run over the texts; the exit status.
@@ -89,10 +127,18 @@ int counttexts(const TCountFlags& flags) {
                        : stdoutresults && flags.json == "-"
                            ? "standard output (-) holds either the results or the JSON document"
                            : nullptr;
+  const int dashoutputs = static_cast<int>(stdoutresults) + (flags.json == "-") +
+                          (flags.keyness == "-") + (flags.table == "-");
+  if (misuse == nullptr && std::count(flags.references.begin(), flags.references.end(), "-") > 0)
+    misuse = "a reference text is a file: standard input (-) is for the texts";
+  if (misuse == nullptr && !flags.keyness.empty() && flags.references.empty())
+    misuse = "--keyness compares the texts with reference texts: give --reference TEXT";
+  if (misuse == nullptr && dashoutputs > 1)
+    misuse = "standard output (-) holds one output: the results, the JSON document or a table";
   if (misuse != nullptr) return common::usageerror("words", misuse);
   // A document on standard output ("-") is all that standard output carries; beside results
   // there the memo goes to standard error.
-  const bool quiet = flags.quiet || flags.json == "-";
+  const bool quiet = flags.quiet || flags.json == "-" || flags.keyness == "-" || flags.table == "-";
   words::cli::CliScreen screen(quiet);
   if (!quiet) screen.echo = stdoutresults ? &std::cerr : &std::cout;
   if (flags.yes || flags.no) screen.everyanswer = flags.yes;
@@ -114,6 +160,12 @@ int counttexts(const TCountFlags& flags) {
   request.lists = {.alphabetical = flags.alpha, .byfrequency = !flags.nofreq, .csv = flags.csv};
   common::parseresultsencoding(flags.encoding, request.encoding);
   request.json = flags.json;
+  request.figures.json = flags.figures;
+  request.figures.mattrwindow = flags.mattrwindow;
+  request.figures.references = flags.references;
+  request.figures.mincount = flags.mincount;
+  request.keyness = flags.keyness;
+  request.table = flags.table;
 
   words::TRunContext rc(screen);
   const words::TRunOutcome outcome = words::runrequest(rc, request);

@@ -181,6 +181,8 @@ bool countfile(TRunContext& rc, common::LineReader& reader) {
   // the end, also when the limit ends the file early.
   TWordBatch batch;
   bool full = false;
+  TWordFigures* figures = rc.figures.active() ? &rc.figures : nullptr;
+  if (figures) figures->starttext();
   for (bool last = false; !last && !full;) {
     TWordChunk& chunk = queue.take();
     std::uint32_t start = 0;
@@ -189,7 +191,9 @@ bool countfile(TRunContext& rc, common::LineReader& reader) {
         full = true;
         break;
       }
-      batch.add(std::string_view(chunk.bytes.data() + start, end - start));
+      const std::string_view word(chunk.bytes.data() + start, end - start);
+      batch.add(word);
+      if (figures) figures->add(word);
       start = end;
       if (batch.full()) addwords(rc.trees, batch);
       ++rc.totaltokens;
@@ -204,7 +208,43 @@ bool countfile(TRunContext& rc, common::LineReader& reader) {
   }
   queue.finish();
   addwords(rc.trees, batch);
+  if (figures) figures->endtext();
   return !full && !rc.cancel;
+}
+
+// Counts the words of the reference texts into rc.figures, cut as the run's own are. A reference
+// that cannot be read, or that holds no word, ends the run with an IoError naming it, before any
+// file is written.
+static void countreferences(TRunContext& rc, common::TTextIntake& intake) {
+  for (const std::string& name : rc.figures.choice().references) {
+    std::optional<common::LineReader> reader;
+    try {
+      intake.take(name);
+      reader.emplace(intake.textpath(name), common::LineRule::kCountingProgram, intake.feed(name));
+    } catch (const common::TDocumentError& e) {
+      throw common::IoError(name, e.what());
+    }
+    rc.screen.addprogressline("Reading reference " + common::shownname(name));
+    TTextWords words(*reader, rc.charclasses);
+    common::TChunkQueue<TWordChunk> queue([&words](TWordChunk& chunk) { words.cut(chunk); });
+    const std::int64_t before = rc.figures.referencetokens();
+    for (bool last = false; !last;) {
+      TWordChunk& chunk = queue.take();
+      std::uint32_t start = 0;
+      for (const std::uint32_t end : chunk.ends) {
+        rc.figures.addreference(std::string_view(chunk.bytes.data() + start, end - start));
+        start = end;
+      }
+      if (chunk.error) std::rethrow_exception(chunk.error);
+      last = chunk.last;
+      queue.give(chunk);
+      if (rc.cancel) break;
+    }
+    queue.finish();
+    if (rc.figures.referencetokens() == before)
+      throw common::IoError(name, "the reference text holds no words");
+    rc.figures.endreference();
+  }
 }
 
 // The results file, written to a staging file beside it (common::TStagedFile) and renamed over it
@@ -300,6 +340,7 @@ bool countonce(TRunContext& rc, const TListChoice& choice, common::TTextIntake& 
   rc.countedfiles.clear();
   rc.filetokens.clear();
   rc.skippedfiles.clear();
+  rc.figures.reset(rc.figurechoice);
 
   const int memolines = screen.progresslinecount();
   screen.clearprogress();
@@ -411,6 +452,13 @@ bool countonce(TRunContext& rc, const TListChoice& choice, common::TTextIntake& 
     return false;
   }
 
+  if (!rc.figures.choice().references.empty()) {
+    countreferences(rc, intake);
+    if (rc.cancel) {
+      screen.addprogressline("Cancelled: the results file is not written");
+      return false;
+    }
+  }
   settlewords(rc.trees);
   screen.addprogressline("... count finished!");
   screen.addprogressline("Number of unique words: " + std::to_string(rc.trees.uniquewords));

@@ -37,30 +37,89 @@ void member(common::TextWriter& out, std::string_view key, const Json& value, bo
   out.writeutf8(dump(value));
 }
 
+// An absent figure is null.
+Json figure(std::optional<double> value) { return value ? Json(*value) : Json(nullptr); }
+
+Json dispersionjson(const common::analysis::TDispersion& d) {
+  return Json{{"range_percent", d.rangepercent},
+              {"per_million", d.permillion},
+              {"juilland_d", figure(d.juillandd)},
+              {"dp", figure(d.dp)},
+              {"dp_norm", figure(d.dpnorm)}};
+}
+
+// The diversity figures of a text or a run, each with its parameter; an absent one has a null
+// value.
+Json diversityjson(const common::analysis::TDiversity& d,
+                   const common::analysis::TDiversityOptions& options) {
+  const auto& mtld = d.mtld;
+  return Json{{"tokens", d.tokens},
+              {"types", d.types},
+              {"ttr", figure(d.ttr)},
+              {"mattr", {{"window", options.mattrwindow}, {"value", figure(d.mattr)}}},
+              {"mtld",
+               {{"threshold", options.mtldthreshold},
+                {"value", mtld ? Json(mtld->value) : Json(nullptr)},
+                {"factors_forward", mtld ? Json(mtld->factorsforward) : Json(nullptr)},
+                {"factors_backward", mtld ? Json(mtld->factorsbackward) : Json(nullptr)}}},
+              {"hdd", {{"draws", options.hdddraws}, {"value", figure(d.hdd)}}}};
+}
+
 // The rows of "words", one line each, numbered and summed as the frequency list numbers and sums
 // its lines.
 class WordRows : public TListSink {
  public:
-  WordRows(common::TextWriter& out, std::int32_t totaltokens) : out_(out), total_(totaltokens) {}
+  // With figures, each row also has the word's count in each text and its dispersion over them.
+  WordRows(common::TextWriter& out, std::int32_t totaltokens, const TRunContext* figures = nullptr)
+      : out_(out), total_(totaltokens), rc_(figures) {
+    if (rc_) sizes_.assign(rc_->filetokens.begin(), rc_->filetokens.end());
+  }
   void line(const TCounterWord& word, std::int32_t count) override {
     ++rank_;
     // Whole doubles, as kestrom's report gives them: the cumulative share of the tokens counted
     // so far, so that the last row's is 100 exactly.
     cumulative_ += count;
     out_.writeutf8(rank_ == 1 ? "\n" : ",\n");
-    out_.writeutf8(dump(Json{{"word", common::toutf8(word.view())},
-                             {"count", count},
-                             {"rank", rank_},
-                             {"percent", count / total_ * 100},
-                             {"cumulative", cumulative_ / total_ * 100}}));
+    Json row{{"word", common::toutf8(word.view())},
+             {"count", count},
+             {"rank", rank_},
+             {"percent", count / total_ * 100},
+             {"cumulative", cumulative_ / total_ * 100}};
+    if (rc_) {
+      const std::optional<std::uint32_t> id = rc_->figures.id(word.view());
+      row["files"] = id ? Json(rc_->figures.textcounts(*id)) : Json(nullptr);
+      row["dispersion"] = id ? dispersionjson(rc_->figures.dispersion(*id, sizes_)) : Json(nullptr);
+    }
+    out_.writeutf8(dump(row));
   }
 
  private:
   common::TextWriter& out_;
   double total_;
+  const TRunContext* rc_;
+  std::vector<std::int64_t> sizes_;
   std::int32_t rank_ = 0;
   double cumulative_ = 0;  // tokens of the rows so far
 };
+
+Json keynessjson(const TWordFigures& figures) {
+  Json rows = Json::array();
+  for (const TKeynessRow& row : figures.keynessrows(figures.choice().mincount))
+    rows.push_back(Json{{"word", common::toutf8(row.word)},
+                        {"target", row.target},
+                        {"reference", row.reference},
+                        {"target_per_million", row.figures.targetpermillion},
+                        {"reference_per_million", row.figures.referencepermillion},
+                        {"g2", row.figures.g2},
+                        {"p", row.figures.p},
+                        {"log_ratio", row.figures.logratio},
+                        {"pct_diff", figure(row.figures.pctdiff)}});
+  return Json{
+      {"formula", std::string(common::analysis::kKeynessFormula)},
+      {"target", {{"texts", figures.targettexts()}, {"tokens", figures.targettokens()}}},
+      {"reference", {{"texts", figures.referencetexts()}, {"tokens", figures.referencetokens()}}},
+      {"rows", std::move(rows)}};
+}
 
 }  // namespace
 
@@ -98,18 +157,28 @@ void writejson(TRunContext& rc, std::string_view version, common::TextWriter& ou
               {"results_file", rc.noresults ? Json(nullptr) : Json(rc.resultsname)},
               {"startup_dir", rc.progdir}});
   member(out, "totals", Json{{"tokens", rc.totaltokens}, {"types", rc.trees.uniquewords}});
+  const TWordFigures& figures = rc.figures;
+  const bool withfigures = figures.choice().json;
+  const common::analysis::TDiversityOptions options = figures.diversityoptions();
+  if (withfigures) member(out, "diversity", diversityjson(figures.rundiversity(), options));
   Json files = Json::array();
-  for (std::size_t i = 0; i < rc.countedfiles.size(); ++i)
+  for (std::size_t i = 0; i < rc.countedfiles.size(); ++i) {
     files.push_back(Json{{"path", common::isstandardinputcopy(rc.countedfiles[i])
                                       ? std::string(common::kStandardInputName)
                                       : rc.countedfiles[i]},
                          {"tokens", rc.filetokens[i]}});
+    if (withfigures)
+      files.back()["diversity"] = i < figures.textdiversity().size()
+                                      ? diversityjson(figures.textdiversity()[i], options)
+                                      : Json(nullptr);
+  }
   member(out, "files", files);
   if (!rc.skippedfiles.empty()) member(out, "skipped", Json(rc.skippedfiles));
+  if (!figures.choice().references.empty()) member(out, "keyness", keynessjson(figures));
 
   out.writeutf8(",\n\"words\": [");
   rankwords(rc.trees);
-  WordRows rows(out, rc.totaltokens);
+  WordRows rows(out, rc.totaltokens, withfigures ? &rc : nullptr);
   writefreqlist(rc.trees, rows);
   out.writeutf8("\n]\n}\n");
 }

@@ -13,6 +13,7 @@
 #include "common/encoding.h"
 #include "words/core/counter_tree.h"
 #include "words/core/screen.h"
+#include "words/core/word_figures.h"
 
 namespace words {
 
@@ -52,6 +53,10 @@ struct TRunContext {
   std::vector<std::string> countedfiles;
   std::vector<std::int32_t> filetokens;
   std::vector<std::string> skippedfiles;
+  // The figures beside the lists, gathered only when an output asks for them (figures.choice()),
+  // with the reference texts' counts.
+  TWordFigures figures;
+  TFigureChoice figurechoice;  // what the next run gathers
   std::int32_t rank = 0;
   double cumpercent = 0;
   std::chrono::system_clock::time_point starttime, finishtime;

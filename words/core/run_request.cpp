@@ -11,6 +11,7 @@
 #include "words/core/json_report.h"
 #include "words/core/results_name.h"
 #include "words/core/version.h"
+#include "words/core/word_figures.h"
 
 namespace words {
 
@@ -51,17 +52,27 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
     return failed(TRunFailure::kResultsTarget,
                   "cannot write " + common::shownname(results) + ": it is the class file");
   // A name of the programs' own staging files would be taken for a leftover.
-  for (const std::string* output : {&results, &request.json})
+  for (const std::string* output : {&results, &request.json, &request.keyness, &request.table})
     if (common::isworkingname(*output))
       return failed(output == &results ? TRunFailure::kResultsTarget : TRunFailure::kJsonTarget,
                     "cannot write " + common::shownname(*output) +
                         ": the name is kept for the programs' own working files");
-  if (!request.json.empty()) {
+  // The reference texts are inputs too: no output may replace one.
+  std::vector<std::string> inputs = rc.inputfiles;
+  inputs.insert(inputs.end(), request.figures.references.begin(), request.figures.references.end());
+  std::vector<const std::string*> outputs;
+  for (const std::string* output : {&request.json, &request.keyness, &request.table}) {
+    if (output->empty()) continue;
+    for (const std::string* earlier : outputs)
+      if (*earlier != "-" && common::samedestination(*earlier, *output))
+        return failed(TRunFailure::kJsonTarget,
+                      "cannot write " + common::shownname(*output) + ": it is named twice");
     try {
-      checkjsontarget(request.json, rc.inputfiles, classfile, results);
+      checkjsontarget(*output, inputs, classfile, results);
     } catch (const common::IoError& e) {
       return failed(TRunFailure::kJsonTarget, std::string("cannot write ") + e.what());
     }
+    outputs.push_back(output);
   }
   // A kept results file ends the press before anything is done.
   const bool keep = request.existing == common::TExisting::kKeep && request.output != "-" &&
@@ -72,6 +83,11 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
                         request.existing == common::TExisting::kAsk && request.output != "-")))
     return failed(TRunFailure::kKept,
                   "kept " + common::shownname(request.output) + "; nothing written");
+
+  // Only what an output needs is gathered: a run without them costs what it did.
+  rc.figurechoice = request.figures;
+  rc.figurechoice.diversity = request.figures.json;
+  rc.figurechoice.pertext = request.figures.json || !request.table.empty();
 
   TRunOutcome outcome;
   try {
@@ -90,6 +106,22 @@ TRunOutcome runrequest(TRunContext& rc, const TRunRequest& request) {
       outcome.written.push_back(request.json);
       rc.screen.filewritten(request.json);
     }
+    const auto savetable = [&](const std::string& path, auto&& write) {
+      if (path.empty()) return;
+      if (path != "-")
+        for (const std::string& removed : common::removestalestaging(common::folderpart(path)))
+          rc.screen.addprogressline(common::removedleftovermessage(removed));
+      common::TStagedFile file(path,
+                               {.encoding = common::TEncoding::kUtf8Bom, .dashisstdout = true});
+      write(file.out());
+      file.commit();
+      outcome.written.push_back(path);
+      rc.screen.filewritten(path);
+    };
+    savetable(request.keyness, [&](common::TextWriter& out) {
+      writekeynesscsv(rc.figures, rc.figures.keynessrows(rc.figurechoice.mincount), out);
+    });
+    savetable(request.table, [&](common::TextWriter& out) { writetablecsv(rc, out); });
   } catch (const common::IoError& e) {
     outcome.failure = TRunFailure::kIo;
     outcome.error = e.what();

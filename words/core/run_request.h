@@ -30,6 +30,12 @@ struct TRunRequest {
   // Also the JSON document of the run (json_report.h) to this file; "-" is standard output,
   // "" none.
   std::string json;
+  // The figures beside the lists (word_figures.h): the JSON document's diversity and dispersion
+  // (figures.json), the reference texts, and the keyness table's least count.
+  TFigureChoice figures;
+  // The keyness table (needs figures.references) and the tidy table, as CSV files; "" none.
+  std::string keyness;
+  std::string table;
 };
 
 // Why a press failed as a whole.
@@ -37,7 +43,7 @@ enum class TRunFailure {
   kNone,
   kStopped,        // a check, a Cancel or the token limit stopped it, after its message box
   kKept,           // the results file exists and was kept: nothing was done
-  kJsonTarget,     // the JSON document cannot be written where asked: nothing was done
+  kJsonTarget,     // the JSON document or a table cannot be written where asked: nothing was done
   kResultsTarget,  // the results file would replace the class file: nothing was done
   kIo,             // reading a text or writing an output failed
   kOutOfMemory,
@@ -49,7 +55,8 @@ struct TRunOutcome {
   // Why, in the command line's words without its "words: " ("cannot write out/run.json: No such
   // file or directory"); "" for kNone and kStopped, whose message box has told it.
   std::string error;
-  std::vector<std::string> written;  // the files written, in order: results, JSON document
+  // The files written, in order: results, JSON document, keyness table, tidy table.
+  std::vector<std::string> written;
   std::vector<std::string> skipped;  // inputs that could not be read, left out of the results
 
   // 0 when every text was counted and every file written; 1 when the press failed or left out
