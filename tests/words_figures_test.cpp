@@ -305,6 +305,7 @@ TEST_F(WordsFiguresTest, UsageErrorsExitWithTwo) {
       "--reference - --keyness k.csv t.txt",  // a reference from stdin
       "-o res.txt --json - --table - t.txt",  // two outputs on stdout
       "--table - t.txt",                      // beside the results on stdout
+      "-o res.txt --figures t.txt",           // no JSON document to add to
       "-o res.txt --figures --json run.json --mattr-window 0 t.txt",
       "-o res.txt --reference r.txt --keyness k.csv --min-count -1 t.txt",
   };

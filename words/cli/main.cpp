@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -86,7 +87,7 @@ void addcountoptions(CLI::App& app, TCountFlags& flags) {
                  "the window of MATTR, in tokens (default 50); no MATTR for a text shorter "
                  "than W")
       ->type_name("W")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1, std::numeric_limits<int>::max()).description(""));
   app.add_option("--reference", flags.references,
                  "a reference text (repeatable), read and cut as the texts are but counted "
                  "apart, never into the results; the texts are compared with the reference "
@@ -104,7 +105,8 @@ void addcountoptions(CLI::App& app, TCountFlags& flags) {
                  "leaves out of the keyness table the words counted fewer than N times in both "
                  "the texts and the reference texts")
       ->type_name("N")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(std::int64_t{0}, std::int64_t{std::numeric_limits<std::int32_t>::max()})
+                  .description(""));
   app.add_option("--table", flags.table,
                  "writes a tidy table to FILE (CSV, UTF-8, a header row): one row per word in "
                  "frequency order: word, count, its count in each text (a column named by each "
@@ -133,6 +135,8 @@ int counttexts(const TCountFlags& flags) {
     misuse = "a reference text is a file: standard input (-) is for the texts";
   if (misuse == nullptr && !flags.keyness.empty() && flags.references.empty())
     misuse = "--keyness compares the texts with reference texts: give --reference TEXT";
+  if (misuse == nullptr && flags.figures && flags.json.empty())
+    misuse = "--figures adds to the JSON document: give --json FILE";
   if (misuse == nullptr && dashoutputs > 1)
     misuse = "standard output (-) holds one output: the results, the JSON document or a table";
   if (misuse != nullptr) return common::usageerror("words", misuse);
