@@ -67,7 +67,9 @@ def hdd(tokens):
         return None
     total = 0.0
     for count in Counter(tokens).values():
-        none = math.exp(lchoose(n - count, DRAWS) - lchoose(n, DRAWS)) if n - count >= DRAWS else 0.0
+        none = 0.0
+        if n - count >= DRAWS:
+            none = math.exp(lchoose(n - count, DRAWS) - lchoose(n, DRAWS))
         total += 1 - none
     return total / DRAWS
 
@@ -146,7 +148,8 @@ def check(program, paths, window):
     if [t["path"] for t in out["texts"]] != paths:
         faults.append("the texts are not those asked for")
     for path, text in zip(paths, out["texts"]):
-        compare(os.path.basename(path), text["diversity"], diversity(text["tokens"], window), faults)
+        compare(os.path.basename(path), text["diversity"], diversity(text["tokens"], window),
+                faults)
     compare("run", out["diversity"], diversity([t for text in texts for t in text], window), faults)
 
     words = sorted({t for text in texts for t in text})
