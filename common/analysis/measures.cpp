@@ -11,8 +11,8 @@ namespace common::analysis {
 
 namespace {
 
-// Token numbers below this are looked up in a flat table; larger ones (rare: a program hands in
-// dense word ids) through a hash map, so that an odd number costs no table of its size.
+// Token numbers below this index a flat table; larger ones go through a hash map, so that sparse
+// numbers cost no table of their size. The programs hand in their word ids, small and dense.
 constexpr std::uint32_t kFlatIds = 1u << 22;
 
 // One direction of MTLD over a text's tokens: the factors, whole and the partial one. Each token
