@@ -11,22 +11,21 @@ namespace common::analysis {
 
 namespace {
 
-// Token numbers below this are looked up in a flat table; larger ones (rare: a program hands in
-// dense word ids) through a hash map, so that an odd number costs no table of its size.
+// Token numbers below this index a flat table; larger ones go through a hash map, so that sparse
+// numbers cost no table of their size. The programs hand in their word ids, small and dense.
 constexpr std::uint32_t kFlatIds = 1u << 22;
 
-// One direction of MTLD over a text's tokens as dense type numbers: the factors, whole and the
-// partial one. seen[t] holds the factor (from 1) in which type t was last met.
+// One direction of MTLD over a text's tokens: the factors, whole and the partial one. Each token
+// comes with its type's mark, where the pass keeps the factor (from 1) in which it met the type
+// last (0: never).
 class TMtldPass {
  public:
-  TMtldPass(double threshold, std::vector<std::uint32_t>& seen)
-      : threshold_(threshold), seen_(seen) {}
+  explicit TMtldPass(double threshold) : threshold_(threshold) {}
 
-  void add(std::uint32_t type) {
-    if (type >= seen_.size()) seen_.resize(type + 1, 0);
+  void add(std::uint32_t& mark) {
     ++tokens_;
-    if (seen_[type] != factor_) {
-      seen_[type] = factor_;
+    if (mark != factor_) {
+      mark = factor_;
       ++types_;
     }
     // A factor ends with the token that takes the running TTR strictly below the threshold.
@@ -50,8 +49,7 @@ class TMtldPass {
 
  private:
   double threshold_;
-  std::vector<std::uint32_t>& seen_;
-  std::uint32_t factor_ = 1;  // the current factor, from 1 (0 in seen_: never met)
+  std::uint32_t factor_ = 1;  // the current factor, from 1
   std::int64_t whole_ = 0;
   std::int64_t tokens_ = 0;
   std::int64_t types_ = 0;
@@ -70,24 +68,27 @@ double nonemet(std::int64_t n, std::int64_t total, int k) {
 }  // namespace
 
 // The tokens are kept as dense type numbers, 4 bytes a token, since MTLD's backward pass reads
-// them from the end; MATTR's window is the last W of them. Per type: its count in the text and in
-// the window, and the forward pass's factor mark.
+// them from the end; MATTR's window is the last W of them. Per type, side by side so that a token
+// touches one place: its count in the text and in the window, and the forward pass's mark.
 struct TDiversityCounter::TState {
+  struct TType {
+    std::uint32_t count = 0;
+    std::uint32_t inwindow = 0;
+    std::uint32_t forward = 0;
+  };
+
   TDiversityOptions options;
   std::vector<std::uint32_t> flat;                       // token -> dense type + 1 (0: not met)
   std::unordered_map<std::uint32_t, std::uint32_t> far;  // the same for tokens >= kFlatIds
   std::vector<std::uint32_t> tokens;                     // dense types in reading order
-  std::vector<std::uint32_t> counts;                     // per type: in the text
-  std::vector<std::uint32_t> inwindow;                   // per type: in the last W tokens
-  std::int64_t windowtypes = 0;                          // types in the last W tokens
-  std::int64_t windowsum = 0;                            // types of every full window, summed
-  std::vector<std::uint32_t> forwardseen;
+  std::vector<TType> types;
+  std::int64_t windowtypes = 0;  // types in the last W tokens
+  std::int64_t windowsum = 0;    // types of every full window, summed
   TMtldPass forward;
 
-  explicit TState(const TDiversityOptions& o) : options(o), forward(o.mtldthreshold, forwardseen) {}
+  explicit TState(const TDiversityOptions& o) : options(o), forward(o.mtldthreshold) {}
 
   std::uint32_t dense(std::uint32_t token) {
-    const auto next = static_cast<std::uint32_t>(counts.size());
     std::uint32_t* slot;
     if (token < kFlatIds) {
       if (token >= flat.size()) flat.resize(std::max<std::size_t>(token + 1, flat.size() * 2), 0);
@@ -96,9 +97,8 @@ struct TDiversityCounter::TState {
       slot = &far[token];
     }
     if (*slot == 0) {
-      *slot = next + 1;
-      counts.push_back(0);
-      inwindow.push_back(0);
+      types.emplace_back();
+      *slot = static_cast<std::uint32_t>(types.size());
     }
     return *slot - 1;
   }
@@ -115,14 +115,15 @@ void TDiversityCounter::add(std::uint32_t token) {
   TState& s = *state_;
   const std::uint32_t type = s.dense(token);
   s.tokens.push_back(type);
-  ++s.counts[type];
-  s.forward.add(type);
+  TState::TType& t = s.types[type];
+  ++t.count;
+  s.forward.add(t.forward);
+  if (s.options.mattrwindow <= 0) return;
   const auto window = static_cast<std::size_t>(s.options.mattrwindow);
-  if (window == 0) return;
-  if (s.inwindow[type]++ == 0) ++s.windowtypes;
+  if (t.inwindow++ == 0) ++s.windowtypes;
   if (s.tokens.size() > window) {
     const std::uint32_t leaving = s.tokens[s.tokens.size() - 1 - window];
-    if (--s.inwindow[leaving] == 0) --s.windowtypes;
+    if (--s.types[leaving].inwindow == 0) --s.windowtypes;
   }
   if (s.tokens.size() >= window) s.windowsum += s.windowtypes;
 }
@@ -131,7 +132,7 @@ TDiversity TDiversityCounter::result() const {
   const TState& s = *state_;
   TDiversity d;
   d.tokens = static_cast<std::int64_t>(s.tokens.size());
-  d.types = static_cast<std::int64_t>(s.counts.size());
+  d.types = static_cast<std::int64_t>(s.types.size());
   if (d.tokens == 0) return d;
   const auto n = static_cast<double>(d.tokens);
   d.ttr = static_cast<double>(d.types) / n;
@@ -142,9 +143,9 @@ TDiversity TDiversityCounter::result() const {
     d.mattr = static_cast<double>(s.windowsum) / windows / window;
   }
 
-  std::vector<std::uint32_t> backwardseen(s.counts.size(), 0);
-  TMtldPass backward(s.options.mtldthreshold, backwardseen);
-  for (auto it = s.tokens.rbegin(); it != s.tokens.rend(); ++it) backward.add(*it);
+  std::vector<std::uint32_t> backwardmarks(s.types.size(), 0);
+  TMtldPass backward(s.options.mtldthreshold);
+  for (auto it = s.tokens.rbegin(); it != s.tokens.rend(); ++it) backward.add(backwardmarks[*it]);
   const double forwardfactors = s.forward.factors();
   const double backwardfactors = backward.factors();
   if (forwardfactors > 0 && backwardfactors > 0) {
@@ -159,7 +160,7 @@ TDiversity TDiversityCounter::result() const {
   if (draws > 0 && d.tokens >= draws) {
     // Types of the same count share their probability: one product per distinct count.
     std::map<std::uint32_t, std::int64_t> bycount;
-    for (std::uint32_t c : s.counts) ++bycount[c];
+    for (const TState::TType& t : s.types) ++bycount[t.count];
     double sum = 0;
     for (const auto& [count, types] : bycount)
       sum += static_cast<double>(types) * (1 - nonemet(count, d.tokens, draws));

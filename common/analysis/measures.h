@@ -20,8 +20,8 @@ struct TDiversityOptions {
 };
 
 struct TMtld {
-  double value = 0;            // the mean of N / factors of the two directions
-  double factorsforward = 0;   // whole factors plus the partial one
+  double value = 0;           // the mean of N / factors of the two directions
+  double factorsforward = 0;  // whole factors plus the partial one
   double factorsbackward = 0;
 };
 
@@ -34,8 +34,9 @@ struct TDiversity {
   std::optional<double> hdd;    // absent when tokens < draws
 };
 
-// Computes the figures of tokens as they are read; a long text costs its types' memory, not its
-// tokens' (MATTR keeps a window, MTLD's backward pass keeps the tokens: see the source file).
+// Computes the figures of tokens as they are read. MTLD's backward pass reads the tokens again
+// from the end, so a text costs 4 bytes a token (kept as dense type numbers) besides 12 bytes a
+// type; result() may be asked at any point and the counting goes on after it.
 class TDiversityCounter {
  public:
   explicit TDiversityCounter(const TDiversityOptions& options = {});
@@ -52,29 +53,32 @@ class TDiversityCounter {
 };
 
 // The same over a whole sequence at once.
-TDiversity diversity(const std::vector<std::uint32_t>& tokens, const TDiversityOptions& options = {});
+TDiversity diversity(const std::vector<std::uint32_t>& tokens,
+                     const TDiversityOptions& options = {});
 
 // --- Dispersion of one word over the parts of a run (its texts, of their own sizes in tokens).
 struct TDispersion {
-  int range = 0;                      // parts the word occurs in
-  double rangepercent = 0;            // range / parts x 100
-  double permillion = 0;              // its count per million tokens of the run
-  std::optional<double> juillandd;    // 1 = even, 0 = in one part; absent with one part
-  std::optional<double> dp;           // Gries 2008: 0 = even, towards 1 = uneven; absent with one part
-  std::optional<double> dpnorm;       // Lijffijt & Gries 2012: DP / (1 - min s_i); absent with one part
+  int range = 0;                    // parts the word occurs in
+  double rangepercent = 0;          // range / parts x 100
+  double permillion = 0;            // its count per million tokens of the run
+  std::optional<double> juillandd;  // 1 = even, 0 = in one part; absent with one part
+  std::optional<double> dp;      // Gries 2008: 0 = even, towards 1 = uneven; absent with one part
+  std::optional<double> dpnorm;  // Lijffijt & Gries 2012: DP / (1 - min s_i); absent with one part
 };
 
 // counts[i]: the word's tokens in part i; sizes[i]: the tokens of part i (same length, > 0 each).
-TDispersion dispersion(const std::vector<std::int64_t>& counts, const std::vector<std::int64_t>& sizes);
+TDispersion dispersion(const std::vector<std::int64_t>& counts,
+                       const std::vector<std::int64_t>& sizes);
 
 // --- Keyness of a word: its count a in a target of c tokens against b in a reference of d.
 struct TKeyness {
   double targetpermillion = 0;
   double referencepermillion = 0;
-  double g2 = 0;                   // Dunning's log-likelihood, negative where the word is rarer in the target
-  double p = 1;                    // chi-square with 1 df of |g2|
-  double logratio = 0;             // Hardie 2014: log2 of the ratio of relative frequencies, a zero count as 0.5
-  std::optional<double> pctdiff;   // Gabrielatos & Marchi 2011; absent where b is 0
+  double g2 = 0;  // Dunning's log-likelihood, negative where the word is rarer in the target
+  double p = 1;   // chi-square with 1 df of |g2|
+  // Hardie 2014: log2 of the ratio of relative frequencies, a zero count as 0.5.
+  double logratio = 0;
+  std::optional<double> pctdiff;  // Gabrielatos & Marchi 2011; absent where b is 0
 };
 
 TKeyness keyness(std::int64_t a, std::int64_t c, std::int64_t b, std::int64_t d);
