@@ -17,7 +17,7 @@ namespace analysis = common::analysis;
 
 void TWordFigures::reset(const TFigureChoice& choice) {
   choice_ = choice;
-  ids_.clear();
+  slots_.assign(choice_.any() ? 1024 : 0, TSlot{});
   words_.clear();
   targetcounts_.clear();
   referencecounts_.clear();
@@ -39,11 +39,37 @@ analysis::TDiversityOptions TWordFigures::diversityoptions() const {
   return options;
 }
 
+std::uint32_t TWordFigures::hash(std::string_view word) {
+  std::uint32_t h = 2166136261u;  // FNV-1a
+  for (const char c : word) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+std::size_t TWordFigures::place(std::string_view word, std::uint32_t h) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+    const TSlot& slot = slots_[at];
+    if (slot.id == 0 || (slot.hash == h && words_[slot.id - 1] == word)) return at;
+  }
+}
+
 std::uint32_t TWordFigures::intern(std::string_view word) {
-  const auto found = ids_.find(word);
-  if (found != ids_.end()) return found->second;
+  const std::uint32_t h = hash(word);
+  TSlot& found = slots_[place(word, h)];
+  if (found.id != 0) return found.id - 1;
   const auto id = static_cast<std::uint32_t>(words_.size());
-  ids_.emplace(std::string(word), id);
+  found = {.hash = h, .id = id + 1};
+  if ((words_.size() + 1) * 2 > slots_.size()) {
+    std::vector<TSlot> old(slots_.size() * 2, TSlot{});
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const TSlot& slot : old) {
+      if (slot.id == 0) continue;
+      std::size_t at = slot.hash & mask;
+      while (slots_[at].id != 0) at = (at + 1) & mask;
+      slots_[at] = slot;
+    }
+  }
   words_.emplace_back(word);
   targetcounts_.push_back(0);
   referencecounts_.push_back(0);
@@ -51,9 +77,10 @@ std::uint32_t TWordFigures::intern(std::string_view word) {
 }
 
 std::optional<std::uint32_t> TWordFigures::id(std::string_view word) const {
-  const auto found = ids_.find(word);
-  if (found == ids_.end()) return std::nullopt;
-  return found->second;
+  if (slots_.empty()) return std::nullopt;  // nothing gathered
+  const TSlot& found = slots_[place(word, hash(word))];
+  if (found.id == 0) return std::nullopt;
+  return found.id - 1;
 }
 
 void TWordFigures::starttext() {

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/analysis/measures.h"
@@ -83,14 +82,19 @@ class TWordFigures {
   std::vector<TKeynessRow> keynessrows(std::int64_t mincount) const;
 
  private:
-  struct THash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  // The numbers of the words by hash: open addressing, each slot with the full hash, so that a
+  // probe compares a word only when the hashes agree.
+  struct TSlot {
+    std::uint32_t hash = 0;
+    std::uint32_t id = 0;  // the word's number + 1; 0 for an empty slot
   };
+  static std::uint32_t hash(std::string_view word);
+  // The slot of word, or the empty one where it would go.
+  std::size_t place(std::string_view word, std::uint32_t h) const;
   std::uint32_t intern(std::string_view word);
 
   TFigureChoice choice_;
-  std::unordered_map<std::string, std::uint32_t, THash, std::equal_to<>> ids_;
+  std::vector<TSlot> slots_;                      // a power of two of them, at most half used
   std::vector<std::string> words_;                // by number
   std::vector<std::int64_t> targetcounts_;        // by number
   std::vector<std::int64_t> referencecounts_;     // by number
