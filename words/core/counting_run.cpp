@@ -340,7 +340,7 @@ bool countonce(TRunContext& rc, const TListChoice& choice, common::TTextIntake& 
   rc.countedfiles.clear();
   rc.filetokens.clear();
   rc.skippedfiles.clear();
-  rc.figures.reset(rc.figurechoice);
+  rc.figures.reset(rc.figurechoice, rc.inputfiles.size());
 
   const int memolines = screen.progresslinecount();
   screen.clearprogress();

@@ -15,8 +15,9 @@ namespace words {
 
 namespace analysis = common::analysis;
 
-void TWordFigures::reset(const TFigureChoice& choice) {
+void TWordFigures::reset(const TFigureChoice& choice, std::size_t texts) {
   choice_ = choice;
+  onetext_ = texts == 1;
   slots_.assign(choice_.any() ? 1024 : 0, TSlot{});
   words_.clear();
   targetcounts_.clear();
@@ -86,7 +87,7 @@ std::optional<std::uint32_t> TWordFigures::id(std::string_view word) const {
 void TWordFigures::starttext() {
   current_.clear();
   texttokens_ = 0;
-  if (choice_.diversity)
+  if (choice_.diversity && !onetext_)
     textdivcounter_ = std::make_unique<analysis::TDiversityCounter>(diversityoptions());
 }
 
@@ -100,7 +101,7 @@ void TWordFigures::add(std::string_view word) {
   }
   if (choice_.diversity) {
     rundivcounter_->add(id);
-    textdivcounter_->add(id);
+    if (textdivcounter_) textdivcounter_->add(id);
   }
 }
 
@@ -112,8 +113,8 @@ void TWordFigures::endtext() {
   if (choice_.pertext) texts_.push_back(std::move(current_));
   current_.clear();
   if (choice_.diversity) {
-    textdiv_.push_back(textdivcounter_->result());
     rundiv_ = rundivcounter_->result();
+    textdiv_.push_back(textdivcounter_ ? textdivcounter_->result() : rundiv_);
   }
 }
 

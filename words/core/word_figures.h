@@ -46,8 +46,8 @@ struct TKeynessRow {
 // The words of a run and of its reference texts, each known by a number in the order first met.
 class TWordFigures {
  public:
-  // Starts a run: nothing gathered, choice kept.
-  void reset(const TFigureChoice& choice);
+  // Starts a run of at most texts texts: nothing gathered, choice kept.
+  void reset(const TFigureChoice& choice, std::size_t texts);
   const TFigureChoice& choice() const { return choice_; }
   bool active() const { return choice_.any(); }
 
@@ -100,7 +100,9 @@ class TWordFigures {
   std::vector<std::int64_t> referencecounts_;     // by number
   std::vector<std::vector<std::int32_t>> texts_;  // per text, counts by number (pertext)
   std::vector<std::int32_t> current_;             // the text being read
+  // A run of one text has one counter, whose figures are both the text's and the run's.
   std::unique_ptr<common::analysis::TDiversityCounter> rundivcounter_, textdivcounter_;
+  bool onetext_ = false;
   std::vector<common::analysis::TDiversity> textdiv_;
   common::analysis::TDiversity rundiv_;
   std::int64_t targettokens_ = 0;
