@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "words/core/word_figures.h"
 
 namespace {
 
@@ -286,6 +287,28 @@ TEST_F(WordsFiguresTest, DispersionOverTheTextsInJsonAndTable) {
   EXPECT_NEAR(std::stod(one[5]), 300000, 1e-6);
   EXPECT_EQ(std::vector<std::string>(one.begin() + 6, one.end()),
             (std::vector<std::string>{"", "", ""}));
+}
+
+// A figure's cell reads back as the same double, in plain digits unless it is tiny or huge.
+TEST(FigureTextTest, CellsReadBackExactly) {
+  struct Case {
+    std::optional<double> value;
+    const char* text;
+  };
+  const Case cases[] = {{std::nullopt, ""},
+                        {0.0, "0"},
+                        {200000.0, "200000"},
+                        {-3.5, "-3.5"},
+                        {0.1 + 0.2, "0.30000000000000004"},
+                        {1e-38, "1e-38"},
+                        {2.5e-5, "2.5e-05"},
+                        {1e20, "1e+20"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(words::figuretext(c.value), c.text);
+    if (c.value) {
+      EXPECT_EQ(std::stod(words::figuretext(c.value)), *c.value);
+    }
+  }
 }
 
 // A text's name that holds a comma is one cell of the header.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <numeric>
 
 #include "common/csv_cell.h"
@@ -157,8 +158,13 @@ std::vector<TKeynessRow> TWordFigures::keynessrows(std::int64_t mincount) const 
 
 std::string figuretext(std::optional<double> value) {
   if (!value) return "";
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, *value);
+  // Plain digits where they are short (200000, not 2e+05), else the exponent form.
+  const double size = std::fabs(*value);
+  const bool plain = size == 0 || (size >= 1e-4 && size < 1e15);
+  char text[64];
+  const auto result =
+      std::to_chars(text, text + sizeof text, *value,
+                    plain ? std::chars_format::fixed : std::chars_format::scientific);
   return std::string(text, result.ptr);
 }
 

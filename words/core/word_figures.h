@@ -112,8 +112,8 @@ class TWordFigures {
   int targettexts_ = 0;
 };
 
-// A figure as a CSV cell or a JSON number's text: the shortest text that reads back as the same
-// double; "" where absent.
+// A figure as a CSV cell: the shortest text that reads back as the same double, in plain
+// digits unless it is very small or large; "" where absent.
 std::string figuretext(std::optional<double> value);
 
 // The keyness table as CSV (UTF-8 with its mark): three lines of head, each starting with "#"
