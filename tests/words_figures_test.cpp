@@ -72,8 +72,9 @@ TEST_F(WordsFiguresTest, KeynessOfKnownAnswersInCsvAndJson) {
     SCOPED_TRACE(k.g2);
     writefile("target.txt", repeated("KEY", k.a) + repeated("FILL", k.c - k.a));
     writefile("ref.txt", repeated("KEY", k.b) + repeated("FILL", k.d - k.b));
+    // The text to count may follow a reference.
     Outcome o = words(
-        "-q --reference ref.txt --keyness key.csv --json run.json -o res.txt "
+        "-q --keyness key.csv --json run.json -o res.txt --reference ref.txt "
         "target.txt");
     ASSERT_EQ(o.status, 0) << o.err;
 

@@ -92,7 +92,9 @@ void addcountoptions(CLI::App& app, TCountFlags& flags) {
                  "a reference text (repeatable), read and cut as the texts are but counted "
                  "apart, never into the results; the texts are compared with the reference "
                  "texts word by word (--keyness, and a \"keyness\" object in the JSON document)")
-      ->type_name("TEXT");
+      ->type_name("TEXT")
+      // One text each time, so that the texts to count may follow.
+      ->allow_extra_args(false);
   app.add_option("--keyness", flags.keyness,
                  "writes the keyness table of the texts against the --reference texts to FILE "
                  "(CSV, UTF-8): after three head lines starting with # (the formula, the texts "
