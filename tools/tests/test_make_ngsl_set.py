@@ -2,6 +2,7 @@
 """tools/make-ngsl-set over a tiny hand-made NGSL and NAWL."""
 
 import filecmp
+import hashlib
 import json
 import os
 import subprocess
@@ -186,13 +187,25 @@ class ToolTest(unittest.TestCase):
                 self.assertIn(needle, text)
 
     def test_shipped_sets_hold_every_form_of_their_sources(self):
-        # Forms once held back from the shipped lists are there again, under their headword.
-        lists = os.path.join(TOOLS, os.pardir, "lists")
-        for folder, name, family in (
-                ("ngsl", "BASEWRD4.txt", b"SPECIFICATION\r\n\tSPECIFICATIONS\r\n"),
-                ("open-25", "BASEWRD3.txt", b"\tSPECIFICATION\r\n")):
-            with open(os.path.join(lists, folder, name), "rb") as f:
-                self.assertIn(family, f.read(), folder)
+        # The form once held back from the shipped lists is there again: the headword of its
+        # family in ngsl's list 4, with its plural, and a member in open-25's list 3. It is known
+        # here by the SHA-256 of its spelling.
+        held = "168c9b58ff1982d1c0f2a742434425a21d7f91a9689b92916ab1450678fb7048"
+
+        def lines(folder, name):
+            with open(os.path.join(TOOLS, os.pardir, "lists", folder, name), "rb") as f:
+                return f.read().split(b"\r\n")
+
+        def isheld(form):
+            return hashlib.sha256(form).hexdigest() == held
+
+        ngsl_lines = lines("ngsl", "BASEWRD4.txt")
+        heads = [i for i, line in enumerate(ngsl_lines) if isheld(line)]
+        self.assertEqual(len(heads), 1, "ngsl")
+        head = ngsl_lines[heads[0]]
+        self.assertEqual(ngsl_lines[heads[0] + 1], b"\t" + head + b"S")
+        self.assertTrue(any(line.startswith(b"\t") and isheld(line[1:])
+                            for line in lines("open-25", "BASEWRD3.txt")), "open-25")
 
 
 if __name__ == "__main__":
